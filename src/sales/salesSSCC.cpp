@@ -1,5 +1,6 @@
 #include "sales/salesSSCC.h"
 
+#include "framework/data/kxCCC.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "masters/dmContadores.h"
@@ -49,20 +50,6 @@ QString SSCCError() { return QStringLiteral("SSCC: ") + kValorIncorrecto; }
 
 } // namespace
 
-QChar GS1CheckDigit(const QString& digits)
-{
-    if (digits.isEmpty() || !AllDigits(digits)) RaiseNotInteger(digits);
-    int sum = 0;
-    int weight = 3;
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        sum += (digits.at(i).unicode() - u'0') * weight;
-        weight = 4 - weight;
-    }
-    return QChar(u'0' + (10 - sum % 10) % 10);
-}
-
-QString AppendGS1CheckDigit(const QString& digits) { return digits + GS1CheckDigit(digits); }
-
 QString ComposeSSCC(const QString& companyPrefix, int64_t serial)
 {
     QString prefix = WholeNumber(companyPrefix);
@@ -79,7 +66,7 @@ QString ComposeSSCC(const QString& companyPrefix, int64_t serial)
                         .arg(masters::CounterDescription(kContadorSSCC, 0))
                         .arg(serialDigits)
                         .arg(companyPrefix.trimmed()));
-    return AppendGS1CheckDigit(u'1' + prefix + serialText.rightJustified(serialDigits, u'0'));
+    return AppendEANCheckDigit(u'1' + prefix + serialText.rightJustified(serialDigits, u'0'));
 }
 
 void ValidateCodigoEmbalaje(const QString& codigo, int tipoCodigo)
@@ -88,7 +75,7 @@ void ValidateCodigoEmbalaje(const QString& codigo, int tipoCodigo)
     if (code.isEmpty()) return;
     if (!AllDigits(code)) RaiseNotInteger(codigo);
     const int length = tipoCodigo == kTipoCodigoEAN13 ? 13 : kDigitosSSCC + 1;
-    if (code.size() != length || GS1CheckDigit(code.left(code.size() - 1)) != code.back()) throw EStop(SSCCError());
+    if (code.size() != length || AppendEANCheckDigit(code.chopped(1)) != code) throw EStop(SSCCError());
 }
 
 TEtiquetaCodigo EtiquetaCodigoEmbalaje(const QString& codigo, int tipoCodigo)

@@ -4,10 +4,11 @@
 // A package is coded either by an SSCC (TipoCodigoEAN 0, "EAN 128"): the
 // extension digit 1, the company's GS1 prefix (the company parameter
 // NumeroEANFabricante), a serial from the document counter kind 28
-// "EDI - SSCC" and the GS1 check digit, 18 digits in all; or by an EAN-13
-// (TipoCodigoEAN 1) that the user types. A prefix of up to 7 digits is
-// written with leading zeros to 7 and the serial to 9; a longer prefix keeps
-// its digits and the serial takes the 16 - prefix length digits left.
+// "EDI - SSCC" and the GS1 check digit (AppendEANCheckDigit), 18 digits in
+// all; or by an EAN-13 (TipoCodigoEAN 1) that the user types. A prefix of
+// up to 7 digits is written with leading zeros to 7 and the serial to 9; a
+// longer prefix keeps its digits and the serial takes the 16 - prefix
+// length digits left.
 //
 // A code whose check digit does not hold is refused with "Valor Incorrecto";
 // its label never rewrites it: it prints the error as its readable text and
@@ -35,13 +36,6 @@ inline constexpr int kTipoCodigoEAN13 = 1;
 // "Valor Incorrecto", the refusal of a code whose check digit or length does
 // not hold.
 extern const QString kValorIncorrecto;
-
-// The GS1 mod-10 check digit of a digit string of any length: weights 3, 1,
-// 3, ... from the rightmost digit, (10 - sum mod 10) mod 10. Raises
-// EConvertError when the text is empty or holds anything but "0" to "9".
-QChar GS1CheckDigit(const QString& digits);
-// The digits followed by their check digit (same errors).
-QString AppendGS1CheckDigit(const QString& digits);
 
 // The 18-digit SSCC of a company prefix (a whole number as text, blanks
 // around it ignored) and a serial. Raises EConvertError when the prefix is

@@ -123,6 +123,34 @@ TEST(CalculoVtos, TheFirstInstalmentCarriesWhatDoesNotDivideInWholeUnits)
     }
 }
 
+// 100.50 in 3 from 10 January 2024, 30 days to the first and between the
+// others, pay days 5 and 20: each instalment with its date and amount.
+TEST(CalculoVtos, ScheduleOfThreeInstalmentsWithPayDays)
+{
+    TkxCalculoVtos calculo;
+    calculo.Importe = M("100.50");
+    calculo.Fecha = QDate(2024, 1, 10);
+    calculo.NumeroRecibos = 3;
+    calculo.PrimerPlazo = 30;
+    calculo.RestoPlazos = 30;
+    calculo.DiaPago1 = 20;
+    calculo.DiaPago3 = 5;
+    calculo.Calcular();
+    const std::pair<QDate, const char*> esperados[] = {
+        {QDate(2024, 2, 20), "34.50"}, {QDate(2024, 4, 5), "33.00"}, {QDate(2024, 5, 5), "33.00"}};
+    ASSERT_EQ(calculo.NumeroVencimientos(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(calculo.GetVencimiento(i).Fecha, esperados[i].first) << "instalment " << i;
+        EXPECT_EQ(calculo.GetVencimiento(i).Importe, M(esperados[i].second)) << "instalment " << i;
+    }
+    // Calculated again after a change of the inputs: the new schedule.
+    calculo.Importe = M("2.00");
+    calculo.Calcular();
+    ASSERT_EQ(calculo.NumeroVencimientos(), 1);
+    EXPECT_EQ(calculo.GetVencimiento(0).Importe, M("2.00"));
+    EXPECT_EQ(calculo.GetVencimiento(0).Fecha, QDate(2024, 2, 20));
+}
+
 TEST(CalculoVtos, RefusesNoInstalmentsMoreThan99AndAnIndexOutOfTheSchedule)
 {
     const auto mensaje = [](int recibos) {

@@ -1,6 +1,7 @@
-// The codes of the packages of a delivery note: the GS1 check digit, the
-// SSCC built from a company prefix and a serial, the check of a typed code
-// and what a label prints for a stored code. Expected codes come from
+// The codes of the packages of a delivery note: the SSCC built from a
+// company prefix and a serial, the check of a typed code and what a label
+// prints for a stored code (the GS1 check digit itself is tested with
+// AppendEANCheckDigit). Expected codes come from
 // python3-stdnum (see the tables).
 #include "sales/salesSSCC.h"
 
@@ -11,40 +12,6 @@
 using namespace sales;
 
 namespace {
-
-// Digit strings and their check digits, from
-//   /usr/bin/python3 -c 'from stdnum import ean; print(ean.calc_check_digit("<digits>"))'
-// (stdnum's function takes any length).
-const struct {
-    const char* digits;
-    char check;
-} kCheckDigits[] = {
-    {"0", '0'},
-    {"7", '9'},
-    {"12", '3'},
-    {"1234567", '0'},
-    {"84123456789", '7'},
-    {"0084123456789", '7'},
-    {"841234567890", '5'},
-    {"4006381333931", '4'},
-    {"11234567000000042", '5'},
-    {"0011234567000000042", '5'},
-};
-
-TEST(GS1CheckDigitTest, WeighsThreeAndOneFromTheRightmostDigitOfAnyLength)
-{
-    for (const auto& c : kCheckDigits) {
-        const QString digits = QString::fromLatin1(c.digits);
-        EXPECT_EQ(GS1CheckDigit(digits), QChar::fromLatin1(c.check)) << c.digits;
-        EXPECT_EQ(AppendGS1CheckDigit(digits), digits + QChar::fromLatin1(c.check)) << c.digits;
-    }
-}
-
-TEST(GS1CheckDigitTest, ATextThatIsNotAllDigitsIsAConversionError)
-{
-    for (const char* text : {"", " 12", "12a", "1.5", "-3"})
-        EXPECT_THROW(GS1CheckDigit(QString::fromLatin1(text)), EConvertError) << text;
-}
 
 // Company prefixes of 4 to 10 digits and serials, with their SSCC: "1", the
 // prefix (padded with zeros to 7 digits when shorter; a longer one whole),

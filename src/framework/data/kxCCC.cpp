@@ -1,77 +1,155 @@
 #include "framework/data/kxCCC.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxUtils.h"
 
 namespace {
 
-bool AllDigits(QStringView text)
+bool CccIsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool CccIsUpperLetter(QChar c) { return c >= u'A' && c <= u'Z'; }
+
+bool CccAllDigits(QStringView text)
 {
     for (const QChar c : text)
-        if (c < u'0' || c > u'9') return false;
+        if (!CccIsDigit(c)) return false;
     return true;
 }
 
-bool IsAsciiLetter(QChar c)
+// Upper-casing of 8-bit text: only "a" to "z" change.
+QString CccUpper(const QString& text)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - (u'a' - u'A'));
+    return out;
 }
 
-// One control digit: the weighted sum of ten digits modulo 11.
-int ControlDigit(const QString& tenDigits)
+// The text without the blanks and control characters around it.
+QString CccTrim(const QString& text)
 {
-    static const int weights[10] = {1, 2, 4, 8, 5, 10, 9, 7, 3, 6};
-    int sum = 0;
-    for (int i = 0; i < 10; ++i) sum += (tenDigits[i].unicode() - u'0') * weights[i];
-    const int d = 11 - sum % 11;
-    return d == 11 ? 0 : d == 10 ? 1 : d;
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) <= u' ') ++first;
+    while (last > first && text.at(last - 1) <= u' ') --last;
+    return text.mid(first, last - first);
 }
 
-// The remainder modulo 97 of the number the text stands for, letters
-// counting as 10 to 35; -1 when a character is neither a letter nor a digit.
-int Mod97(const QString& text)
+QString CccWithoutBlanks(const QString& text)
 {
-    int rest = 0;
-    for (const QChar ch : text) {
-        const QChar c = ch.toUpper();
-        if (c >= u'0' && c <= u'9') {
-            rest = (rest * 10 + (c.unicode() - u'0')) % 97;
-        } else if (c >= u'A' && c <= u'Z') {
-            rest = (rest * 100 + (c.unicode() - u'A' + 10)) % 97;
-        } else {
-            return -1;
-        }
-    }
-    return rest;
+    QString out = text;
+    out.remove(u' ');
+    return out;
 }
 
 } // namespace
 
-QString TkxCCC::ControlDigits(const QString& entityOffice, const QString& number)
+// ------------------------------------------------------------ account codes
+
+void TkxCCC::SetCCC(const QString& account)
 {
-    if (entityOffice.size() != 8 || number.size() != 10 || !AllDigits(entityOffice) || !AllDigits(number)) return {};
-    return QString::number(ControlDigit(QStringLiteral("00") + entityOffice)) + QString::number(ControlDigit(number));
+    Entidad = account.mid(0, 4);
+    Oficina = account.mid(4, 4);
+    DC = account.mid(8, 2);
+    Cuenta = account.mid(10);
 }
 
-bool TkxCCC::IsValidCCC() const
+QString TkxCCC::GetCCC() const { return CccTrim(Entidad + Oficina + DC + Cuenta); }
+
+QString TkxCCC::DigitoControl(const QString& tenDigits)
 {
-    const QString t = m_ccc.trimmed();
-    if (t.size() != 20 || !AllDigits(t)) return false;
-    return ControlDigits(t.left(8), t.mid(10)) == t.mid(8, 2);
+    if (tenDigits.size() != 10 || !CccAllDigits(tenDigits)) return QStringLiteral(" ");
+    static const int weights[10] = {1, 2, 4, 8, 5, 10, 9, 7, 3, 6};
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) sum += (tenDigits.at(i).unicode() - u'0') * weights[i];
+    int digit = 11 - sum % 11;
+    if (digit == 11) digit = 0;
+    else if (digit == 10) digit = 1;
+    return QString(QChar(u'0' + digit));
+}
+
+QString TkxCCC::DigitoEntidadOficina() const { return DigitoControl(QStringLiteral("00") + Entidad + Oficina); }
+
+QString TkxCCC::DigitoCuenta() const { return DigitoControl(Cuenta); }
+
+bool TkxCCC::IsValid()
+{
+    if (GetCCC().size() != 20) return false;
+    DCCalculado = DigitoEntidadOficina() + DigitoCuenta();
+    if (DC == QLatin1String("**")) return true;
+    return DCCalculado == DC;
 }
 
 bool IsValidCCC(const QString& account)
 {
-    return TkxCCC(account).IsValidCCC();
+    TkxCCC ccc;
+    ccc.SetCCC(account);
+    return ccc.IsValid();
 }
+
+// ------------------------------------------------------------ IBAN and SEPA
+
+int Modulo97PruefZiffer(const QString& text)
+{
+    int rest = 0;
+    for (const QChar c : text) {
+        if (CccIsDigit(c)) rest = (rest * 10 + (c.unicode() - u'0')) % 97;
+        else if (CccIsUpperLetter(c)) rest = (rest * 100 + (c.unicode() - u'A' + 10)) % 97;
+        else throw EkxException(QStringLiteral("Modulo97PruefZiffer(%1): invalid data").arg(text));
+    }
+    return rest;
+}
+
+QString CalcularDigitosControlIBAN(const QString& country, const QString& number)
+{
+    const int rest = Modulo97PruefZiffer(CccWithoutBlanks(number) + country + QStringLiteral("00"));
+    return QStringLiteral("%1").arg(98 - rest, 2, 10, QChar(u'0'));
+}
+
+QString CalcularDigitosIBAN(const QString& country, const QString& number)
+{
+    return country + CalcularDigitosControlIBAN(country, number);
+}
+
+QString CalcularIdentificadorAcreedor(const QString& country, const QString& suffix, const QString& identifier)
+{
+    return country + CalcularDigitosControlIBAN(country, identifier) + suffix + identifier;
+}
+
+int CalcularModuloIBAN(const QString& text)
+{
+    QString iban = CccUpper(text);
+    const qsizetype prefix = iban.indexOf(QLatin1String("IBAN"));
+    if (prefix >= 0) iban.remove(prefix, 4);
+    iban = iban.mid(4) + iban.left(4);
+    QString digits;
+    for (const QChar c : iban) {
+        if (CccIsDigit(c)) digits += c;
+        else if (CccIsUpperLetter(c)) digits += QString::number(c.unicode() - u'A' + 10);
+        else return 0;
+    }
+    // Pieces of at most nine digits fit a 32-bit integer: the remainder of
+    // each goes in front of the next digits.
+    int rest = 0;
+    QString carried;
+    for (qsizetype pos = 0; pos < digits.size();) {
+        const qsizetype take = 9 - carried.size();
+        rest = (carried + digits.mid(pos, take)).toInt() % 97;
+        pos += take;
+        carried = QString::number(rest);
+    }
+    return rest;
+}
+
+bool IsValidIBAN(const QString& iban) { return CalcularModuloIBAN(CccWithoutBlanks(iban)) == 1; }
+
+// ------------------------------------------------------------ tax identifiers
 
 QString StripToAlphanumeric(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    for (const QChar ch : text) {
-        const QChar c = ch.toUpper();
-        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) out += c;
-    }
+    for (const QChar c : CccUpper(text))
+        if (CccIsDigit(c) || CccIsUpperLetter(c)) out += c;
     return out;
 }
 
@@ -92,17 +170,19 @@ bool IsValidDNI(const QString& text)
 
 bool IsValidNIF(const QString& text)
 {
-    const QString nif = text.trimmed().toUpper();
+    const QString nif = CccUpper(CccTrim(text));
     if (nif.size() != 9) return false;
     const QChar first = nif.at(0);
-    if (first >= u'0' && first <= u'9') return AllDigits(nif.left(8)) && IsValidDNI(nif);
+    if (CccIsDigit(first)) return CccAllDigits(QStringView(nif).left(8)) && IsValidDNI(nif);
     if (first == u'X' || first == u'Y' || first == u'Z') {
-        const QString asDni = QString(QChar(u'0' + (first.unicode() - u'X'))) + nif.mid(1);
-        return AllDigits(asDni.left(8)) && IsValidDNI(asDni);
+        const QString asDni = QChar(u'0' + (first.unicode() - u'X')) + nif.mid(1);
+        return CccAllDigits(QStringView(asDni).left(8)) && IsValidDNI(asDni);
     }
-    if (!QStringLiteral("ABCDEFGHJNPQRSUVWKLM").contains(first)) return false;
     const QString digits = nif.mid(1, 7);
-    if (!AllDigits(digits)) return false;
+    const QChar control = nif.at(8);
+    // K, L and M: identity numbers of their seven digits.
+    if (first == u'K' || first == u'L' || first == u'M') return CccAllDigits(digits) && LetraDNI(digits.toLongLong()) == control;
+    if (!QStringLiteral("ABCDEFGHJNPQRSUVW").contains(first) || !CccAllDigits(digits)) return false;
     int sum = 0;
     for (int i = 0; i < 7; ++i) {
         const int d = digits.at(i).unicode() - u'0';
@@ -110,14 +190,13 @@ bool IsValidNIF(const QString& text)
         else sum += (2 * d) / 10 + (2 * d) % 10; // characters 2, 4, 6 and 8
     }
     const int r = sum % 10;
-    const QChar control = nif.at(8);
-    if (first == u'P' || first == u'Q' || first == u'S' || first == u'W') return control == QChar(u'J' - r);
+    if (QStringLiteral("NPQSW").contains(first)) return control == QChar(u'J' - r);
     return control == QChar(u'0' + (10 - r) % 10);
 }
 
 bool IsPaisEspanya(const QString& country)
 {
-    const QString c = country.trimmed().toUpper();
+    const QString c = CccUpper(CccTrim(country));
     return c.isEmpty() || c == QLatin1String("ES") || c == QLatin1String("724");
 }
 
@@ -127,73 +206,38 @@ bool ValidarNIFPais(int tipoIdentificacion, const QString& country, const QStrin
     return IsValidNIF(StripToAlphanumeric(nif));
 }
 
-QString CalcularDigitosIBAN(const QString& country, const QString& account)
-{
-    if (country.size() != 2 || !IsAsciiLetter(country[0]) || !IsAsciiLetter(country[1]))
-        throw EkxException(QStringLiteral("Código de país incorrecto para calcular el IBAN: \"%1\"").arg(country));
-    const int rest = account.isEmpty() ? -1 : Mod97(account + country + QStringLiteral("00"));
-    if (rest < 0) throw EkxException(QStringLiteral("No se puede calcular el IBAN de la cuenta \"%1\"").arg(account));
-    const int check = 98 - rest;
-    return country.toUpper() + QStringLiteral("%1").arg(check, 2, 10, QChar(u'0'));
-}
-
-QString CalcularIdentificadorSEPA(const QString& country, const QString& suffix, const QString& nif)
-{
-    QString id = nif.toUpper();
-    id.remove(u' ');
-    return CalcularDigitosIBAN(country, id) + suffix + id;
-}
-
-bool IsValidIBAN(const QString& iban)
-{
-    QString text = iban.toUpper();
-    text.remove(u' ');
-    if (text.startsWith(QLatin1String("IBAN"))) text = text.mid(4);
-    if (text.size() < 5 || !IsAsciiLetter(text[0]) || !IsAsciiLetter(text[1]) || !text[2].isDigit() || !text[3].isDigit())
-        return false;
-    return Mod97(text.mid(4) + text.left(4)) == 1;
-}
+// ------------------------------------------------------------ article codes
 
 namespace {
 
-// The GS1 mod-10 check digit of a text of digits: weights 3 and 1
-// alternating from the rightmost digit.
-QChar GS1CheckDigit(QStringView digits)
+// The GS1 check digit of a text of digits; EConvertError for any other text.
+QChar CccGS1CheckDigit(QStringView digits)
 {
+    if (digits.isEmpty() || !CccAllDigits(digits))
+        throw EConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(digits));
     int sum = 0;
     for (qsizetype i = 0; i < digits.size(); ++i)
         sum += (digits[digits.size() - 1 - i].unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
     return QChar(u'0' + (10 - sum % 10) % 10);
 }
 
-// A text of digits whose last one is the check digit of the others.
-bool EndsInGS1CheckDigit(QStringView code)
-{
-    return AllDigits(code) && GS1CheckDigit(code.chopped(1)) == code.back();
-}
-
 } // namespace
 
-bool IsValidEAN13(const QString& code)
+QString AppendEANCheckDigit(const QString& digits) { return digits + CccGS1CheckDigit(digits); }
+
+QString EAN13CheckDigit(const QString& code)
 {
-    return code.size() == 13 && EndsInGS1CheckDigit(code);
+    if (code.size() <= 11) return {};
+    return CccGS1CheckDigit(QStringView(code).left(12));
 }
 
 bool IsValidEAN(const QString& code)
 {
-    const QString trimmed = code.trimmed();
-    return trimmed.size() > 7 && EndsInGS1CheckDigit(trimmed);
+    const QString trimmed = CccTrim(code);
+    return trimmed.size() > 7 && IsNumericText(trimmed) && AppendEANCheckDigit(trimmed.chopped(1)) == trimmed;
 }
 
-QString EAN13CheckDigit(const QString& code)
+bool IsValidEAN13(const QString& code)
 {
-    const QStringView first = QStringView(code).left(12);
-    if (first.size() < 12 || !AllDigits(first)) return {};
-    return GS1CheckDigit(first);
-}
-
-QString AppendEANCheckDigit(const QString& digits)
-{
-    if (digits.isEmpty() || !AllDigits(digits)) return digits;
-    return digits + GS1CheckDigit(digits);
+    return code.size() == 13 && IsNumericText(code) && AppendEANCheckDigit(code.left(12)) == code;
 }

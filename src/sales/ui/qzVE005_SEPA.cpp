@@ -130,8 +130,8 @@ void TqrClientesMandatoSEPA::AcceptRecord(const Variant& keyValues, int currentC
         dcClientes->GetPostalAddressBlock(postal);
         dcClientes->GetFiscalAddressBlock(fiscal);
     }
-    const QString id = CalcularIdentificadorSEPA(QStringLiteral("ES"), dcClientesCtaPago->FieldByName(QStringLiteral("SEPA_Sufijo"))->AsString(),
-                                                 masters::RegistroEmpresaActiva().NIF);
+    const QString id = CalcularIdentificadorAcreedor(QStringLiteral("ES"), dcClientesCtaPago->FieldByName(QStringLiteral("SEPA_Sufijo"))->AsString(),
+                                                     masters::RegistroEmpresaActiva().NIF);
     TkxMemoryDataSet* ds = Direcciones->DataSet();
     if (ds->IsEmpty()) ds->Append();
     else ds->Edit();

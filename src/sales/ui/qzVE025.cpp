@@ -24,8 +24,8 @@ void qzVE025::TqrClientesEtiquetas::AcceptRecord(const Variant& keyValues, int c
     TDataSet* d = dcDirecciones->DataSet();
     d->Edit();
     d->FieldByName(QStringLiteral("IDPresentador"))
-        ->SetAsString(CalcularIdentificadorSEPA(QStringLiteral("ES"), masters::RegistroEmpresaActiva().SEPA_Sufijo,
-                                                masters::RegistroEmpresaActiva().NIF));
+        ->SetAsString(CalcularIdentificadorAcreedor(QStringLiteral("ES"), masters::RegistroEmpresaActiva().SEPA_Sufijo,
+                                                    masters::RegistroEmpresaActiva().NIF));
     d->Post();
     // The customer's default bank account.
     dcCuentas->SelectByPK(VarArrayOf({dcClientes->FieldByName(QStringLiteral("Codigo"))->Value(),

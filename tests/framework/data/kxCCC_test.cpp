@@ -8,7 +8,11 @@
 
 #include "framework/data/kxExceptions.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -44,14 +48,82 @@ TEST(TkxCCC, AgreesWithAnIndependentChecker)
         EXPECT_EQ(IsValidCCC(account), c.valid) << c.account;
         TkxCCC holder;
         holder.SetCCC(account);
-        EXPECT_EQ(holder.CCC(), account);
-        EXPECT_EQ(holder.IsValidCCC(), c.valid) << c.account;
+        EXPECT_EQ(holder.GetCCC(), account);
+        EXPECT_EQ(holder.IsValid(), c.valid) << c.account;
     }
 }
 
-TEST(TkxCCC, BlanksAroundTheCodeAreIgnored)
+// The code is read by position: blanks in front shift its parts and blanks
+// after it lengthen the account number, so neither passes (callers trim).
+TEST(TkxCCC, TheCodeIsReadByPosition)
 {
-    EXPECT_TRUE(IsValidCCC(QStringLiteral("  21000418450200051332 ")));
+    EXPECT_FALSE(IsValidCCC(QStringLiteral("  21000418450200051332")));
+    EXPECT_FALSE(IsValidCCC(QStringLiteral("21000418450200051332 ")));
+    EXPECT_FALSE(IsValidCCC(QStringLiteral("2100 0418 45 0200051332")));
+}
+
+TEST(TkxCCC, PartsAndControlDigits)
+{
+    TkxCCC ccc;
+    ccc.SetCCC(QStringLiteral("12345678061234567890"));
+    EXPECT_EQ(ccc.Entidad, QStringLiteral("1234"));
+    EXPECT_EQ(ccc.Oficina, QStringLiteral("5678"));
+    EXPECT_EQ(ccc.DC, QStringLiteral("06"));
+    EXPECT_EQ(ccc.Cuenta, QStringLiteral("1234567890"));
+    EXPECT_EQ(ccc.GetCCC(), QStringLiteral("12345678061234567890"));
+    EXPECT_EQ(ccc.DigitoEntidadOficina(), QStringLiteral("0"));
+    EXPECT_EQ(ccc.DigitoCuenta(), QStringLiteral("6"));
+    EXPECT_TRUE(ccc.IsValid());
+    EXPECT_EQ(ccc.DCCalculado, QStringLiteral("06"));
+
+    // A shorter text gives shorter parts.
+    ccc.SetCCC(QStringLiteral("123456"));
+    EXPECT_EQ(ccc.Entidad, QStringLiteral("1234"));
+    EXPECT_EQ(ccc.Oficina, QStringLiteral("56"));
+    EXPECT_TRUE(ccc.DC.isEmpty());
+    EXPECT_TRUE(ccc.Cuenta.isEmpty());
+
+    // Weights 1, 2, 4, 8, 5, 10, 9, 7, 3, 6: 11 less the sum modulo 11, 11
+    // giving 0 and 10 giving 1; a blank for anything but ten digits.
+    const std::pair<const char*, const char*> digits[] = {
+        {"0000000000", "0"}, // 11 - 0 = 11 -> 0
+        {"1000000000", "1"}, // 11 - 1 = 10 -> 1
+        {"0100000000", "9"}, // 11 - 2
+        {"0000000001", "5"}, // 11 - 6
+        {"1234567890", "6"}, // sum 280, 280 mod 11 = 5
+        {"123456789", " "}, {"12345678901", " "}, {"123456789A", " "}, {"", " "},
+    };
+    for (const auto& [text, digit] : digits)
+        EXPECT_EQ(TkxCCC::DigitoControl(QString::fromLatin1(text)), QString::fromLatin1(digit)) << text;
+}
+
+// "**" in place of the control digits asks for them: the code passes
+// whatever its digits and DCCalculado holds them.
+TEST(TkxCCC, StarsAskForTheControlDigits)
+{
+    const struct {
+        const char* code;
+        bool valid;
+        const char* calculated; // nullptr: left as it was
+    } cases[] = {
+        {"12345678061234567890", true, "06"},
+        {"12345678071234567890", false, "06"},
+        {"12345678**1234567890", true, "06"},
+        {"21000418**0200051332", true, "45"},
+        {"1234567A**1234567890", true, " 6"}, // a letter gives a blank digit
+        {"1234567A061234567890", false, " 6"},
+        {"1234567806123456789", false, nullptr},   // 19 characters
+        {"123456780612345678901", false, nullptr}, // 21 characters
+        {"12345678**123456789", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        TkxCCC ccc;
+        ccc.DCCalculado = QStringLiteral("??");
+        ccc.SetCCC(QString::fromLatin1(c.code));
+        EXPECT_EQ(ccc.IsValid(), c.valid) << c.code;
+        EXPECT_EQ(ccc.DCCalculado, QString::fromLatin1(c.calculated ? c.calculated : "??")) << c.code;
+        EXPECT_EQ(IsValidCCC(QString::fromLatin1(c.code)), c.valid) << c.code;
+    }
 }
 
 TEST(CalcularDigitosIBAN, AgreesWithAnIndependentChecker)
@@ -75,8 +147,11 @@ TEST(CalcularDigitosIBAN, AgreesWithAnIndependentChecker)
         EXPECT_EQ(CalcularDigitosIBAN(QString::fromLatin1(c.country), QString::fromLatin1(c.account)),
                   QString::fromLatin1(c.expected))
             << c.country << c.account;
-    // Lower case counts as upper case.
-    EXPECT_EQ(CalcularDigitosIBAN(QStringLiteral("gb"), QStringLiteral("nwbk60161331926819")), QStringLiteral("GB29"));
+    // Blanks of the number take no part; the number may be empty.
+    EXPECT_EQ(CalcularDigitosIBAN(QStringLiteral("ES"), QStringLiteral("2100 0418 45 0200051332")), QStringLiteral("ES91"));
+    EXPECT_EQ(CalcularDigitosIBAN(QStringLiteral("ES"), QString()), QStringLiteral("ES82"));
+    EXPECT_EQ(CalcularDigitosControlIBAN(QStringLiteral("ES"), QStringLiteral("12345678061234567890")), QStringLiteral("68"));
+    EXPECT_EQ(CalcularDigitosIBAN(QStringLiteral("ES"), QStringLiteral("12345678061234567890")), QStringLiteral("ES68"));
 }
 
 // The expected answers are stdnum.iban.is_valid (Debian python3-stdnum 1.18)
@@ -124,14 +199,64 @@ TEST(IsValidIBAN, AgreesWithAnIndependentChecker)
     for (const auto& [iban, valid] : cases) EXPECT_EQ(IsValidIBAN(QString::fromLatin1(iban)), valid) << iban;
 }
 
+// ISO 7064 MOD 97-10 over "0" to "9" and "A" to "Z" only: anything else,
+// lower case included, is refused naming the whole text.
+TEST(Modulo97PruefZiffer, RefusesWhatIsNotADigitOrACapital)
+{
+    const auto message = [](const QString& text) {
+        try {
+            Modulo97PruefZiffer(text);
+        } catch (const EkxException& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(message(QStringLiteral("es12")), QStringLiteral("Modulo97PruefZiffer(es12): invalid data"));
+    EXPECT_EQ(message(QStringLiteral("ES 12")), QStringLiteral("Modulo97PruefZiffer(ES 12): invalid data"));
+    EXPECT_EQ(message(QStringLiteral("ES-12")), QStringLiteral("Modulo97PruefZiffer(ES-12): invalid data"));
+    EXPECT_EQ(message(QStringLiteral("ESÑ12")), QStringLiteral("Modulo97PruefZiffer(ESÑ12): invalid data"));
+    EXPECT_EQ(Modulo97PruefZiffer(QString()), 0);
+    // 98 is 1 more than 97; "A" counts as 10, "Z" as 35.
+    EXPECT_EQ(Modulo97PruefZiffer(QStringLiteral("98")), 1);
+    EXPECT_EQ(Modulo97PruefZiffer(QStringLiteral("A")), 10);
+    EXPECT_EQ(Modulo97PruefZiffer(QStringLiteral("Z")), 35);
+    EXPECT_EQ(Modulo97PruefZiffer(QStringLiteral("1A")), 110 % 97);
+}
+
 TEST(CalcularDigitosIBAN, RaisesOnWhatItCannotConvert)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"ES", ""}, {"ES", "2100-0418-45"}, {"ES", "2100 0418"}, {"ES", "2100ñ"}, {"E", "2100"}, {"E1", "2100"}, {"", "2100"},
+        {"ES", "2100-0418-45"}, {"ES", "2100ñ"}, {"es", "2100"}, {"gb", "NWBK60161331926819"}, {"GB", "nwbk60161331926819"},
     };
-    for (const auto& [country, account] : cases)
-        EXPECT_THROW(CalcularDigitosIBAN(QString::fromUtf8(country), QString::fromUtf8(account)), EkxException)
-            << country << "|" << account;
+    for (const auto& [country, account] : cases) {
+        const QString text = QString::fromUtf8(account).remove(u' ') + QString::fromUtf8(country) + QStringLiteral("00");
+        try {
+            CalcularDigitosIBAN(QString::fromUtf8(country), QString::fromUtf8(account));
+            ADD_FAILURE() << country << "|" << account;
+        } catch (const EkxException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Modulo97PruefZiffer(%1): invalid data").arg(text)) << country << "|" << account;
+        }
+    }
+}
+
+// The check's remainder: the first "IBAN" dropped wherever it stands, the
+// first four characters moved to the end, letters as 10 to 35, 0 for an
+// empty text or any character that is neither a letter nor a digit.
+TEST(CalcularModuloIBAN, TheRemainderOfTheRearrangedNumber)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"ES6812345678061234567890", 1},
+        {"es6812345678061234567890", 1},
+        {"IBANES6812345678061234567890", 1},
+        {"ES68IBAN12345678061234567890", 1},
+        {"ES6912345678061234567890", 2},
+        {"ES0012345678061234567890", 30}, // 98 less the check digits 68
+        {"ES68 12345678061234567890", 0},
+        {"ES68-12345678061234567890", 0},
+        {"", 0},
+        {"IBAN", 0},
+    };
+    for (const auto& [text, rest] : cases) EXPECT_EQ(CalcularModuloIBAN(QString::fromLatin1(text)), rest) << text;
 }
 
 TEST(StripToAlphanumeric, KeepsDigitsAndCapitals)
@@ -140,6 +265,7 @@ TEST(StripToAlphanumeric, KeepsDigitsAndCapitals)
         {"ES91 2100-0418.45/0200051332", "ES9121000418450200051332"},
         {"abc xyz", "ABCXYZ"},
         {"ñ-Ç_é!", ""},
+        {"ıſ", ""}, // upper-casing changes "a" to "z" only
         {"", ""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(StripToAlphanumeric(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
@@ -150,8 +276,8 @@ TEST(StripToAlphanumeric, KeepsDigitsAndCapitals)
 // NIEs and company codes made at random, each once with its right control
 // character and once with a wrong one. stdnum also accepts a company code
 // whose control has the other form (a letter where ours wants a digit and
-// the reverse) and reads K, L and M as DNI-like numbers; those cases, where
-// the two checks differ on purpose, are in the next test, not here.
+// the reverse); those cases, where the two checks differ on purpose, are in
+// the next test and in the table test below, not here.
 TEST(IsValidNIF, AgreesWithAnIndependentChecker)
 {
     struct Case {
@@ -228,15 +354,18 @@ TEST(IsValidNIF, AgreesWithAnIndependentChecker)
 
 TEST(IsValidNIF, ControlFormFollowsTheFirstLetter)
 {
-    // P, Q, S and W end in a letter, every other company code in a digit;
-    // K, L and M are company codes checked like the others.
+    // N, P, Q, S and W end in a letter, every other company code in a
+    // digit; K, L and M are identity numbers of their seven digits with the
+    // DNI letter (1234567 mod 23 = 19, "L").
     struct Case {
         const char* nif;
         bool valid;
     } cases[] = {
         {"P1234567D", true},  {"P12345674", false}, // the same number, letter and digit control
+        {"N1234567D", true},  {"N12345674", false},
         {"B12345674", true},  {"B1234567D", false},
-        {"K12345674", true},  {"K1234567D", false},
+        {"K1234567L", true},  {"L1234567L", true},  {"M1234567L", true}, {"k1234567l", true},
+        {"K12345674", false}, {"K1234567D", false}, {"M1234567T", false}, {"K12345A7L", false},
         {" b12345674 ", true}, {"12345678z", true}, // trimmed and upper-cased
         {"1234567AT", false}, // the number must be digits
     };
@@ -380,6 +509,41 @@ TEST(EAN13CheckDigit, OfTheFirstTwelveCharacters)
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(EAN13CheckDigit(QString::fromLatin1(c.code)), QString::fromLatin1(c.digit)) << c.code;
+    for (const char* code : {"40063813339A", " 40063813339", "4006381333-9"})
+        EXPECT_THROW(EAN13CheckDigit(QString::fromLatin1(code)), EConvertError) << code;
+}
+
+// Digit strings and their check digits, from
+//   /usr/bin/python3 -c 'from stdnum import ean; print(ean.calc_check_digit("<digits>"))'
+// (stdnum's function takes any length; the 18-digit package codes end in
+// the same digit).
+TEST(AppendEANCheckDigit, WeighsThreeAndOneFromTheRightmostDigitOfAnyLength)
+{
+    const struct {
+        const char* digits;
+        char check;
+    } cases[] = {
+        {"0", '0'},
+        {"7", '9'},
+        {"12", '3'},
+        {"1234567", '0'},
+        {"84123456789", '7'},
+        {"0084123456789", '7'},
+        {"841234567890", '5'},
+        {"4006381333931", '4'},
+        {"11234567000000042", '5'},
+        {"0011234567000000042", '5'},
+    };
+    for (const auto& c : cases) {
+        const QString digits = QString::fromLatin1(c.digits);
+        EXPECT_EQ(AppendEANCheckDigit(digits), digits + QChar::fromLatin1(c.check)) << c.digits;
+    }
+}
+
+TEST(AppendEANCheckDigit, ATextThatIsNotAllDigitsIsAConversionError)
+{
+    for (const char* text : {"", " 12", "12a", "1.5", "-3"})
+        EXPECT_THROW(AppendEANCheckDigit(QString::fromLatin1(text)), EConvertError) << text;
 }
 
 } // namespace
@@ -389,7 +553,7 @@ namespace {
 // The creditor identifiers below were built with
 // stdnum.eu.at_02.calc_check_digits and each passes stdnum.eu.at_02.is_valid;
 // the wrong ones fail it.
-TEST(CalcularIdentificadorSEPA, AgreesWithAnIndependentChecker)
+TEST(CalcularIdentificadorAcreedor, AgreesWithAnIndependentChecker)
 {
     const struct {
         const char* nif;
@@ -398,19 +562,184 @@ TEST(CalcularIdentificadorSEPA, AgreesWithAnIndependentChecker)
     } cases[] = {
         {"B12345678", "000", "ES97000B12345678"}, {"A58818501", "001", "ES30001A58818501"},
         {"12345678Z", "ABC", "ES58ABC12345678Z"}, {"X1234567L", "000", "ES59000X1234567L"},
-        {"Q2826000H", "ZZZ", "ES37ZZZQ2826000H"}, {"b 1234 5678", "000", "ES97000B12345678"},
-        {"ESB12345678", "000", "ES25000ESB12345678"},
+        {"Q2826000H", "ZZZ", "ES37ZZZQ2826000H"}, {"ESB12345678", "000", "ES25000ESB12345678"},
+        {"B12345674", "000", "ES11000B12345674"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CalcularIdentificadorSEPA(QStringLiteral("ES"), QString::fromLatin1(c.suffix), QString::fromLatin1(c.nif)),
+        EXPECT_EQ(CalcularIdentificadorAcreedor(QStringLiteral("ES"), QString::fromLatin1(c.suffix), QString::fromLatin1(c.nif)),
                   QString::fromLatin1(c.id))
             << c.nif;
     // The suffix takes no part in the check digits ("ES59ZZZX1234567L" is
     // valid, "ES58ZZZX1234567L" is not).
-    EXPECT_EQ(CalcularIdentificadorSEPA(QStringLiteral("ES"), QStringLiteral("ZZZ"), QStringLiteral("X1234567L")),
+    EXPECT_EQ(CalcularIdentificadorAcreedor(QStringLiteral("ES"), QStringLiteral("ZZZ"), QStringLiteral("X1234567L")),
               QStringLiteral("ES59ZZZX1234567L"));
-    EXPECT_THROW(CalcularIdentificadorSEPA(QStringLiteral("ES"), QStringLiteral("000"), QString()), EkxException);
-    EXPECT_THROW(CalcularIdentificadorSEPA(QStringLiteral("E"), QStringLiteral("000"), QStringLiteral("B12345678")), EkxException);
+    EXPECT_EQ(CalcularIdentificadorAcreedor(QStringLiteral("ES"), QStringLiteral("001"), QStringLiteral("B12345674")),
+              QStringLiteral("ES11001B12345674"));
+    // The blanks of the identifier take no part in the check digits; the
+    // identifier is written as given.
+    EXPECT_EQ(CalcularIdentificadorAcreedor(QStringLiteral("ES"), QStringLiteral("000"), QStringLiteral("B 1234 5678")),
+              QStringLiteral("ES97000B 1234 5678"));
+    // Lower case and punctuation are refused as the remainder refuses them.
+    for (const char* nif : {"b12345674", "B-12345674"}) {
+        try {
+            CalcularIdentificadorAcreedor(QStringLiteral("ES"), QStringLiteral("000"), QString::fromLatin1(nif));
+            ADD_FAILURE() << nif;
+        } catch (const EkxException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Modulo97PruefZiffer(%1ES00): invalid data").arg(QString::fromLatin1(nif)));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ------------------------------------------------------------ the table against python3-stdnum
+// The hand-picked cases below and a few hundred drawn by the oracle script
+// (checkdigits_oracle.py, fixed seed) are answered by python3-stdnum at test
+// time and by this program's checks; the two must agree on every row but
+// the ones listed in kOnPurpose.
+
+struct TOracleRow {
+    QString kind;
+    QString value;
+    QString answer;
+};
+
+// Every Part of the checks' stated cases, and the writings users type.
+const std::pair<const char*, const char*> kHandPicked[] = {
+    {"ccc", "12345678061234567890"}, {"ccc", "12345678071234567890"}, {"ccc", "1234567806123456789"},
+    {"ccc", "123456780612345678901"}, {"ccc", "1234567A061234567890"}, {"ccc", "00000000000000000000"}, {"ccc", ""},
+    {"iban", "ES6812345678061234567890"}, {"iban", "ES68 1234 5678 0612 3456 7890"},
+    {"iban", "es68 1234 5678 0612 3456 7890"}, {"iban", "IBAN ES68 1234 5678 0612 3456 7890"},
+    {"iban", "IBANES6812345678061234567890"}, {"iban", "iban es6812345678061234567890"},
+    {"iban", "ES6912345678061234567890"}, {"iban", "ES68"}, {"iban", ""}, {"iban", "ES68 1234 5678 0612 3456 789*"},
+    {"nif", "12345678Z"}, {"nif", "12345678A"}, {"nif", " 12345678z "}, {"nif", "X1234567L"}, {"nif", "Y1234567X"},
+    {"nif", "Z1234567R"}, {"nif", "x1234567l"}, {"nif", "B12345674"}, {"nif", "b12345674"}, {"nif", "P1234567D"},
+    {"nif", "Q2826000H"}, {"nif", "K1234567L"}, {"nif", "L1234567L"}, {"nif", "M1234567L"}, {"nif", "K12345674"},
+    {"nif", "N1234567D"}, {"nif", "12345678"}, {"nif", "1234567890"}, {"nif", "I1234567A"}, {"nif", "O12345678"},
+    {"nif", "T1234567J"}, {"nif", ""},
+    {"ean", "8400123456784"}, {"ean", "12345670"}, {"ean", "1234565"}, {"ean", " 96385074 "}, {"ean", "96385075"},
+    {"ean", "4006381A33931"},
+    {"mod97", "ES12"}, {"mod97", "98"}, {"mod97", "B12345674ES00"},
+    {"ibandigits", "ES|12345678061234567890"}, {"ibandigits", "ES|"},
+    {"acreedor", "ES|000|B12345674"}, {"acreedor", "ES|ZZZ|X1234567L"},
+};
+
+// Where this program's answer differs from stdnum's on purpose.
+const struct {
+    const char* kind;
+    const char* value;
+    bool program;
+    const char* why;
+} kOnPurpose[] = {
+    // Stricter: a company code's control has the form of its first letter,
+    // where stdnum takes a digit or a letter for every one of them.
+    {"nif", "P12345674", false, "P ends in a letter"},
+    {"nif", "Q28260008", false, "Q ends in a letter"},
+    {"nif", "S12345674", false, "S ends in a letter"},
+    {"nif", "W12345674", false, "W ends in a letter"},
+    {"nif", "N12345674", false, "N ends in a letter"},
+    {"nif", "B1234567D", false, "B ends in a digit"},
+    {"nif", "R1234567D", false, "R ends in a digit"},
+    // Stricter: the checks take the text as stored; stdnum drops
+    // separators and a country prefix (ValidarNIFPais strips them first).
+    {"nif", "12345678-Z", false, "a hyphen"},
+    {"nif", "1234 5678Z", false, "a blank inside"},
+    {"nif", "ES12345678Z", false, "a country prefix"},
+    {"ccc", "1234 5678 06 1234567890", false, "blanks"},
+    {"ccc", "1234-5678-06-1234567890", false, "hyphens"},
+    {"iban", "ES68-1234-5678-0612-3456-7890", false, "hyphens"},
+    {"iban", "ES68.1234.5678.0612.3456.7890", false, "full stops"},
+    {"ean", "9638 5074", false, "a blank inside"},
+    // Laxer: the IBAN check is the mod-97 remainder alone, with no
+    // country's length or format; the EAN check takes GS1 numbers of any
+    // length above 7, where stdnum knows the lengths 8, 12, 13 and 14.
+    {"iban", "ES12123456780612345678901", true, "21-digit account, check digits right"},
+    {"iban", "ES031234567806123456789", true, "19-digit account, check digits right"},
+    {"iban", "1", true, "remainder 1 of a text too short to be an IBAN"},
+    {"ean", "123456784", true, "nine digits"},
+    {"ean", "123456789012345675", true, "an SSCC"},
+};
+
+std::vector<TOracleRow> OracleRows()
+{
+    QByteArray input;
+    for (const auto& [kind, value] : kHandPicked) input += QByteArray(kind) + '\t' + value + '\n';
+    for (const auto& d : kOnPurpose) input += QByteArray(d.kind) + '\t' + d.value + '\n';
+    QProcess python;
+    python.start(QStringLiteral(KX_SYSTEM_PYTHON), {QStringLiteral(KX_CHECKDIGITS_ORACLE)});
+    if (!python.waitForStarted()) return {};
+    python.write(input);
+    python.closeWriteChannel();
+    python.waitForFinished(60000);
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    std::vector<TOracleRow> rows;
+    for (const QString& line : QString::fromUtf8(python.readAllStandardOutput()).split(u'\n')) {
+        const qsizetype first = line.indexOf(u'\t');
+        const qsizetype last = line.lastIndexOf(u'\t');
+        if (first < 0 || last == first) continue;
+        rows.push_back({line.left(first), line.mid(first + 1, last - first - 1), line.mid(last + 1)});
+    }
+    return rows;
+}
+
+// This program's answer to a row, in the oracle's terms.
+QString ProgramAnswer(const TOracleRow& row)
+{
+    const auto yesNo = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    const QStringList parts = row.value.split(u'|');
+    if (row.kind == u"ccc") return yesNo(IsValidCCC(row.value));
+    if (row.kind == u"iban") return yesNo(IsValidIBAN(row.value));
+    if (row.kind == u"nif") return yesNo(IsValidNIF(row.value));
+    if (row.kind == u"ean") return yesNo(IsValidEAN(row.value));
+    if (row.kind == u"gs1") return AppendEANCheckDigit(row.value).mid(row.value.size());
+    if (row.kind == u"mod97") return QString::number(Modulo97PruefZiffer(row.value));
+    if (row.kind == u"ibandigits") return CalcularDigitosControlIBAN(parts.value(0), parts.value(1));
+    if (row.kind == u"acreedor") {
+        const QString id = CalcularIdentificadorAcreedor(parts.value(0), parts.value(1), parts.value(2));
+        return id + QStringLiteral("|1");
+    }
+    return QStringLiteral("?");
+}
+
+TEST(CheckDigits, AgreeWithPythonStdnumButWhereListed)
+{
+    const std::vector<TOracleRow> rows = OracleRows();
+    ASSERT_FALSE(rows.empty()) << "python3-stdnum (Debian python3-stdnum) answered nothing";
+    std::map<std::pair<QString, QString>, bool> onPurpose;
+    for (const auto& d : kOnPurpose) onPurpose[{QString::fromLatin1(d.kind), QString::fromLatin1(d.value)}] = d.program;
+    for (const TOracleRow& row : rows) {
+        SCOPED_TRACE((row.kind + QStringLiteral(" \"") + row.value + QStringLiteral("\"")).toStdString());
+        QString program;
+        try {
+            program = ProgramAnswer(row);
+        } catch (const EkxBase& e) {
+            program = QStringLiteral("raised ") + e.Message();
+        }
+        const auto listed = onPurpose.find({row.kind, row.value});
+        if (listed != onPurpose.end()) {
+            const QString mine = listed->second ? QStringLiteral("1") : QStringLiteral("0");
+            EXPECT_EQ(program, mine);
+            EXPECT_NE(row.answer, mine) << "stdnum now agrees: the row is no longer a difference";
+            continue;
+        }
+        EXPECT_EQ(program, row.answer);
+        if (row.kind == u"ean" && row.value.size() == 13) {
+            EXPECT_EQ(IsValidEAN13(row.value) ? QStringLiteral("1") : QStringLiteral("0"), row.answer);
+        }
+        if (row.kind == u"ibandigits") {
+            EXPECT_EQ(CalcularDigitosIBAN(row.value.section(u'|', 0, 0), row.value.section(u'|', 1)),
+                      row.value.section(u'|', 0, 0) + row.answer);
+        }
+        // A valid account code with "**" for its control digits passes and
+        // computes the digits stdnum accepted.
+        if (row.kind == u"ccc" && row.answer == u"1") {
+            TkxCCC ccc(row.value.left(8) + QStringLiteral("**") + row.value.mid(10));
+            EXPECT_TRUE(ccc.IsValid());
+            EXPECT_EQ(ccc.DCCalculado, row.value.mid(8, 2));
+        }
+    }
 }
 
 } // namespace
