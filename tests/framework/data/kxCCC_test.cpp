@@ -1,9 +1,12 @@
-// Spanish account codes, IBAN check digits, tax identifiers and EAN-13
-// codes, against an independent checker: every expected answer below comes from python-stdnum (Debian
-// python3-stdnum 1.18). The random accounts were completed with
+// Spanish account codes, IBAN check digits, creditor identifiers, tax
+// identifiers and EAN codes. The expected answers come from an independent
+// checker, python-stdnum (Debian python3-stdnum 1.18), or are counted by
+// hand from the rules (the control digits, the remainders, the refusals).
+// The random accounts of the first table were completed with
 // stdnum.es.ccc.calc_check_digits and then given one wrong control digit
 // each; the IBAN check digits are stdnum.iban.calc_check_digits, and every
-// IBAN they make passes stdnum.iban.is_valid.
+// IBAN they make passes stdnum.iban.is_valid. The last test asks stdnum
+// itself at test time.
 #include "framework/data/kxCCC.h"
 
 #include "framework/data/kxExceptions.h"
