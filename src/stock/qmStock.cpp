@@ -368,6 +368,8 @@ TqzGetFechaUltimaVentaProductoCliente::TqzGetFechaUltimaVentaProductoCliente(QOb
                                         ":PARAM_PRODUCTO AND Movimientos.Origen = ") +
                              QString::number(kOrigenVenta)}))
 {
+    // A date, also where the database gives the maximum no type (SQLite).
+    m_query->SetColumnTypes({TFieldType::DateTime});
 }
 
 TqzGetFechaUltimaVentaProductoCliente::~TqzGetFechaUltimaVentaProductoCliente() = default;
