@@ -81,12 +81,7 @@ void TpcEdicionAlbaranesVentas::LinAfterEdit()
     const QString almacen = LinCampo(QStringLiteral("Almacen"))->AsString();
     CargarProducto(producto, almacen);
     m_productoAnterior = producto;
-    m_stock->SetLineaAnterior(producto, almacen, LinCampo(QStringLiteral("Unidades"))->AsCurrency(),
-                              LinCampo(QStringLiteral("FechaCaducidad"))->AsDateTime().date(),
-                              LinCampo(QStringLiteral("Atributo1"))->AsString(),
-                              LinCampo(QStringLiteral("Atributo2"))->AsString(),
-                              LinCampo(QStringLiteral("Atributo3"))->AsString(),
-                              LinCampo(QStringLiteral("NumeroSerie"))->AsString());
+    m_stock->SetLineaAnterior(stock::PartidaDeLinea(*m_lin));
 }
 
 void TpcEdicionAlbaranesVentas::LinBeforePost()
@@ -138,12 +133,12 @@ void TpcEdicionAlbaranesVentas::LinBeforePost()
 
     // 9. Stock (the line as it was before the edit counts back).
     if (lineaProducto) {
-        const bool admitido = m_stock->CheckMovimiento(
-            producto->AsString(), campo("Almacen")->AsString(), true, true,
-            CabCampo(QStringLiteral("Fecha"))->AsDateTime().date(), cur("Unidades"),
-            campo("FechaCaducidad")->AsDateTime().date(), campo("Atributo1")->AsString(),
-            campo("Atributo2")->AsString(), campo("Atributo3")->AsString(), campo("NumeroSerie")->AsString());
-        if (!admitido) throw EStop(m_stock->Mensaje());
+        stock::TMovimientoStock movimiento = stock::MovimientoDeLinea(*m_lin);
+        movimiento.Fecha = CabCampo(QStringLiteral("Fecha"))->AsDateTime();
+        movimiento.Informar = true;
+        movimiento.ComprobarStock = true;
+        const bool admitido = m_stock->CheckMovimiento(movimiento);
+        if (!admitido) throw EStop(m_stock->Mensajes());
         // 10. The cost from stock again.
         AsignarCosteLinea();
     }

@@ -79,23 +79,16 @@ void TpuDuplicarAlbaran::RevisarLinea()
 {
     const TkxDataComponent* l = m_nuevoLin;
     if (DaS(l, "Producto").trimmed().isEmpty() || DaF(l, "Unidades")->AsCurrency().IsZero()) return;
-    const TField* caducidad = DaF(l, "FechaCaducidad");
+    // A refusal fails the copy, a warning lets the line go.
     bool admitido = true;
     {
         TDuEmpresaTemporal enDestino(Empresa());
-        try {
-            admitido = m_stock->CheckMovimiento(DaS(l, "Producto"), DaS(l, "Almacen"), true, false,
-                                                DaF(m_nuevo, "Fecha")->AsDateTime().date(), DaF(l, "Unidades")->AsCurrency(),
-                                                caducidad->IsNull() ? QDate() : caducidad->AsDateTime().date(), DaS(l, "Atributo1"),
-                                                DaS(l, "Atributo2"), DaS(l, "Atributo3"), DaS(l, "NumeroSerie"));
-        } catch (const EStop&) {
-            // Inside the transaction the checker raises whatever it says:
-            // a refusal fails the copy, a warning lets the line go.
-            if (m_stock->Mensaje().isEmpty()) throw;
-            admitido = !m_stock->Rechazado();
-        }
+        stock::TMovimientoStock movimiento = stock::MovimientoDeLinea(*l);
+        movimiento.Fecha = DaF(m_nuevo, "Fecha")->AsDateTime();
+        movimiento.ComprobarStock = true;
+        admitido = m_stock->CheckMovimiento(movimiento);
     }
-    if (!admitido) Rechazar(m_stock->Mensaje());
+    if (!admitido) Rechazar(m_stock->Mensajes());
 }
 
 } // namespace sales

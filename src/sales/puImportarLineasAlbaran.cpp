@@ -67,15 +67,17 @@ bool TpuImportarLineasAlbaran::ImportarLineas(const QString& origen)
                 // user and the line goes in.
                 bool admitido = true;
                 try {
-                    admitido = m_stock->CheckMovimiento(campo("Producto")->AsString(), campo("Almacen")->AsString(), true, true,
-                                                        fecha, unidades, campo("FechaCaducidad")->AsDateTime().date(),
-                                                        campo("Atributo1")->AsString(), campo("Atributo2")->AsString(),
-                                                        campo("Atributo3")->AsString(), campo("NumeroSerie")->AsString());
+                    // A line without a product moves nothing.
+                    stock::TMovimientoStock movimiento = stock::MovimientoDeLinea(*m_destino);
+                    movimiento.Fecha = QDateTime(fecha, QTime(0, 0));
+                    movimiento.Informar = true;
+                    movimiento.ComprobarStock = true;
+                    if (!movimiento.Producto.trimmed().isEmpty()) admitido = m_stock->CheckMovimiento(movimiento);
                 } catch (const EStop&) {
-                    if (m_stock->Mensaje().isEmpty() || m_stock->Rechazado()) throw;
-                    avisos << QStringLiteral("Línea %1 del Albarán %2:\r\n%3").arg(lineaOrigen).arg(origen, m_stock->Mensaje());
+                    if (m_stock->Mensajes().isEmpty() || m_stock->Rechazado()) throw;
+                    avisos << QStringLiteral("Línea %1 del Albarán %2:\r\n%3").arg(lineaOrigen).arg(origen, m_stock->Mensajes());
                 }
-                if (!admitido) throw EStop(m_stock->Mensaje());
+                if (!admitido) throw EStop(m_stock->Mensajes());
                 m_destino->Post();
                 importadas = true;
             }

@@ -548,22 +548,17 @@ void TpuServirPedido::CheckStockYCoste()
         m_productosVistos.insert(producto);
     }
     const QString almacen = SvS(l, "Almacen");
-    const QDate caducidad = SvF(l, "FechaCaducidad")->IsNull() ? QDate() : SvF(l, "FechaCaducidad")->AsDateTime().date();
+    const QDateTime caducidad = SvF(l, "FechaCaducidad")->IsNull() ? QDateTime() : SvF(l, "FechaCaducidad")->AsDateTime();
     const QString lote = SvS(l, "NumeroSerie");
-    // Inside the run's transaction the checker raises any message it has.
-    bool admitido = true;
-    try {
-        admitido = m_stock->CheckMovimiento(producto, almacen, true, false, SvF(m_albaran, "Fecha")->AsDateTime().date(),
-                                            SvM(l, "Unidades"), caducidad, SvS(l, "Atributo1"), SvS(l, "Atributo2"),
-                                            SvS(l, "Atributo3"), lote);
-    } catch (const EStop&) {
-        if (m_stock->Mensaje().isEmpty()) throw;
-        admitido = !m_stock->Rechazado();
-    }
-    if (!admitido) Incidences().Add(m_stock->Mensaje(), kxIncidenceError);
-    else if (!m_stock->Mensaje().isEmpty()) Incidences().Add(m_stock->Mensaje(), kxIncidenceWarning);
+    // The check answers without asking; its text becomes an incidence.
+    stock::TMovimientoStock movimiento = stock::MovimientoDeLinea(*l);
+    movimiento.Fecha = SvF(m_albaran, "Fecha")->AsDateTime();
+    movimiento.ComprobarStock = true;
+    const bool admitido = m_stock->CheckMovimiento(movimiento);
+    if (!admitido) Incidences().Add(m_stock->Mensajes(), kxIncidenceError);
+    else if (!m_stock->Mensajes().isEmpty()) Incidences().Add(m_stock->Mensajes(), kxIncidenceWarning);
     SvSetM(l, "PrecioCosteManualDL", Money());
-    SvSetM(l, "PrecioCosteDL", m_stock->GetCosteMovimiento(producto, almacen, caducidad, lote));
+    SvSetM(l, "PrecioCosteDL", m_stock->GetCosteMovimiento(producto, almacen, lote, caducidad));
 }
 
 void TpuServirPedido::CargarComponentes()

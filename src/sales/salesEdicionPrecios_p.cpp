@@ -205,8 +205,8 @@ void AsignarCosteStock(const TkxDataComponent& lin, stock::TqzStock& stock)
 {
     campo(lin, "PrecioCosteDL")
         ->SetAsCurrency(stock.GetCosteMovimiento(campo(lin, "Producto")->AsString(), campo(lin, "Almacen")->AsString(),
-                                                 campo(lin, "FechaCaducidad")->AsDateTime().date(),
-                                                 campo(lin, "NumeroSerie")->AsString()));
+                                                 campo(lin, "NumeroSerie")->AsString(),
+                                                 campo(lin, "FechaCaducidad")->AsDateTime()));
 }
 
 void AsignarComisionLinea(const TkxDataComponent& cab, const TkxDataComponent& lin,

@@ -45,7 +45,9 @@ QString ClaveFila(const TkxDataComponent& dc, const QStringList& campos)
 // Appends to `destino` a copy of each row of the source product in
 // `empresaOrigen` that the destination product lacks (by the fields
 // `clave`), the fields `excluidos` left out, with the company and the
-// product field set.
+// product field set. A row the destination refuses (its checks) is
+// cancelled and the next one tried; an error of the database itself, after
+// which a transaction cannot go on on every backend, stops the copy.
 void CopiarFilasEntreEmpresas(TkxDataComponent& origen, TkxDataComponent& destino, int empresaOrigen, int empresaDestino,
                  const QString& campo, const QString& producto, const QString& productoDestino, const QString& orden,
                  const QStringList& excluidos, const QStringList& clave)
@@ -63,7 +65,15 @@ void CopiarFilasEntreEmpresas(TkxDataComponent& origen, TkxDataComponent& destin
         CopyRecordFields(origen.DataSet(), destino.DataSet(), fuera, true);
         destino.GetCompanyField()->SetValue(empresaDestino);
         destino.FieldByName(campo)->SetAsString(productoDestino);
-        destino.Post();
+        try {
+            destino.Post();
+        } catch (const EDBEngineError&) {
+            throw;
+        } catch (const EAbort&) {
+            throw;
+        } catch (const EkxBase&) {
+            destino.Cancel();
+        }
     }
 }
 
@@ -91,6 +101,7 @@ void TSincronizarProductos::CopyMaestro(TkxDataComponent& origen, TkxDataCompone
 void TSincronizarProductos::CopyProductoBase(int empresaOrigen, const QString& producto, const QString& productoDestino,
                                              int empresaDestino)
 {
+    CheckCopiaProducto(empresaDestino);
     if (producto.trimmed().isEmpty()) return;
     auto origen = HacerSinc<products::TdcProductos>(m_connection);
     origen->SelectByPKForCompanyOrRaise(empresaOrigen, Variant(producto));
@@ -147,6 +158,7 @@ void TSincronizarProductos::CopyProductoBase(int empresaOrigen, const QString& p
 void TSincronizarProductos::CopyProducto(int empresaOrigen, const QString& producto, const QString& productoDestino,
                                          int empresaDestino)
 {
+    CheckCopiaProducto(empresaDestino);
     if (producto.trimmed().isEmpty()) return;
     {
         auto destino = HacerSinc<products::TdcProductos>(m_connection);

@@ -24,14 +24,20 @@ public:
     explicit TSincronizarProductos(QObject* owner = nullptr, TkxConnection* connection = nullptr);
     ~TSincronizarProductos() override;
 
-    // The product record (written whether the destination has it or not),
-    // the masters it names that the destination company lacks, and its
-    // note. Nothing for an empty code; a missing source product or master
-    // raises the key error.
+    // Both copies first check the user's rights on the destination company
+    // (CheckCopiaProducto): a refusal writes nothing.
+    //
+    // The product record (written whether the destination has it or not,
+    // all its fields but Empresa, TCActualizada, TVActualizada, FechaAlta,
+    // Actualizado, Operador, PreveedorHabitual and ProveedorUltimo), the
+    // masters it names that the destination company lacks, and its note.
+    // Nothing for an empty code; a missing source product or master raises
+    // the key error.
     void CopyProductoBase(int empresaOrigen, const QString& producto, const QString& productoDestino, int empresaDestino);
     // CopyProductoBase when the destination has no such product (an existing
     // one keeps its data), then the tariffs, variants and units of measure
-    // the destination product lacks.
+    // the destination product lacks; a row the destination refuses is left
+    // out without a word.
     void CopyProducto(int empresaOrigen, const QString& producto, const QString& productoDestino, int empresaDestino);
 
 private:

@@ -1,19 +1,23 @@
 #include "stock/qzStock.h"
 
 #include "framework/data/kxDB.h"
-#include "framework/data/kxDialect.h"
+#include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBLookUp.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "masters/qzRegistroEmpresaActiva.h"
-#include "products/dmProductos.h"
-#include "stock/stockSchema.h"
+#include "stock/qmProductos.h"
+#include "stock/spProductos.h"
 
 namespace stock {
 
+const QString kStockSinRellenar = QStringLiteral("Esta sin rellenar");
+const QString kStockAlmacenInactivo = QStringLiteral("Almacén Inactivo. No se permiten movimientos para este Almacén");
 const QString kStockProductoBloqueado = QStringLiteral("Producto Bloqueado. No se permiten movimientos para este Producto");
 const QString kStockLoteObligatorio = QStringLiteral("El campo \"Lote\" no puede quedarse sin rellenar");
 const QString kStockCaducidadObligatoria = QStringLiteral("El campo \"Fecha Caducidad\" no puede quedarse sin rellenar");
@@ -38,7 +42,9 @@ TkxQuery* StkQuery(QObject* owner, TkxConnection* connection, const QString& sql
 
 void StkParam(TkxQuery& q, const char* name, const QString& value) { q.ParamByName(QString::fromLatin1(name)).SetAsString(value); }
 
-void StkEmpresa(TkxQuery& q) { q.ParamByName(QStringLiteral("E")).SetAsInteger(CurrentCompany()); }
+void StkEmpresa(TkxQuery& q) { q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany()); }
+
+bool StkBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
 bool StkSame(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
@@ -50,252 +56,266 @@ QString StkTexto(const Money& value)
     return fmt.isEmpty() ? value.ToSqlText() : FormatFloat(fmt, value.ToDouble());
 }
 
-// The sum of the first column over the rows (a NULL sum is 0).
-Money StkSuma(TkxQuery& q)
+// The refusal of a date before the protected one.
+void StkCheckPeriodo(const QDate& protegido, const QDate& fecha)
 {
-    RerunQuery(q);
-    Money total;
-    for (q.First(); !q.Eof(); q.Next()) total += q.Fields()[0]->AsCurrency();
-    return total;
+    if (protegido.isValid() && fecha.isValid() && fecha < protegido) RaiseStop(kStockPeriodoBloqueado + DateToShortText(protegido));
 }
 
-const QString kStkCosteVenta = QStringLiteral("SELECT S.CosteMedio, P.UltimoCoste FROM ProductosStocks S "
-                                              "JOIN Productos P ON (P.Empresa = S.Empresa AND P.Codigo = S.Producto) "
-                                              "WHERE S.Empresa = :E AND S.Producto = :P AND S.Almacen = :A");
-
-// The sale cost read by a query of kStkCosteVenta: the average cost's
-// absolute value, else the last cost's.
-Money StkCosteVenta(TkxQuery& q, int empresa, const QString& producto, const QString& almacen)
-{
-    q.ParamByName(QStringLiteral("E")).SetAsInteger(empresa);
-    StkParam(q, "P", producto);
-    StkParam(q, "A", almacen);
-    RerunQuery(q);
-    if (q.IsEmpty()) return {};
-    const Money medio = Money::FromDouble(std::abs(q.Fields()[0]->AsFloat()));
-    if (!medio.IsZero()) return medio;
-    const Money ultimo = q.Fields()[1]->AsCurrency();
-    return ultimo < Money() ? -ultimo : ultimo;
-}
-
-const QString kStkSumaStock = QStringLiteral("SELECT %1 FROM VistaProductosStocks WHERE Empresa = :E AND Producto = :P AND "
-                                             "Almacen = :A");
+QDate StkDia(const QDateTime& fecha) { return fecha.isValid() ? fecha.date() : QDate(); }
 
 } // namespace
 
-TqzStock::TqzStock(QObject* owner, TkxConnection* connection) : QObject(owner), m_connection(connection)
+// ------------------------------------------------------------ a line's movement
+
+TMovimientoStock MovimientoDeLinea(const TkxDataComponent& linea)
 {
-    TkxConnection* c = connection;
-    m_producto = StkQuery(this, c,
-                          QStringLiteral("SELECT Nombre, Bloqueado, Trazabilidad FROM Productos WHERE Empresa = :E AND Codigo = :P"));
-    m_almacen = StkQuery(this, c, QStringLiteral("SELECT Activo FROM Almacenes WHERE Empresa = :E AND Codigo = :A"));
-    m_lote = StkQuery(this, c,
-                      QStringLiteral("SELECT Bloqueado FROM ProductosLotes WHERE Empresa = :E AND Producto = :P AND Lote = :L"));
-    m_stock = StkQuery(this, c, kStkSumaStock.arg(kStockSum));
-    m_minimo = StkQuery(this, c,
-                        QStringLiteral("SELECT StockMinimo FROM ProductosStocks WHERE Empresa = :E AND Producto = :P AND "
-                                       "Almacen = :A"));
-    m_costeVenta = StkQuery(this, c, kStkCosteVenta);
-    m_costeNeto = StkQuery(this, c,
-                           QStringLiteral("SELECT Trazabilidad, ") + products::kCosteNetoColumnas +
-                               QStringLiteral(" FROM Productos WHERE Empresa = :E AND Codigo = :P"));
+    const auto campo = [&](const char* nombre) { return linea.FieldByName(QString::fromLatin1(nombre)); };
+    return {.Producto = campo("Producto")->AsString(),
+            .Almacen = campo("Almacen")->AsString(),
+            .Lote = campo("NumeroSerie")->AsString(),
+            .Atributo1 = campo("Atributo1")->AsString(),
+            .Atributo2 = campo("Atributo2")->AsString(),
+            .Atributo3 = campo("Atributo3")->AsString(),
+            .FechaCaducidad = campo("FechaCaducidad")->IsNull() ? QDateTime() : campo("FechaCaducidad")->AsDateTime(),
+            .Unidades = campo("Unidades")->AsCurrency(),
+            .DimVariantes = campo("DimVariantes")->AsInteger()};
+}
+
+TStrucStockPartida PartidaDeLinea(const TkxDataComponent& linea)
+{
+    const TMovimientoStock m = MovimientoDeLinea(linea);
+    return {m.Producto, m.Almacen, m.Lote, m.Atributo1, m.Atributo2, m.Atributo3, m.FechaCaducidad, m.Unidades};
+}
+
+// ------------------------------------------------------------ the protected period
+
+TqzPeriodoProtegidoAlmacen2::TqzPeriodoProtegidoAlmacen2(QObject* owner, TkxConnection* connection)
+    : QObject(owner),
+      m_query(StkQuery(this, connection, QStringLiteral("SELECT PeriodoProtegido\nFROM   Empresa\nWHERE ID = :PARAM_EMPRESA")))
+{
+}
+
+TqzPeriodoProtegidoAlmacen2::~TqzPeriodoProtegidoAlmacen2() = default;
+
+QDateTime TqzPeriodoProtegidoAlmacen2::GetFecha(int empresa)
+{
+    if (m_leida) return m_fecha;
+    m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa == -1 ? CurrentCompany() : empresa);
+    RerunQuery(*m_query);
+    m_fecha = m_query->IsEmpty() || m_query->Fields()[0]->IsNull() ? QDateTime() : m_query->Fields()[0]->AsDateTime();
+    m_leida = true;
+    m_query->Close();
+    return m_fecha;
+}
+
+void TqzPeriodoProtegidoAlmacen2::CheckFecha(int empresa, const QDateTime& fecha)
+{
+    if (!fecha.isValid()) return;
+    StkCheckPeriodo(StkDia(GetFecha(empresa)), fecha.date());
+}
+
+// ------------------------------------------------------------ the checker
+
+TqzStock::TqzStock(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_connection(connection ? connection : MainConnection())
+{
+    m_producto = StkQuery(this, m_connection,
+                          QStringLiteral("SELECT Productos.Trazabilidad, Productos.AvisaFaltaStock, Productos.TCCosteEstandard, "
+                                         "Productos.TCDto1, Productos.TCDto2, Productos.TCRecargo1, Productos.TCRecargo2, "
+                                         "Productos.Nombre, Productos.Bloqueado, Almacenes.Activo\n"
+                                         "FROM Productos\n"
+                                         "LEFT JOIN Almacenes ON (Almacenes.Empresa = :PARAM_EMPRESA2 AND Almacenes.Codigo = "
+                                         ":PARAM_ALMACEN)\n"
+                                         "WHERE Productos.Empresa = :PARAM_EMPRESA AND\n"
+                                         "\t    Productos.Codigo = :PARAM_PRODUCTO"));
+    m_periodo = new TqzPeriodoProtegidoAlmacen2(this, m_connection);
 }
 
 TqzStock::~TqzStock() = default;
 
-void TqzStock::CheckFecha(const QDate& fecha)
+void TqzStock::CheckFecha(const QDate& fecha) { StkCheckPeriodo(ProtectedPeriodDate(), fecha); }
+
+TStockProducto TqzStock::LeerProducto(const QString& producto, const QString& almacen)
 {
-    const QDate protegido = ProtectedPeriodDate();
-    if (protegido.isValid() && fecha.isValid() && fecha < protegido)
-        throw EStop(kStockPeriodoBloqueado + DateToShortText(protegido));
+    TStockProducto r;
+    if (StkBlank(producto)) return r;
+    StkEmpresa(*m_producto);
+    m_producto->ParamByName(QStringLiteral("PARAM_EMPRESA2")).SetAsInteger(CurrentCompany());
+    StkParam(*m_producto, "PARAM_PRODUCTO", producto);
+    StkParam(*m_producto, "PARAM_ALMACEN", almacen);
+    RerunQuery(*m_producto);
+    if (m_producto->IsEmpty()) return r;
+    const auto campo = [&](int i) { return m_producto->Fields()[i]; };
+    r.Trazabilidad = campo(0)->AsInteger() == 1;
+    r.AvisaFaltaStock = campo(1)->AsInteger() == 1;
+    // The standard cost less its two discounts, each a percentage of that
+    // cost, plus the two surcharges.
+    const Money estandar = campo(2)->AsCurrency();
+    const Money cien = Money::FromInt(100);
+    r.CosteNeto = estandar - estandar * campo(3)->AsCurrency() / cien - estandar * campo(4)->AsCurrency() / cien +
+                  campo(5)->AsCurrency() + campo(6)->AsCurrency();
+    r.Nombre = campo(7)->AsString();
+    r.Bloqueado = campo(8)->AsInteger() == 1;
+    r.AlmacenActivo = campo(9)->IsNull() || campo(9)->AsInteger() != 0;
+    return r;
 }
 
-bool TqzStock::CheckAlmacenActivo(const QString& almacen, bool raise)
+Money TqzStock::StockMinimo(const QString& producto, const QString& almacen)
 {
-    if (almacen.trimmed().isEmpty()) return true;
-    StkEmpresa(*m_almacen);
-    StkParam(*m_almacen, "A", almacen);
-    RerunQuery(*m_almacen);
-    // A code of no warehouse is the foreign key's to refuse.
-    if (m_almacen->IsEmpty() || m_almacen->Fields()[0]->AsInteger() != 0) return true;
-    m_mensaje = QStringLiteral("Almacén Inactivo. ") + kStkCrLf + kStkCrLf + QStringLiteral("No se permiten movimientos en el Almacén: ") +
-                almacen + QStringLiteral(".");
-    if (raise) throw EStop(m_mensaje);
+    return Lector(m_minimo).Execute(CurrentCompany(), producto, almacen);
+}
+
+Money TqzStock::GetStock(const QString& producto, const QString& almacen)
+{
+    return Lector(m_stock).Execute(CurrentCompany(), producto, almacen);
+}
+
+bool TqzStock::CheckAlmacenActivo(const QString& almacen, bool informar)
+{
+    m_mensajes.clear();
+    if (StkBlank(almacen)) return true;
+    if (Lector(m_almacen).IsActivo(almacen)) return true;
+    m_mensajes = QStringLiteral("Almacén Inactivo. ") + kStkCrLf + kStkCrLf + QStringLiteral("No se permiten movimientos en el Almacén: ") +
+                 almacen + QStringLiteral(".");
+    if (informar) RaiseStop(m_mensajes);
     return false;
 }
 
-bool TqzStock::CheckMovimiento(const QString& producto, const QString& almacen, bool checkStock, bool report,
-                               const QDate& fecha, const Money& unidades, const QDate& fechaCaducidad,
-                               const QString& atributo1, const QString& atributo2, const QString& atributo3,
-                               const QString& lote)
+bool TqzStock::CheckMovimiento(const TMovimientoStock& m)
 {
-    m_mensaje.clear();
-    m_rechazado = false;
-    if (producto.trimmed().isEmpty()) return true;
-    StkEmpresa(*m_producto);
-    StkParam(*m_producto, "P", producto);
-    RerunQuery(*m_producto);
-    const bool existe = !m_producto->IsEmpty();
-    const QString nombre = existe ? m_producto->Fields()[0]->AsString() : QString();
-    const bool bloqueado = existe && m_producto->Fields()[1]->AsInteger() == 1;
-    const bool trazable = existe && m_producto->Fields()[2]->AsInteger() == 1;
-    const bool sale = unidades > Money();
-    const masters::TqzRegistroEmpresaActiva& registro = masters::RegistroEmpresaActiva();
+    // 1. Nothing to check without a product.
+    m_mensajes.clear();
+    m_rechazado = StkBlank(m.Producto);
+    if (m_rechazado) return false;
 
-    QString texto;
-    bool rechazo = true;
-    // The units of the line as it was, given back to what it took from.
-    const auto anterior = [&](bool porLote) {
-        if (!m_hayAnterior || !StkSame(m_anterior.Producto, producto) || !StkSame(m_anterior.Almacen, almacen)) return Money();
-        if (porLote && !StkSame(m_anterior.Lote, lote)) return Money();
-        return m_anterior.Unidades;
+    bool admitido = true;
+    // Each refusal or warning is one line of the text.
+    const auto rechazo = [&](const QString& texto) {
+        admitido = false;
+        m_mensajes += texto + kStkCrLf;
     };
-
-    // 1. A blocked batch.
-    if (!lote.trimmed().isEmpty()) {
-        StkEmpresa(*m_lote);
-        StkParam(*m_lote, "P", producto);
-        StkParam(*m_lote, "L", lote);
-        RerunQuery(*m_lote);
-        for (m_lote->First(); !m_lote->Eof() && texto.isEmpty(); m_lote->Next())
-            if (m_lote->Fields()[0]->AsInteger() == 1)
-                texto = QStringLiteral("El Lote ") + lote + QStringLiteral(" esta Bloqueado. No se permiten movimientos de este Lote");
-    }
-    // 2. The protected period (raises), 3. an inactive warehouse.
-    if (texto.isEmpty()) CheckFecha(fecha);
-    if (texto.isEmpty() && !CheckAlmacenActivo(almacen, false)) texto = m_mensaje;
-    // 4. A blocked product; 5. a traceable product's batch and expiry date.
-    if (texto.isEmpty() && bloqueado) texto = kStockProductoBloqueado;
-    if (texto.isEmpty() && trazable && lote.trimmed().isEmpty()) texto = kStockLoteObligatorio;
-    if (texto.isEmpty() && trazable && !fechaCaducidad.isValid()) texto = kStockCaducidadObligatoria;
-    // 6. The batch's stock, for goods that leave.
-    if (texto.isEmpty() && checkStock && sale && !lote.trimmed().isEmpty()) {
-        TkxQuery* q = StkQuery(nullptr, m_connection, kStkSumaStock.arg(kStockSum) + QStringLiteral(" AND NumeroSerie = :L"));
-        std::unique_ptr<TkxQuery> own(q);
-        StkEmpresa(*q);
-        StkParam(*q, "P", producto);
-        StkParam(*q, "A", almacen);
-        StkParam(*q, "L", lote);
-        const Money disponible = StkSuma(*q) + anterior(true);
-        if (disponible - unidades < Money()) {
-            texto = kStockLoteInsuficiente + lote + QStringLiteral(" (Stock Actual:  ") + StkTexto(disponible) + QStringLiteral(")");
-            rechazo = !registro.PermiteSalidaStockNegativo;
+    const auto aviso = [&](const QString& texto) { m_mensajes += texto + kStkCrLf; };
+    const TStrucStockPartida& anterior = m_anterior;
+    TStockProducto producto;
+    // 2.-10.: the checks; a return ends them at once (a refusal that stops,
+    // or nothing more to check).
+    [&] {
+        // 3. The warehouse given.
+        if (StkBlank(m.Almacen)) return rechazo(QStringLiteral("El Cód. Almacen ") + kStockSinRellenar);
+        // 4. A blocked batch.
+        if (!StkBlank(m.Lote)) {
+            QString texto;
+            if (Lector(m_loteBloqueado).Check(m.Producto, m.Lote, m.FechaCaducidad, texto)) return rechazo(texto);
         }
-    }
-    // 7. An expired batch: a warning.
-    if (texto.isEmpty() && !lote.trimmed().isEmpty() && fechaCaducidad.isValid() && fecha.isValid() && fechaCaducidad < fecha) {
-        texto = QStringLiteral("El Lote ") + lote + QStringLiteral(" esta caducado");
-        rechazo = false;
-    }
-    // 8. The stock left, for goods that leave while the company warns.
-    if (texto.isEmpty() && checkStock && sale && registro.AvisaStockNegativo) {
-        StkEmpresa(*m_stock);
-        StkParam(*m_stock, "P", producto);
-        StkParam(*m_stock, "A", almacen);
-        const Money disponible = StkSuma(*m_stock) + anterior(false);
-        const Money despues = disponible - unidades;
-        StkEmpresa(*m_minimo);
-        StkParam(*m_minimo, "P", producto);
-        StkParam(*m_minimo, "A", almacen);
-        RerunQuery(*m_minimo);
-        const Money minimo = m_minimo->IsEmpty() ? Money() : m_minimo->Fields()[0]->AsCurrency();
+        // 5. The protected period: refused, the checks go on.
+        try {
+            m_periodo->CheckFecha(-1, m.Fecha);
+        } catch (const EStop& e) {
+            rechazo(e.Message());
+        }
+        // 6. The product and the warehouse.
+        producto = LeerProducto(m.Producto, m.Almacen);
+        // 7. An inactive warehouse; 8. a blocked product.
+        if (!producto.AlmacenActivo) return rechazo(kStockAlmacenInactivo);
+        if (producto.Bloqueado) return rechazo(kStockProductoBloqueado);
+        // 9. A product traced by batches.
+        if (producto.Trazabilidad && (!m.Unidades.IsZero() || !StkBlank(m.Lote))) {
+            if (StkBlank(m.Lote)) return rechazo(kStockLoteObligatorio);
+            if (!m.FechaCaducidad.isValid()) return rechazo(kStockCaducidadObligatoria);
+            // An entry is never short.
+            if (m.Unidades <= Money()) return;
+            // The line before the edit, of the same batch, gives its units back.
+            if (Lector(m_stockLote).StockDisponible(m.Producto, m.Almacen, anterior, m.Unidades, m.FechaCaducidad, m.Lote) < Money())
+                return rechazo(kStockLoteInsuficiente + m.Lote);
+            // An expiry on the movement's date is expired.
+            if (m.Fecha.isValid() && !(m.FechaCaducidad > m.Fecha))
+                aviso(QStringLiteral("El Lote ") + m.Lote + QStringLiteral(" esta caducado"));
+            const Money minimo = StockMinimo(m.Producto, m.Almacen);
+            if (minimo.IsZero()) return;
+            const bool mismoLote = !anterior.Unidades.IsZero() && StkSame(anterior.Producto, m.Producto) &&
+                                   StkSame(anterior.Almacen, m.Almacen) && StkSame(anterior.Lote, m.Lote) &&
+                                   anterior.FechaCaducidad == m.FechaCaducidad;
+            if (minimo > GetStock(m.Producto, m.Almacen) - m.Unidades + (mismoLote ? anterior.Unidades : Money()))
+                aviso(kStockBajoMinimo);
+            return;
+        }
+        // 10. Other products, when the company and the product warn.
+        if (!masters::RegistroEmpresaActiva().AvisaStockNegativo || !producto.AvisaFaltaStock) return;
+        if (m.Unidades <= Money()) return;
+        if (!m.ComprobarStock) return;
+        const bool variantes = m.DimVariantes > 0;
+        Money antes = variantes ? Lector(m_stockVariante)
+                                      .Execute(CurrentCompany(), m.Producto, m.Almacen, m.Atributo1, m.Atributo2, m.Atributo3,
+                                               m.DimVariantes)
+                                : GetStock(m.Producto, m.Almacen);
+        if (!anterior.Unidades.IsZero() && StkSame(anterior.Producto, m.Producto) && StkSame(anterior.Almacen, m.Almacen) &&
+            (!variantes || (StkSame(anterior.Atributo1, m.Atributo1) && StkSame(anterior.Atributo2, m.Atributo2) &&
+                            StkSame(anterior.Atributo3, m.Atributo3))))
+            antes += anterior.Unidades;
+        const Money despues = antes - m.Unidades;
         if (despues < Money()) {
-            texto = kStockInsuficiente + QStringLiteral(" (Stock Actual:  ") + StkTexto(disponible) + QStringLiteral(")");
-            rechazo = !registro.PermiteSalidaStockNegativo;
-        } else if (despues == Money()) {
-            texto = kStockCero;
-            rechazo = false;
-        } else if (despues < minimo) {
-            texto = kStockBajoMinimo;
-            rechazo = false;
+            const QString texto = kStockInsuficiente + QStringLiteral(" (Stock Actual:  ") + StkTexto(antes) + QStringLiteral(")");
+            if (masters::RegistroEmpresaActiva().PermiteSalidaStockNegativo) aviso(texto);
+            else rechazo(texto);
+        } else if (despues.IsZero()) {
+            aviso(kStockCero);
+        } else {
+            const Money minimo = StockMinimo(m.Producto, m.Almacen);
+            if (!minimo.IsZero() && minimo > despues) aviso(kStockBajoMinimo);
         }
-    }
-    if (texto.isEmpty()) {
-        m_mensaje.clear();
-        return true;
-    }
+    }();
 
-    QString variante = (atributo1.trimmed() + u' ' + atributo2.trimmed() + u' ' + atributo3.trimmed()).simplified();
-    m_mensaje = texto + kStkCrLf + kStkCrLf + QStringLiteral("Producto: ") + producto + QStringLiteral(" - ") + nombre +
-                (variante.isEmpty() ? QString() : u' ' + variante) + kStkCrLf + QStringLiteral("Almacen: ") + almacen;
-    m_rechazado = rechazo;
-    TkxConnection* connection = m_connection ? m_connection : MainConnection();
-    const bool enTransaccion = connection && connection->InTransaction();
-    if ((rechazo && report) || enTransaccion) throw EStop(m_mensaje);
-    if (rechazo) return false;
-    TkxOptionsRequest ask;
-    ask.kind = TMsgDlgType::mtWarning;
-    ask.message = m_mensaje;
-    ask.caption = ResolveMessageCaption(QString());
-    ask.options = {QStringLiteral("&Ver Stocks"), QStringLiteral("&Cancelar"), QStringLiteral("&Continuar con la salida")};
-    ask.optionIndex = 1;
-    switch (AskOptions(ask)) {
+    // 11. The closing step: the product and warehouse lines, then the
+    // refusal raised or the warning asked when the check talks.
+    m_rechazado = !admitido;
+    if (m_mensajes.isEmpty()) return admitido;
+    m_mensajes += kStkCrLf +
+                  (QStringLiteral("Producto: ") + m.Producto + QStringLiteral(" - ") + producto.Nombre + u' ' + m.Atributo1 + u' ' +
+                   m.Atributo2 + u' ' + m.Atributo3)
+                      .trimmed() +
+                  kStkCrLf + (QStringLiteral("Almacen: ") + m.Almacen).trimmed();
+    if (!m.Informar) return admitido;
+    if (!admitido || m_connection->InTransaction()) RaiseStop(m_mensajes);
+    ConfirmarSalida(m.Producto, m_mensajes, producto.Trazabilidad);
+    return true;
+}
+
+void TqzStock::ConfirmarSalida(const QString& producto, const QString& mensajes, bool trazabilidad)
+{
+    const QString nombre = Lector(m_nombre).Execute(producto);
+    TkxOptionsRequest pregunta;
+    pregunta.kind = TMsgDlgType::mtConfirmation;
+    pregunta.message = mensajes;
+    pregunta.caption = nombre.isEmpty() ? ResolveMessageCaption(QString()) : nombre;
+    pregunta.options = {QStringLiteral("&Ver Stocks"), QStringLiteral("&Cancelar"), QStringLiteral("&Continuar con la salida")};
+    pregunta.optionIndex = 0;
+    switch (AskOptions(pregunta)) {
     case 0:
-        if (VerStocksHook()) VerStocksHook()(producto);
-        else if (TkxLookUpList::OpenModuleHook()) TkxLookUpList::OpenModuleHook()(QStringLiteral("TqzPR032"), Variant(producto));
+        // The batch picker for a product traced by batches, else the stock
+        // window, each opened by its class name on the product.
+        if (TkxLookUpList::OpenModuleHook())
+            TkxLookUpList::OpenModuleHook()(trazabilidad ? QStringLiteral("TqzPR002F") : QStringLiteral("TqzPR032"),
+                                            Variant(producto));
         throw EAbort(QString());
-    case 2: return true;
+    case 2: return;
     default: throw EAbort(QString());
     }
 }
 
-Money TqzStock::GetCosteMovimiento(const QString& producto, const QString& almacen, const QDate& fechaCaducidad,
-                                   const QString& lote)
+Money TqzStock::GetCosteMovimiento(const QString& producto, const QString& almacen, const QString& lote,
+                                   const QDateTime& fechaCaducidad)
 {
-    if (producto.trimmed().isEmpty()) return {};
-    StkEmpresa(*m_costeNeto);
-    StkParam(*m_costeNeto, "P", producto);
-    RerunQuery(*m_costeNeto);
-    if (m_costeNeto->IsEmpty()) return {};
-    const bool trazable = m_costeNeto->Fields()[0]->AsInteger() == 1;
-    // The batch's cost: what its entries cost, by their units.
-    if (trazable && !lote.trimmed().isEmpty()) {
-        QString sql = QStringLiteral("SELECT %1 AS Importe, SUM(Unidades) AS Cantidad FROM Movimientos WHERE Empresa = :E "
-                                     "AND Producto = :P AND NumeroSerie = :L AND Tipo = 0")
-                          .arg((m_connection ? m_connection : MainConnection())->Dialect().SumMoney(QStringLiteral("Unidades * PrecioNeto")));
-        if (fechaCaducidad.isValid()) sql += QStringLiteral(" AND FechaCaducidad = :F");
-        std::unique_ptr<TkxQuery> q(StkQuery(nullptr, m_connection, sql));
-        StkEmpresa(*q);
-        StkParam(*q, "P", producto);
-        StkParam(*q, "L", lote);
-        if (fechaCaducidad.isValid()) q->ParamByName(QStringLiteral("F")).SetValue(Variant(QDateTime(fechaCaducidad, QTime(0, 0))));
-        RerunQuery(*q);
-        if (!q->IsEmpty() && !q->Fields()[1]->IsNull()) {
-            const Money importe = q->Fields()[0]->AsCurrency(), unidades = q->Fields()[1]->AsCurrency();
-            if (!unidades.IsZero()) return importe / unidades;
-        }
-    }
-    const Money venta = StkCosteVenta(*m_costeVenta, CurrentCompany(), producto, almacen);
-    if (!venta.IsZero()) return venta;
-    return products::CosteNetoProducto(*m_costeNeto);
-}
-
-void TqzStock::SetLineaAnterior(const QString& producto, const QString& almacen, const Money& unidades,
-                                const QDate& fechaCaducidad, const QString& atributo1, const QString& atributo2,
-                                const QString& atributo3, const QString& lote)
-{
-    m_anterior = {producto, almacen, unidades, fechaCaducidad, atributo1, atributo2, atributo3, lote};
-    m_hayAnterior = true;
-}
-
-void TqzStock::ClearLineaAnterior()
-{
-    m_anterior = {};
-    m_hayAnterior = false;
-}
-
-TqzStock::TVerStocksHook& TqzStock::VerStocksHook()
-{
-    static TVerStocksHook hook;
-    return hook;
+    if (StkBlank(producto)) return {};
+    const TStockProducto datos = LeerProducto(producto, almacen);
+    if (datos.Trazabilidad && !StkBlank(lote)) return Lector(m_costeLote).Execute(producto, fechaCaducidad, lote);
+    const Money venta = Lector(m_costeVenta).Execute(CurrentCompany(), producto, almacen);
+    return venta.IsZero() ? datos.CosteNeto : venta;
 }
 
 Money GetCosteVenta(TkxConnection* connection, int empresa, const QString& producto, const QString& almacen)
 {
-    TkxQuery q;
-    q.SetConnection(connection ? connection : MainConnection());
-    q.SetSQLText(kStkCosteVenta);
-    return StkCosteVenta(q, empresa, producto, almacen);
+    return TspGetCosteVenta(nullptr, connection).Execute(empresa, producto, almacen);
 }
 
 } // namespace stock

@@ -1,44 +1,100 @@
 // The stock check of a document line that takes units out of (or puts them
-// into) a warehouse: blocked batches and products, required batch and
-// expiry date, expired batches, the protected period, inactive warehouses
-// and the stock left, with the messages the user meets; and the cost a
-// movement carries.
+// into) a warehouse: the warehouse given, blocked batches, the protected
+// period, inactive warehouses, blocked products, the batch and expiry date
+// of a product traced by batches with the batch's stock, expired batches and
+// the minimum, and for other products the stock left; with the messages the
+// user meets and the question a warning asks. Also the cost a movement
+// carries, a stock figure, the warehouse-active test and the company's
+// protected stock period.
 #pragma once
 
 #include "framework/data/kxMoney.h"
+#include "stock/qmStock.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class TkxConnection;
+class TkxDataComponent;
 class TkxQuery;
 
 namespace stock {
 
-class TqzGetStock;
+class TqpLotesBloqueado;
+class TspGetCosteVenta;
 
 // The texts of the checks (the product and warehouse lines follow them).
-extern const QString kStockProductoBloqueado;   // "Producto Bloqueado. No se permiten movimientos para este Producto"
-extern const QString kStockLoteObligatorio;     // "El campo \"Lote\" no puede quedarse sin rellenar"
+extern const QString kStockSinRellenar;          // "Esta sin rellenar"
+extern const QString kStockAlmacenInactivo;      // "Almacén Inactivo. No se permiten movimientos para este Almacén"
+extern const QString kStockProductoBloqueado;    // "Producto Bloqueado. No se permiten movimientos para este Producto"
+extern const QString kStockLoteObligatorio;      // "El campo \"Lote\" no puede quedarse sin rellenar"
 extern const QString kStockCaducidadObligatoria; // "El campo \"Fecha Caducidad\" no puede quedarse sin rellenar"
-extern const QString kStockLoteInsuficiente;    // "No hay Stock Suficiente del Lote "
-extern const QString kStockInsuficiente;        // "Stock Insuficiente"
-extern const QString kStockCero;                // "El stock sera cero después de este movimiento"
-extern const QString kStockBajoMinimo;          // "El Stock esta por debajo del Mínimo"
-extern const QString kStockPeriodoBloqueado;    // "Periodo Bloqueado: ... con fecha inferior al "
+extern const QString kStockLoteInsuficiente;     // "No hay Stock Suficiente del Lote "
+extern const QString kStockInsuficiente;         // "Stock Insuficiente"
+extern const QString kStockCero;                 // "El stock sera cero después de este movimiento"
+extern const QString kStockBajoMinimo;           // "El Stock esta por debajo del Mínimo"
+extern const QString kStockPeriodoBloqueado;     // "Periodo Bloqueado: ... con fecha inferior al "
 
-// One line's movement as the check sees it: the product, its variant
-// attributes, the warehouse, the batch with its expiry date and the units
-// (positive: goods leave the warehouse).
-struct TStockLinea {
-    QString Producto;
-    QString Almacen;
-    Money Unidades;
-    QDate FechaCaducidad;
-    QString Atributo1, Atributo2, Atributo3;
-    QString Lote;
+// The movement a document line asks for, every value named so that no two
+// of them can trade places. Unidades are stock units: positive an exit,
+// negative an entry. Fecha is the movement's date, DimVariantes the number
+// of variant dimensions of the product (0 to 3). Informar: the check talks
+// to the user (raises a refusal, asks on a warning); ComprobarStock: the
+// quantity checks of products without batches.
+struct TMovimientoStock {
+    QString Producto{};
+    QString Almacen{};
+    QString Lote{};
+    QString Atributo1{};
+    QString Atributo2{};
+    QString Atributo3{};
+    QDateTime FechaCaducidad{};
+    Money Unidades{};
+    QDateTime Fecha{};
+    int DimVariantes = 0;
+    bool Informar = false;
+    bool ComprobarStock = false;
+};
+
+// The movement of a document line, read from the fields every stock-moving
+// line has (Producto, Almacen, NumeroSerie, Atributo1 to Atributo3,
+// FechaCaducidad, Unidades, DimVariantes); the caller names the movement's
+// date and the two switches.
+TMovimientoStock MovimientoDeLinea(const TkxDataComponent& linea);
+// The same fields as the line before the edit.
+TStrucStockPartida PartidaDeLinea(const TkxDataComponent& linea);
+
+// What the product and warehouse query gives (LeerProducto).
+struct TStockProducto {
+    bool AvisaFaltaStock = false;
+    bool Trazabilidad = false;
+    Money CosteNeto;
+    QString Nombre;
+    bool Bloqueado = false;
+    bool AlmacenActivo = true;
+};
+
+// The company's protected stock period: no movement may be dated before
+// the protected date (Empresa.PeriodoProtegido). The date is read once per
+// reader and kept, whatever company is asked next.
+class TqzPeriodoProtegidoAlmacen2 : public QObject {
+public:
+    explicit TqzPeriodoProtegidoAlmacen2(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TqzPeriodoProtegidoAlmacen2() override;
+    // The protected date of the company (-1: the current one); null when it
+    // has none.
+    QDateTime GetFecha(int empresa = -1);
+    // A date before the protected one raises EStop kStockPeriodoBloqueado +
+    // the protected date in the short date format; the date itself, later
+    // ones, a null date and a company without a protected date pass.
+    void CheckFecha(int empresa, const QDateTime& fecha);
+
+private:
+    TkxQuery* m_query;
+    QDateTime m_fecha;
+    bool m_leida = false;
 };
 
 // The checker every document rule that moves stock owns. Without a
@@ -49,86 +105,98 @@ public:
     explicit TqzStock(QObject* owner = nullptr, TkxConnection* connection = nullptr);
     ~TqzStock() override;
 
-    // Checks one movement; false refuses it with Mensaje() as its text, true
-    // may still leave a warning in Mensaje(). In order: a blocked batch
-    // ("El Lote <batch> esta Bloqueado. ..."), the protected period
-    // (CheckFecha, raises), an inactive warehouse, a blocked product, the
-    // batch and expiry date of a traceable product, the batch's stock in the
-    // warehouse ("No hay Stock Suficiente del Lote <batch> (Stock Actual:
-    // <stock>)", taken as the stock below 0, for goods that leave, units
-    // above 0, with checkStock), an expired batch (its expiry date
-    // before the movement's: a warning) and, for goods that leave with
-    // checkStock while the company's "AvisaStockNegativo" is on, the
-    // product's stock in the warehouse after
-    // the movement, with the units of the line before the edit given back
-    // when it was the same product and warehouse (SetLineaAnterior): below 0
-    // refused ("Stock Insuficiente (Stock Actual:  <stock>)", a warning when
-    // "PermiteSalidaStockNegativo"), exactly 0 and below the product's
-    // minimum (ProductosStocks.StockMinimo) warnings. The text is followed by
-    // "\r\n\r\nProducto: <code> - <name>[ <attributes>]\r\nAlmacen: <code>".
-    // A refusal with report, and any message while the connection is in a
-    // transaction, raise EStop with the text; a refusal without report
-    // answers false; a warning asks "&Ver Stocks" (opens the product's
-    // stocks, then stops silently), "&Cancelar" (EAbort) or "&Continuar con
-    // la salida" (true).
-    bool CheckMovimiento(const QString& producto, const QString& almacen, bool checkStock, bool report,
-                         const QDate& fecha, const Money& unidades, const QDate& fechaCaducidad = QDate(),
-                         const QString& atributo1 = QString(), const QString& atributo2 = QString(),
-                         const QString& atributo3 = QString(), const QString& lote = QString());
-    // The text of the last check: empty when it left no message.
-    const QString& Mensaje() const { return m_mensaje; }
-    // Whether the last check refused the movement.
+    // May the movement happen? In order, a refusal marked "stops" ending the
+    // checks: an empty product answers false at once (no message); the
+    // warehouse given (stops); a blocked batch (stops); the protected period
+    // (a refusal that lets the checks go on); an inactive warehouse (stops);
+    // a blocked product (stops); for a product traced by batches that moves
+    // units or names a batch: the batch and the expiry date (each stops),
+    // then for an exit the batch's stock with the line before the edit given
+    // back (stops), an expired batch (expiry on or before the movement's
+    // date) and the minimum as warnings; for other products, when the
+    // company's AvisaStockNegativo and the product's AvisaFaltaStock are on,
+    // an exit with ComprobarStock: the stock of the product (or of the
+    // variant) after it, below 0 "Stock Insuficiente (Stock Actual:  <stock
+    // before>)" (a refusal, a warning when the company's
+    // PermiteSalidaStockNegativo is on), exactly 0 and below the minimum
+    // warnings. Entries are never short. Mensajes() then ends with the
+    // product and warehouse lines. With Informar a refusal raises EStop with
+    // Mensajes(); so does a warning while the connection is inside a
+    // transaction; otherwise a warning asks (ConfirmarSalida).
+    bool CheckMovimiento(const TMovimientoStock& movimiento);
+    // The refusals and warnings of the last check, one a line, and the
+    // product and warehouse lines; empty when it left no message.
+    const QString& Mensajes() const { return m_mensajes; }
+    // Whether the last check answered false.
     bool Rechazado() const { return m_rechazado; }
 
-    // A date before the company's protected date (ProtectedPeriodDate) raises
-    // EStop kStockPeriodoBloqueado + that date in the short date format; the
-    // date itself, later ones and a null date pass.
+    // The product and warehouse facts the check reads: defaults (not traced,
+    // not blocked, no stock warning, an active warehouse) for an empty or
+    // unknown product; an unknown warehouse is active.
+    TStockProducto LeerProducto(const QString& producto, const QString& almacen);
+    // Asks what to do with a warning: "&Ver Stocks" opens the product's
+    // stocks (the batch picker TqzPR002F for a product traced by batches,
+    // else the stock window TqzPR032) and stops silently (EAbort);
+    // "&Cancelar", or closing the question, stops silently; "&Continuar con
+    // la salida" returns.
+    void ConfirmarSalida(const QString& producto, const QString& mensajes, bool trazabilidad);
+
+    // The protected period checked against the protected date of the open
+    // company as the program keeps it (ProtectedPeriodDate), for the rules
+    // that check a document's date without a movement; raises as
+    // TqzPeriodoProtegidoAlmacen2::CheckFecha does.
     static void CheckFecha(const QDate& fecha);
     // An empty code passes; an inactive warehouse gives "Almacén Inactivo. "
-    // + "\r\n\r\n" + "No se permiten movimientos en el Almacén: " + code +
-    // "." (Mensaje()), raised as EStop when raise; the answer is then false.
-    bool CheckAlmacenActivo(const QString& almacen, bool raise);
+    // + two line breaks + "No se permiten movimientos en el Almacén: " +
+    // code + "." (Mensajes()), raised as EStop when informar; the answer is
+    // then false.
+    bool CheckAlmacenActivo(const QString& almacen, bool informar);
+    // The stock of the product in the warehouse in the current company.
+    Money GetStock(const QString& producto, const QString& almacen);
 
-    // The cost of one unit leaving: for a traceable product with a batch the
-    // batch's cost (its entries' units-weighted PrecioNeto), else the sale
-    // cost of the product in the warehouse (GetCosteVenta), else the
-    // product's net standard cost.
-    Money GetCosteMovimiento(const QString& producto, const QString& almacen, const QDate& fechaCaducidad,
-                             const QString& lote);
+    // The cost of one unit moving: for a product traced by batches with a
+    // batch the batch's average entry cost, else the sale cost of the
+    // product in the warehouse (GetCosteVenta), else the product's net
+    // standard cost.
+    Money GetCosteMovimiento(const QString& producto, const QString& almacen, const QString& lote,
+                             const QDateTime& fechaCaducidad);
 
-    // The line as it was before the edit: its units go back into the stock
-    // of the same product, variant, warehouse and batch before the check.
-    void SetLineaAnterior(const QString& producto, const QString& almacen, const Money& unidades,
-                          const QDate& fechaCaducidad = QDate(), const QString& atributo1 = QString(),
-                          const QString& atributo2 = QString(), const QString& atributo3 = QString(),
-                          const QString& lote = QString());
-    void ClearLineaAnterior();
-    const TStockLinea& LineaAnterior() const { return m_anterior; }
-    bool HayLineaAnterior() const { return m_hayAnterior; }
+    // The line as it was before the edit; ClearLineaAnterior forgets it.
+    void SetLineaAnterior(const TStrucStockPartida& anterior) { m_anterior = anterior; }
+    void ClearLineaAnterior() { m_anterior = {}; }
+    const TStrucStockPartida& LineaAnterior() const { return m_anterior; }
 
-    // What "&Ver Stocks" runs: opens the stock window of the product
-    // (TqzPR032). Tests may replace it.
-    using TVerStocksHook = std::function<void(const QString& producto)>;
-    static TVerStocksHook& VerStocksHook();
+    TqzPeriodoProtegidoAlmacen2* PeriodoProtegido() const { return m_periodo; }
 
 private:
+    // The reader, made on first use on the checker's connection.
+    template <class T>
+    T& Lector(T*& reader)
+    {
+        if (!reader) reader = new T(this, m_connection);
+        return *reader;
+    }
+    Money StockMinimo(const QString& producto, const QString& almacen);
+
     TkxConnection* m_connection = nullptr;
     TkxQuery* m_producto = nullptr;
-    TkxQuery* m_almacen = nullptr;
-    TkxQuery* m_lote = nullptr;
-    TkxQuery* m_stock = nullptr;
-    TkxQuery* m_minimo = nullptr;
-    TkxQuery* m_costeNeto = nullptr;
-    TkxQuery* m_costeVenta = nullptr;
-    QString m_mensaje;
+    TqzPeriodoProtegidoAlmacen2* m_periodo = nullptr;
+    TqpLotesBloqueado* m_loteBloqueado = nullptr;
+    TqzGetStockLote* m_stockLote = nullptr;
+    TqzGetStock* m_stock = nullptr;
+    TqzGetStockVariante* m_stockVariante = nullptr;
+    TqzGetStockMinimo* m_minimo = nullptr;
+    TqzGetNombreProducto* m_nombre = nullptr;
+    TqzGetCosteLote* m_costeLote = nullptr;
+    TspGetCosteVenta* m_costeVenta = nullptr;
+    TqzAlmacenActivo* m_almacen = nullptr;
+    QString m_mensajes;
     bool m_rechazado = false;
-    TStockLinea m_anterior;
-    bool m_hayAnterior = false;
+    TStrucStockPartida m_anterior;
 };
 
-// The sale cost of a product in a warehouse (GetCosteVenta): the absolute
-// CosteMedio of its ProductosStocks row when not 0, else the absolute
-// UltimoCoste of the product; 0 when there is no row.
+// The sale cost of a product in a warehouse (TspGetCosteVenta), for a
+// single reading.
 Money GetCosteVenta(TkxConnection* connection, int empresa, const QString& producto, const QString& almacen);
 
 } // namespace stock

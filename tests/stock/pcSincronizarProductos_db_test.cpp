@@ -1,9 +1,11 @@
 // The copy of a product between companies on a real database, once per
 // backend: the masters the destination lacks and no others, the note, the
-// rows an existing destination lacks, the copy refused before any write to
-// a user without the products right or into a company his group may not
-// use, a copy failing half way that leaves nothing, and the duplication's
-// destination codes and question.
+// rows an existing destination lacks, an existing product overwritten but
+// for the eight fields that stay, a row the destination refuses left out,
+// the copy refused before any write to a user without the products right or
+// into a company his group may not use (by every way in), a copy failing
+// half way that leaves nothing, and the duplication's destination codes and
+// question.
 #include "stock/pcSincronizarProductos.h"
 #include "stock/stockLibrary.h"
 #include "stockDatabase.h"
@@ -104,6 +106,62 @@ TEST_F(CopiaProductos, ExistingDestinationKeepsItsDataAndGetsWhatItLacks)
               (QStringList{QStringLiteral("AZUL"), QStringLiteral("ROJO")}));
 }
 
+// The base copy onto an existing product writes every field of the source
+// but the company, the dates of the cost and price updates, the date the
+// product was created, the last change and its operator, and the two
+// supplier links; the note follows the source's.
+TEST_F(CopiaProductos, TheBaseCopyOverwritesAllButEightFields)
+{
+    Exec(QStringLiteral("UPDATE Productos SET ProveedorUltimo = 45, FechaAlta = '2020-01-01' WHERE Codigo = 'SRC'"));
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, TCCosteEstandard, PreveedorHabitual, "
+                        "ProveedorUltimo, FechaAlta, TCActualizada, TVActualizada) VALUES (2, 'DST', 'Propio', 'Otro', 7, 88, 89, "
+                        "'2025-05-05', '2025-06-06', '2025-07-07')"));
+    Exec(QStringLiteral("INSERT INTO ProductosNotas (Empresa, Producto, Notas) VALUES (2, 'DST', 'Nota propia')"));
+    const QString kept = QStringLiteral("SELECT Nombre, TipoIVA, Categoria, PreveedorHabitual, ProveedorUltimo, FechaAlta, "
+                                        "TCActualizada, TVActualizada FROM Productos WHERE Empresa = 2");
+    const auto fechas = [&](QStringList rows) {
+        // Only the day of the dates counts here.
+        for (QString& row : rows) {
+            QStringList parts = row.split(u'|');
+            for (int i = 5; i < parts.size(); ++i) parts[i] = parts[i].left(10);
+            row = parts.join(u'|');
+        }
+        return rows;
+    };
+    TSincronizarProductos copia(nullptr, conn.get());
+    copia.CopyProductoBase(1, QStringLiteral("SRC"), QStringLiteral("DST"), 2);
+    EXPECT_EQ(fechas(Rows(kept)), QStringList{QStringLiteral("Origen|General|CAT|88|89|05-05-2025|06-06-2025|07-07-2025")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Notas FROM ProductosNotas WHERE Empresa = 2")), QStringList{QStringLiteral("Nota origen")});
+    // The base copy brings no tariffs, variants or units.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ProductosTarifas WHERE Empresa = 2")), QStringList{QStringLiteral("0")});
+    // A source without a note leaves the destination's as it is, and a new
+    // product gets none.
+    Exec(QStringLiteral("DELETE FROM ProductosNotas WHERE Empresa = 1"));
+    Exec(QStringLiteral("UPDATE ProductosNotas SET Notas = 'Nota segunda' WHERE Empresa = 2"));
+    copia.CopyProductoBase(1, QStringLiteral("SRC"), QStringLiteral("DST"), 2);
+    copia.CopyProductoBase(1, QStringLiteral("SRC"), QStringLiteral("NUEVO"), 2);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Notas FROM ProductosNotas WHERE Empresa = 2")),
+              QStringList{QStringLiteral("DST|Nota segunda")});
+    // Nothing for an empty code.
+    copia.CopyProductoBase(1, QStringLiteral(" "), QStringLiteral("OTRO"), 2);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo FROM Productos WHERE Empresa = 2 ORDER BY Codigo")),
+              (QStringList{QStringLiteral("DST"), QStringLiteral("NUEVO")}));
+}
+
+// A tariff the destination refuses (it ends before it starts) is left out
+// without a word; the rest are copied.
+TEST_F(CopiaProductos, ARowTheDestinationRefusesIsLeftOut)
+{
+    Exec(QStringLiteral("INSERT INTO ProductosTarifas (Empresa, Producto, Tarifa, FechaInicio, FechaFin) VALUES "
+                        "(1, 'SRC', 'ZZ', '2024-05-01', '2024-01-01')"));
+    TkxScriptedQuestions q;
+    CopiarProducto(conn.get(), 1, QStringLiteral("SRC"), QStringLiteral("DST"), 2);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tarifa FROM ProductosTarifas WHERE Empresa = 2 ORDER BY Tarifa")),
+              (QStringList{QStringLiteral("MAYOR"), QStringLiteral("PVP")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ProductosVariantes WHERE Empresa = 2")), QStringList{QStringLiteral("2")});
+    EXPECT_TRUE(q.Asked.isEmpty());
+}
+
 TEST_F(CopiaProductos, RefusedBeforeAnyWrite)
 {
     Session().UserLoggedIn = true;
@@ -121,16 +179,23 @@ TEST_F(CopiaProductos, RefusedBeforeAnyWrite)
     EXPECT_THROW(CopiarProducto(conn.get(), 1, QStringLiteral("SRC"), QStringLiteral("DST"), 2), EStop);
     d.EmpresaDestino = 2;
     EXPECT_THROW(DuplicarProducto(conn.get(), d), EStop);
+    // The copier itself, whoever calls it.
+    TSincronizarProductos copia(nullptr, conn.get());
+    EXPECT_THROW(copia.CopyProducto(1, QStringLiteral("SRC"), QStringLiteral("DST"), 2), EStop);
+    EXPECT_THROW(copia.CopyProductoBase(1, QStringLiteral("SRC"), QStringLiteral("DST"), 2), EStop);
+    Session().UserProductsRight = 0;
+    EXPECT_THROW(copia.CopyProducto(1, QStringLiteral("SRC"), QStringLiteral("DST"), 3), EkxException);
+    EXPECT_THROW(copia.CopyProductoBase(1, QStringLiteral("SRC"), QStringLiteral("DST"), 3), EkxException);
     EXPECT_EQ(Written(), before);
     EXPECT_TRUE(Rows(QStringLiteral("SELECT Codigo FROM Contadores")).isEmpty());
 }
 
 TEST_F(CopiaProductos, FailureHalfWayLeavesNothing)
 {
-    // The product, its masters and two tariffs are written before this
-    // tariff, which cannot be saved (its end is before its start).
-    Exec(QStringLiteral("INSERT INTO ProductosTarifas (Empresa, Producto, Tarifa, FechaInicio, FechaFin) VALUES "
-                        "(1, 'SRC', 'ZZ', '2024-05-01', '2024-01-01')"));
+    // The category company 2 lacks is written before the VAT type, which
+    // company 1 does not have either: its key error stops the copy.
+    Exec(QStringLiteral("INSERT INTO ProductosCategorias (Empresa, Codigo, Descripcion) VALUES (1, 'CAT2', 'Otra')"));
+    Exec(QStringLiteral("UPDATE Productos SET Categoria = 'CAT2', TipoIVAEspecial = 'Ninguno' WHERE Codigo = 'SRC'"));
     const QStringList before = Written();
     try {
         CopiarProducto(conn.get(), 1, QStringLiteral("SRC"), QStringLiteral("DST"), 2);
