@@ -62,6 +62,12 @@ const QStringList& OrigenMovimientoOptions()
     return options;
 }
 
+const QStringList& EstadoDocumentoStockOptions()
+{
+    static const QStringList options = {QStringLiteral("Edición"), QStringLiteral("Finalizado")};
+    return options;
+}
+
 // ------------------------------------------------------------ movements
 
 void TdcMovimientos::GetParams(TkxDCParams& params)
@@ -242,11 +248,10 @@ void TdcProductosStocks::DefineFields()
         f->SetDisplayLabel(label);
         SetFormat(f, company.FmtStocks);
         GetFieldAnnex(f)->InputKind = kReadOnly;
-        f->SetVisible(m_conProduccion);
     }
 }
 
-void TdcProductosStocks::SetConProduccion(bool on)
+void TdcProductosStocks::SetMostrarProduccion(bool on)
 {
     m_conProduccion = on;
     for (const QString& name : {kPdteEntradaProduccion, kPdteSalidaProduccion})

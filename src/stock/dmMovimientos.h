@@ -42,6 +42,9 @@ struct TPendientesStock {
 // The option texts of Tipo and Origen of a movement.
 const QStringList& TipoMovimientoOptions();
 const QStringList& OrigenMovimientoOptions();
+// The option texts of Estado of the stock documents (journals, transfers):
+// 0 "Edición", 1 "Finalizado".
+const QStringList& EstadoDocumentoStockOptions();
 
 // A movement: new ones are stamped now (FechaActualizado). A posted
 // movement has no negative PrecioNeto or CosteMedio and a Unidades that is
@@ -73,16 +76,16 @@ void SumarPendiente(TPendientesStock& p, int index, const Money& value);
 // and CALValorExistencias = CosteMedio × StockActual. The
 // stock reader is made once, on the component's connection, when the data
 // set first opens, and serves every record.
-// The production switch (off at creation) shows and calculates
+// The production switch (off at creation) calculates
 // CALPdteEntradaProduccion and CALPdteSalidaProduccion, the production
-// expected in and out (TPendientesStock); off, they stay hidden and
-// empty.
+// expected in and out (TPendientesStock); setting it also shows them (on)
+// or hides them (off). Off they stay empty; until first set they are shown.
 class TdcProductosStocks : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
 
-    void SetConProduccion(bool on);
-    bool ConProduccion() const { return m_conProduccion; }
+    void SetMostrarProduccion(bool on);
+    bool MostrarProduccion() const { return m_conProduccion; }
     // The figures besides the stock of the product in the warehouse, as
     // this component calculates them for its rows, without reading a row:
     // one statement, made once on the component's connection, values bound.

@@ -3,47 +3,18 @@
 #include "framework/data/kxClock.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
-#include "masters/qzRegistroEmpresaActiva.h"
+#include "masters/mastersCampos.h"
+#include "stock/dmDocumentosStock.h"
+#include "stock/dmMovimientos.h"
 #include "stock/stockSchema.h"
 
 namespace stock {
 
 namespace {
 
-const QString kTrNoNegativo = QStringLiteral("No puede ser Negativo");
-const QString kTrValorIncorrecto = QStringLiteral("Valor Incorrecto");
 const QString kTrSinRellenar = QStringLiteral("No puede quedarse sin rellenar.");
 
-constexpr uint8_t kTrReadOnly = 1;
-constexpr uint8_t kTrNewOnly = 2;
-
 TField* TrF(const TkxDataComponent& dc, const char* name) { return dc.FieldByName(QString::fromLatin1(name)); }
-
-void TrFormato(TField* field, const QString& format)
-{
-    if (!format.isEmpty()) field->SetDisplayFormat(format);
-}
-
-TkxStringField* TrCodigo(TkxDataComponent* dc, const QString& name, const QString& label, int width = -1)
-{
-    auto* f = dc->Decorate<TkxStringField>(name, label, width);
-    f->GetAnnex()->SetIsCode(true);
-    f->GetAnnex()->NullIfBlank = true;
-    return f;
-}
-
-void TrLibres(TkxDataComponent* dc, bool texto2)
-{
-    dc->Decorate(QStringLiteral("LibreClave1"), QStringLiteral("Libre Clave 1"));
-    dc->Decorate(QStringLiteral("LibreClave2"), QStringLiteral("Libre Clave 2"));
-    dc->Decorate(QStringLiteral("LibreTexto1"), QStringLiteral("Libre Texto 1"));
-    if (texto2) dc->Decorate(QStringLiteral("LibreTexto2"), QStringLiteral("Libre Texto 2"));
-    dc->Decorate(QStringLiteral("LibreFecha1"), QStringLiteral("Libre Fecha 1"));
-    dc->Decorate(QStringLiteral("LibreEntero1"), QStringLiteral("Libre Entero 1"));
-    dc->Decorate(QStringLiteral("LibreNumerico1"), QStringLiteral("Libre Numérico 1"));
-}
-
-Money TrAbs(Money m) { return m < Money() ? -m : m; }
 
 } // namespace
 
@@ -56,41 +27,27 @@ void TdcTraspasosProductosCab::GetParams(TkxDCParams& params)
 
 void TdcTraspasosProductosCab::DefineFields()
 {
+    using namespace masters;
     SetCaption(QStringLiteral("Traspasos Productos Cab."));
-    auto* numero = Decorate<TkxStringField>(QStringLiteral("Numero"), QStringLiteral("Número"), 10);
-    numero->GetAnnex()->SetIsCode(true);
-    numero->GetAnnex()->InputKind = kTrNewOnly;
-    numero->SetRequired(true);
-    TField* serie = Decorate(QStringLiteral("Serie"), QStringLiteral("Serie"), 3);
-    serie->SetRequired(true);
-    GetFieldAnnex(serie)->InputKind = kTrNewOnly;
-    Decorate(QStringLiteral("Fecha"), QStringLiteral("Fecha"))->SetRequired(true);
-    TrCodigo(this, QStringLiteral("Centro"), QStringLiteral("Centro"))->SetRequired(true);
-    Decorate(QStringLiteral("DocumentoExterno"), QStringLiteral("Documento Externo"));
-    TrCodigo(this, QStringLiteral("Proyecto"), QStringLiteral("Proyecto"))->GetAnnex()->LookupModule =
-        QStringLiteral("TqzPY010");
-    Decorate(QStringLiteral("Comentario"), QStringLiteral("Comentario"), 30);
-    GetFieldAnnex(Decorate(QStringLiteral("Estado"), QStringLiteral("Estado")))->InputKind = kTrReadOnly;
-    TrCodigo(this, QStringLiteral("AlmacenOrigen"), QStringLiteral("Almacén Origen"));
-    TrCodigo(this, QStringLiteral("AlmacenDestino"), QStringLiteral("Almacén Destino"));
-    TrCodigo(this, QStringLiteral("Transportista"), QStringLiteral("Transportista"));
-    const std::pair<const char*, QString> trans[] = {
-        {"TransMatricula", QStringLiteral("Trans. Matrícula")},   {"TransNombre", QStringLiteral("Trans. Nombre")},
-        {"TransNIF", QStringLiteral("Trans. NIF")},               {"TransTelefono", QStringLiteral("Trans. Teléfono")},
-        {"TransLocalizador", QStringLiteral("Trans. Localizador")},
-        {"TransMatriculaCisterna", QStringLiteral("Trans. Matrícula Cisterna")},
-        {"TransPrecintos", QStringLiteral("Trans. Precintos")}};
-    for (const auto& [name, label] : trans)
-        Decorate<TkxStringField>(QString::fromLatin1(name), label)->GetAnnex()->NullIfBlank = true;
-    for (const char* name : {"OrigenEmpresa", "OrigenTipoDoc", "OrigenNumDoc", "DestinoEmpresa", "DestinoTipoDoc",
-                             "DestinoNumDoc", "EnviadoATPV", "FechaActualizado"})
-        GetFieldAnnex(Decorate(QString::fromLatin1(name), QString::fromLatin1(name)))->InputKind = kTrReadOnly;
-    TField* creado = Decorate(QStringLiteral("FechaCreado"), QStringLiteral("Fecha Creado"));
-    creado->SetRequired(true);
-    GetFieldAnnex(creado)->InputKind = kTrReadOnly;
-    TField* operador = Decorate(QStringLiteral("Operador"), QStringLiteral("Operador"));
-    GetFieldAnnex(operador)->InputKind = kTrReadOnly;
-    TrLibres(this, true);
+    AuditFieldNames = QStringLiteral("Fecha;DocumentoExterno");
+    DecorarCamposCabecera(*this);
+    AplicarCampos(*this, {
+        {"Proyecto", "Proyecto", kCodigo | kNuloSiVacio, -1, "TluProyectos", "TqzPY010"},
+        {"Comentario", "Comentario", 0, 30},
+        {"AlmacenOrigen", "Almacén Origen", kCodigo | kNuloSiVacio, -1, "TluAlmacenes"},
+        {"AlmacenDestino", "Almacén Destino", kCodigo | kNuloSiVacio, -1, "TluAlmacenes"},
+        {"Transportista", "Transportista", kCodigo | kNuloSiVacio, -1, "TluTransportistas"},
+        {"TransMatricula", "Trans. Matrícula", kNuloSiVacio},
+        {"TransNombre", "Trans. Nombre", kNuloSiVacio},
+        {"TransNIF", "Trans. NIF", kNuloSiVacio},
+        {"TransTelefono", "Trans. Teléfono", kNuloSiVacio},
+        {"TransLocalizador", "Trans. Localizador", kNuloSiVacio},
+        {"TransMatriculaCisterna", "Trans. Matrícula Cisterna", kNuloSiVacio},
+        {"TransPrecintos", "Trans. Precintos", kNuloSiVacio},
+        {"FechaCreado", nullptr, kRequerido},
+        {"EnviadoATPV", "Enviado a TPV", kSoloLectura | kSiNo},
+        {"Operador", nullptr, kRequerido},
+    });
 }
 
 void TdcTraspasosProductosCab::OnNewRecord()
@@ -123,38 +80,21 @@ void TdcTraspasosProductosLin::GetParams(TkxDCParams& params)
 
 void TdcTraspasosProductosLin::DefineFields()
 {
+    using namespace masters;
     SetCaption(QStringLiteral("Traspasos Productos Lin."));
-    const masters::TqzRegistroEmpresaActiva& company = masters::RegistroEmpresaActiva();
-    Decorate(QStringLiteral("Numero"), QStringLiteral("Número"))->SetRequired(true);
-    Decorate(QStringLiteral("Linea"), QStringLiteral("Línea"))->SetRequired(true);
-    auto* producto = TrCodigo(this, QStringLiteral("Producto"), QStringLiteral("Producto"), 10);
-    producto->GetAnnex()->UpperCase = true;
-    producto->GetAnnex()->LookupModule = QStringLiteral("TqzPR010");
-    Decorate(QStringLiteral("Descripcion"), QStringLiteral("Descripción"), 35);
-    for (int n = 1; n <= 4; ++n)
-        TrCodigo(this, QStringLiteral("Atributo%1").arg(n), QStringLiteral("Atributo %1").arg(n));
-    TrCodigo(this, QStringLiteral("NumeroSerie"), QStringLiteral("Lote"))->GetAnnex()->UpperCase = true;
-    Decorate(QStringLiteral("FechaCaducidad"), QStringLiteral("Fecha Caducidad"));
-    TrCodigo(this, QStringLiteral("UnidadMedida"), QStringLiteral("Unidad Medida"));
-    TrCodigo(this, QStringLiteral("AlmacenOrigen"), QStringLiteral("Almacén Origen"));
-    TrCodigo(this, QStringLiteral("AlmacenDestino"), QStringLiteral("Almacén Destino"));
-    TrFormato(Decorate(QStringLiteral("Unidades"), QStringLiteral("Unidades"), 6), company.FmtCantidad);
-    TrFormato(Decorate(QStringLiteral("Cantidad"), QStringLiteral("Cantidad"), 6), company.FmtCantidad);
-    TrFormato(Decorate(QStringLiteral("Envases"), QStringLiteral("Envases"), 6), QStringLiteral("#,##0.###;; "));
-    Decorate(QStringLiteral("CantPorEnvase"), QStringLiteral("Cant. por Envase"));
-    TrFormato(Decorate(QStringLiteral("Precio"), QStringLiteral("Precio")), company.FmtPrecioCoste);
-    TField* importe = Decorate(QStringLiteral("Importe"), QStringLiteral("Importe"));
-    GetFieldAnnex(importe)->InputKind = kTrReadOnly;
-    TrFormato(importe, company.FmtMoneda);
-    TField* neto = Decorate(QStringLiteral("PrecioNeto"), QStringLiteral("Precio Neto"));
-    GetFieldAnnex(neto)->InputKind = kTrReadOnly;
-    TrFormato(neto, company.FmtPrecioCoste);
-    TField* porUnidad = Decorate(QStringLiteral("CantPorUnidadMedida"), QStringLiteral("Cant. por Und. Medida"));
-    GetFieldAnnex(porUnidad)->InputKind = kTrReadOnly;
-    TrFormato(porUnidad, company.FmtCantidad);
-    Decorate(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));
-    GetFieldAnnex(Decorate(QStringLiteral("DimVariantes"), QStringLiteral("Dimensiones Variantes")))->InputKind = kTrReadOnly;
-    TrLibres(this, false);
+    AuditFieldNames = QStringLiteral("Producto;Descripcion");
+    DecorarCamposLinea(*this);
+    AplicarCampos(*this, {
+        {"Numero", "Número", kRequerido},
+        {"Linea", "Línea", kRequerido},
+        {"AlmacenOrigen", "Almacén Origen", kRequerido | kCodigo | kNuloSiVacio, -1, "TluAlmacenes"},
+        {"AlmacenDestino", "Almacén Destino", kRequerido | kCodigo | kNuloSiVacio, -1, "TluAlmacenes"},
+        {"Envases", "Envases", 0, 6},
+        {"Precio", "Precio", 0, -1, nullptr, nullptr, "FmtPrecioCoste"},
+        {"PrecioNeto", "Precio Neto", kSoloLectura, -1, nullptr, nullptr, "FmtPrecioCoste"},
+        {"Imprimir", "Imprimir", kSiNo},
+    });
+    TrF(*this, "Envases")->SetDisplayFormat(QStringLiteral("#,##0.###;; "));
 }
 
 void TdcTraspasosProductosLin::OnNewRecord()
@@ -167,59 +107,124 @@ void TdcTraspasosProductosLin::OnNewRecord()
 
 void TdcTraspasosProductosLin::CalcImporte()
 {
-    const Money cantidad = TrF(*this, "Cantidad")->AsCurrency();
-    const Money unidades = TrF(*this, "Unidades")->AsCurrency();
-    const Money importe = cantidad * TrF(*this, "Precio")->AsCurrency();
-    TrF(*this, "Importe")->SetAsCurrency(importe);
-    const bool porUnidades = !TrF(*this, "UnidadMedida")->AsString().isEmpty() &&
-                             !TrF(*this, "CantPorUnidadMedida")->AsCurrency().IsZero() && !unidades.IsZero();
-    if (porUnidades) TrF(*this, "PrecioNeto")->SetAsCurrency(TrAbs(importe / unidades));
-    else if (!cantidad.IsZero()) TrF(*this, "PrecioNeto")->SetAsCurrency(TrAbs(importe / cantidad));
+    CalcImporteLinea(*this);
 }
 
 Money TdcTraspasosProductosLin::UnidadesEsperadas() const
 {
-    const Money cantidad = TrF(*this, "Cantidad")->AsCurrency();
-    if (cantidad.IsZero()) return Money();
-    if (TrF(*this, "UnidadMedida")->AsString().isEmpty()) return cantidad;
-    const Money factor = TrF(*this, "CantPorUnidadMedida")->AsCurrency();
-    if (!factor.IsZero()) return cantidad * factor;
-    if (TrF(*this, "CantPorEnvase")->AsFloat() > 0) return cantidad;
-    return TrF(*this, "Unidades")->AsCurrency();
+    return UnidadesEsperadasLinea(*this);
 }
 
 Money TdcTraspasosProductosLin::CantidadEsperada() const
 {
-    const Money unidades = TrF(*this, "Unidades")->AsCurrency();
-    if (unidades.IsZero()) return TrF(*this, "Cantidad")->AsCurrency();
-    const Money factor = TrF(*this, "CantPorUnidadMedida")->AsCurrency();
-    if (!TrF(*this, "UnidadMedida")->AsString().isEmpty() && !factor.IsZero()) return unidades / factor;
-    return unidades;
+    return CantidadEsperadaLinea(*this);
 }
 
 void TdcTraspasosProductosLin::Validate()
 {
     TkxDataComponent::Validate();
     if (NoValidar) return;
+    ValidarPrecioYCantidadesLinea(*this);
     const TField* key = TrF(*this, "Producto");
-    const TField* precio = TrF(*this, "Precio");
-    if (precio->AsCurrency() < Money()) RaiseFieldError(precio, kTrNoNegativo, key);
-    const Money cantidad = TrF(*this, "Cantidad")->AsCurrency();
-    const TField* unidades = TrF(*this, "Unidades");
-    if (!cantidad.IsZero() || !unidades->AsCurrency().IsZero()) {
-        if (cantidad.IsZero() || unidades->AsCurrency().IsZero() || UnidadesEsperadas() != unidades->AsCurrency())
-            RaiseFieldError(unidades, kTrValorIncorrecto, key);
-    }
     for (const char* name : {"AlmacenOrigen", "AlmacenDestino"}) {
         const TField* almacen = TrF(*this, name);
         if (almacen->AsString().trimmed().isEmpty()) RaiseFieldError(almacen, kTrSinRellenar, key);
     }
 }
 
+// ------------------------------------------------------------ packages
+
+void TdcTraspasosProductosEmbalajes::GetParams(TkxDCParams& params)
+{
+    params.Table = &stock::Table(QStringLiteral("TraspasosProductosEmbalajes"));
+}
+
+void TdcTraspasosProductosEmbalajes::DefineFields()
+{
+    using namespace masters;
+    SetCaption(QStringLiteral("Embalajes Traspasos Productos"));
+    AplicarCampos(*this, {
+        {"Numero", "Nº Traspaso", 0, 10},
+        {"Pos", "Posición"},
+        {"Nivel", "Nivel", kIzquierda, 8},
+        {"TipoEmbalaje", "Tipo Embalaje", kIzquierda, 12},
+        {"TipoCodigoEAN", "Tipo Codigo EAN", kIzquierda, 12},
+        {"EAN", "SSCC", 0, 20},
+    });
+    *GetFieldAnnex(TrF(*this, "Nivel"))->GetOptions() = QStringList{QStringLiteral("0"), QStringLiteral("1")};
+    *GetFieldAnnex(TrF(*this, "TipoEmbalaje"))->GetOptions() =
+        QStringList{QStringLiteral("Palet ISO"), QStringLiteral("Caja Cartón")};
+    *GetFieldAnnex(TrF(*this, "TipoCodigoEAN"))->GetOptions() = QStringList{QStringLiteral("EAN 128"), QStringLiteral("EAN-13")};
+    TField* contenido = AddField(QStringLiteral("CALContenido"), TFieldType::String, 12);
+    contenido->SetDisplayLabel(QStringLiteral("Contenido"));
+}
+
+void TdcTraspasosProductosEmbalajes::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    TrF(*this, "TipoCodigoEAN")->SetAsInteger(0);
+    TrF(*this, "TipoEmbalaje")->SetAsInteger(0);
+}
+
+void TdcTraspasosProductosEmbalajes::OnCalcFields()
+{
+    TrF(*this, "CALContenido")->SetAsString(QStringLiteral("Contenido"));
+}
+
+void TdcTraspasosProductosEmbalajesContenido::GetParams(TkxDCParams& params)
+{
+    params.Table = &stock::Table(QStringLiteral("TraspasosProductosEmbalajesContenido"));
+}
+
+void TdcTraspasosProductosEmbalajesContenido::DefineFields()
+{
+    using namespace masters;
+    SetCaption(QStringLiteral("Contenido Embalajes Traspasos Productos"));
+    AplicarCampos(*this, {
+        {"Numero", "Nº Traspaso", 0, 10},
+        {"Pos", "Posición"},
+        {"Linea", "Línea"},
+        {"Cantidad", "Envases en Embalaje"},
+    });
+    const QString formato = masters::FormatoEmpresa(QStringLiteral("FmtCantidad"));
+    const struct {
+        const char* Name;
+        TFieldType Type;
+        int Size;
+        const char* Label;
+        int Width;
+    } calculados[] = {
+        {"CALProducto", TFieldType::String, 20, "Producto", 10},
+        {"CALDescripcion", TFieldType::String, 50, "Descripción", 30},
+        {"CALUnidadMedida", TFieldType::String, 12, "Unidad Medida", 12},
+        {"CALCantPorEnvase", TFieldType::BCD, 0, "Cant. por Envase", -1},
+        {"CALCantidad", TFieldType::BCD, 0, "Total Envases", -1},
+    };
+    for (const auto& c : calculados) {
+        TField* f = AddField(QString::fromLatin1(c.Name), c.Type, c.Size);
+        f->SetDisplayLabel(QString::fromUtf8(c.Label));
+        if (c.Width >= 0) f->SetDisplayWidth(c.Width);
+        if (c.Type == TFieldType::BCD && !formato.isEmpty()) f->SetDisplayFormat(formato);
+    }
+}
+
+void TdcTraspasosProductosEmbalajesContenido::Validate()
+{
+    TkxDataComponent::Validate();
+    const TField* key = TrF(*this, "Linea");
+    const TField* cantidad = TrF(*this, "Cantidad");
+    if (TrF(*this, "CALCantidad")->AsCurrency() < cantidad->AsCurrency())
+        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser superior al campo \"Cantidad Total\" "), key);
+    if (cantidad->AsCurrency() <= Money())
+        RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser inferior o igual a 0"), key);
+}
+
 void RegisterTraspasos()
 {
     RegisterDataComponentClass<TdcTraspasosProductosCab>();
     RegisterDataComponentClass<TdcTraspasosProductosLin>();
+    RegisterDataComponentClass<TdcTraspasosProductosEmbalajes>();
+    RegisterDataComponentClass<TdcTraspasosProductosEmbalajesContenido>();
 }
 
 } // namespace stock

@@ -1,8 +1,10 @@
-// The records of a warehouse transfer: its header (TraspasosProductosCab)
-// and its lines (TraspasosProductosLin), each line moving units of a
-// product out of AlmacenOrigen into AlmacenDestino. The lines' amount and
-// unit rules work on the current record, which must be in edit or insert
-// state; none of them posts.
+// The records of a warehouse transfer: its header (TraspasosProductosCab),
+// its lines (TraspasosProductosLin), each line moving units of a product
+// out of AlmacenOrigen into AlmacenDestino, and its packages
+// (TraspasosProductosEmbalajes) with how many containers of each line a
+// package holds (TraspasosProductosEmbalajesContenido). The lines' amount
+// and unit rules work on the current record, which must be in edit or
+// insert state; none of them posts.
 #pragma once
 
 #include "framework/data/kxDBComponent.h"
@@ -33,19 +35,46 @@ public:
     // Skips the record checks.
     bool NoValidar = false;
 
-    // Importe := Cantidad x Precio (4 decimals); PrecioNeto := |Importe /
-    // Unidades| with a unit of measure of non-zero factor and units, else
-    // |Importe / Cantidad| when Cantidad is not 0, else as it was.
+    // Importe and PrecioNeto (CalcImporteLinea).
     void CalcImporte();
-    // The stock units Cantidad stands for.
+    // The stock units Cantidad stands for (UnidadesEsperadasLinea).
     Money UnidadesEsperadas() const;
-    // The quantity Unidades stands for.
+    // The quantity Unidades stands for (CantidadEsperadaLinea).
     Money CantidadEsperada() const;
 
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
     void OnNewRecord() override;
+    void Validate() override;
+};
+
+// A package of a transfer at its position: a new one is an ISO pallet
+// (TipoEmbalaje 0) coded EAN 128 (TipoCodigoEAN 0). CALContenido always
+// reads "Contenido".
+class TdcTraspasosProductosEmbalajes : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void OnNewRecord() override;
+    void OnCalcFields() override;
+};
+
+// The containers of a transfer line (Linea) in a package. The calculated
+// fields (the line's product, description, unit of measure, quantity per
+// container and containers in total, CALCantidad) are the window's to fill
+// from the line. Before a post the containers may not exceed CALCantidad
+// and must be above 0, in that order (field errors naming Linea).
+class TdcTraspasosProductosEmbalajesContenido : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
     void Validate() override;
 };
 

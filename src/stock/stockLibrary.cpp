@@ -3,10 +3,13 @@
 #include "app/pcRecalculos.h"
 #include "masters/mastersLibrary.h"
 #include "products/productsLibrary.h"
+#include "stock/dmDiarios.h"
+#include "stock/dmLotesCostes.h"
 #include "stock/dmMovimientos.h"
 #include "stock/dmTraspasos.h"
 #include "stock/spProductos.h"
 #include "stock/spStock.h"
+#include "stock/stockDiarios.h"
 #include "stock/stockSchema.h"
 #include "stock/stockTotales.h"
 #include "stock/stockTraspasos.h"
@@ -58,6 +61,9 @@ void Register()
     RegisterMovimientos();
     RegisterTraspasos();
     RegisterMovimientosTraspasos();
+    RegisterDiarios();
+    RegisterMovimientosDiarios();
+    RegisterLotesCostes();
     RegisterKitProcedures();
     RegisterStockProcedures();
 }

@@ -26,6 +26,10 @@ constexpr int kTransfersVersion = 41;
 // table VistaProductosStocks in place of the view of that name).
 constexpr int kKeptTotalsVersion = 49;
 
+// The version that brought the stock journals, the packages of the
+// transfers and the manual costs of batches.
+constexpr int kJournalsVersion = 50;
+
 // The movements of a company. A movement is an entry (Tipo 0) or an exit
 // (Tipo 1) of a quantity (Unidades, in the product's stock unit) of one
 // product, variant, batch and expiry date in one warehouse on one date; the
@@ -134,12 +138,40 @@ void AddMovements(QList<TkxTableDecl>& tables)
     tables << totales;
 }
 
-// A table new in the transfers' version: the table and every column of it.
-TkxTableDecl NewInTransfers(TkxTableDecl table)
+// A table new in a version: the table and every column of it.
+TkxTableDecl NewIn(int version, TkxTableDecl table)
 {
-    table.Version = kTransfersVersion;
-    for (TkxColumnDecl& c : table.Columns) c.Version = kTransfersVersion;
+    table.Version = version;
+    for (TkxColumnDecl& c : table.Columns) c.Version = version;
     return table;
+}
+
+// The free fields of the stock documents: headers have a second free text,
+// lines not.
+QList<TkxColumnDecl> FreeFields(bool texto2)
+{
+    QList<TkxColumnDecl> c = {SchemaColumn("LibreClave1", T::String, 30), SchemaColumn("LibreClave2", T::String, 30),
+                              SchemaColumn("LibreTexto1", T::String, 100)};
+    if (texto2) c << SchemaColumn("LibreTexto2", T::String, 100);
+    c << SchemaColumn("LibreFecha1", T::DateTime) << SchemaColumn("LibreEntero1", T::Integer)
+      << SchemaColumn("LibreNumerico1", T::BCD);
+    return c;
+}
+
+// The document a stock document was made from (Origen) or into (Destino):
+// its company, its kind (as a movement's Origen) and its number.
+QList<TkxColumnDecl> DocumentLinks()
+{
+    return {SchemaColumn("OrigenEmpresa", T::Smallint),  SchemaColumn("OrigenTipoDoc", T::Smallint),
+            SchemaColumn("OrigenNumDoc", T::String, 20), SchemaColumn("DestinoEmpresa", T::Smallint),
+            SchemaColumn("DestinoTipoDoc", T::Smallint), SchemaColumn("DestinoNumDoc", T::String, 20)};
+}
+
+QStringList Names(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* n : list) out << QString::fromLatin1(n);
+    return out;
 }
 
 // The warehouse transfers of a company: a header (TraspasosProductosCab,
@@ -150,15 +182,6 @@ TkxTableDecl NewInTransfers(TkxTableDecl table)
 // Destino columns link the transfer with a document of another company.
 void AddTransfers(QList<TkxTableDecl>& tables)
 {
-    const auto libres = [](bool texto2) {
-        QList<TkxColumnDecl> c = {SchemaColumn("LibreClave1", T::String, 30), SchemaColumn("LibreClave2", T::String, 30),
-                                  SchemaColumn("LibreTexto1", T::String, 100)};
-        if (texto2) c << SchemaColumn("LibreTexto2", T::String, 100);
-        c << SchemaColumn("LibreFecha1", T::DateTime) << SchemaColumn("LibreEntero1", T::Integer)
-          << SchemaColumn("LibreNumerico1", T::BCD);
-        return c;
-    };
-
     TkxTableDecl cab;
     cab.Name = QStringLiteral("TraspasosProductosCab");
     cab.Columns = {
@@ -181,21 +204,14 @@ void AddTransfers(QList<TkxTableDecl>& tables)
         SchemaColumn("TransLocalizador", T::String, 30),
         SchemaColumn("TransMatriculaCisterna", T::String, 20),
         SchemaColumn("TransPrecintos", T::String, 60),
-        SchemaColumn("OrigenEmpresa", T::Smallint),
-        SchemaColumn("OrigenTipoDoc", T::Smallint),
-        SchemaColumn("OrigenNumDoc", T::String, 20),
-        SchemaColumn("DestinoEmpresa", T::Smallint),
-        SchemaColumn("DestinoTipoDoc", T::Smallint),
-        SchemaColumn("DestinoNumDoc", T::String, 20),
-        NotNull(SchemaColumn("FechaCreado", T::DateTime)),
-        SchemaColumn("FechaActualizado", T::DateTime),
-        WithDefault(SchemaColumn("EnviadoATPV", T::Smallint), "0", true),
-        SchemaColumn("Operador", T::Smallint),
     };
-    cab.Columns << libres(true);
+    cab.Columns << DocumentLinks();
+    cab.Columns << NotNull(SchemaColumn("FechaCreado", T::DateTime)) << SchemaColumn("FechaActualizado", T::DateTime)
+                << WithDefault(SchemaColumn("EnviadoATPV", T::Smallint), "0", true) << SchemaColumn("Operador", T::Smallint);
+    cab.Columns << FreeFields(true);
     cab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
     cab.PerCompany = true;
-    tables << NewInTransfers(cab);
+    tables << NewIn(kTransfersVersion, cab);
 
     TkxTableDecl lin;
     lin.Name = QStringLiteral("TraspasosProductosLin");
@@ -225,13 +241,150 @@ void AddTransfers(QList<TkxTableDecl>& tables)
         WithDefault(SchemaColumn("Imprimir", T::Smallint), "1"),
         WithDefault(SchemaColumn("DimVariantes", T::Smallint), "0"),
     };
-    lin.Columns << libres(false);
+    lin.Columns << FreeFields(false);
     lin.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea")};
     lin.PerCompany = true;
     // The lines go with their transfer.
     lin.ForeignKeys = {{{QStringLiteral("Empresa"), QStringLiteral("Numero")}, QStringLiteral("TraspasosProductosCab"),
                         {QStringLiteral("Empresa"), QStringLiteral("Numero")}, true}};
-    tables << NewInTransfers(lin);
+    tables << NewIn(kTransfersVersion, lin);
+
+    // The packages of a transfer (pallets, boxes), by position, with their
+    // serial shipping container code, and how many containers of each
+    // transfer line (Linea) a package holds; they go with their transfer
+    // and follow its number.
+    TkxTableDecl embalajes;
+    embalajes.Name = QStringLiteral("TraspasosProductosEmbalajes");
+    embalajes.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        NotNull(SchemaColumn("Pos", T::Integer)),
+        WithDefault(SchemaColumn("Nivel", T::Smallint), "0"),
+        WithDefault(SchemaColumn("TipoEmbalaje", T::Smallint), "0"),
+        WithDefault(SchemaColumn("TipoCodigoEAN", T::Smallint), "0"),
+        SchemaColumn("EAN", T::String, 30),
+    };
+    embalajes.PrimaryKey = Names({"Empresa", "Numero", "Pos"});
+    embalajes.PerCompany = true;
+    embalajes.ForeignKeys = {{Names({"Empresa", "Numero"}), QStringLiteral("TraspasosProductosCab"),
+                              Names({"Empresa", "Numero"}), true, 0, true}};
+    tables << NewIn(kJournalsVersion, embalajes);
+
+    TkxTableDecl contenido;
+    contenido.Name = QStringLiteral("TraspasosProductosEmbalajesContenido");
+    contenido.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        NotNull(SchemaColumn("Pos", T::Integer)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        WithDefault(SchemaColumn("Cantidad", T::BCD), "0"),
+    };
+    contenido.PrimaryKey = Names({"Empresa", "Numero", "Pos", "Linea"});
+    contenido.PerCompany = true;
+    contenido.ForeignKeys = {{Names({"Empresa", "Numero", "Pos"}), QStringLiteral("TraspasosProductosEmbalajes"),
+                              Names({"Empresa", "Numero", "Pos"}), true, 0, true}};
+    tables << NewIn(kJournalsVersion, contenido);
+}
+
+// The stock journals of a company: entries and exits (CodDiario 0,
+// numbered by counter kind 13) and regularisations (CodDiario 1, counter
+// kind 14), each a header (DiarioMovProductosCab) and its lines
+// (DiarioMovProductosLin), every line an entry (Tipo 0) or an exit (Tipo
+// 1) of its product in its warehouse. The movements of the lines are the
+// database's (stockDiarios.cpp). The lines go with their journal and follow
+// its kind and number. A regularisation line carries the stock counted
+// (UnidStockFisico, EnvasesStockFisico) and the stock the program held
+// (UnidStockCalculadas, EnvasesStockCalculados).
+void AddJournals(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl cab;
+    cab.Name = QStringLiteral("DiarioMovProductosCab");
+    cab.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        WithDefault(SchemaColumn("CodDiario", T::Smallint), "0", true),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        WithDefault(SchemaColumn("Serie", T::Smallint), "1", true),
+        NotNull(SchemaColumn("Fecha", T::DateTime)),
+        SchemaColumn("Centro", T::String, 30),
+        SchemaColumn("Motivo", T::String, 100),
+        SchemaColumn("DocumentoExterno", T::String, 30),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+        SchemaColumn("CodCliente", T::Integer),
+        SchemaColumn("NombreCliente", T::String, 100),
+    };
+    cab.Columns << DocumentLinks();
+    cab.Columns << SchemaColumn("FechaCreado", T::DateTime) << SchemaColumn("FechaActualizado", T::DateTime)
+                << SchemaColumn("Operador", T::Smallint);
+    cab.Columns << FreeFields(true);
+    cab.PrimaryKey = Names({"Empresa", "CodDiario", "Numero"});
+    cab.PerCompany = true;
+    tables << NewIn(kJournalsVersion, cab);
+
+    TkxTableDecl lin;
+    lin.Name = QStringLiteral("DiarioMovProductosLin");
+    lin.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        WithDefault(SchemaColumn("CodDiario", T::Smallint), "0", true),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        SchemaColumn("Producto", T::String, 20),
+        SchemaColumn("Descripcion", T::String, 100),
+        SchemaColumn("Atributo1", T::String, 12),
+        SchemaColumn("Atributo2", T::String, 12),
+        SchemaColumn("Atributo3", T::String, 12),
+        SchemaColumn("Atributo4", T::String, 12),
+        SchemaColumn("UnidadMedida", T::String, 12),
+        SchemaColumn("Almacen", T::String, 12),
+        SchemaColumn("NumeroSerie", T::String, 20),
+        SchemaColumn("FechaCaducidad", T::DateTime),
+        WithDefault(SchemaColumn("Tipo", T::Smallint), "0", true),
+        WithDefault(SchemaColumn("Unidades", T::BCD), "0"),
+        WithDefault(SchemaColumn("Cantidad", T::BCD), "0"),
+        WithDefault(SchemaColumn("CantPorEnvase", T::Float), "1"),
+        SchemaColumn("Envases", T::Float),
+        WithDefault(SchemaColumn("UnidStockFisico", T::BCD), "0"),
+        WithDefault(SchemaColumn("EnvasesStockFisico", T::BCD), "0"),
+        WithDefault(SchemaColumn("UnidStockCalculadas", T::BCD), "0"),
+        WithDefault(SchemaColumn("EnvasesStockCalculados", T::BCD), "0"),
+        SchemaColumn("Ubicacion", T::String, 30),
+        SchemaColumn("Ubicacion2", T::String, 30),
+        WithDefault(SchemaColumn("Precio", T::BCD), "0"),
+        WithDefault(SchemaColumn("Importe", T::BCD), "0"),
+        WithDefault(SchemaColumn("PrecioNeto", T::BCD), "0"),
+        WithDefault(SchemaColumn("CantPorUnidadMedida", T::BCD), "0"),
+        WithDefault(SchemaColumn("Etiquetas", T::Smallint), "0"),
+        WithDefault(SchemaColumn("DimVariantes", T::Smallint), "0"),
+    };
+    lin.Columns << FreeFields(false);
+    lin.PrimaryKey = Names({"Empresa", "CodDiario", "Numero", "Linea"});
+    lin.PerCompany = true;
+    lin.ForeignKeys = {{Names({"Empresa", "CodDiario", "Numero"}), QStringLiteral("DiarioMovProductosCab"),
+                        Names({"Empresa", "CodDiario", "Numero"}), true, 0, true}};
+    tables << NewIn(kJournalsVersion, lin);
+}
+
+// A unit cost typed by hand for a batch (product, batch and expiry date),
+// with who made and last changed it and when; it goes with its product.
+void AddBatchCosts(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl costes;
+    costes.Name = QStringLiteral("ProductosLotesCostesManuales");
+    costes.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Producto", T::String, 20)),
+        NotNull(SchemaColumn("Lote", T::String, 30)),
+        NotNull(SchemaColumn("FechaCaducidad", T::DateTime)),
+        WithDefault(SchemaColumn("Coste", T::Float), "0"),
+        WithDefault(SchemaColumn("Activo", T::Smallint), "1"),
+        NotNull(SchemaColumn("FechaCreado", T::DateTime)),
+        NotNull(SchemaColumn("FechaModificado", T::DateTime)),
+        SchemaColumn("CreadoPorUsuario", T::Smallint),
+        SchemaColumn("ModificadoPorUsuario", T::Smallint),
+    };
+    costes.PrimaryKey = Names({"Empresa", "Producto", "Lote", "FechaCaducidad"});
+    costes.PerCompany = true;
+    costes.ForeignKeys = {{Names({"Empresa", "Producto"}), QStringLiteral("Productos"), kCodeKey, true}};
+    tables << NewIn(kJournalsVersion, costes);
 }
 
 // The units still to serve on open sales orders and still to
@@ -244,11 +397,6 @@ void AddTransfers(QList<TkxTableDecl>& tables)
 // columns.
 QList<TkxViewDecl> BuildViews()
 {
-    const auto names = [](std::initializer_list<const char*> list) {
-        QStringList out;
-        for (const char* n : list) out << QString::fromLatin1(n);
-        return out;
-    };
     QList<TkxViewDecl> views;
 
     // Empty, and standing on no table until a higher area gives the rows.
@@ -259,14 +407,14 @@ QList<TkxViewDecl> BuildViews()
     for (const char* name : {"VistaProductosPdtServir", "VistaProductosPdtRecibir"}) {
         TkxViewDecl pending;
         pending.Name = QString::fromLatin1(name);
-        pending.Columns = names({"Empresa", "Almacen", "Producto", "Atributo1", "Atributo2", "Atributo3", "Unidades", "Lineas"});
+        pending.Columns = Names({"Empresa", "Almacen", "Producto", "Atributo1", "Atributo2", "Atributo3", "Unidades", "Lineas"});
         pending.Select = noOrders;
         views << pending;
     }
 
     TkxViewDecl entrada;
     entrada.Name = QStringLiteral("VistaProductosOPLanzadasEntrada");
-    entrada.Columns = names({"Empresa", "Producto", "Almacen", "CantNecesaria", "CantProducida", "CantRechazo", "NumMovi"});
+    entrada.Columns = Names({"Empresa", "Producto", "Almacen", "CantNecesaria", "CantProducida", "CantRechazo", "NumMovi"});
     entrada.Select = QStringLiteral(
         "SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(30)), CAST(NULL AS VARCHAR(30)), CAST(0 AS NUMERIC(18, 4)), "
         "CAST(0 AS NUMERIC(18, 4)), CAST(0 AS NUMERIC(18, 4)), CAST(0 AS INTEGER)\n"
@@ -274,7 +422,7 @@ QList<TkxViewDecl> BuildViews()
     views << entrada;
     TkxViewDecl consumo;
     consumo.Name = QStringLiteral("VistaProductosOPLanzadasConsumo");
-    consumo.Columns = names({"Empresa", "Producto", "Almacen", "CantNecesaria", "CantConsumida", "NumMovi"});
+    consumo.Columns = Names({"Empresa", "Producto", "Almacen", "CantNecesaria", "CantConsumida", "NumMovi"});
     consumo.Select = QStringLiteral(
         "SELECT CAST(NULL AS SMALLINT), CAST(NULL AS VARCHAR(30)), CAST(NULL AS VARCHAR(30)), CAST(0 AS NUMERIC(18, 4)), "
         "CAST(0 AS NUMERIC(18, 4)), CAST(0 AS INTEGER)\n"
@@ -294,6 +442,8 @@ QList<TkxTableDecl> Build()
     QList<TkxTableDecl> tables;
     AddMovements(tables);
     AddTransfers(tables);
+    AddJournals(tables);
+    AddBatchCosts(tables);
     return tables;
 }
 

@@ -3,8 +3,10 @@
 // product and warehouse with its location, minimum and average cost
 // (ProductosStocks); the sums of the movements kept beside them
 // (VistaProductosStocks, stockTotales.h), which the stock readers read; the
-// views of the units pending on open orders and of launched production
-// orders, whose rows the areas that keep those documents give.
+// warehouse transfers with their packages, the stock journals and the
+// manual costs of batches; the views of the units pending on open orders
+// and of launched production orders, whose rows the areas that keep those
+// documents give.
 #pragma once
 
 #include "framework/data/kxSchema.h"

@@ -1,6 +1,10 @@
 #include "stock/stockTraspasos.h"
 
+#include "framework/data/kxDBCommand.h"
+#include "framework/data/kxDBConnection.h"
 #include "framework/data/kxRowTriggers.h"
+#include "framework/data/kxSchema.h"
+#include "stock/stockSchema.h"
 
 namespace stock {
 
@@ -90,6 +94,37 @@ void RegisterMovimientosTraspasos()
 {
     RegisterRowTrigger(Lineas());
     RegisterRowTrigger(Cabecera());
+}
+
+void RenumerarTraspaso(TkxConnection& connection, int empresa, const QString& numero, const QString& nuevo)
+{
+    // The header's columns, its number taken from the parameter.
+    QStringList columnas, valores;
+    for (const TkxColumnDecl& c : stock::Table(QStringLiteral("TraspasosProductosCab")).Columns) {
+        columnas << c.Name;
+        valores << (c.Name == QLatin1String("Numero") ? QStringLiteral(":NUEVO") : c.Name);
+    }
+    const QString donde = QStringLiteral(" WHERE Empresa = :EMPRESA AND Numero = :NUMERO");
+    const QString sentencias[] = {
+        QStringLiteral("INSERT INTO TraspasosProductosCab (%1) SELECT %2 FROM TraspasosProductosCab")
+                .arg(columnas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))) + donde,
+        // The lines' movements follow their number (their triggers).
+        QStringLiteral("UPDATE TraspasosProductosLin SET Numero = :NUEVO") + donde,
+        // The contents follow their package by its key.
+        QStringLiteral("UPDATE TraspasosProductosEmbalajes SET Numero = :NUEVO") + donde,
+        QStringLiteral("DELETE FROM TraspasosProductosCab") + donde,
+    };
+    RunInTransaction(connection, [&] {
+        for (const QString& sql : sentencias) {
+            TkxDBCommand command;
+            command.SetConnection(&connection);
+            command.SetCommandText(sql);
+            command.ParamByName(QStringLiteral("EMPRESA")).SetAsInteger(empresa);
+            command.ParamByName(QStringLiteral("NUMERO")).SetAsString(numero);
+            if (sql.contains(QStringLiteral(":NUEVO"))) command.ParamByName(QStringLiteral("NUEVO")).SetAsString(nuevo);
+            command.Execute();
+        }
+    });
 }
 
 } // namespace stock

@@ -200,8 +200,9 @@ TEST_F(Stock, TheStockExpressionReadsWhatTheStockReaderReads)
 // The pending figures of a product in a warehouse come from stock's views,
 // whose rows the test gives from a table of its own (what sales, purchases
 // and production give): summed over the variants, for the row's company,
-// product and warehouse only. The production switch: off, the two
-// production figures are hidden and empty; on, they are shown and hold what
+// product and warehouse only. The production switch: never set, the two
+// production figures are shown and empty; off, hidden and empty; on, shown
+// and holding what
 // the launched orders still produce (needed less produced, the rejected
 // not counting) and still consume (needed less consumed). The company's
 // grouped read gives the same figures.
@@ -245,19 +246,23 @@ TEST_F(Stock, ThePendingFiguresComeFromTheViewsAndTheProductionSwitchShowsThePro
         "(7, 1, 1, 'Central', 'B', NULL, 70, NULL, NULL), "
         "(8, 2, 1, 'Central', 'A', NULL, 10, 4, 3), (9, 2, 1, 'Central', 'A', NULL, 5, 0, 0), "
         "(10, 3, 1, 'Central', 'A', NULL, 8, 3, NULL), (11, 3, 2, 'Central', 'A', NULL, 9, 0, NULL)"));
+    // The production fields are shown until the switch is first set, and
+    // then as it is set; they are calculated only with it on.
     struct Case {
         const char* Name;
-        bool On;
+        int Set; // -1 never set, else the switch
         QStringList Rows; // product|warehouse|to serve|to receive|in|out, "-" for empty
     } cases[] = {
-        {"off", false, {"A|Central|5|6|-|-", "B|Norte|4|0|-|-"}},
-        {"on", true, {"A|Central|5|6|11|5", "B|Norte|4|0|0|0"}},
+        {"never set", -1, {"A|Central|5|6|-|-", "B|Norte|4|0|-|-"}},
+        {"off", 0, {"A|Central|5|6|-|-", "B|Norte|4|0|-|-"}},
+        {"on", 1, {"A|Central|5|6|11|5", "B|Norte|4|0|0|0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         auto stocks = Make<TdcProductosStocks>();
-        stocks->SetConProduccion(c.On);
-        EXPECT_EQ(stocks->ConProduccion(), c.On);
+        const bool on = c.Set == 1;
+        if (c.Set >= 0) stocks->SetMostrarProduccion(on);
+        EXPECT_EQ(stocks->MostrarProduccion(), on);
         ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
         const TPendientesStocks empresa = stocks->PendientesEmpresa(1);
         QStringList rows, grouped;
@@ -267,13 +272,13 @@ TEST_F(Stock, ThePendingFiguresComeFromTheViewsAndTheProductionSwitchShowsThePro
             QStringList row{producto, almacen};
             for (const char* name : {"StockPdtServir", "StockPdtRecibir", "CALPdteEntradaProduccion", "CALPdteSalidaProduccion"}) {
                 const TField* f = stocks->FieldByName(QString::fromLatin1(name));
-                if (QByteArray(name).startsWith("CAL")) EXPECT_EQ(f->Visible(), c.On) << name;
+                if (QByteArray(name).startsWith("CAL")) EXPECT_EQ(f->Visible(), c.Set != 0) << name;
                 row << (f->IsNull() ? QStringLiteral("-") : f->AsCurrency().ToSqlText());
             }
             rows << row.join(u'|');
             const TPendientesStock p = empresa.value({producto, almacen});
             QStringList g{producto, almacen, p.PdtServir.ToSqlText(), p.PdtRecibir.ToSqlText()};
-            for (const Money& m : {p.PdteEntradaProduccion, p.PdteSalidaProduccion}) g << (c.On ? m.ToSqlText() : QStringLiteral("-"));
+            for (const Money& m : {p.PdteEntradaProduccion, p.PdteSalidaProduccion}) g << (on ? m.ToSqlText() : QStringLiteral("-"));
             grouped << g.join(u'|');
         }
         EXPECT_EQ(rows, c.Rows);

@@ -11,6 +11,7 @@
 #include "stock/stockTotales.h"
 #include "stockDatabase.h"
 #include "stockTotalesCheck.h"
+#include "stockUpgradeDatabase.h"
 
 #include "app/appLibrary.h"
 #include "app/qzProperties.h"
@@ -185,35 +186,13 @@ TEST_F(StockTotales, TheRebuildMakesTheRowsOfTheMovements)
 
 // A database of the version before, whose stock was a view summing the
 // movements, gets the table with the rows of its movements.
-class StockTotalesUpgrade : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved = Session();
-        Session().CurrentCompany = 1;
-        Session().AuditDataChanges = false;
-        RegisterLibraries({&app::Library(), &stock::Library()});
-        conn = KxConnectTestDatabase(db);
-    }
-    void TearDown() override
-    {
-        conn.reset();
-        Session() = saved;
-    }
-    TkxSession saved;
-    TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn;
-};
+class StockTotalesUpgrade : public StockUpgradeDatabase {};
 
 TEST_F(StockTotalesUpgrade, TheViewOfTheVersionBeforeBecomesTheKeptRowsOfItsMovements)
 {
     constexpr int anterior = 48;
-    ASSERT_EQ(app::kDatabaseVersion, anterior + 1);
-    QList<TkxTableDecl> tables = DeclaredTables();
-    tables.removeIf([](const TkxTableDecl& t) { return t.Version > anterior; });
-    for (TkxTableDecl& t : tables) t = TableAtVersion(t, anterior);
-    CreateTables(*conn, tables);
-    app::WriteVersion(*conn, anterior, 0);
+    ASSERT_GT(app::kDatabaseVersion, anterior);
+    AtVersion(anterior);
     conn->ExecuteDirect(QStringLiteral(
         "CREATE VIEW VistaProductosStocks (Empresa, Almacen, Producto, Atributo1, Atributo2, Atributo3, UnidadMedida, "
         "NumeroSerie, FechaCaducidad, Tipo, Unidades, Cantidad, NumMovi) AS SELECT %1, SUM(Unidades), SUM(Cantidad), "
@@ -226,7 +205,7 @@ TEST_F(StockTotalesUpgrade, TheViewOfTheVersionBeforeBecomesTheKeptRowsOfItsMove
 
     KxUpgradeTestDatabase(db);
 
-    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version FROM _Properties")), QStringList{QString::number(anterior + 1)});
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version FROM _Properties")), QStringList{QString::number(app::kDatabaseVersion)});
     EXPECT_EQ(Normalizadas(KxQueryRows(*conn, QStringLiteral("SELECT NumeroSerie, Tipo, Unidades, Cantidad, NumMovi "
                                                              "FROM VistaProductosStocks ORDER BY Tipo"))),
               (QStringList{"|0|12|12|2", "L1|1|3|3|1"}));

@@ -38,7 +38,7 @@ TqrNecesidadesSegunPedidos::TqrNecesidadesSegunPedidos(QObject* owner, TkxConnec
 {
     dcCabecera = CreateDataComponent<TdcDocumentosVentasCab>(this, m_connection);
     dcStocks = CreateDataComponent<stock::TdcProductosStocks>(this, m_connection);
-    dcStocks->SetConProduccion(true);
+    dcStocks->SetMostrarProduccion(true);
     GetSources().Add(CreateDataComponent<products::TdcProductos>(this, m_connection));
     GetSources().Add(dcStocks);
     GetSources().Add(CreateDataComponent<TdcDocumentosVentasLin>(this, m_connection), QStringLiteral("Líneas"));
