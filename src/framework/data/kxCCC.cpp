@@ -115,20 +115,22 @@ QString CalcularIdentificadorAcreedor(const QString& country, const QString& suf
     return country + CalcularDigitosControlIBAN(country, identifier) + suffix + identifier;
 }
 
-int CalcularModuloIBAN(const QString& text)
+namespace {
+
+// The remainder of an upper-case IBAN: its first four characters moved to
+// the end, every letter replaced by its number 10 to 35, then the remainder
+// modulo 97 taken in pieces of at most nine digits (they fit a 32-bit
+// integer), the remainder of each put in front of the next digits. 0 for an
+// empty text or one holding a character that is neither a letter nor a
+// digit.
+int CccIbanRemainder(const QString& iban)
 {
-    QString iban = CccUpper(text);
-    const qsizetype prefix = iban.indexOf(QLatin1String("IBAN"));
-    if (prefix >= 0) iban.remove(prefix, 4);
-    iban = iban.mid(4) + iban.left(4);
     QString digits;
-    for (const QChar c : iban) {
+    for (const QChar c : iban.mid(4) + iban.left(4)) {
         if (CccIsDigit(c)) digits += c;
         else if (CccIsUpperLetter(c)) digits += QString::number(c.unicode() - u'A' + 10);
         else return 0;
     }
-    // Pieces of at most nine digits fit a 32-bit integer: the remainder of
-    // each goes in front of the next digits.
     int rest = 0;
     QString carried;
     for (qsizetype pos = 0; pos < digits.size();) {
@@ -140,7 +142,56 @@ int CalcularModuloIBAN(const QString& text)
     return rest;
 }
 
-bool IsValidIBAN(const QString& iban) { return CalcularModuloIBAN(CccWithoutBlanks(iban)) == 1; }
+// The length of an IBAN in each country of the IBAN registry (ISO 13616):
+// the country code, the two check digits and the account (BBAN).
+struct TCccIbanCountry {
+    char country[3];
+    int length;
+};
+
+constexpr TCccIbanCountry kIbanLengths[] = {
+    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22}, {"BH", 22},
+    {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24}, {"DE", 22}, {"DJ", 27},
+    {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18}, {"FO", 18}, {"FR", 27}, {"GB", 22},
+    {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27}, {"GT", 28}, {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IL", 23},
+    {"IQ", 23}, {"IS", 26}, {"IT", 27}, {"JO", 30}, {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21},
+    {"LT", 20}, {"LU", 20}, {"LV", 21}, {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MR", 27},
+    {"MT", 31}, {"MU", 30}, {"NL", 18}, {"NO", 15}, {"PK", 24}, {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29},
+    {"RO", 24}, {"RS", 22}, {"RU", 33}, {"SA", 24}, {"SC", 31}, {"SD", 18}, {"SE", 24}, {"SI", 19}, {"SK", 24},
+    {"SM", 27}, {"ST", 25}, {"SV", 28}, {"TL", 23}, {"TN", 24}, {"TR", 26}, {"UA", 29}, {"VA", 22}, {"VG", 24},
+    {"XK", 20},
+};
+
+// 0 for a country that has no IBAN.
+int CccIbanLength(QStringView country)
+{
+    for (const TCccIbanCountry& c : kIbanLengths)
+        if (country == QLatin1String(c.country)) return c.length;
+    return 0;
+}
+
+} // namespace
+
+int CalcularModuloIBAN(const QString& text)
+{
+    QString iban = CccUpper(text);
+    const qsizetype prefix = iban.indexOf(QLatin1String("IBAN"));
+    if (prefix >= 0) iban.remove(prefix, 4);
+    return CccIbanRemainder(iban);
+}
+
+bool IsValidIBAN(const QString& iban)
+{
+    QString text = CccUpper(CccWithoutBlanks(iban));
+    if (text.startsWith(QLatin1String("IBAN"))) text.remove(0, 4);
+    if (text.size() < 4 || !CccIsUpperLetter(text.at(0)) || !CccIsUpperLetter(text.at(1)) || !CccIsDigit(text.at(2)) ||
+        !CccIsDigit(text.at(3)))
+        return false;
+    if (text.size() != CccIbanLength(QStringView(text).left(2)) || CccIbanRemainder(text) != 1) return false;
+    if (!text.startsWith(QLatin1String("ES"))) return true;
+    const QString account = text.mid(4);
+    return CccAllDigits(account) && IsValidCCC(account);
+}
 
 // ------------------------------------------------------------ tax identifiers
 

@@ -79,8 +79,13 @@ QString CalcularIdentificadorAcreedor(const QString& country, const QString& suf
 // pieces of at most nine digits. 0 for an empty text or one holding a
 // character that is neither a letter nor a digit (a blank included).
 int CalcularModuloIBAN(const QString& text);
-// CalcularModuloIBAN of the text without its blanks is 1. The check knows
-// no country formats: it is the mod-97 check alone.
+// An IBAN: the text without its blanks, upper-cased and without the word
+// "IBAN" written in front of it, is a country of the IBAN registry (two
+// capital letters), two check digits and an account of digits and capitals
+// as long as the registry says for that country, and its remainder (as
+// CalcularModuloIBAN counts it) is 1; a Spanish account is 20 digits whose
+// control digits are right (TkxCCC::IsValid). An "IBAN" elsewhere in the
+// text is not dropped: it is part of the account or makes it too long.
 bool IsValidIBAN(const QString& iban);
 
 // The text upper-cased, keeping only "0" to "9" and "A" to "Z"; empty for a

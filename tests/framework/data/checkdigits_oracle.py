@@ -17,8 +17,14 @@ python3-stdnum) alone:
   acreedor   "CC|suffix|identifier": the creditor identifier built with
              stdnum.eu.at_02.calc_check_digits, then "|" and 1 when
              stdnum.eu.at_02.is_valid accepts it           -> text|1
+  ibancountry "CC": an IBAN of that country made at random on the
+             account format of stdnum.iban's registry until
+             stdnum.iban.is_valid accepts it               -> the IBAN, or
+             "-" when the registry has no such country
 
-The drawn rows are made so that a right implementation agrees with
+The drawn rows add, for every country of stdnum.iban's registry, a valid
+IBAN and the same one a character longer and a character shorter with its
+check digits made right again. The drawn rows are made so that a right implementation agrees with
 stdnum on each: valid codes and codes spoiled by one changed character,
 company codes ending in the control form of their first letter (a letter
 for N, P, Q, S and W, a digit for the others). The test lists by hand the
@@ -27,6 +33,8 @@ cases where the two disagree on purpose.
 Run:  /usr/bin/python3 tests/framework/data/checkdigits_oracle.py < rows
 """
 import random
+import re
+import string
 import sys
 
 from stdnum import ean, iban
@@ -50,6 +58,30 @@ def other(ch, alphabet):
 
 def spoil_at(text, pos, alphabet=DIGITS):
     return text[:pos] + other(text[pos], alphabet) + text[pos + 1:]
+
+
+def iban_format(country):
+    """The account format of a country in stdnum.iban's registry, None when
+    the registry has no such country."""
+    info = iban._ibandb.info(country + "00")
+    return info[0][1].get("bban") if info and info[0][0] == country else None
+
+
+def made_iban(country, draw):
+    """A valid IBAN of the country on its registry format: "4!n" is four
+    digits, "4!a" four capitals, "4!c" four digits or capitals."""
+    classes = {"n": DIGITS, "a": string.ascii_uppercase, "c": ALNUM}
+    parts = re.findall(r"(\d+)!([nac])", iban_format(country))
+    for _ in range(100000):
+        account = "".join(draw.choice(classes[kind]) for count, kind in parts for _ in range(int(count)))
+        number = country + iban.calc_check_digits(country + "00" + account) + account
+        if iban.is_valid(number):
+            return number
+    raise SystemExit("no valid IBAN made for " + country)
+
+
+def registry_countries():
+    return [a + b for a in string.ascii_uppercase for b in string.ascii_uppercase if iban_format(a + b)]
 
 
 def drawn_rows():
@@ -87,6 +119,19 @@ def drawn_rows():
         rows.append(("iban", number.lower()))
         pos = rng.randrange(4, len(number))
         rows.append(("iban", spoil_at(number, pos, DIGITS if number[pos].isdigit() else "ABCDEFGH")))
+    # Spanish IBANs whose check digits are right for an account code whose
+    # control digits are not.
+    for _ in range(10):
+        body = digits(20)
+        code = spoil_at(body[:8] + ccc.calc_check_digits(body) + body[10:], rng.choice([8, 9]))
+        rows.append(("iban", "ES" + iban.calc_check_digits("ES00" + code) + code))
+    # Every country of the registry: a valid IBAN, and one character longer
+    # and shorter with the check digits right again.
+    for country in registry_countries():
+        number = made_iban(country, rng)
+        rows.append(("iban", number))
+        for account in (number[4:] + rng.choice(DIGITS), number[4:-1]):
+            rows.append(("iban", country + iban.calc_check_digits(country + "00" + account) + account))
     # Tax identifiers: DNI, NIE, K/L/M, company codes of every first letter
     # in their own control form; each also with a wrong control in the same
     # form, and written in lower case with blanks around.
@@ -164,6 +209,8 @@ def answer(kind, value):
         country, suffix, identifier = value.split("|")
         built = country + at_02.calc_check_digits(country + "00" + suffix + identifier) + suffix + identifier
         return built + "|" + str(int(at_02.is_valid(built)))
+    if kind == "ibancountry":
+        return made_iban(value, random.Random("iban " + value)) if iban_format(value) else "-"
     raise SystemExit("unknown kind: " + kind)
 
 

@@ -161,7 +161,8 @@ TEST(CalcularDigitosIBAN, AgreesWithAnIndependentChecker)
 // over accounts of the right format for their country, each valid one
 // spoiled once by a changed character and once by two swapped neighbours;
 // a text that begins with "IBAN" is answered as the text after it. The rows
-// are printed by scripts/iban-cases.py.
+// up to "ES0021000418450200051332" are printed by scripts/iban-cases.py; the
+// ones after it were answered by stdnum.iban.is_valid one by one.
 TEST(IsValidIBAN, AgreesWithAnIndependentChecker)
 {
     const std::pair<const char*, bool> cases[] = {
@@ -195,6 +196,19 @@ TEST(IsValidIBAN, AgreesWithAnIndependentChecker)
         {"es91 2100 0418 4502 0005 1332", true},
         {"IBAN ES91 2100 0418 4502 0005 1332", true},
         {"ES0021000418450200051332", false},
+        {"XK051212012345678906", true},
+        {"NO9386011117947", true},
+        {"GB13IBAN60161331926819", true}, // a bank code "IBAN" is the account's
+        // The remainder is right, the account is not (the check digits were
+        // made with stdnum.iban.calc_check_digits).
+        {"ES0612345678071234567890", false},  // Spanish control digits wrong
+        {"ES12123456780612345678901", false}, // 21 digits
+        {"ES031234567806123456789", false},   // 19 digits
+        {"DE543704004405320130001", false},   // 23 characters, Germany has 22
+        {"DE5137040044053201300", false},     // 21 characters
+        {"US88370400440532013000", false},    // no IBAN in the country
+        {"ES68IBAN12345678061234567890", false},
+        {"1", false},
         {"ES91", false},
         {"ES91 2100 0418*4502 0005 1332", false},
         {"", false},
@@ -617,6 +631,9 @@ const std::pair<const char*, const char*> kHandPicked[] = {
     {"iban", "es68 1234 5678 0612 3456 7890"}, {"iban", "IBAN ES68 1234 5678 0612 3456 7890"},
     {"iban", "IBANES6812345678061234567890"}, {"iban", "iban es6812345678061234567890"},
     {"iban", "ES6912345678061234567890"}, {"iban", "ES68"}, {"iban", ""}, {"iban", "ES68 1234 5678 0612 3456 789*"},
+    {"iban", "ES12123456780612345678901"}, {"iban", "ES031234567806123456789"}, {"iban", "1"},
+    {"iban", "ES0612345678071234567890"}, {"iban", "US88370400440532013000"}, {"iban", "ES68IBAN12345678061234567890"},
+    {"iban", "GB13IBAN60161331926819"}, {"iban", "iban gb13iban60161331926819"},
     {"nif", "12345678Z"}, {"nif", "12345678A"}, {"nif", " 12345678z "}, {"nif", "X1234567L"}, {"nif", "Y1234567X"},
     {"nif", "Z1234567R"}, {"nif", "x1234567l"}, {"nif", "B12345674"}, {"nif", "b12345674"}, {"nif", "P1234567D"},
     {"nif", "Q2826000H"}, {"nif", "K1234567L"}, {"nif", "L1234567L"}, {"nif", "M1234567L"}, {"nif", "K12345674"},
@@ -655,21 +672,36 @@ const struct {
     {"iban", "ES68-1234-5678-0612-3456-7890", false, "hyphens"},
     {"iban", "ES68.1234.5678.0612.3456.7890", false, "full stops"},
     {"ean", "9638 5074", false, "a blank inside"},
-    // Laxer: the IBAN check is the mod-97 remainder alone, with no
-    // country's length or format; the EAN check takes GS1 numbers of any
-    // length above 7, where stdnum knows the lengths 8, 12, 13 and 14.
-    {"iban", "ES12123456780612345678901", true, "21-digit account, check digits right"},
-    {"iban", "ES031234567806123456789", true, "19-digit account, check digits right"},
-    {"iban", "1", true, "remainder 1 of a text too short to be an IBAN"},
+    // Laxer: the EAN check takes GS1 numbers of any length above 7, where
+    // stdnum knows the lengths 8, 12, 13 and 14.
     {"ean", "123456784", true, "nine digits"},
     {"ean", "123456789012345675", true, "an SSCC"},
 };
 
-std::vector<TOracleRow> OracleRows()
+// The countries whose IBANs this program accepts and at what lengths, found
+// by asking IsValidIBAN: for every two capitals and every length of 5 to 34,
+// the IBAN of zeros with its check digits (twenty zeros are a valid Spanish
+// account code).
+std::map<QString, std::vector<qsizetype>> AcceptedIBANLengths()
+{
+    std::map<QString, std::vector<qsizetype>> accepted;
+    for (char16_t first = u'A'; first <= u'Z'; ++first)
+        for (char16_t second = u'A'; second <= u'Z'; ++second) {
+            const QString country = QString(QChar(first)) + QChar(second);
+            for (qsizetype length = 5; length <= 34; ++length) {
+                const QString account(length - 4, u'0');
+                if (IsValidIBAN(CalcularDigitosIBAN(country, account) + account)) accepted[country].push_back(length);
+            }
+        }
+    return accepted;
+}
+
+std::vector<TOracleRow> OracleRows(const std::map<QString, std::vector<qsizetype>>& ibanCountries)
 {
     QByteArray input;
     for (const auto& [kind, value] : kHandPicked) input += QByteArray(kind) + '\t' + value + '\n';
     for (const auto& d : kOnPurpose) input += QByteArray(d.kind) + '\t' + d.value + '\n';
+    for (const auto& entry : ibanCountries) input += "ibancountry\t" + entry.first.toLatin1() + '\n';
     QProcess python;
     python.start(QStringLiteral(KX_SYSTEM_PYTHON), {QStringLiteral(KX_CHECKDIGITS_ORACLE)});
     if (!python.waitForStarted()) return {};
@@ -708,7 +740,9 @@ QString ProgramAnswer(const TOracleRow& row)
 
 TEST(CheckDigits, AgreeWithPythonStdnumButWhereListed)
 {
-    const std::vector<TOracleRow> rows = OracleRows();
+    const std::map<QString, std::vector<qsizetype>> ibanCountries = AcceptedIBANLengths();
+    ASSERT_FALSE(ibanCountries.empty());
+    const std::vector<TOracleRow> rows = OracleRows(ibanCountries);
     ASSERT_FALSE(rows.empty()) << "python3-stdnum (Debian python3-stdnum) answered nothing";
     std::map<std::pair<QString, QString>, bool> onPurpose;
     for (const auto& d : kOnPurpose) onPurpose[{QString::fromLatin1(d.kind), QString::fromLatin1(d.value)}] = d.program;
@@ -719,6 +753,17 @@ TEST(CheckDigits, AgreeWithPythonStdnumButWhereListed)
             program = ProgramAnswer(row);
         } catch (const EkxBase& e) {
             program = QStringLiteral("raised ") + e.Message();
+        }
+        // A country whose IBANs this program accepts is one of stdnum's
+        // registry, with that one length: stdnum's IBAN of the country.
+        if (row.kind == u"ibancountry") {
+            if (row.answer == u"-") {
+                ADD_FAILURE() << "a country without IBAN";
+                continue;
+            }
+            EXPECT_EQ(ibanCountries.at(row.value), std::vector<qsizetype>{row.answer.size()}) << row.answer.toStdString();
+            EXPECT_TRUE(IsValidIBAN(row.answer)) << row.answer.toStdString();
+            continue;
         }
         const auto listed = onPurpose.find({row.kind, row.value});
         if (listed != onPurpose.end()) {
