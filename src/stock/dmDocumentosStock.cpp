@@ -107,6 +107,23 @@ void ValidarPrecioYCantidadesLinea(const TkxDataComponent& linea)
         RaiseFieldError(unidades, QStringLiteral("Valor Incorrecto"), key);
 }
 
+void DecorarAtributosVariante(TkxDataComponent& dc)
+{
+    const products::TProductsOptions& o = products::ProductsOptions();
+    const char* const listas[] = {"TluVariante1", "TluVariante2", "TluVariante3"};
+    for (int n = 1; n <= 4; ++n) {
+        TField* f = dc.FieldByName(QStringLiteral("Atributo%1").arg(n));
+        f->SetDisplayLabel(o.ProAtributoTitulo[n - 1]);
+        f->SetEditMask(o.ProAtributoMascara[n - 1]);
+        TkxFieldAnnex* annex = GetFieldAnnex(f);
+        annex->SetIsCode(true);
+        annex->NullIfBlank = true;
+        if (n == 4) continue;
+        annex->LookupListClass = LookUpListClassByName(QString::fromLatin1(listas[n - 1]));
+        annex->KeyPrefixFields = QStringLiteral("Producto");
+    }
+}
+
 void DecorarCamposLinea(TkxDataComponent& linea)
 {
     using namespace masters;
@@ -124,19 +141,8 @@ void DecorarCamposLinea(TkxDataComponent& linea)
         {"DimVariantes", "Dimensiones Variantes", kSoloLectura},
     });
     GetFieldAnnex(LsCampo(linea, "UnidadMedida"))->KeyPrefixFields = QStringLiteral("Producto");
+    DecorarAtributosVariante(linea);
     const products::TProductsOptions& o = products::ProductsOptions();
-    const char* const listas[] = {"TluVariante1", "TluVariante2", "TluVariante3"};
-    for (int n = 1; n <= 4; ++n) {
-        TField* f = linea.FieldByName(QStringLiteral("Atributo%1").arg(n));
-        f->SetDisplayLabel(o.ProAtributoTitulo[n - 1]);
-        f->SetEditMask(o.ProAtributoMascara[n - 1]);
-        TkxFieldAnnex* annex = GetFieldAnnex(f);
-        annex->SetIsCode(true);
-        annex->NullIfBlank = true;
-        if (n == 4) continue;
-        annex->LookupListClass = LookUpListClassByName(QString::fromLatin1(listas[n - 1]));
-        annex->KeyPrefixFields = QStringLiteral("Producto");
-    }
     const std::pair<const char*, const QString*> libres[] = {
         {"LibreClave1", &o.ProLibreClave1Titulo},     {"LibreClave2", &o.ProLibreClave2Titulo},
         {"LibreTexto1", &o.ProLibreTexto1Titulo},     {"LibreNumerico1", &o.ProLibreNumerico1Titulo},

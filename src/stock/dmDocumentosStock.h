@@ -44,6 +44,10 @@ Money CantidadEsperadaLinea(const TkxDataComponent& linea);
 // Unidades is not 0, "Valor Incorrecto" on Unidades when either is 0 or
 // Unidades are not those Cantidad stands for.
 void ValidarPrecioYCantidadesLinea(const TkxDataComponent& linea);
+// Decorates the variant attributes Atributo1 to Atributo4 of a stock
+// record: the company's titles and edit masks, codes stored null when
+// blank, the first three picked among the values of the record's product.
+void DecorarAtributosVariante(TkxDataComponent& dc);
 // Decorates the fields every stock line has: Producto, Descripcion, the
 // variant attributes (the company's titles and masks, the first three
 // picked among the product's values), NumeroSerie, FechaCaducidad,

@@ -1,10 +1,12 @@
 #include "stock/dmMovimientos.h"
 
+#include "framework/data/kxClock.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxFields.h"
 #include "masters/dmTransporte.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmAlmacenes.h"
+#include "stock/dmDocumentosStock.h"
 #include "stock/qmStock.h"
 #include "stock/stockSchema.h"
 
@@ -92,10 +94,7 @@ void TdcMovimientos::DefineFields()
     producto->GetAnnex()->InputKind = kReadOnly;
     producto->GetAnnex()->UpperCase = true;
     producto->GetAnnex()->LookupModule = QStringLiteral("TqzPR010");
-    for (int n = 1; n <= 4; ++n) {
-        auto* atributo = CodeField(this, QStringLiteral("Atributo%1").arg(n), QStringLiteral("Atributo %1").arg(n));
-        atributo->GetAnnex()->NullIfBlank = true;
-    }
+    DecorarAtributosVariante(*this);
     WarehouseField(this, kReadOnly);
     readOnly(QStringLiteral("Fecha"), QStringLiteral("Fecha"));
     *GetFieldAnnex(readOnly(QStringLiteral("Tipo"), QStringLiteral("Tipo")))->GetOptions() = TipoMovimientoOptions();
@@ -134,7 +133,7 @@ void TdcMovimientos::DefineFields()
 void TdcMovimientos::OnNewRecord()
 {
     TkxDataComponent::OnNewRecord();
-    FieldByName(QStringLiteral("FechaActualizado"))->SetAsDateTime(QDateTime::currentDateTime());
+    FieldByName(QStringLiteral("FechaActualizado"))->SetAsDateTime(CurrentDateTime());
 }
 
 void TdcMovimientos::Validate()

@@ -6,11 +6,13 @@
 // batch costs stamp and keep.
 #include "stock/dmDiarios.h"
 #include "stock/dmLotesCostes.h"
+#include "stock/dmMovimientos.h"
 #include "stock/dmTraspasos.h"
 #include "stockDatabase.h"
 
 #include "framework/data/kxClock.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -287,6 +289,27 @@ TEST_F(Diarios, TheCalculatedStockIsNamedAfterTheProgram)
     EXPECT_EQ(lineas->FieldByName(QStringLiteral("UnidStockCalculadas"))->DisplayLabel(), QStringLiteral("Stock VAVAZ (Cant.)"));
     EXPECT_EQ(lineas->FieldByName(QStringLiteral("EnvasesStockCalculados"))->DisplayLabel(), QStringLiteral("Envases Stock VAVAZ"));
     EXPECT_EQ(lineas->FieldByName(QStringLiteral("UnidStockFisico"))->DisplayLabel(), QStringLiteral("Stock Físico (Cant.)"));
+}
+
+// The variant attributes of a journal line and of a movement take the
+// company's titles and masks; the first three are picked among the
+// product's values.
+TEST_F(Diarios, TheVariantAttributesAreTheCompanysOnes)
+{
+    products::ProductsOptions().ProAtributoTitulo = {QStringLiteral("Color"), QStringLiteral("Talla"), QStringLiteral("Copa"),
+                                                     QStringLiteral("Atributo 4")};
+    products::ProductsOptions().ProAtributoMascara[0] = QStringLiteral(">AAA");
+    auto lineas = Make<TdcDiarioMovProductosLin>();
+    auto movimientos = Make<TdcMovimientos>();
+    for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{lineas.get(), movimientos.get()}) {
+        SCOPED_TRACE(dc->ClassName());
+        const auto campo = [&](int n) { return dc->FieldByName(QStringLiteral("Atributo%1").arg(n)); };
+        EXPECT_EQ(campo(1)->DisplayLabel(), QStringLiteral("Color"));
+        EXPECT_EQ(campo(2)->DisplayLabel(), QStringLiteral("Talla"));
+        EXPECT_EQ(campo(1)->EditMask(), QStringLiteral(">AAA"));
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(GetFieldAnnex(campo(n))->KeyPrefixFields, n < 4 ? QStringLiteral("Producto") : QString()) << n;
+    }
 }
 
 class Embalajes : public StockDatabase {
