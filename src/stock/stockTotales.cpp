@@ -108,15 +108,32 @@ QStringList SqliteTriggers(const TkxDialect& d)
                 .arg(kTabla, Cambia(QStringLiteral("IS NOT")), Sumar(d), Restar(d), kMarcarRecalcular)};
 }
 
+// What the writers of one product's stock queue for on PostgreSQL before
+// they touch its rows (a transaction lock of the schema, company and
+// product of the movement `fila`): two programs changing lines of the same
+// product (one's batch from L1 to L2, the other's from L2 to L1; a line's
+// two movements deleted in whatever order the table holds them) wait for
+// each other instead of each holding a row the other needs. A change of
+// product takes its two locks in the order of their keys.
+QString Ancla(const QString& fila)
+{
+    return QStringLiteral("hashtext(concat_ws('|', current_schema(), %1.Empresa, %1.Producto))").arg(fila);
+}
+const QString kEsperar = QStringLiteral(
+    "IF TG_OP <> 'DELETE' THEN a := %1; END IF; IF TG_OP <> 'INSERT' THEN b := %2; END IF; "
+    "PERFORM pg_advisory_xact_lock(49, LEAST(a, b)); "
+    "IF a <> b THEN PERFORM pg_advisory_xact_lock(49, GREATEST(a, b)); END IF;")
+                             .arg(Ancla(QStringLiteral("NEW")), Ancla(QStringLiteral("OLD")));
+
 // One function for the three events; it and each trigger are made only
 // when missing.
 QStringList PgTriggers(const TkxDialect& d)
 {
     const QString funcion =
-        QStringLiteral("CREATE FUNCTION %1_Mover() RETURNS trigger LANGUAGE plpgsql %2 AS $kxv$ BEGIN "
-                       "IF TG_OP <> 'DELETE' THEN %3 END IF; IF TG_OP <> 'INSERT' THEN %4 END IF; "
+        QStringLiteral("CREATE FUNCTION %1_Mover() RETURNS trigger LANGUAGE plpgsql %2 AS $kxv$ DECLARE a integer; b integer; "
+                       "BEGIN %6 IF TG_OP <> 'DELETE' THEN %3 END IF; IF TG_OP <> 'INSERT' THEN %4 END IF; "
                        "IF TG_OP = 'UPDATE' THEN %5 END IF; RETURN NULL; END $kxv$")
-            .arg(kTabla, QLatin1String(kKeyedTriggerFunctionSettings), Sumar(d), Restar(d), kMarcarRecalcular);
+            .arg(kTabla, QLatin1String(kKeyedTriggerFunctionSettings), Sumar(d), Restar(d), kMarcarRecalcular, kEsperar);
     const auto trigger = [&](const char* sufijo, const char* evento, const QString& cuando) {
         const QString nombre = kTabla + QLatin1String(sufijo);
         return QStringLiteral("IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('movimientos') AND "

@@ -1,0 +1,130 @@
+// Writes stock-moving lines of company 1 through the layer's prepared
+// statements, as a desktop saving transfer lines does; the tests of the
+// stock kept in totals run several of these at once on one database, kill
+// one half way, or rebuild the totals while one writes.
+//
+//   stock_worker sqlite|postgresql <file or schema> salidas <program> <operations> <seed>
+//   stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>
+//
+// "salidas": the program makes its transfer "S<program>" and then, one
+// transaction each, types lines that take product P out of warehouse ALM
+// into TPV or CEN (units 1 to 5, no batch or batch L1 to L3), changes the
+// units and batch of one of its lines, or deletes one, drawn from the seed;
+// it ends writing "done <lines left>". "diario": one transfer "K1" of
+// <lines> lines (products K01 to K20 from ALM to TPV) in one transaction;
+// once <signal> lines are written the program writes "posted <signal>" and
+// waits, inside the transaction, for the test to kill it. PostgreSQL takes
+// the server from libpq's environment. Any error is written to the error
+// output and ends the program with exit code 1.
+#include "framework/data/kxDB.h"
+#include "framework/data/kxUtils.h"
+#include "stock/stockLibrary.h"
+#include "support/kxWorkerDatabase.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include <cstdio>
+#include <exception>
+#include <random>
+#include <vector>
+
+namespace {
+
+const QString kLinea = QStringLiteral(
+    "INSERT INTO TraspasosProductosLin (Empresa, Numero, Linea, Producto, NumeroSerie, AlmacenOrigen, AlmacenDestino, "
+    "Unidades, Cantidad) VALUES (1, :NUMERO, :LINEA, :PRODUCTO, :LOTE, 'ALM', :DESTINO, :UNIDADES, :UNIDADES)");
+
+void Cabecera(TkxConnection& c, const QString& numero)
+{
+    const Variant fecha(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+    KxPreparedExecute(c, QStringLiteral("INSERT INTO TraspasosProductosCab (Empresa, Numero, Fecha, FechaCreado) VALUES (1, :NUMERO, :FECHA, :FECHA)"),
+                      {{QStringLiteral("NUMERO"), Variant(numero)}, {QStringLiteral("FECHA"), fecha}});
+}
+
+Variant Lote(int n) { return n == 0 ? Variant() : Variant(QStringLiteral("L%1").arg(n)); }
+
+int Salidas(TkxConnection& c, int programa, int operaciones, unsigned semilla)
+{
+    const QString numero = QStringLiteral("S%1").arg(programa);
+    RunInTransaction(c, [&] { Cabecera(c, numero); });
+    std::mt19937 azar(semilla);
+    const auto hasta = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(azar); };
+    std::vector<int> lineas;
+    int ultima = 0;
+    for (int n = 0; n < operaciones; ++n) {
+        const int r = hasta(10);
+        QHash<QString, Variant> v{{QStringLiteral("NUMERO"), Variant(numero)},
+                                  {QStringLiteral("LOTE"), Lote(hasta(4))},
+                                  {QStringLiteral("UNIDADES"), Variant(Money::FromInt(1 + hasta(5)))}};
+        if (lineas.empty() || r < 5) {
+            const int linea = ++ultima * 10000;
+            v.insert(QStringLiteral("LINEA"), Variant(linea));
+            v.insert(QStringLiteral("PRODUCTO"), Variant(QStringLiteral("P")));
+            v.insert(QStringLiteral("DESTINO"), Variant(hasta(2) ? QStringLiteral("TPV") : QStringLiteral("CEN")));
+            RunInTransaction(c, [&] { KxPreparedExecute(c, kLinea, v); });
+            lineas.push_back(linea);
+            continue;
+        }
+        const size_t i = static_cast<size_t>(hasta(static_cast<int>(lineas.size())));
+        v.insert(QStringLiteral("LINEA"), Variant(lineas[i]));
+        if (r < 8) {
+            RunInTransaction(c, [&] {
+                KxPreparedExecute(c, QStringLiteral("UPDATE TraspasosProductosLin SET Unidades = :UNIDADES, Cantidad = :UNIDADES, "
+                                                    "NumeroSerie = :LOTE WHERE Empresa = 1 AND Numero = :NUMERO AND Linea = :LINEA"),
+                                  v);
+            });
+        } else {
+            RunInTransaction(c, [&] {
+                KxPreparedExecute(c, QStringLiteral("DELETE FROM TraspasosProductosLin WHERE Empresa = 1 AND Numero = :NUMERO AND Linea = :LINEA"), v);
+            });
+            lineas.erase(lineas.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    std::printf("done %d\n", static_cast<int>(lineas.size()));
+    return 0;
+}
+
+[[noreturn]] void Diario(TkxConnection& c, int lineas, int senal)
+{
+    c.BeginTrans();
+    Cabecera(c, QStringLiteral("K1"));
+    for (int n = 1; n <= lineas; ++n) {
+        KxPreparedExecute(c, kLinea,
+                          {{QStringLiteral("NUMERO"), Variant(QStringLiteral("K1"))},
+                           {QStringLiteral("LINEA"), Variant(n * 10000)},
+                           {QStringLiteral("PRODUCTO"), Variant(QStringLiteral("K%1").arg(1 + n % 20, 2, 10, QChar(u'0')))},
+                           {QStringLiteral("LOTE"), Lote(n % 4)},
+                           {QStringLiteral("DESTINO"), Variant(QStringLiteral("TPV"))},
+                           {QStringLiteral("UNIDADES"), Variant(Money::FromInt(1 + n % 7))}});
+        if (n == senal) KxHoldUntilKilled(QStringLiteral("posted %1\n").arg(senal));
+    }
+    c.CommitTrans();
+    std::fprintf(stderr, "never stopped\n");
+    std::exit(1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitTimeZone();
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool salidas = args.size() == 7 && args[3] == QLatin1String("salidas");
+    const bool diario = args.size() == 6 && args[3] == QLatin1String("diario");
+    if (!salidas && !diario) {
+        std::fprintf(stderr, "usage: stock_worker sqlite|postgresql <file or schema> salidas <program> <operations> <seed>\n"
+                             "       stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>\n");
+        return 2;
+    }
+    try {
+        TkxConnection connection;
+        KxStartWorker(connection, args[1], args[2], {&stock::Library()});
+        if (diario) Diario(connection, args[4].toInt(), args[5].toInt());
+        return Salidas(connection, args[4].toInt(), args[5].toInt(), args[6].toUInt());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
