@@ -1,17 +1,17 @@
 // The stock kept in totals with several programs at once and a program
 // killed half way, once per backend, on the one test database (SQLite: one
 // file the programs share; PostgreSQL: one schema they all connect to). The
-// programs are stock_worker, writing transfer lines through the layer's
-// prepared statements.
+// programs are stock_worker, writing transfer or journal lines through the
+// layer's prepared statements.
 // - Four programs take product P out of warehouse ALM at once, each typing,
 //   changing and deleting its own lines (one transaction each, batches and
 //   destinations drawn at random): every program ends without an error (no
 //   deadlock or conflict reaches a user), the kept rows equal the GROUP BY
 //   over the movements, and the exits from ALM they keep equal the units of
 //   the lines left.
-// - A transfer of 10,000 lines killed (SIGKILL) once 5,000 are written in
-//   its transaction leaves no line, movement or total of it: lines,
-//   movements and kept rows are those of before.
+// - A stock journal of 10,000 lines killed (SIGKILL) once 5,000 are
+//   written in its transaction leaves no line, movement or total of it:
+//   journals, lines, movements and kept rows are those of before.
 // - The totals rebuilt again and again while a program writes lines: once
 //   it is done they equal the GROUP BY.
 #include "stock/stockTotales.h"
@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         StockTotalesDatabase::SetUp();
-        // P, and the products K01 to K20 of the killed transfer.
+        // P, and the products K01 to K20 of the killed journal.
         AltaProducto(QStringLiteral("P"));
         for (int k = 1; k <= 20; ++k) AltaProducto(QStringLiteral("K%1").arg(k, 2, 10, QChar(u'0')));
     }
@@ -101,7 +101,7 @@ TEST_F(StockTotalesProgramas, FourProgramsTakingOneProductOutOfOneWarehouseAtOnc
     EXPECT_GT(lineas, kProgramas * kOperaciones / 10);
 }
 
-TEST_F(StockTotalesProgramas, ATransferKilledHalfWayLeavesNothingOfIt)
+TEST_F(StockTotalesProgramas, AJournalKilledHalfWayLeavesNothingOfIt)
 {
     constexpr int kLineas = 10000;
     // Stock there before: one program's lines.
@@ -118,13 +118,15 @@ TEST_F(StockTotalesProgramas, ATransferKilledHalfWayLeavesNothingOfIt)
     timer.start();
     std::unique_ptr<QProcess> p = Start({QStringLiteral("diario"), QString::number(kLineas), QString::number(kLineas / 2)});
     const QByteArray salida = KxReadWorkerLine(*p);
-    ASSERT_EQ(salida.toStdString(), "posted 5000\n") << p->readAllStandardError().constData();
+    // Every line written so far stands in the movements, inside its transaction.
+    ASSERT_EQ(salida.toStdString(), "posted 5000 movements 5000\n") << p->readAllStandardError().constData();
     ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
     ASSERT_TRUE(p->waitForFinished(60000));
     EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
     std::cout << "[          ] killed after " << kLineas / 2 << " lines in " << timer.elapsed() << " ms\n";
 
-    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosCab WHERE Numero = 'K1'")), QStringList{"0"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM DiarioMovProductosCab")), QStringList{"0"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM DiarioMovProductosLin")), QStringList{"0"});
     EXPECT_EQ(Rows(lineasSql), lineas);
     EXPECT_EQ(Rows(movimientosSql), movimientos);
     EXPECT_EQ(StockTotalesGuardadas(*conn), totales);

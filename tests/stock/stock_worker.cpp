@@ -1,5 +1,5 @@
 // Writes stock-moving lines of company 1 through the layer's prepared
-// statements, as a desktop saving transfer lines does; the tests of the
+// statements, as a desktop saving transfer or journal lines does; the tests of the
 // stock kept in totals run several of these at once on one database, kill
 // one half way, or rebuild the totals while one writes.
 //
@@ -10,12 +10,13 @@
 // transaction each, types lines that take product P out of warehouse ALM
 // into TPV or CEN (units 1 to 5, no batch or batch L1 to L3), changes the
 // units and batch of one of its lines, or deletes one, drawn from the seed;
-// it ends writing "done <lines left>". "diario": one transfer "K1" of
-// <lines> lines (products K01 to K20 from ALM to TPV) in one transaction;
-// once <signal> lines are written the program writes "posted <signal>" and
-// waits, inside the transaction, for the test to kill it. PostgreSQL takes
-// the server from libpq's environment. Any error is written to the error
-// output and ends the program with exit code 1.
+// it ends writing "done <lines left>". "diario": one stock journal of
+// entries and exits "K1" of <lines> lines (products K01 to K20, warehouse
+// ALM, entries and exits in turn) in one transaction; once <signal> lines
+// are written the program writes "posted <signal> movements <its
+// movements>" and waits, inside the transaction, for the test to kill it.
+// PostgreSQL takes the server from libpq's environment. Any error is
+// written to the error output and ends the program with exit code 1.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxUtils.h"
 #include "stock/stockLibrary.h"
@@ -88,16 +89,25 @@ int Salidas(TkxConnection& c, int programa, int operaciones, unsigned semilla)
 [[noreturn]] void Diario(TkxConnection& c, int lineas, int senal)
 {
     c.BeginTrans();
-    Cabecera(c, QStringLiteral("K1"));
+    KxPreparedExecute(c, QStringLiteral("INSERT INTO DiarioMovProductosCab (Empresa, CodDiario, Numero, Fecha, FechaCreado) "
+                                        "VALUES (1, 0, 'K1', :FECHA, :FECHA)"),
+                      {{QStringLiteral("FECHA"), Variant(QDateTime(QDate(2026, 12, 18), QTime(0, 0)))}});
+    // Entries and exits in turn, as a journal of entries and exits has them.
+    const QString linea = QStringLiteral("INSERT INTO DiarioMovProductosLin (Empresa, CodDiario, Numero, Linea, Producto, Almacen, "
+                                         "Tipo, NumeroSerie, Unidades, Cantidad) VALUES (1, 0, 'K1', :LINEA, :PRODUCTO, 'ALM', :TIPO, "
+                                         ":LOTE, :UNIDADES, :UNIDADES)");
     for (int n = 1; n <= lineas; ++n) {
-        KxPreparedExecute(c, kLinea,
-                          {{QStringLiteral("NUMERO"), Variant(QStringLiteral("K1"))},
-                           {QStringLiteral("LINEA"), Variant(n * 10000)},
+        KxPreparedExecute(c, linea,
+                          {{QStringLiteral("LINEA"), Variant(n * 10000)},
                            {QStringLiteral("PRODUCTO"), Variant(QStringLiteral("K%1").arg(1 + n % 20, 2, 10, QChar(u'0')))},
+                           {QStringLiteral("TIPO"), Variant(n % 2)},
                            {QStringLiteral("LOTE"), Lote(n % 4)},
-                           {QStringLiteral("DESTINO"), Variant(QStringLiteral("TPV"))},
                            {QStringLiteral("UNIDADES"), Variant(Money::FromInt(1 + n % 7))}});
-        if (n == senal) KxHoldUntilKilled(QStringLiteral("posted %1\n").arg(senal));
+        // Held with the journal's movements written, as the program sees them.
+        if (n == senal)
+            KxHoldUntilKilled(QStringLiteral("posted %1 movements %2\n")
+                                  .arg(senal)
+                                  .arg(KxWorkerValue(c, "SELECT COUNT(*) FROM Movimientos WHERE Documento = 'K1'")));
     }
     c.CommitTrans();
     std::fprintf(stderr, "never stopped\n");
