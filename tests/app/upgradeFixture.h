@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/frmActualizatBDSteps.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxRowTriggers.h"
 #include "support/kxTestConnection.h"
 
 #include <QByteArray>
@@ -18,4 +20,13 @@ inline void KxUpgradeTestDatabase(const TkxTestDatabase& db)
     app::UpgradeDatabaseUnattended([&] { return KxConnectTestDatabase(db); });
     if (wasSet) qputenv("XDG_DATA_HOME", savedData);
     else qunsetenv("XDG_DATA_HOME");
+}
+
+// The row triggers a database of that version had: those registered with a
+// version up to it (the others name tables it may not have yet).
+inline void KxCreateRowTriggersUpTo(TkxConnection& connection, int version)
+{
+    for (const TkxRowTriggerDecl& t : RegisteredRowTriggers())
+        if (t.Version <= version)
+            for (const QString& sql : RowTriggerStatements(connection.Dialect(), t)) connection.ExecuteDirect(sql);
 }

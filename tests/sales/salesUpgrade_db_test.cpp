@@ -530,7 +530,7 @@ TEST_F(SalesUpgrade, NoteDetailsOfVersion47GoWithTheirNote)
     for (TkxTableDecl& t : tables) t = TableAtVersion(t, 47);
     CreateTables(*conn, tables);
     conn->ExecuteDirect(QStringLiteral("UPDATE _Properties SET Version = 47, Rev = 0"));
-    CreateRowTriggers(*conn);
+    KxCreateRowTriggersUpTo(*conn, 47);
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM'), (2, 'ALM')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Uno'), (2, 'P1', 'Uno')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Almacen, VenCliente) VALUES "

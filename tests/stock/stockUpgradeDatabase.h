@@ -11,7 +11,6 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxLibrary.h"
-#include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
@@ -41,9 +40,7 @@ protected:
         tables.removeIf([&](const TkxTableDecl& t) { return t.Version > version; });
         for (TkxTableDecl& t : tables) t = TableAtVersion(t, version);
         CreateTables(*conn, tables);
-        for (const TkxRowTriggerDecl& t : RegisteredRowTriggers())
-            if (t.Version <= version)
-                for (const QString& sql : RowTriggerStatements(conn->Dialect(), t)) conn->ExecuteDirect(sql);
+        KxCreateRowTriggersUpTo(*conn, version);
         app::WriteVersion(*conn, version, 0);
     }
     TkxSession saved;
