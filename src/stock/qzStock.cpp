@@ -6,6 +6,7 @@
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtils.h"
@@ -13,6 +14,8 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "stock/qmProductos.h"
 #include "stock/spProductos.h"
+
+#include <optional>
 
 namespace stock {
 
@@ -61,6 +64,9 @@ void StkCheckPeriodo(const QDate& protegido, const QDate& fecha)
 {
     if (protegido.isValid() && fecha.isValid() && fecha < protegido) RaiseStop(kStockPeriodoBloqueado + DateToShortText(protegido));
 }
+
+// The status text as it stands: the wait cursor changes nothing else.
+QString StkStatusText() { return StatusTextHook() ? StatusTextHook()() : QString(); }
 
 QDate StkDia(const QDateTime& fecha) { return fecha.isValid() ? fecha.date() : QDate(); }
 
@@ -198,8 +204,10 @@ bool TqzStock::CheckMovimiento(const TMovimientoStock& m)
     const auto aviso = [&](const QString& texto) { m_mensajes += texto + kStkCrLf; };
     const TStrucStockPartida& anterior = m_anterior;
     TStockProducto producto;
-    // 2.-10.: the checks; a return ends them at once (a refusal that stops,
+    // 2.-10.: the checks under the wait cursor, given back before anything
+    // is raised or asked; a return ends them at once (a refusal that stops,
     // or nothing more to check).
+    std::optional<TkxBusyStatus> espera(std::in_place, StkStatusText());
     [&] {
         // 3. The warehouse given.
         if (StkBlank(m.Almacen)) return rechazo(QStringLiteral("El Cód. Almacen ") + kStockSinRellenar);
@@ -265,6 +273,7 @@ bool TqzStock::CheckMovimiento(const TMovimientoStock& m)
             if (!minimo.IsZero() && minimo > despues) aviso(kStockBajoMinimo);
         }
     }();
+    espera.reset();
 
     // 11. The closing step: the product and warehouse lines, then the
     // refusal raised or the warning asked when the check talks.
@@ -307,6 +316,7 @@ Money TqzStock::GetCosteMovimiento(const QString& producto, const QString& almac
                                    const QDateTime& fechaCaducidad)
 {
     if (StkBlank(producto)) return {};
+    const TkxBusyStatus espera(StkStatusText());
     const TStockProducto datos = LeerProducto(producto, almacen);
     if (datos.Trazabilidad && !StkBlank(lote)) return Lector(m_costeLote).Execute(producto, fechaCaducidad, lote);
     const Money venta = Lector(m_costeVenta).Execute(CurrentCompany(), producto, almacen);

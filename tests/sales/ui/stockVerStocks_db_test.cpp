@@ -3,10 +3,13 @@
 // the batch picker of a product traced by batches (TqzPR002F) are opened by
 // class name through the module factory, on the product; the stock window
 // does not exist yet, and the factory's class-not-found message is what the
-// user meets. Either way the line is not saved.
+// user meets. Either way the line is not saved. The wait cursor of the
+// checks is gone before the question.
 #include "salesWindowsStage.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxProcessUnit.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -61,6 +64,28 @@ TEST_F(VerStocks, OpensTheStockWindowByClassName)
                              .Fecha = hoy, .Informar = true, .ComprobarStock = true};
     const TMovimientoStock conLotes{.Producto = QStringLiteral("T"), .Almacen = QStringLiteral("ALM"), .Lote = QStringLiteral("L1"),
                                     .FechaCaducidad = hoy, .Unidades = Money::FromInt(1), .Fecha = hoy, .Informar = true};
+    // The checks read under the wait cursor, which is given back before the
+    // question.
+    {
+        int esperas = 0;
+        bool cursorAlPreguntar = true;
+        const auto hook = BusyStatusHook();
+        BusyStatusHook() = [&](const QString& texto, bool ocupado) {
+            if (ocupado) ++esperas;
+            hook(texto, ocupado);
+        };
+        const TkxOptionsPresenter antes = SetOptionsPresenter([&](const TkxOptionsRequest&) {
+            cursorAlPreguntar = QApplication::overrideCursor() != nullptr;
+            return 2;
+        });
+        TqzStock check(nullptr, conn.get());
+        EXPECT_TRUE(check.CheckMovimiento(p));
+        SetOptionsPresenter(antes);
+        BusyStatusHook() = hook;
+        EXPECT_EQ(esperas, 1);
+        EXPECT_FALSE(cursorAlPreguntar);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
     // The stock window does not exist yet: the factory's message stops
     // the save.
     {
