@@ -14,6 +14,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString kInvalidInput =
@@ -308,6 +311,40 @@ void TkxCustomMaskEdit::SetEditReadOnly(bool readOnly)
 {
     if (m_readOnly == readOnly) return;
     m_readOnly = readOnly;
+    // The native editor follows at once while it has the keyboard or is
+    // hidden; otherwise at the next turn of the event loop, or sooner when a
+    // key, a click or the focus reaches it: a record edited and posted
+    // again within one turn (a rule's repost of the header) leaves it as it
+    // was instead of making it editable and read-only again, each painting
+    // it anew.
+    QWidget* editor = Editor();
+    if (!editor || editor->hasFocus() || !editor->isVisible()) {
+        ApplyEditorSettings();
+        return;
+    }
+    if (m_readOnlyPending) return;
+    m_readOnlyPending = true;
+    // One call at the next turn for every edit waiting.
+    std::vector<QPointer<TkxCustomMaskEdit>>& pending = PendingReadOnlyEdits();
+    if (pending.empty()) QMetaObject::invokeMethod(qApp, [] { ApplyEveryPendingReadOnly(); }, Qt::QueuedConnection);
+    pending.emplace_back(this);
+}
+
+std::vector<QPointer<TkxCustomMaskEdit>>& TkxCustomMaskEdit::PendingReadOnlyEdits()
+{
+    static std::vector<QPointer<TkxCustomMaskEdit>> edits;
+    return edits;
+}
+
+void TkxCustomMaskEdit::ApplyEveryPendingReadOnly()
+{
+    for (const QPointer<TkxCustomMaskEdit>& edit : std::exchange(PendingReadOnlyEdits(), {}))
+        if (edit) edit->ApplyPendingReadOnly();
+}
+
+void TkxCustomMaskEdit::ApplyPendingReadOnly()
+{
+    if (!std::exchange(m_readOnlyPending, false)) return;
     ApplyEditorSettings();
 }
 
@@ -543,8 +580,18 @@ bool TkxCustomMaskEdit::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         if (HandleKey(static_cast<QKeyEvent*>(event))) return true;
+        // The key may have made the edit editable: the editor takes it so.
+        ApplyPendingReadOnly();
         break;
-    case QEvent::FocusIn: HandleFocusIn(static_cast<QFocusEvent*>(event)); break;
+    case QEvent::FocusIn:
+        ApplyPendingReadOnly();
+        HandleFocusIn(static_cast<QFocusEvent*>(event));
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop: ApplyPendingReadOnly(); break;
     case QEvent::FocusOut: HandleFocusOut(static_cast<QFocusEvent*>(event)); break;
     case QEvent::MouseButtonDblClick:
         // After the editor's own handling (word selection).

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QKeyEvent;
 class QLineEdit;
@@ -150,6 +151,10 @@ protected:
 private:
     void MakeEditor();
     void ApplyEditorSettings();
+    // The read-only state left for the next turn handed to the native editor now.
+    void ApplyPendingReadOnly();
+    static std::vector<QPointer<TkxCustomMaskEdit>>& PendingReadOnlyEdits();
+    static void ApplyEveryPendingReadOnly();
     void EditorChanged();
     bool HandleKey(QKeyEvent* event);
     void HandleFocusIn(QFocusEvent* event);
@@ -169,6 +174,8 @@ private:
     bool m_multiLine = false;
     bool m_wordWrap = false;
     bool m_readOnly = false;
+    // The native editor does not show m_readOnly yet (see SetEditReadOnly).
+    bool m_readOnlyPending = false;
     bool m_modified = false;
     bool m_settingText = false;
     bool m_entered = false;

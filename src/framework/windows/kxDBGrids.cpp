@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <utility>
@@ -475,6 +476,46 @@ private:
     std::vector<TKept> m_kept;
 };
 
+// The grid's vertical scroll bar. A change of its value, range or page
+// step paints again only where the slider was last painted and where it is
+// now, with the line of its outline on either side, instead of the whole
+// bar: the groove and the arrows look the same whatever the value, and
+// the style fills a groove taller than 95 pixel rows through Qt's thread
+// pool, waiting for it, every row added. Nothing is painted when the
+// slider stays where it is.
+class TGridScrollBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (change == SliderOrientationChange || m_painted.isNull() || m_paintedSize != size()) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        const QRect now = SliderArea();
+        if (now != m_painted) update(QRegion(m_painted) | now);
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QScrollBar::paintEvent(event);
+        m_painted = SliderArea();
+        m_paintedSize = size();
+    }
+
+private:
+    QRect SliderArea() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        const QRect r = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        return orientation() == Qt::Vertical ? r.adjusted(0, -1, 0, 1) : r.adjusted(-1, 0, 1, 0);
+    }
+    QRect m_painted;
+    QSize m_paintedSize;
+};
+
 } // namespace
 
 TkxBaseDBGrid::TkxBaseDBGrid(QWidget* parent)
@@ -482,6 +523,11 @@ TkxBaseDBGrid::TkxBaseDBGrid(QWidget* parent)
 {
     setHorizontalHeader(new TkxGridTitles(this));
     setVerticalHeader(new TkxGridIndicators(this));
+    // The vertical scroll bar replaced keeps the view's links to it.
+    auto* bar = new TGridScrollBar(Qt::Vertical, this);
+    setVerticalScrollBar(bar);
+    connect(bar, &QScrollBar::actionTriggered, this, &TkxBaseDBGrid::verticalScrollbarAction);
+    connect(bar, &QScrollBar::valueChanged, this, &TkxBaseDBGrid::verticalScrollbarValueChanged);
     setModel(m_model);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -85,6 +85,20 @@ protected:
     TkxMessagePresenter saved;
 };
 
+// Counts the paint events a widget receives.
+class TPaintCount : public QObject {
+public:
+    explicit TPaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++Count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 TEST(MaskToInputMask, TranslatesTheClassLibrarySyntax)
@@ -204,6 +218,48 @@ TEST_F(DataEditTest, TheEditIsReadOnlyUnlessTheLinkEdits)
     Keys(QStringLiteral("x"));
     EXPECT_EQ(ds.State(), TDataSetState::Browse);
     EXPECT_EQ(name->AsString(), "Ana");
+}
+
+// The record edited and posted again within one turn of the event loop (a
+// rule's repost): an edit without the focus keeps its editor read-only and
+// is not painted again; left editing, the editor follows at the next turn,
+// or at once when a key reaches it first; the focused edit follows at once.
+TEST_F(DataEditTest, AnEditWithoutTheFocusFollowsTheLinkOncePerTurn)
+{
+    Bind(first, QStringLiteral("Nombre"));
+    Bind(second, QStringLiteral("Codigo"));
+    ASSERT_TRUE(ShowActive(&form));
+    second->setFocus();
+    QCoreApplication::processEvents();
+    QLineEdit* editor = first->LineEditor();
+    ASSERT_TRUE(editor->isReadOnly());
+    TPaintCount paints(editor);
+    ds.Edit();
+    ds.Post();
+    EXPECT_TRUE(editor->isReadOnly());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paints.Count, 0);
+
+    ds.Edit();
+    EXPECT_FALSE(first->IsReadOnly());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(editor->isReadOnly());
+    ds.Cancel();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(editor->isReadOnly());
+
+    ds.Edit();
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("z"));
+    EXPECT_EQ(first->Text(), "Anaz");
+    ds.Cancel();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(second->LineEditor()->isReadOnly());
+    ds.Edit();
+    EXPECT_FALSE(second->LineEditor()->isReadOnly());
+    ds.Cancel();
+    EXPECT_TRUE(second->LineEditor()->isReadOnly());
 }
 
 TEST_F(DataEditTest, RejectedCharactersAreDropped)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 using namespace kxtest;
@@ -471,6 +473,57 @@ TEST_F(GridFixture, RowsAddedPaintWhatChangedOnly)
         EXPECT_TRUE(paints.Regions[rows].back().contains(cell)) << name.toStdString();
     }
     ds.Cancel();
+}
+
+// Rows added one after another: the vertical scroll bar paints again only
+// about its slider (where it was and where it is), never the whole bar, and
+// what it then shows is what a paint of the whole bar shows.
+TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
+{
+    grid->resize(120, 160);
+    ds.Last();
+    QApplication::processEvents();
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const auto append = [this](int i) {
+        ds.Append();
+        codigo->SetValue(i);
+        ds.Post();
+        QApplication::processEvents();
+    };
+    // The bar painted at its size, its slider no longer half of it.
+    for (int i = 11; i <= 20; ++i) append(i);
+    const auto whole = [bar] { return bar->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+    QImage shown = whole();
+    TPaints paints;
+    bar->installEventFilter(&paints);
+    int painted = 0;
+    const auto check = [&](int step) {
+        const std::vector<QRegion> regions = std::exchange(paints.Regions[bar], {});
+        for (const QRegion& r : regions) {
+            ++painted;
+            EXPECT_LT(r.boundingRect().height(), bar->height() / 2) << step;
+            bar->render(&shown, r.boundingRect().topLeft(), r);
+        }
+        ASSERT_EQ(shown, whole()) << step;
+        paints.Regions[bar].clear(); // the test's own paints
+    };
+    for (int i = 21; i <= 50; ++i) {
+        append(i);
+        check(i);
+    }
+    // A page at a time up to the first row, and down to the last again.
+    while (!ds.Bof()) {
+        ds.MoveBy(-grid->VisibleRowCount());
+        QApplication::processEvents();
+        check(-ds.RecNo());
+    }
+    while (ds.RecNo() < ds.RecordCount()) {
+        ds.MoveBy(grid->VisibleRowCount());
+        QApplication::processEvents();
+        check(100 + ds.RecNo());
+    }
+    EXPECT_GT(painted, 10);
 }
 
 TEST_F(GridFixture, InsertKeyInsertsOnlyInAnEditableGrid)
