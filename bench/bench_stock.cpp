@@ -1,0 +1,506 @@
+// Stock read from the totals kept beside the movements, on SQLite and
+// PostgreSQL. The input, built before any clock and kept for the program's
+// run, in one database: product PX with 1,000,000 movements in warehouse
+// A01 (20 batches with their expiry dates, 3 variants, every origin 0 to 8,
+// two entries to every exit, ten years of dates), and 100,000 products in
+// 10 warehouses with 3 movements each (3,000,000) and their 1,000,000
+// ProductosStocks rows. The movements are written in bulk with the totals'
+// triggers off; the totals are then made by the rebuild and the triggers
+// put back, as the table's declaration makes them.
+// - StockRead/<backend>/1000000: stock::TqzGetStock::Execute of PX in A01;
+//   in turn with its baseline StockReadRaw, the same statement over the same
+//   kept rows prepared once straight on sqlite3 or libpq. The two figures
+//   and the movements' sum are compared once, before the clock.
+// - StockReadScan/<backend>/1000000 (reported only): the same figure summed
+//   over the product's movements in the warehouse, by a bare statement.
+// - PostLines/<backend>/10000: 10,000 lines of one stock journal of exits
+//   (products drawn from the 100,000, out of A01) inserted through the
+//   layer's prepared statements in one transaction, the database writing
+//   their 10,000 movements and the totals; in turn with its baseline
+//   PostRaw, the same line rows, movement rows and totals (an UPDATE of the
+//   group's row, an INSERT when there is none) written by bare prepared
+//   statements in one transaction with the triggers off. The journal goes
+//   again (with its movements and totals) after each side, outside the
+//   clock.
+// - StockValue/<backend>/1000000: stock::TdcProductosStocks opened over the
+//   1,000,000 rows, every row's StockActual and CALValorExistencias read and
+//   summed; in turn with StockValueRaw, the same figures from one GROUP BY
+//   over the kept totals joined to ProductosStocks, bare, summed the same
+//   way. Both sides' sums are compared after the clock.
+// The stock journal's lines through their rules (PostJournal) are not timed
+// yet: the journal's rules component is not there. The targets are printed
+// at the end.
+#include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxDB.h"
+#include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxRowTriggers.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "masters/mastersSchema.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/productsSchema.h"
+#include "stock/dmMovimientos.h"
+#include "stock/qmStock.h"
+#include "stock/stockLibrary.h"
+#include "stock/stockSchema.h"
+#include "stock/stockTotales.h"
+
+#include "kxBenchAlternate.h"
+#include "kxBenchDatabase.h"
+#include "kxBenchPosting.h"
+#include "kxBenchRaw.h"
+#include "kxBenchSmoke.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+const int kMovimientosProducto = BenchSize(1000000, 3000);
+const int kProductos = BenchSize(100000, 300);
+constexpr int kAlmacenes = 10;
+constexpr int kPorFila = 3;
+const int kLineas = BenchSize(10000, 200);
+const QString kBase = QStringLiteral("stock");
+const QString kProducto = QStringLiteral("PX");
+const QString kAlmacen = QStringLiteral("A01");
+const QString kDiario = QStringLiteral("BENCH");
+
+std::string Sufijo(int n) { return "/" + std::to_string(n); }
+
+QString Almacen(int i) { return QStringLiteral("A%1").arg(i, 2, 10, QChar(u'0')); }
+QString Producto(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QChar(u'0')); }
+
+const QStringList kColumnasMovimiento = {
+    QStringLiteral("Empresa"),   QStringLiteral("Producto"),       QStringLiteral("Atributo1"), QStringLiteral("Almacen"),
+    QStringLiteral("Fecha"),     QStringLiteral("Tipo"),           QStringLiteral("NumeroSerie"),
+    QStringLiteral("FechaCaducidad"), QStringLiteral("Origen"),    QStringLiteral("Unidades"),  QStringLiteral("Cantidad"),
+    QStringLiteral("PrecioNeto"), QStringLiteral("Importe"),       QStringLiteral("Documento"), QStringLiteral("DocumentoLin")};
+
+// The totals' triggers, as stockTotales.cpp names them, and the row
+// triggers of the document lines: off while rows are written in bulk (and
+// on the bare side of PostLines), back as the declarations make them.
+void QuitarDisparadores(TkxConnection& c)
+{
+    const bool lite = c.Backend() == TkxBackend::SQLite;
+    QStringList disparadores{QStringLiteral("VistaProductosStocks_I|Movimientos"), QStringLiteral("VistaProductosStocks_U|Movimientos"),
+                             QStringLiteral("VistaProductosStocks_D|Movimientos")};
+    for (const TkxRowTriggerDecl& t : RegisteredRowTriggers())
+        for (const char* s : {"_I", "_U", "_D"}) disparadores << t.Name + QLatin1String(s) + u'|' + t.Table;
+    for (const QString& d : disparadores) {
+        const QStringList p = d.split(u'|');
+        c.ExecuteDirect(lite ? QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(p[0])
+                             : QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(p[0], p[1]));
+    }
+}
+
+void PonerDisparadores(TkxConnection& c)
+{
+    for (const QString& sql : stock::VistaProductosStocksStatements(c.Dialect())) c.ExecuteDirect(sql);
+    RebuildRowTriggers(c);
+}
+
+void Rellenar(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    SetUpBenchSession(db);
+    CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, products::ProductsTables());
+    CreateTables(c, stock::StockTables());
+    CreateViews(c, stock::StockViews());
+    CreateRowTriggers(c);
+    QuitarDisparadores(c);
+    RunInTransaction(c, [&] {
+        {
+            TkxBulkInserter ins(c, QStringLiteral("Almacenes"), {QStringLiteral("Empresa"), QStringLiteral("Codigo")});
+            for (int a = 1; a <= kAlmacenes; ++a) ins.Add({Variant(1), Variant(Almacen(a))});
+            ins.Flush();
+        }
+        {
+            TkxBulkInserter ins(c, QStringLiteral("Productos"), {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Nombre")});
+            ins.Add({Variant(1), Variant(kProducto), Variant(QStringLiteral("Producto de un millón de movimientos"))});
+            for (int p = 1; p <= kProductos; ++p) ins.Add({Variant(1), Variant(Producto(p)), Variant(QStringLiteral("Producto ") + Producto(p))});
+            ins.Flush();
+        }
+        const QDateTime inicio(QDate(2016, 1, 1), QTime(0, 0));
+        TkxBulkInserter ins(c, QStringLiteral("Movimientos"), kColumnasMovimiento);
+        // PX: two entries to every exit, in every origin, batch and variant.
+        for (int n = 0; n < kMovimientosProducto; ++n) {
+            const int lote = n % 20;
+            const Money unidades = Money::FromInt(1 + n % 5);
+            ins.Add({Variant(1), Variant(kProducto), Variant(QStringLiteral("V%1").arg(1 + n % 3)), Variant(kAlmacen),
+                     Variant(inicio.addSecs(int64_t(n) * 315)), Variant(n % 3 == 2 ? 1 : 0),
+                     Variant(QStringLiteral("L%1").arg(lote + 1, 2, 10, QChar(u'0'))),
+                     Variant(QDateTime(QDate(2027, 1 + lote % 12, 1), QTime(0, 0))), Variant(n % 9), Variant(unidades),
+                     Variant(unidades), Variant(Money::FromInt(3)), Variant(unidades * 3), Variant(QStringLiteral("D%1").arg(n / 10)),
+                     Variant((n % 10 + 1) * 10000)});
+        }
+        // The catalogue: an entry, an exit and an entry per product and warehouse.
+        int64_t n = 0;
+        for (int p = 1; p <= kProductos; ++p)
+            for (int a = 1; a <= kAlmacenes; ++a)
+                for (int k = 0; k < kPorFila; ++k, ++n) {
+                    const Money unidades = Money::FromInt(1 + (p + a + k) % 9);
+                    ins.Add({Variant(1), Variant(Producto(p)), Variant(), Variant(Almacen(a)), Variant(inicio.addSecs(n * 100)),
+                             Variant(k == 1 ? 1 : 0), Variant(), Variant(), Variant(k == 1 ? 5 : 4), Variant(unidades), Variant(unidades),
+                             Variant(Money::FromInt(2)), Variant(unidades * 2), Variant(QStringLiteral("C%1").arg(n / 20)),
+                             Variant(int(n % 20 + 1) * 10000)});
+                }
+        ins.Flush();
+        TkxBulkInserter stocks(c, QStringLiteral("ProductosStocks"),
+                               {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"), QStringLiteral("CosteMedio")});
+        for (int p = 1; p <= kProductos; ++p)
+            for (int a = 1; a <= kAlmacenes; ++a) stocks.Add({Variant(1), Variant(Producto(p)), Variant(Almacen(a)), Variant(1.25 + (p % 7) * 0.5)});
+        stocks.Flush();
+    });
+    stock::RebuildVistaProductosStocks(c);
+    PonerDisparadores(c);
+    // PostgreSQL's autovacuum would analyse the tables; the program never
+    // analyses an SQLite database, so neither does the benchmark.
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c, true);
+}
+
+TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, kBase, &Rellenar);
+    if (db) SetUpBenchSession(*db);
+    return db;
+}
+
+QString Donde(const TBenchDatabase& db) { return db.params.Backend == TkxBackend::SQLite ? db.params.Database : db.params.Schema; }
+
+// ---------------------------------------------------------------- reading
+
+QString SqlStock()
+{
+    return QStringLiteral("SELECT %1 AS Stock FROM VistaProductosStocks WHERE Empresa = :E AND Producto = :P AND Almacen = :A")
+        .arg(stock::kStockSum);
+}
+
+QString SqlScan(const TkxDialect& d)
+{
+    return QStringLiteral("SELECT %1 - %2 FROM Movimientos WHERE Empresa = :E AND Producto = :P AND Almacen = :A")
+        .arg(d.SumMoney(QStringLiteral("CASE Tipo WHEN 0 THEN Unidades ELSE 0 END")),
+             d.SumMoney(QStringLiteral("CASE Tipo WHEN 1 THEN Unidades ELSE 0 END")));
+}
+
+Money RawAmount(kxBenchRaw::TRawStatement& st)
+{
+    Money m;
+    st.Run([&] { m = st.Amount(0); });
+    return m;
+}
+
+void StockRead(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    const QList<Variant> valores{Variant(1), Variant(kProducto), Variant(kAlmacen)};
+    kxBenchRaw::TRawStatement raw(backend, Donde(*db), SqlStock(), valores);
+    kxBenchRaw::TRawStatement scan(backend, Donde(*db), SqlScan(db->conn->Dialect()), valores);
+    stock::TqzGetStock lector(nullptr, db->conn.get());
+    const Money esperado = RawAmount(scan);
+    if (esperado == Money() || RawAmount(raw) != esperado || lector.Execute(1, kProducto, kAlmacen) != esperado)
+        return state.SkipWithError("the stock read, the kept rows' and the movements' sums differ");
+    Money total;
+    const std::string b = NombreMotor(backend);
+    MedirEnTurno(state, {TimedSide("StockReadRaw/" + b, [&] { total += RawAmount(raw); }),
+                         TimedSide("StockRead/" + b, [&] { total += lector.Execute(1, kProducto, kAlmacen); })});
+    benchmark::DoNotOptimize(total);
+}
+
+void StockReadScan(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    kxBenchRaw::TRawStatement scan(backend, Donde(*db), SqlScan(db->conn->Dialect()), {Variant(1), Variant(kProducto), Variant(kAlmacen)});
+    Money total;
+    Medir(state, "StockReadScan/" + NombreMotor(backend), nullptr, [&] { total += RawAmount(scan); }, nullptr);
+    benchmark::DoNotOptimize(total);
+}
+
+// ---------------------------------------------------------------- posting
+
+struct TLineaBench {
+    QString Producto;
+    Money Unidades;
+};
+
+// The lines of the journal: products drawn from the catalogue (a fixed
+// seed), 1 to 9 units.
+const std::vector<TLineaBench>& Lineas()
+{
+    static const std::vector<TLineaBench> out = [] {
+        std::mt19937 azar(20261218);
+        std::uniform_int_distribution<int> producto(1, kProductos), unidades(1, 9);
+        std::vector<TLineaBench> v;
+        for (int i = 0; i < kLineas; ++i) v.push_back({Producto(producto(azar)), Money::FromInt(unidades(azar))});
+        return v;
+    }();
+    return out;
+}
+
+// An exit line of the journal of exits (CodDiario 1).
+const QString kInsertarLinea = QStringLiteral(
+    "INSERT INTO DiarioMovProductosLin (Empresa, CodDiario, Numero, Linea, Producto, Almacen, Tipo, Unidades, Cantidad, "
+    "PrecioNeto, Importe) VALUES (:EMPRESA, 1, :NUMERO, :LINEA, :PRODUCTO, :ALMACEN, 1, :UNIDADES, :CANTIDAD, :PRECIO, :IMPORTE)");
+
+QString Cabecera(const TkxDialect& d)
+{
+    return QStringLiteral("INSERT INTO DiarioMovProductosCab (Empresa, CodDiario, Numero, Fecha, FechaCreado) VALUES (1, 1, '%1', %2, %2)")
+        .arg(kDiario, d.DateTimeLiteral(QDateTime(QDate(2026, 12, 18), QTime(0, 0))));
+}
+
+// The journal goes with its lines, their movements and their totals.
+void Quitar(TkxConnection& c)
+{
+    c.ExecuteDirect(QStringLiteral("DELETE FROM DiarioMovProductosCab WHERE Empresa = 1 AND CodDiario = 1 AND Numero = '%1'").arg(kDiario));
+}
+
+void PostLinesRun(TkxConnection& c)
+{
+    RunInTransaction(c, [&] {
+        c.ExecuteDirect(Cabecera(c.Dialect()));
+        TkxConnection::Prepared& p = c.Prepare(kInsertarLinea);
+        QHash<QString, Variant> v{{QStringLiteral("EMPRESA"), Variant(1)},
+                                  {QStringLiteral("NUMERO"), Variant(kDiario)},
+                                  {QStringLiteral("ALMACEN"), Variant(QStringLiteral("A01"))},
+                                  {QStringLiteral("PRECIO"), Variant(Money::FromInt(2))}};
+        int linea = 0;
+        for (const TLineaBench& l : Lineas()) {
+            v[QStringLiteral("LINEA")] = Variant(linea += 10000);
+            v[QStringLiteral("PRODUCTO")] = Variant(l.Producto);
+            v[QStringLiteral("UNIDADES")] = Variant(l.Unidades);
+            v[QStringLiteral("CANTIDAD")] = Variant(l.Unidades);
+            v[QStringLiteral("IMPORTE")] = Variant(l.Unidades * 2);
+            for (int i = 0; i < p.Names.size(); ++i) p.Statement->Bind(i, v.value(p.Names.at(i).toUpper()));
+            p.Statement->Execute();
+            p.Statement->Reset();
+        }
+    });
+}
+
+// The bare side: what the triggers write, by statements of its own.
+struct TPostRaw {
+    TPostRaw(kxBenchRaw::TRawSession& s, const TkxDialect& d) : sesion(s), dialecto(d)
+    {
+        const bool lite = s.IsSqlite();
+        const QString igual = lite ? QStringLiteral(" IS ") : QStringLiteral(" IS NOT DISTINCT FROM ");
+        QStringList grupo;
+        for (const char* c : {"Atributo1", "Atributo2", "Atributo3", "UnidadMedida", "NumeroSerie", "FechaCaducidad"})
+            grupo << QLatin1String(c) + igual + QStringLiteral("NULL");
+        const QString donde = QStringLiteral("Empresa = :E AND Producto = :P AND Almacen = :A AND Tipo = :T AND ") +
+                              grupo.join(QStringLiteral(" AND "));
+        actualizar = QStringLiteral("UPDATE VistaProductosStocks SET Unidades = %1, Cantidad = %2, NumMovi = NumMovi + 1 WHERE %3")
+                         .arg(d.AddMoney(QStringLiteral("Unidades"), QStringLiteral(":U")), d.AddMoney(QStringLiteral("Cantidad"), QStringLiteral(":C")),
+                              donde);
+        nueva = QStringLiteral("INSERT INTO VistaProductosStocks (Empresa, Almacen, Producto, Tipo, Unidades, Cantidad, NumMovi) "
+                               "VALUES (:E, :A, :P, :T, :U, :C, 1)");
+        movimiento = QStringLiteral(
+            "INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Tipo, Origen, Unidades, Cantidad, PrecioNeto, Importe, "
+            "Documento, DocumentoLin, Recalcular, FechaActualizado) VALUES (:E, :P, :A, :F, :T, 1, :U, :C, :PR, :I, :D, :L, 1, :AHORA)");
+        linea = kInsertarLinea;
+    }
+
+    void Run()
+    {
+        sesion.InTransaction([&] {
+            sesion.Exec(Cabecera(dialecto));
+            kxBenchRaw::TRawPrepared& lin = sesion.Prepare(linea);
+            kxBenchRaw::TRawPrepared& mov = sesion.Prepare(movimiento);
+            kxBenchRaw::TRawPrepared& upd = sesion.Prepare(actualizar);
+            kxBenchRaw::TRawPrepared& ins = sesion.Prepare(nueva);
+            const Variant fecha(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+            const Variant ahora(QDateTime::currentDateTime());
+            int numero = 0;
+            for (const TLineaBench& l : Lineas()) {
+                numero += 10000;
+                const Variant importe(l.Unidades * 2);
+                // The line: Empresa, Numero, Linea, Producto, Almacen,
+                // Unidades, Cantidad, PrecioNeto, Importe.
+                lin.BindAll(Variant(1), Variant(kDiario), Variant(numero), Variant(l.Producto), Variant(QStringLiteral("A01")),
+                            Variant(l.Unidades), Variant(l.Unidades), Variant(Money::FromInt(2)), importe);
+                lin.Execute();
+                // Its exit, added to its group's row.
+                const int tipo = 1;
+                const QString almacen = QStringLiteral("A01");
+                mov.BindAll(Variant(1), Variant(l.Producto), Variant(almacen), fecha, Variant(tipo), Variant(l.Unidades),
+                            Variant(l.Unidades), Variant(Money::FromInt(2)), importe, Variant(kDiario), Variant(numero), ahora);
+                mov.Execute();
+                // :U and :C come first in the UPDATE's text.
+                upd.BindAll(Variant(l.Unidades), Variant(l.Unidades), Variant(1), Variant(l.Producto), Variant(almacen), Variant(tipo));
+                if (upd.Execute() == 0) {
+                    ins.BindAll(Variant(1), Variant(almacen), Variant(l.Producto), Variant(tipo), Variant(l.Unidades), Variant(l.Unidades));
+                    ins.Execute();
+                }
+            }
+        });
+    }
+
+    kxBenchRaw::TRawSession& sesion;
+    const TkxDialect& dialecto;
+    QString actualizar, nueva, movimiento, linea;
+};
+
+// The movements of the journal, and whether the kept rows of its first
+// product equal its movements' GROUP BY.
+bool Escrito(TkxConnection& c)
+{
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM Movimientos WHERE Empresa = 1 AND Origen = 1 AND Documento = '%1'").arg(kDiario)) !=
+        kLineas)
+        return false;
+    const TkxDialect& d = c.Dialect();
+    const QString producto = Lineas().front().Producto;
+    const auto texto = [&](const QString& sql) {
+        QStringList out;
+        for (const VariantList& f : Leer(c, sql).Filas) out << f[0].ToString() + u'|' + f[1].ToString() + u'|' + f[2].ToMoney().ToSqlText();
+        return out;
+    };
+    return texto(QStringLiteral("SELECT Almacen, Tipo, Unidades FROM VistaProductosStocks WHERE Empresa = 1 AND Producto = '%1' "
+                                "ORDER BY Almacen, Tipo")
+                     .arg(producto)) ==
+           texto(QStringLiteral("SELECT Almacen, Tipo, %2 FROM Movimientos WHERE Empresa = 1 AND Producto = '%1' GROUP BY Almacen, Tipo "
+                                "ORDER BY Almacen, Tipo")
+                     .arg(producto, d.SumMoney(QStringLiteral("Unidades"))));
+}
+
+void PostLines(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    kxBenchRaw::TRawSession sesion(backend, Donde(*db));
+    TPostRaw raw(sesion, c.Dialect());
+    bool bien = true;
+    const std::string b = NombreMotor(backend);
+    const auto comprobar = [&] {
+        bien = bien && Escrito(c);
+        Quitar(c);
+    };
+    MedirEnTurno(state, {SideWithSetUp("PostRaw/" + b, [&] { QuitarDisparadores(c); }, [&] { raw.Run(); },
+                                       [&] {
+                                           PonerDisparadores(c);
+                                           comprobar();
+                                       }),
+                         SideWithSetUp("PostLines/" + b, nullptr, [&] { PostLinesRun(c); }, comprobar)});
+    if (!bien) state.SkipWithError("the lines' movements or totals are not as the lines give them");
+    state.counters["lines/s"] = kLineas / Medidas()["PostLines/" + b];
+}
+
+// ---------------------------------------------------------------- valuing
+
+struct TValor {
+    Money Stock;
+    double Valor = 0;
+    int64_t Filas = 0;
+};
+
+TValor StockValueRun(TkxConnection& c)
+{
+    std::unique_ptr<stock::TdcProductosStocks> dc(CreateDataComponent<stock::TdcProductosStocks>(nullptr, &c));
+    dc->SelectAll();
+    TValor v;
+    TField* stock = dc->FieldByName(QStringLiteral("StockActual"));
+    TField* valor = dc->FieldByName(QStringLiteral("CALValorExistencias"));
+    for (dc->First(); !dc->Eof(); dc->Next()) {
+        v.Stock += stock->AsCurrency();
+        v.Valor += valor->AsFloat();
+        ++v.Filas;
+    }
+    return v;
+}
+
+QString SqlValor()
+{
+    return QStringLiteral("SELECT p.CosteMedio, COALESCE(SUM(CASE v.Tipo WHEN 0 THEN v.Unidades ELSE 0 END) - "
+                          "SUM(CASE v.Tipo WHEN 1 THEN v.Unidades ELSE 0 END), 0) FROM ProductosStocks p "
+                          "LEFT JOIN VistaProductosStocks v ON v.Empresa = p.Empresa AND v.Producto = p.Producto AND v.Almacen = p.Almacen "
+                          "WHERE p.Empresa = :E GROUP BY p.Producto, p.Almacen, p.CosteMedio");
+}
+
+TValor StockValueRawRun(kxBenchRaw::TRawStatement& st)
+{
+    TValor v;
+    st.Run([&] {
+        const Money stock = st.Amount(1);
+        v.Stock += stock;
+        v.Valor += st.Amount(0).ToDouble() * stock.ToDouble();
+        ++v.Filas;
+    });
+    return v;
+}
+
+void StockValue(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    kxBenchRaw::TRawStatement raw(backend, Donde(*db), SqlValor(), {Variant(1)});
+    // Each side's figures of its last run, compared afterwards: a run of
+    // the component over a million rows is long, none is spent on a
+    // warm-up or a check of its own.
+    TValor esperado, medido;
+    const std::string b = NombreMotor(backend);
+    MedirEnTurno(state,
+                 {TimedSide("StockValueRaw/" + b, [&] { esperado = StockValueRawRun(raw); }),
+                  TimedSide("StockValue/" + b, [&] { medido = StockValueRun(c); })},
+                 false);
+    if (esperado.Filas != int64_t(kProductos) * kAlmacenes || medido.Filas != esperado.Filas || medido.Stock != esperado.Stock ||
+        std::abs(medido.Valor - esperado.Valor) > 1e-6 * std::abs(esperado.Valor))
+        state.SkipWithError("the component's stock and value differ from the kept rows' GROUP BY");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitTimeZone();
+    InitMemoryAllocator();
+    QCoreApplication app(argc, argv);
+    RegisterLibraries({&stock::Library()});
+    masters::RegistroEmpresaActiva().Decimales = 2;
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
+        const std::string b = NombreMotor(backend);
+        RegistrarCaso("StockRead/" + b + Sufijo(1000000), &StockRead, backend, 2000);
+        RegistrarCaso("StockReadScan/" + b + Sufijo(1000000), &StockReadScan, backend, 10);
+        RegistrarCaso("PostLines/" + b + Sufijo(10000), &PostLines, backend, 6);
+        RegistrarCaso("StockValue/" + b + Sufijo(1000000), &StockValue, backend, 2);
+    }
+    BenchInitialize(&argc, argv);
+    BenchRunSpecified();
+    benchmark::Shutdown();
+
+    const auto& m = Medidas();
+    const auto ms = [&](const std::string& k) { return m.count(k) ? m.at(k) * 1e3 : -1.0; };
+    std::printf("\nTargets of this run (median per iteration):\n");
+    for (const std::string b : {"sqlite", "postgresql"}) {
+        if (m.count("StockRead/" + b))
+            std::printf("%-40s %10.4f ms (< 1 ms); StockReadRaw %.4f ms\n", ("StockRead, " + b).c_str(), ms("StockRead/" + b),
+                        ms("StockReadRaw/" + b));
+        Ratio(("StockRead / StockReadRaw, " + b).c_str(), "StockRead/" + b, "StockReadRaw/" + b, "<= 3");
+        Ratio(("StockReadScan / StockRead, " + b).c_str(), "StockReadScan/" + b, "StockRead/" + b, "reported");
+        if (m.count("PostLines/" + b))
+            std::printf("%-40s %10.1f ms; PostRaw %.1f ms\n", ("PostLines, " + b).c_str(), ms("PostLines/" + b), ms("PostRaw/" + b));
+        Ratio(("PostLines / PostRaw, " + b).c_str(), "PostLines/" + b, "PostRaw/" + b, "<= 2");
+        if (m.count("StockValue/" + b))
+            std::printf("%-40s %10.2f s  (< 5 s); StockValueRaw %.2f s\n", ("StockValue, " + b).c_str(), ms("StockValue/" + b) / 1e3,
+                        ms("StockValueRaw/" + b) / 1e3);
+        Ratio(("StockValue / StockValueRaw, " + b).c_str(), "StockValue/" + b, "StockValueRaw/" + b, "<= 2");
+    }
+    SetMainConnection(nullptr);
+    BenchDatabases().clear();
+    return BenchExitCode();
+}
