@@ -1,0 +1,408 @@
+#include "stock/ui/qzDiariosMovProductos.h"
+
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxFields.h"
+#include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxDlgGoto.h"
+#include "framework/windows/kxDlgs.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsStatusBar.h"
+#include "products/dmProductos.h"
+#include "stock/dmDiarios.h"
+#include "stock/pcEdicionDiariosMovProductos.h"
+#include "stock/ui/qzPR305.h"
+#include "stock/ui/qzPR320M.h"
+
+#include <QAction>
+#include <QFont>
+#include <QFontMetrics>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace stock {
+
+namespace {
+
+// A window shown modally, freed when the block ends.
+struct TVentanaModal {
+    TkxModuleForm* w;
+    ~TVentanaModal() { FreeModule(w); }
+};
+
+bool EnEdicion(TDataSet* ds) { return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert; }
+
+} // namespace
+
+// ------------------------------------------------------------ building
+
+void TqzDiarioMovProductos::Preparar(int codDiario, const QString& titulo, const QString& camposTitulo)
+{
+    Edicion = new TpcEdicionDiariosMovProductos(this, Connection());
+    Edicion->SetDiario(codDiario);
+    TDataSet* cab = Edicion->Cab()->Query();
+    SetDataSet(cab);
+    DataSets().Add(cab);
+    DataSets().Add(Edicion->Lin()->Query());
+    ExtraDataSets().Add(Edicion->Productos()->Query());
+    DockCaller = Edicion;
+    RememberPosition = 1;
+    SetTitle(titulo);
+    SetCaptionFields(camposTitulo);
+    TkxFieldAnnex* numero = GetFieldAnnex(cab->FieldByName(QStringLiteral("Numero")));
+    numero->LookupModule.clear();
+    numero->OnEditButton = [this](TkxFieldAnnex*) { Find(); };
+    Hooks();
+    Emergentes();
+}
+
+void TqzDiarioMovProductos::Hooks()
+{
+    TpcEdicionDiariosMovProductos& e = *Edicion;
+    e.MostrarInfo = [this](const QString& texto) { ShowInfoBar(texto); };
+    e.Pitido = [] { WarningBeep(); };
+    e.AbrirModulo = [this](const QString& clase, const Variant& valor, bool modal) { Abrir(clase, valor, modal); };
+    e.EnfocarColumnaLinea = [this](const QString& campo) {
+        TkxDBGrid* g = Rejilla();
+        if (!g) return;
+        g->setFocus();
+        TField* f = campo.isEmpty() ? nullptr : Edicion->Lin()->FindField(campo);
+        if (!f && g->Columns().Count() > 0) f = Edicion->Lin()->FindField(g->Columns()[0]->FieldName());
+        if (f) g->SetSelectedField(f);
+    };
+    e.PedirTexto = [this](const QString& titulo, const QString& prompt, QString& valor) {
+        bool ok = false;
+        const QString texto = QInputDialog::getText(this, titulo, prompt, QLineEdit::Normal, valor, &ok);
+        if (ok) valor = texto;
+        return ok;
+    };
+    // The stock-by-batch picker and the variant selector: by class name on
+    // [product, warehouse] and the product; the picker answers [batch,
+    // expiry date].
+    e.ElegirLote = [this](const QString& producto, const QString& almacen, QString& lote, QDateTime& caducidad) {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR002F"), this);
+        TVentanaModal liberar{w};
+        w->Link().InputValue = VarArrayOf({Variant(producto), Variant(almacen)});
+        if (w->ShowModuleModal() != mrOk) return false;
+        const VariantList r = w->Link().ResultValue.Elements();
+        lote = r.value(0).ToString();
+        caducidad = r.size() > 1 && !r[1].IsEmpty() ? r[1].ToDateTime() : QDateTime();
+        return true;
+    };
+    e.ElegirVariantes = [this](const QString& producto, const QString&, const QString&, const QString&, Money,
+                               QList<TVarianteDiario>&) {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR002VU"), this);
+        TVentanaModal liberar{w};
+        w->Link().InputValue = Variant(producto);
+        w->ShowModuleModal();
+        return false;
+    };
+    // The reader import window comes with the warehouse transfers.
+    e.LeerLector = [this](int, const QString&, TLecturaLector&) {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR900"), this);
+        TVentanaModal liberar{w};
+        return w->ShowModuleModal() == mrOk;
+    };
+    e.ProgresoInicio = [](const QString& fase, int pasos) {
+        TkxModuleStatusBar& bar = ModuleStatusBar();
+        bar.BeginProcess();
+        bar.SetProcessPhase(fase);
+        bar.SetProcessCount(pasos);
+    };
+    e.ProgresoPaso = [](const QString& tarea) {
+        ModuleStatusBar().SetProcessTask(tarea);
+        ModuleStatusBar().StepProcess();
+    };
+    e.ProgresoFin = [] { ModuleStatusBar().EndProcess(); };
+}
+
+QMenu* TqzDiarioMovProductos::Emergente(const QList<TItemMenuDiario>& items)
+{
+    if (items.isEmpty()) return nullptr;
+    auto* menu = new QMenu(this);
+    for (const TItemMenuDiario& item : items) {
+        const std::function<void()> accion = item.Accion;
+        QAction* a = menu->addAction(item.Texto, [accion] {
+            if (accion) accion();
+        });
+        if (!item.Atajo.isEmpty()) a->setShortcut(QKeySequence(item.Atajo));
+        if (!menu->defaultAction()) menu->setDefaultAction(a);
+    }
+    return menu;
+}
+
+void TqzDiarioMovProductos::Emergentes()
+{
+    TDataSet* cab = Edicion->Cab()->Query();
+    TDataSet* lin = Edicion->Lin()->Query();
+    GetFieldAnnex(cab->FieldByName(QStringLiteral("Numero")))->PopupMenu = Emergente(Edicion->MenuNumero());
+    GetFieldAnnex(lin->FieldByName(QStringLiteral("NumeroSerie")))->PopupMenu = Emergente(Edicion->MenuLote());
+    GetFieldAnnex(lin->FieldByName(QStringLiteral("Producto")))->PopupMenu = Emergente(Edicion->MenuProducto());
+    QMenu* cantidades = Emergente(Edicion->MenuCantidades());
+    for (const char* campo : {"Cantidad", "Unidades"}) GetFieldAnnex(lin->FieldByName(QString::fromLatin1(campo)))->PopupMenu = cantidades;
+    maProducto = AddMenu(QStringLiteral("Producto"), QStringLiteral("maProducto"));
+    int n = 0;
+    for (const TItemMenuDiario& item : Edicion->MenuProducto()) {
+        const std::function<void()> accion = item.Accion;
+        AddAction(item.Texto, maProducto, 0, QStringLiteral("actProducto%1").arg(++n), QString(), [accion] {
+            if (accion) accion();
+        });
+    }
+}
+
+void TqzDiarioMovProductos::LoadUserSettings()
+{
+    const int cod = Edicion->Diario();
+    diarios::AsegurarDiseno(Connection(), ClassName(),
+                            diarios::Diseno(ClassName(), Edicion->Cab()->Query(), Edicion->Lin()->Query(), cod));
+    TkxMFData::LoadUserSettings();
+}
+
+// ------------------------------------------------------------ the journal shown
+
+QString TqzDiarioMovProductos::Numero() const
+{
+    TDataSet* cab = Edicion ? Edicion->Cab()->Query() : nullptr;
+    if (!cab || !cab->Active() || (cab->IsEmpty() && !EnEdicion(cab))) return {};
+    return cab->FieldByName(QStringLiteral("Numero"))->AsString().trimmed();
+}
+
+int TqzDiarioMovProductos::Estado() const
+{
+    TDataSet* cab = Edicion ? Edicion->Cab()->Query() : nullptr;
+    if (!cab || !cab->Active() || cab->IsEmpty()) return 0;
+    return cab->FieldByName(QStringLiteral("Estado"))->AsInteger();
+}
+
+TkxDBGrid* TqzDiarioMovProductos::Rejilla() const
+{
+    TkxGridPanel* panel = GridPanel();
+    return panel ? panel->Grid() : nullptr;
+}
+
+void TqzDiarioMovProductos::AbrirDiario(const QString& numero)
+{
+    if (EnEdicion(Edicion->Lin()->Query())) Edicion->Lin()->Cancel();
+    if (EnEdicion(Edicion->Cab()->Query())) Edicion->Cab()->Cancel();
+    Edicion->OpenDiario(VarArrayOf({Variant(Edicion->Diario()), Variant(numero)}));
+    ActualizarAcciones();
+}
+
+void TqzDiarioMovProductos::OpenData()
+{
+    Variant clave = Link().InputValue;
+    if (clave.IsEmpty()) {
+        const VariantList guardada = StoredPosition.Elements();
+        if (!guardada.isEmpty()) clave = guardada.last();
+    }
+    const VariantList partes = clave.Elements();
+    AbrirDiario(clave.IsArray() ? partes.value(partes.size() - 1).ToString() : clave.ToString());
+}
+
+void TqzDiarioMovProductos::ReloadData()
+{
+    TkxMFData::ReloadData();
+    AbrirDiario(Numero());
+}
+
+void TqzDiarioMovProductos::Find()
+{
+    SaveData();
+    TkxModuleForm* w = CreateModule(VentanaBuscar(), this);
+    TVentanaModal liberar{w};
+    w->Link().SetMode(QStringLiteral("LOOKUP"));
+    w->Link().CallerClassName = ClassName();
+    if (w->ShowModuleModal() != mrOk) return;
+    const Variant clave = w->Link().ResultValue;
+    const VariantList partes = clave.Elements();
+    if (clave.IsEmpty()) return;
+    AbrirDiario(clave.IsArray() ? partes.value(partes.size() - 1).ToString() : clave.ToString());
+}
+
+void TqzDiarioMovProductos::GoTo()
+{
+    auto* w = dynamic_cast<TkxFormGotoRecord*>(CreateModule(QStringLiteral("TkxFormGotoRecord"), this));
+    if (w) {
+        TVentanaModal liberar{w};
+        w->SetRecordID(Numero());
+        if (w->ShowModuleModal() == mrOk && !w->GetRecordID().trimmed().isEmpty()) AbrirDiario(w->GetRecordID().trimmed());
+    }
+    SelectActiveControlText(this);
+}
+
+void TqzDiarioMovProductos::GetDeleteQuestion(TDataSet* dataSet, QString& question) { Edicion->GetDeleteQuestion(dataSet, question); }
+
+void TqzDiarioMovProductos::Navigate(int kind)
+{
+    Edicion->Navigate(kind);
+    ActualizarAcciones();
+}
+
+void TqzDiarioMovProductos::UpdateEditActions()
+{
+    TkxMFData::UpdateEditActions();
+    if (actFind) actFind->setEnabled(true);
+    if (actGoTo) actGoTo->setEnabled(true);
+    ActualizarAcciones();
+}
+
+void TqzDiarioMovProductos::DataChanged()
+{
+    TkxMFData::DataChanged();
+    ActualizarAcciones();
+}
+
+void TqzDiarioMovProductos::StateChanged()
+{
+    TkxMFData::StateChanged();
+    ActualizarAcciones();
+}
+
+// ------------------------------------------------------------ windows
+
+void TqzDiarioMovProductos::Abrir(const QString& clase, const Variant& valor, bool modal)
+{
+    // The line labels are this library's own window, made here.
+    if (clase == QLatin1String("TqzPR305")) {
+        const VariantList clave = valor.Elements();
+        auto* w = CrearVentana<TqzPR305>(this);
+        TVentanaModal liberar{w};
+        w->Filtrar(clave.value(0).ToInt(), clave.value(1).ToString());
+        w->ShowModuleModal();
+        return;
+    }
+    TkxModuleForm* w = CreateModule(clase, this);
+    w->Link().InputValue = valor;
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    if (!modal) {
+        w->ShowModule();
+        return;
+    }
+    TVentanaModal liberar{w};
+    w->ShowModuleModal();
+}
+
+void TqzDiarioMovProductos::Duplicar()
+{
+    SaveData();
+    const QString numero = Numero();
+    if (numero.isEmpty()) return;
+    QDateTime fecha;
+    {
+        auto* w = CrearVentana<TqzPR320M>(this);
+        TVentanaModal liberar{w};
+        if (w->ShowModuleModal() != mrOk) return;
+        fecha = w->Fecha();
+    }
+    if (!fecha.isValid()) return;
+    ComprobarFechaDuplicado(fecha);
+    TpcDuplicarMovimientoDiario duplicar(nullptr, Connection());
+    duplicar.AbrirModulo = [this](const QString& clase, const Variant& valor, bool modal) { Abrir(clase, valor, modal); };
+    duplicar.Duplicar(Edicion->Diario(), Edicion->Cab()->FieldByName(QStringLiteral("Serie"))->AsInteger(), fecha, numero);
+}
+
+// ------------------------------------------------------------ the design
+
+namespace diarios {
+
+namespace {
+
+struct TCampoCabecera {
+    const char* Campo;
+    int Ancho;
+};
+
+const QList<QList<TCampoCabecera>> kCabecera = {
+    {{"Serie", 45}, {"Numero", 80}, {"Fecha", 90}, {"Centro", 80}, {"Estado", 90}},
+    {{"Motivo", 300}, {"DocumentoExterno", 120}},
+};
+
+QString Texto(const QString& s) { return QString(s).replace(u'\'', QStringLiteral("''")); }
+
+} // namespace
+
+QString ColumnasLineas(int codDiario)
+{
+    if (codDiario == 1)
+        return QStringLiteral("Producto;Descripcion;Almacen;NumeroSerie;FechaCaducidad;UnidStockCalculadas;UnidStockFisico;"
+                              "EnvasesStockFisico;Tipo;Cantidad;Precio;Importe");
+    return QStringLiteral("Tipo;Producto;Descripcion;Almacen;NumeroSerie;FechaCaducidad;Cantidad;Unidades;Precio;Importe");
+}
+
+QString Diseno(const QString& clase, TDataSet* cabecera, TDataSet* lineas, int codDiario)
+{
+    QFont fuente(QStringLiteral("Verdana"));
+    fuente.setPixelSize(11);
+    const QFontMetrics medidas(fuente);
+    const int ancho = 1000;
+    const int altoCabecera = 8 + 26 * static_cast<int>(kCabecera.size()) + 6;
+    QStringList t;
+    const auto linea = [&t](int nivel, const QString& texto) { t << QString(nivel * 2, u' ') + texto; };
+    linea(0, QStringLiteral("object %1_Form: TkxDesignDBForm").arg(clase));
+    linea(1, QStringLiteral("Width = %1").arg(ancho));
+    linea(1, QStringLiteral("Height = 520"));
+    linea(1, QStringLiteral("object DesignerArea: TPanel"));
+    linea(2, QStringLiteral("Align = alClient"));
+    linea(2, QStringLiteral("object PanelCabecera: TkxPanel"));
+    for (const QString& p : {QStringLiteral("Left = 0"), QStringLiteral("Top = 0"), QStringLiteral("Width = %1").arg(ancho),
+                             QStringLiteral("Height = %1").arg(altoCabecera), QStringLiteral("Align = alTop"),
+                             QStringLiteral("TabOrder = 0")})
+        linea(3, p);
+    const QString fuenteDatos = QStringLiteral("DS") + TkxMFData::DataSetDesignName(cabecera);
+    int orden = 1;
+    for (int fila = 0; fila < kCabecera.size(); ++fila) {
+        int x = 8;
+        const int top = 8 + fila * 26;
+        for (const TCampoCabecera& c : kCabecera[fila]) {
+            const QString campo = QString::fromLatin1(c.Campo);
+            const TField* f = cabecera->FindField(campo);
+            if (!f) continue;
+            const QString etiqueta = f->DisplayLabel() + u':';
+            const int anchoEtiqueta = medidas.horizontalAdvance(etiqueta) + 4;
+            linea(3, QStringLiteral("object lbl%1: TkxLabel").arg(campo));
+            linea(4, QStringLiteral("Left = %1").arg(x));
+            linea(4, QStringLiteral("Top = %1").arg(top + 2));
+            linea(4, QStringLiteral("Width = %1").arg(anchoEtiqueta));
+            linea(4, QStringLiteral("Caption = '%1'").arg(Texto(etiqueta)));
+            linea(4, QStringLiteral("Font.Color = clNavy"));
+            linea(3, QStringLiteral("end"));
+            linea(3, QStringLiteral("object %1: TkxDBEdit").arg(campo));
+            linea(4, QStringLiteral("Left = %1").arg(x + anchoEtiqueta + 4));
+            linea(4, QStringLiteral("Top = %1").arg(top));
+            linea(4, QStringLiteral("Width = %1").arg(c.Ancho));
+            linea(4, QStringLiteral("Height = 19"));
+            linea(4, QStringLiteral("TabOrder = %1").arg(orden++));
+            linea(4, QStringLiteral("DataSource = ") + fuenteDatos);
+            linea(4, QStringLiteral("DataField = '%1'").arg(campo));
+            linea(3, QStringLiteral("end"));
+            x += anchoEtiqueta + 4 + c.Ancho + 16;
+        }
+    }
+    linea(2, QStringLiteral("end"));
+    linea(2, QStringLiteral("object GridPanel: TkxGridPanel"));
+    for (const QString& p : {QStringLiteral("Left = 0"), QStringLiteral("Top = %1").arg(altoCabecera),
+                             QStringLiteral("Width = %1").arg(ancho), QStringLiteral("Height = %1").arg(520 - altoCabecera),
+                             QStringLiteral("Align = alClient"), QStringLiteral("TabOrder = %1").arg(orden),
+                             QStringLiteral("DefaultColumns = '%1'").arg(ColumnasLineas(codDiario)),
+                             QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(lineas)})
+        linea(3, p);
+    linea(2, QStringLiteral("end"));
+    linea(1, QStringLiteral("end"));
+    linea(0, QStringLiteral("end"));
+    return t.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void AsegurarDiseno(TkxConnection* connection, const QString& clase, const QString& diseno)
+{
+    TkxDCFormStore store(connection);
+    store.Initialize();
+    TkxDCFormStore::Design guardado;
+    if (store.ReadDesign(clase, QStringLiteral("Form"), 1, guardado) && !guardado.Object.isEmpty()) return;
+    store.WriteDesign(clase, QStringLiteral("Form"), diseno, 1);
+}
+
+} // namespace diarios
+
+} // namespace stock

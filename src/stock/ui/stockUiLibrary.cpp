@@ -1,0 +1,44 @@
+#include "stock/ui/stockUiLibrary.h"
+
+#include "framework/reports/ui/kxReportsUiLibrary.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxWindowsLibrary.h"
+#include "stock/stockLibrary.h"
+#include "stock/ui/qzPR310.h"
+#include "stock/ui/qzPR311.h"
+#include "stock/ui/qzPR321.h"
+#include "stock/ui/qzPR322.h"
+#include "stock/ui/qzPR312.h"
+#include "stock/ui/qzPR320.h"
+#include "stock/ui/qzPR320R.h"
+
+namespace stock {
+
+namespace {
+
+void Register()
+{
+    // Entries and exits: the journal, its find window and listing.
+    RegisterModuleClass<TqzPR310>();
+    RegisterModuleClass<TqzPR311>();
+    RegisterModuleClass<TqzPR312>();
+    // Regularisations: the journal, its find window, listing and the
+    // wizard of the products to count.
+    RegisterModuleClass<TqzPR320>();
+    RegisterModuleClass<TqzPR321>();
+    RegisterModuleClass<TqzPR322>();
+    RegisterModuleClass<TqzPR320R>();
+}
+
+} // namespace
+
+const TkxLibrary& UiLibrary()
+{
+    static const TkxLibrary library{QStringLiteral("stock_ui"),
+                                    nullptr,
+                                    &Register,
+                                    {&Library(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
+    return library;
+}
+
+} // namespace stock
