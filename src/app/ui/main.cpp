@@ -14,6 +14,11 @@
 #include "framework/data/kxUtils.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+
+#include <future>
 
 using namespace app;
 
@@ -29,19 +34,27 @@ int main(int argc, char** argv)
     // caption ("Clientes — VURaru"); captions and boxes keep "ZEV sql".
     QApplication::setApplicationDisplayName(QStringLiteral("VURaru"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon/vuraru.png")));
+    // The program's icon is read on a thread of its own while the libraries
+    // register (its first image read looks up Qt's image plugins); every
+    // window gets it before the splash shows.
+    std::future<QImage> icon = std::async(std::launch::async, [] { return QImage(QStringLiteral(":/icon/vuraru.png")); });
     // The publisher's site: the about box shows it and opens it.
     MakerWebAddress() = QStringLiteral("www.vavaz.example");
 
-    // Qt's dialogs in Spanish; without the translations they stay in English
-    // but for their standard buttons, which the program words itself.
-    InstallQtTranslations(app);
-    InstallSpanishStandardButtons(app);
     try {
+        // Qt's dialogs in Spanish; without the translations they stay in
+        // English but for their standard buttons, which the program words
+        // itself.
+        InstallQtTranslations(app);
+        InstallSpanishStandardButtons(app);
         InitLocaleSettings();
+        // The database opens while the libraries register and the windows
+        // are built; the login takes the connection.
+        OpenDatabaseAhead(QApplication::arguments().mid(1));
         SetMessageBoxCaption(QStringLiteral("ZEV sql"));
         InstallWidgetMessagePresenter();
         RegisterLibraries(ProgramLibraries());
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.get())));
         // The splash shows from the first moment; the login closes it.
         auto* splash = new TSplashForm;
         SetStartSplash(splash);
@@ -51,7 +64,13 @@ int main(int argc, char** argv)
         InstallWidgetExceptionHandling(form.MdiArea());
         // The command line (without the program's name) before the profile it names.
         form.Create(QApplication::arguments().mid(1));
-        form.show();
+        // The start runs at once; the main window shows under the first
+        // window the start paints (the login form), not before it. A start
+        // without windows (service mode) shows it at once.
+        form.AutoStart = false;
+        if (form.ServiceMode()) form.show();
+        else ShowAfterFirstStartWindow(&form);
+        QTimer::singleShot(0, &form, [&form] { form.Start(); });
         return app.exec();
     } catch (const std::exception& e) {
         HandleApplicationException(nullptr, e);

@@ -54,6 +54,9 @@
 #include <QSystemTrayIcon>
 #include <QToolBar>
 
+#include <future>
+#include <memory>
+
 namespace app {
 
 namespace {
@@ -99,6 +102,48 @@ void ShowNewServicePassword(const QString& password, bool newUser = true)
                     QString(), TMsgDlgType::mtInformation);
 }
 
+// The connection OpenDatabaseAhead opens, with the settings it opens with.
+struct TOpenedAhead {
+    QString Profile;
+    TkxConnectionSettings Settings;
+    std::unique_ptr<TkxConnection> Connection;
+    std::future<void> Opening;
+};
+
+TOpenedAhead& OpenedAhead()
+{
+    static TOpenedAhead ahead;
+    return ahead;
+}
+
+bool SameConnection(const TkxConnectionSettings& a, const TkxConnectionSettings& b)
+{
+    return a.Backend == b.Backend && a.DatabaseName == b.DatabaseName && a.ServerName == b.ServerName &&
+           a.Port == b.Port && a.UserName == b.UserName && a.Password == b.Password && a.Schema == b.Schema &&
+           a.ConnectTimeout == b.ConnectTimeout && a.SslMode == b.SslMode && a.SslRootCert == b.SslRootCert &&
+           a.ApplicationName == b.ApplicationName;
+}
+
+// The connection opened ahead, when it is for the present settings, once
+// open (its failure is thrown here); null when there is none or it is for
+// other settings (then closed and dropped).
+std::unique_ptr<TkxConnection> TakeOpenedAhead()
+{
+    TOpenedAhead& ahead = OpenedAhead();
+    if (!ahead.Connection) return nullptr;
+    std::unique_ptr<TkxConnection> connection = std::move(ahead.Connection);
+    std::future<void> opening = std::move(ahead.Opening);
+    if (!SameConnection(ahead.Settings, DBSettings())) {
+        try {
+            opening.get();
+        } catch (...) {
+        }
+        return nullptr;
+    }
+    opening.get();
+    return connection;
+}
+
 QString ServerText()
 {
     const TkxConnectionSettings& s = DBSettings();
@@ -107,6 +152,19 @@ QString ServerText()
 }
 
 } // namespace
+
+void OpenDatabaseAhead(const QStringList& parameters)
+{
+    TOpenedAhead& ahead = OpenedAhead();
+    if (ahead.Connection) return;
+    ahead.Profile = ParseCommandLine(parameters).Profile;
+    LoadDatabaseProfile(ahead.Profile);
+    // Read here once: the opening thread reads it too.
+    (void)DatabaseFolder();
+    ahead.Settings = DBSettings();
+    ahead.Connection = std::make_unique<TkxConnection>(nullptr);
+    ahead.Opening = std::async(std::launch::async, [connection = ahead.Connection.get()] { connection->Open(); });
+}
 
 TqzMainForm::TqzMainForm(QWidget* parent) : TkxMainForm(parent)
 {
@@ -167,8 +225,10 @@ void TqzMainForm::LoadSettings()
     SetMessageBoxCaption(kProgramTitle);
     Session().CurrentCentre = QStringLiteral("Central");
     Session().CurrentUserNumber = 0;
-    // The profile named on the command line (read before this step).
-    LoadDatabaseProfile(CommandLineProfile());
+    // The profile named on the command line (read before this step); read
+    // already when its database is being opened ahead (the opening thread
+    // reads its settings).
+    if (!OpenedAhead().Connection || OpenedAhead().Profile != CommandLineProfile()) LoadDatabaseProfile(CommandLineProfile());
     // What the preparation of its database would run, worked out while the
     // windows are built.
     WorkOutPreparationAhead(DBSettings().Backend);
@@ -217,11 +277,24 @@ bool TqzMainForm::ConnectDatabase()
     Disconnect();
     bool created = false;
     for (;;) {
-        m_connection = new TkxConnection(this);
+        std::unique_ptr<TkxConnection> ahead;
         SetStatus(QStringLiteral("Conectando con Servidor ") + ServerText() + QStringLiteral(" ") + DBDatabaseName() +
                   QStringLiteral("..."));
         try {
-            m_connection->Open();
+            try {
+                ahead = TakeOpenedAhead();
+            } catch (...) {
+                // Its failure is this connection's: the same questions follow.
+                m_connection = new TkxConnection(this);
+                throw;
+            }
+            if (ahead) {
+                m_connection = ahead.release();
+                m_connection->setParent(this);
+            } else {
+                m_connection = new TkxConnection(this);
+                m_connection->Open();
+            }
             break;
         } catch (const EDBEngineError& e) {
             delete m_connection;

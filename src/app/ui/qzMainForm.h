@@ -19,6 +19,13 @@ namespace app {
 class TMainMenuForm;
 class TkxNotifier;
 
+// Opens the database of the profile the command line names (without the
+// program's name) on a thread of its own, while the start builds its
+// windows: the login's connection (TqzMainForm::ConnectDatabase) takes it
+// when the connection settings are still the same, and waits for it there;
+// a failure to open shows there as the failure of that connection.
+void OpenDatabaseAhead(const QStringList& parameters);
+
 class TqzMainForm : public TkxMainForm {
 public:
     explicit TqzMainForm(QWidget* parent = nullptr);

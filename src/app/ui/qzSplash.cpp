@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace app {
@@ -20,7 +21,40 @@ QPointer<TSplashForm>& Splash()
     return splash;
 }
 
+// Shows its window after the first paint of a start window other than the
+// splash, then goes.
+class TShowAfterFirstWindow : public QObject {
+public:
+    explicit TShowAfterFirstWindow(QWidget* window) : m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+        QWidget* painted = static_cast<QWidget*>(watched)->window();
+        if (painted == m_window || painted == Splash().data()) return false;
+        if (!qobject_cast<QDialog*>(painted) && !painted->isModal()) return false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        // After the paint has been flushed: the next turn of the loop.
+        QTimer::singleShot(0, this, [this] {
+            if (m_window && !m_window->isVisible()) m_window->show();
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 } // namespace
+
+void ShowAfterFirstStartWindow(QWidget* mainWindow)
+{
+    auto* watcher = new TShowAfterFirstWindow(mainWindow);
+    watcher->setParent(mainWindow);
+    QCoreApplication::instance()->installEventFilter(watcher);
+}
 
 TSplashForm* StartSplash()
 {
@@ -51,9 +85,16 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowH
     big.setPointSize(26);
     big.setBold(true);
     title->setFont(big);
-    title->setStyleSheet(QStringLiteral("color: #3a3a8c;"));
+    // Colours by palette, not style sheets: the splash is painted before
+    // anything else, and a style sheet costs its parse and polish there.
+    const auto colour = [](QLabel* label, QColor text) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, text);
+        label->setPalette(p);
+    };
+    colour(title, QColor(0x3a, 0x3a, 0x8c));
     auto* subtitle = new QLabel(QStringLiteral("Gestión Empresarial y Financiera"));
-    subtitle->setStyleSheet(QStringLiteral("color: #606060;"));
+    colour(subtitle, QColor(0x60, 0x60, 0x60));
 
     m_userLabel = new QLabel(QStringLiteral("Usuario:"));
     m_passwordLabel = new QLabel(QStringLiteral("Contraseña:"));

@@ -59,4 +59,10 @@ private:
 TSplashForm* StartSplash();
 void SetStartSplash(TSplashForm* splash);
 
+// The main window of the start waits behind the first window the start
+// shows (the login form, or a question before it): it shows once that
+// window has been painted, so that the login form is the first thing
+// painted after the splash and the main window follows at once under it.
+void ShowAfterFirstStartWindow(QWidget* mainWindow);
+
 } // namespace app

@@ -421,6 +421,38 @@ TEST_F(MainForm, TheProfileNamedOnTheCommandLineIsTheOneRead)
     EXPECT_EQ(form.ActiveCompany(), 4);
 }
 
+TEST_F(MainForm, TheDatabaseOpenedAheadServesTheLoginOnlyUnderTheSameSettings)
+{
+    AddSalesUser();
+    const bool sqlite = db.Params().Backend == TkxBackend::SQLite;
+    // The test database's own user (another database has none).
+    const auto users = [](TkxConnection& connection) {
+        return KxQueryRows(connection, QStringLiteral("SELECT Login FROM Usuarios WHERE ID = 7"));
+    };
+    TkxApplicationRegistry profile(ProfileKeyOf(QString()));
+    profile.WriteString(QStringLiteral("Backend"), sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"));
+    // The profile names another database (a new file; a database the
+    // server does not have); the settings point at the test database before
+    // the login connects: what was opened ahead is dropped.
+    profile.WriteString(QStringLiteral("Database"), sqlite ? QDir(config.path()).filePath(QStringLiteral("otra.db"))
+                                                           : QStringLiteral("kx_base_que_no_existe"));
+    OpenDatabaseAhead({});
+    auto form = NewForm();
+    ASSERT_TRUE(form->ConnectDatabase());
+    EXPECT_EQ(users(*form->Connection()), QStringList{QStringLiteral("ana")});
+    form.reset();
+
+    // The profile names the test database and nothing changes: the login
+    // connects (SQLite: a PostgreSQL test database is a schema, which no
+    // profile names).
+    if (!sqlite) return;
+    profile.WriteString(QStringLiteral("Database"), db.Params().Database);
+    OpenDatabaseAhead({});
+    form = NewForm();
+    ASSERT_TRUE(form->ConnectDatabase());
+    EXPECT_EQ(users(*form->Connection()), QStringList{QStringLiteral("ana")});
+}
+
 TEST_F(MainForm, ServiceModeWithoutItsStoredPasswordWritesTheErrorLogAndShowsNothing)
 {
     AddSalesUser();

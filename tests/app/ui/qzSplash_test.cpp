@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include "app/qzProperties.h"
@@ -57,6 +58,43 @@ TEST(Splash, ALoginFormThatShowsClosesTheStartSplash)
     EXPECT_TRUE(login.PasswordEdit()->text().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull());
+}
+
+TEST(Splash, TheMainWindowShowsOnceTheFirstStartWindowHasBeenPainted)
+{
+    QWidget main;
+    auto* start = new TSplashForm;
+    SetStartSplash(start);
+    start->show();
+    ShowAfterFirstStartWindow(&main);
+    // The splash painting again, or a window that is no dialog, shows nothing.
+    start->SetStatus(QStringLiteral("Conectando..."));
+    QWidget other;
+    other.show();
+    QTest::qWait(20);
+    EXPECT_FALSE(main.isVisible());
+
+    // The login form: not before its paint, at once after it.
+    TSplashForm login(&main);
+    bool paintedFirst = false, shownAfter = false;
+    QTimer::singleShot(0, [&] {
+        paintedFirst = !main.isVisible();
+        QTest::qWaitFor([&] { return main.isVisible(); }, 2000);
+        shownAfter = main.isVisible();
+        login.reject();
+    });
+    QString user, password;
+    login.LoginDialog(user, password);
+    EXPECT_TRUE(paintedFirst);
+    EXPECT_TRUE(shownAfter);
+
+    // Once only: a later dialog leaves a hidden main window hidden.
+    main.hide();
+    TSplashForm again(&main);
+    QTimer::singleShot(50, [&] { again.reject(); });
+    again.LoginDialog(user, password);
+    EXPECT_FALSE(main.isVisible());
+    SetStartSplash(nullptr);
 }
 
 TEST(Splash, CancellingTheLoginGivesFalse)
