@@ -1,15 +1,18 @@
-// The stock kept in totals under 5,000 random operations on transfers,
-// replayed from a fixed seed, once per backend: lines typed, changed in any
-// column the movements take (product, variant, batch, expiry date, unit,
-// warehouses, units, quantity), deleted; several lines changed by one
-// statement; transfers added, renumbered (their lines moved to the new
-// number), redated and deleted with their lines; and now and then a rebuild
+// The stock kept in totals under 5,000 random operations on transfers and
+// stock journals, replayed from a fixed seed, once per backend: lines
+// typed, changed in any column the movements take (product, variant, batch,
+// expiry date, unit, warehouses, kind, units, quantity), deleted; several
+// transfer lines changed by one statement; transfers added, renumbered
+// (their lines moved to the new number), redated and deleted with their
+// lines; journals added, renumbered or given the other kind (their lines
+// following by their key), redated and deleted; and now and then a rebuild
 // of the totals. After every operation the kept rows of VistaProductosStocks
 // equal the GROUP BY over Movimientos; every 250 operations and at the end
 // they equal the totals a model of the transfers kept here works out on its
 // own (an exit from the origin warehouse and an entry into the destination
-// for every line with a product, units and the warehouse, grouped as the
-// totals are kept), so that both backends end with the same totals.
+// for every transfer line with a product, units and the warehouse; an
+// entry or an exit of its warehouse for every such journal line, grouped
+// as the totals are kept), so that both backends end with the same totals.
 #include "stock/stockTotales.h"
 #include "stockTotalesCheck.h"
 #include "stockTotalesConcurrenciaDb.h"
@@ -48,12 +51,17 @@ private:
 
 using Texto = std::optional<QString>;
 
-// A transfer line as the model keeps it.
+// A transfer line as the model keeps it; a journal line keeps its
+// warehouse in Origen and its kind (0 entry, 1 exit) in Tipo.
 struct TLinea {
     Texto Producto, Atributo1, Lote, Unidad, Origen, Destino;
     std::optional<QDate> Caducidad;
     Money Unidades, Cantidad;
+    int Tipo = 0;
 };
+// A journal: its kind and number; a journal line: those and its number.
+using TDiario = std::pair<int, QString>;
+using TLineaDiario = std::tuple<int, QString, int>;
 
 // The group of a kept row, its columns as texts ("<null>" for none, dates
 // as yyyy-MM-dd), in the order of kStockTotalesGrupo.
@@ -133,6 +141,15 @@ protected:
             mover(l.Origen, 1);
             mover(l.Destino, 0);
         }
+        for (const auto& [clave, l] : lineasDiario) {
+            if (!l.Producto || l.Producto->isEmpty() || l.Unidades == Money() || !l.Origen || l.Origen->isEmpty()) continue;
+            TSuma& s = out[{QStringLiteral("1"), *l.Origen, *l.Producto, Nulo(l.Atributo1), QStringLiteral("<null>"),
+                            QStringLiteral("<null>"), Nulo(l.Unidad), Nulo(l.Lote),
+                            l.Caducidad ? l.Caducidad->toString(Qt::ISODate) : QStringLiteral("<null>"), l.Tipo}];
+            s.Unidades += l.Unidades;
+            s.Cantidad += l.Cantidad;
+            ++s.Movimientos;
+        }
         return out;
     }
 
@@ -176,7 +193,124 @@ protected:
         // apart.
         l.Unidades = Money::FromUnits(static_cast<int64_t>(azar.Hasta(45) - 12) * 2500);
         l.Cantidad = Money::FromUnits(static_cast<int64_t>(azar.Hasta(2000)) * 37);
+        l.Tipo = azar.Hasta(2);
         return l;
+    }
+
+    // Some columns of a line drawn again (the units when none is):
+    // product, variant, batch, expiry date, unit, warehouses, kind, units;
+    // the quantity now and then.
+    void CambiarAlAzar(TLinea& l)
+    {
+        const TLinea otra = LineaAlAzar();
+        const int cambios = azar.Hasta(512);
+        if (cambios & 1) l.Producto = otra.Producto;
+        if (cambios & 2) l.Atributo1 = otra.Atributo1;
+        if (cambios & 4) l.Lote = otra.Lote;
+        if (cambios & 8) l.Caducidad = otra.Caducidad;
+        if (cambios & 16) l.Unidad = otra.Unidad;
+        if (cambios & 32) l.Origen = otra.Origen;
+        if (cambios & 64) l.Destino = otra.Destino;
+        if (cambios & 128) l.Tipo = otra.Tipo;
+        if (cambios & 256 || cambios == 0) l.Unidades = otra.Unidades;
+        if (cambios % 3 == 0) l.Cantidad = otra.Cantidad;
+    }
+
+    // The values of a journal line's statement.
+    QHash<QString, Variant> ValoresDiario(const TLineaDiario& clave, const TLinea& l) const
+    {
+        QHash<QString, Variant> v = Valores(std::get<1>(clave), std::get<2>(clave), l);
+        v.insert(QStringLiteral("COD"), Variant(std::get<0>(clave)));
+        v.insert(QStringLiteral("TIPO"), Variant(l.Tipo));
+        return v;
+    }
+
+    // One operation on the journals, drawn at random; its name.
+    QString OperacionDiario()
+    {
+        const int r = azar.Hasta(100);
+        const auto fecha = [&] { return Variant(QDateTime(QDate(2026, 5, 1 + azar.Hasta(28)), QTime(0, 0))); };
+        if (diarios.isEmpty() || r < 3) {
+            const TDiario d{azar.Hasta(2), QStringLiteral("D%1").arg(++ultimoDiario)};
+            Ejecutar(QStringLiteral("INSERT INTO DiarioMovProductosCab (Empresa, CodDiario, Numero, Fecha, FechaCreado) "
+                                    "VALUES (1, :COD, :NUMERO, :FECHA, :FECHA)"),
+                     {{QStringLiteral("COD"), Variant(d.first)}, {QStringLiteral("NUMERO"), Variant(d.second)}, {QStringLiteral("FECHA"), fecha()}});
+            diarios << d;
+            return QStringLiteral("new journal");
+        }
+        const TDiario diario = diarios.at(azar.Hasta(static_cast<int>(diarios.size())));
+        const QHash<QString, Variant> deDiario{{QStringLiteral("COD"), Variant(diario.first)},
+                                               {QStringLiteral("NUMERO"), Variant(diario.second)}};
+        if (lineasDiario.empty() || r < 40) {
+            const TLineaDiario clave{diario.first, diario.second, ++ultimaLinea * 10};
+            const TLinea l = LineaAlAzar();
+            Ejecutar(QStringLiteral("INSERT INTO DiarioMovProductosLin (Empresa, CodDiario, Numero, Linea, Producto, Atributo1, "
+                                    "NumeroSerie, FechaCaducidad, UnidadMedida, Almacen, Tipo, Unidades, Cantidad) VALUES "
+                                    "(1, :COD, :NUMERO, :LINEA, :PRODUCTO, :ATRIBUTO1, :LOTE, :CADUCIDAD, :UNIDAD, :ORIGEN, :TIPO, "
+                                    ":UNIDADES, :CANTIDAD)"),
+                     ValoresDiario(clave, l));
+            lineasDiario[clave] = l;
+            return QStringLiteral("journal line typed");
+        }
+        auto it = lineasDiario.begin();
+        std::advance(it, azar.Hasta(static_cast<int>(lineasDiario.size())));
+        const TLineaDiario clave = it->first;
+        if (r < 70) {
+            TLinea& l = it->second;
+            CambiarAlAzar(l);
+            Ejecutar(QStringLiteral("UPDATE DiarioMovProductosLin SET Producto = :PRODUCTO, Atributo1 = :ATRIBUTO1, NumeroSerie = :LOTE, "
+                                    "FechaCaducidad = :CADUCIDAD, UnidadMedida = :UNIDAD, Almacen = :ORIGEN, Tipo = :TIPO, "
+                                    "Unidades = :UNIDADES, Cantidad = :CANTIDAD WHERE Empresa = 1 AND CodDiario = :COD AND "
+                                    "Numero = :NUMERO AND Linea = :LINEA"),
+                     ValoresDiario(clave, l));
+            return QStringLiteral("journal line changed");
+        }
+        if (r < 82) {
+            Ejecutar(QStringLiteral("DELETE FROM DiarioMovProductosLin WHERE Empresa = 1 AND CodDiario = :COD AND Numero = :NUMERO "
+                                    "AND Linea = :LINEA"),
+                     ValoresDiario(clave, it->second));
+            lineasDiario.erase(it);
+            return QStringLiteral("journal line deleted");
+        }
+        if (r < 90) {
+            QHash<QString, Variant> v = deDiario;
+            v.insert(QStringLiteral("FECHA"), fecha());
+            Ejecutar(QStringLiteral("UPDATE DiarioMovProductosCab SET Fecha = :FECHA WHERE Empresa = 1 AND CodDiario = :COD AND Numero = :NUMERO"), v);
+            return QStringLiteral("journal redated");
+        }
+        if (r < 96) {
+            // A new number, or the other kind: the lines follow by their key.
+            const TDiario nuevo = r % 2 ? TDiario{diario.first, QStringLiteral("D%1").arg(++ultimoDiario)}
+                                        : TDiario{1 - diario.first, diario.second};
+            QHash<QString, Variant> v = deDiario;
+            v.insert(QStringLiteral("NUEVOCOD"), Variant(nuevo.first));
+            v.insert(QStringLiteral("NUEVO"), Variant(nuevo.second));
+            Ejecutar(QStringLiteral("UPDATE DiarioMovProductosCab SET CodDiario = :NUEVOCOD, Numero = :NUEVO WHERE Empresa = 1 AND "
+                                    "CodDiario = :COD AND Numero = :NUMERO"),
+                     v);
+            diarios.removeOne(diario);
+            diarios << nuevo;
+            std::map<TLineaDiario, TLinea> movidas;
+            for (auto i = lineasDiario.begin(); i != lineasDiario.end();)
+                if (std::get<0>(i->first) == diario.first && std::get<1>(i->first) == diario.second) {
+                    movidas[{nuevo.first, nuevo.second, std::get<2>(i->first)}] = i->second;
+                    i = lineasDiario.erase(i);
+                } else {
+                    ++i;
+                }
+            lineasDiario.merge(movidas);
+            return r % 2 ? QStringLiteral("journal renumbered") : QStringLiteral("journal of the other kind");
+        }
+        if (r < 99) {
+            Ejecutar(QStringLiteral("DELETE FROM DiarioMovProductosCab WHERE Empresa = 1 AND CodDiario = :COD AND Numero = :NUMERO"), deDiario);
+            diarios.removeOne(diario);
+            std::erase_if(lineasDiario, [&](const auto& e) {
+                return std::get<0>(e.first) == diario.first && std::get<1>(e.first) == diario.second;
+            });
+            return QStringLiteral("journal deleted");
+        }
+        stock::RebuildVistaProductosStocks(*conn);
+        return QStringLiteral("rebuild");
     }
 
     void NuevoTraspaso()
@@ -197,9 +331,11 @@ protected:
         return it->first;
     }
 
-    // One operation drawn at random; its name, for the trace.
+    // One operation drawn at random, on the transfers or the journals; its
+    // name, for the trace.
     QString Operacion()
     {
+        if (azar.Hasta(2)) return OperacionDiario();
         const int r = azar.Hasta(100);
         if (traspasos.isEmpty() || r < 3) {
             NuevoTraspaso();
@@ -221,17 +357,7 @@ protected:
             // A line changed: some of its columns drawn again.
             const auto clave = LineaExistente();
             TLinea& l = lineas[clave];
-            const TLinea otra = LineaAlAzar();
-            const int cambios = azar.Hasta(256);
-            if (cambios & 1) l.Producto = otra.Producto;
-            if (cambios & 2) l.Atributo1 = otra.Atributo1;
-            if (cambios & 4) l.Lote = otra.Lote;
-            if (cambios & 8) l.Caducidad = otra.Caducidad;
-            if (cambios & 16) l.Unidad = otra.Unidad;
-            if (cambios & 32) l.Origen = otra.Origen;
-            if (cambios & 64) l.Destino = otra.Destino;
-            if (cambios & 128 || cambios == 0) l.Unidades = otra.Unidades;
-            if (cambios % 3 == 0) l.Cantidad = otra.Cantidad;
+            CambiarAlAzar(l);
             Ejecutar(QStringLiteral("UPDATE TraspasosProductosLin SET Producto = :PRODUCTO, Atributo1 = :ATRIBUTO1, NumeroSerie = :LOTE, "
                                     "FechaCaducidad = :CADUCIDAD, UnidadMedida = :UNIDAD, AlmacenOrigen = :ORIGEN, "
                                     "AlmacenDestino = :DESTINO, Unidades = :UNIDADES, Cantidad = :CANTIDAD "
@@ -305,7 +431,10 @@ protected:
     TAzar azar{20261218};
     QStringList traspasos;
     std::map<std::pair<QString, int>, TLinea> lineas;
+    QList<TDiario> diarios;
+    std::map<TLineaDiario, TLinea> lineasDiario;
     int ultimoTraspaso = 0;
+    int ultimoDiario = 0;
     int ultimaLinea = 0;
 };
 
@@ -320,7 +449,8 @@ TEST_F(StockTotalesReplay, FiveThousandRandomOperationsKeepTheTotalsOfTheMovemen
         if (n % 250 == 0 || n == kOperaciones) ASSERT_EQ(Escribir(Guardados()), Escribir(Modelo())) << "after operation " << n;
     }
     // The run moved stock: lines and groups of every kind are there.
-    EXPECT_GT(lineas.size(), 200u);
+    EXPECT_GT(lineas.size(), 50u);
+    EXPECT_GT(lineasDiario.size(), 50u);
     EXPECT_GT(Modelo().size(), 100u);
 }
 
