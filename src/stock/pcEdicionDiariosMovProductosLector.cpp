@@ -1,0 +1,373 @@
+// The stock journals' product input by barcode (the reader's prefix, a
+// company weight barcode, any barcode found), the batch and variant
+// pickers, the prices (one line's, the valuation of the whole journal) and
+// the lines of what the barcode reader read.
+#include "stock/pcEdicionDiariosMovProductos.h"
+
+#include "framework/data/kxCCC.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxUtilsCompany.h"
+#include "masters/dmContadores.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "products/dmProductos.h"
+#include "stock/dmDiarios.h"
+#include "stock/dmMovimientos.h"
+#include "stock/qmStock.h"
+#include "stock/qzStock.h"
+
+#include <algorithm>
+
+namespace stock {
+
+namespace {
+
+// A company weight barcode read: the product code after the prefix and
+// the weight after it, the separator before the digit at the decimal
+// position.
+struct TCodigoPesoDiario {
+    QString Producto;
+    Money Peso;
+};
+
+TCodigoPesoDiario diarioLeerCodigoPeso(const QString& codigo)
+{
+    const masters::TqzRegistroEmpresaActiva& empresa = masters::RegistroEmpresaActiva();
+    const int prefijo = static_cast<int>(empresa.EANPesoDigitosPrefijo.size());
+    const int largoCodigo = std::max<int>(0, empresa.EANPesoCodigoLong);
+    const QString peso = codigo.mid(prefijo + largoCodigo, std::max<int>(0, empresa.EANPesoPesoLong));
+    const int enteros = std::clamp<int>(empresa.EANPesoPesoPosDecimales - 1, 0, static_cast<int>(peso.size()));
+    const QString entera = peso.left(enteros);
+    const QString decimales = peso.mid(enteros);
+    TCodigoPesoDiario r;
+    r.Producto = codigo.mid(prefijo, largoCodigo);
+    r.Peso = Money::FromSqlText(QStringLiteral("%1.%2").arg(entera.isEmpty() ? QStringLiteral("0") : entera,
+                                                            decimales.isEmpty() ? QStringLiteral("0") : decimales))
+                 .value_or(Money());
+    return r;
+}
+
+class TMasivoDiario {
+public:
+    TMasivoDiario(bool& masivo, TkxDataComponent& lin, const std::function<void()>& fin)
+        : m_masivo(masivo), m_lin(lin), m_fin(fin)
+    {
+        m_masivo = true;
+        m_lin.DisableControls();
+    }
+    ~TMasivoDiario()
+    {
+        m_masivo = false;
+        m_lin.EnableControls();
+        if (m_fin) m_fin();
+    }
+    TMasivoDiario(const TMasivoDiario&) = delete;
+    TMasivoDiario& operator=(const TMasivoDiario&) = delete;
+
+private:
+    bool& m_masivo;
+    TkxDataComponent& m_lin;
+    const std::function<void()>& m_fin;
+};
+
+} // namespace
+
+// ------------------------------------------------------------ barcodes
+
+void TpcEdicionDiariosMovProductos::TextoProducto(TField* campo, const QString& texto)
+{
+    if (!m_rellenandoEAN) {
+        const QString lector = masters::RegistroEmpresaActiva().TPVCharLectorOptico;
+        if (!lector.isEmpty() && !texto.isEmpty() && texto.at(0) == lector.at(0)) {
+            const QString codigo = texto.mid(1, 20);
+            if (!BuscarEAN()->Buscar(codigo))
+                RaiseStopFmt(QString::fromUtf8("No existe ningun Producto con el Código de Barras: %s"), {Variant(codigo)});
+            RellenarDesdeEAN();
+            return;
+        }
+        const QString codigo = texto.trimmed();
+        if (IsValidEAN(codigo)) {
+            if (IsCompanyEan13(codigo)) RellenarDesdeEANPeso(codigo);
+            if (BuscarEAN()->Buscar(codigo)) {
+                RellenarDesdeEAN();
+                return;
+            }
+        }
+    }
+    campo->SetAsString(texto);
+}
+
+void TpcEdicionDiariosMovProductos::RellenarDesdeEAN()
+{
+    bool& guarda = m_rellenandoEAN;
+    guarda = true;
+    try {
+        const TqzBuscarPorEAN& ean = *m_buscarEAN;
+        LinCampo("Producto")->SetAsString(ean.Producto());
+        if (!ean.UnidadMedida().trimmed().isEmpty()) LinCampo("UnidadMedida")->SetAsString(ean.UnidadMedida());
+        LinCampo("Atributo1")->SetAsString(ean.Atributo1());
+        LinCampo("Atributo2")->SetAsString(ean.Atributo2());
+        LinCampo("Atributo3")->SetAsString(ean.Atributo3());
+        if (LinCampo("Cantidad")->AsCurrency().IsZero()) LinCampo("Cantidad")->SetAsCurrency(Money::FromInt(1));
+    } catch (...) {
+        guarda = false;
+        throw;
+    }
+    guarda = false;
+}
+
+// A weight barcode stores its line and starts the next one.
+void TpcEdicionDiariosMovProductos::RellenarDesdeEANPeso(const QString& codigo)
+{
+    const TCodigoPesoDiario leido = diarioLeerCodigoPeso(codigo);
+    m_rellenandoEAN = true;
+    try {
+        LinCampo("Producto")->SetAsString(leido.Producto);
+        LinCampo("Unidades")->SetAsCurrency(Money::FromInt(1));
+        LinCampo("Cantidad")->SetAsCurrency(leido.Peso);
+    } catch (...) {
+        m_rellenandoEAN = false;
+        throw;
+    }
+    m_rellenandoEAN = false;
+    m_lin->Post();
+    m_lin->Append();
+    try {
+        if (EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
+    } catch (...) {
+    }
+    throw EAbort(QString());
+}
+
+// ------------------------------------------------------------ batches and variants
+
+void TpcEdicionDiariosMovProductos::AssignLote()
+{
+    if (!LinCampo("NumeroSerie")->AsString().trimmed().isEmpty() &&
+        !ConfirmYesNo(QString::fromUtf8("¿Desea sustituir el número actual?"), QString(), 2))
+        return;
+    if (!Editando(m_lin->DataSet())) m_lin->Edit();
+    LinCampo("NumeroSerie")->SetAsString(Contadores()->GetNextNumber(
+        static_cast<uint8_t>(kContadorLotes), CabCampo("Serie")->AsInteger(), CabCampo("Fecha")->AsDateTime().date()));
+}
+
+void TpcEdicionDiariosMovProductos::SelectLote()
+{
+    QString lote;
+    QDateTime caducidad;
+    if (!ElegirLote || !ElegirLote(LinCampo("Producto")->AsString(), LinCampo("Almacen")->AsString(), lote, caducidad))
+        return;
+    if (!Editando(m_lin->DataSet())) m_lin->Edit();
+    LinCampo("NumeroSerie")->SetAsString(lote);
+    if (caducidad.isValid()) LinCampo("FechaCaducidad")->SetAsDateTime(caducidad);
+    else LinCampo("FechaCaducidad")->Clear();
+}
+
+void TpcEdicionDiariosMovProductos::SelectVariantes()
+{
+    const QString producto = LinCampo("Producto")->AsString();
+    if (producto.trimmed().isEmpty()) return;
+    CargarProducto(producto, LinCampo("Almacen")->AsString());
+    if (m_productos->FieldByName(QStringLiteral("DimVariantes"))->AsInteger() < 1) {
+        Abrir(QStringLiteral("TqzPR032"), Variant(producto), true);
+        return;
+    }
+    const bool nueva = m_lin->GetState() == TDataSetState::Insert;
+    if (!nueva && LinCampo("Linea")->AsInteger() != UltimaLinea()) {
+        ShowWarning(QString::fromUtf8("Solo es posible seleccionar Variantes si la línea es nueva o es la última de la lista"));
+        return;
+    }
+    if (!Editando(m_lin->DataSet())) m_lin->Edit();
+    QList<TVarianteDiario> variantes;
+    if (!ElegirVariantes ||
+        !ElegirVariantes(producto, LinCampo("Atributo1")->AsString(), LinCampo("Atributo2")->AsString(),
+                         LinCampo("Atributo3")->AsString(), LinCampo("Cantidad")->AsCurrency(), variantes))
+        return;
+    int escritas = 0;
+    m_lin->DisableControls();
+    try {
+        for (const TVarianteDiario& v : variantes) {
+            if (v.Cantidad.IsZero()) continue;
+            if (!Editando(m_lin->DataSet())) m_lin->Append();
+            if (LinCampo("Producto")->AsString().compare(producto, Qt::CaseInsensitive) != 0)
+                LinCampo("Producto")->SetAsString(producto);
+            LinCampo("Atributo1")->SetAsString(v.Atributo1);
+            LinCampo("Atributo2")->SetAsString(v.Atributo2);
+            LinCampo("Atributo3")->SetAsString(v.Atributo3);
+            LinCampo(m_diario == 1 ? "UnidStockFisico" : "Cantidad")->SetAsCurrency(v.Cantidad);
+            m_lin->Post();
+            ++escritas;
+        }
+    } catch (...) {
+        m_lin->EnableControls();
+        throw;
+    }
+    m_lin->EnableControls();
+    if (escritas == 0) return;
+    m_lin->Append();
+    if (EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
+}
+
+// ------------------------------------------------------------ prices
+
+void TpcEdicionDiariosMovProductos::ModificarPrecio()
+{
+    m_periodo->CheckFecha(CurrentCompany(), CabCampo("Fecha")->AsDateTime());
+    TField* precio = LinCampo("Precio");
+    QString texto = precio->Text();
+    if (!PedirTexto || !PedirTexto(QStringLiteral("Modificar Precio"), QStringLiteral("Indique el nuevo Precio"), texto))
+        return;
+    const Money nuevo = TextToCurr(texto.replace(u'.', DecimalSeparator()));
+    if (nuevo == precio->AsCurrency()) return;
+    const int linea = LinCampo("Linea")->AsInteger();
+    const QString producto = LinCampo("Producto")->AsString();
+    const std::function<void()> nada;
+    TMasivoDiario masivo(m_masivo, *m_lin, nada);
+    try {
+        if (!Editando(m_lin->DataSet())) m_lin->Edit();
+        precio->SetAsCurrency(nuevo);
+        m_lin->Post();
+    } catch (const EkxBase& e) {
+        // The line stays as it was, and the user is told which and why.
+        if (Editando(m_lin->DataSet())) m_lin->Cancel();
+        RaiseStop(QString::fromUtf8("No se ha podido cambiar el precio de la línea %1 (%2): %3")
+                      .arg(linea)
+                      .arg(producto, e.Message()));
+    }
+}
+
+void TpcEdicionDiariosMovProductos::CambiarPrecioValoracion(int opcion)
+{
+    ComprobarNoFinalizado();
+    PostPending();
+    if (ProgresoInicio) ProgresoInicio(QStringLiteral("Cambiando el Precio"), m_lin->DataSet()->RecordCount());
+    const Variant clave = m_cab->GetPKValues();
+    int linea = 0;
+    QString producto;
+    try {
+        const std::function<void()> fin = [this] {
+            if (ProgresoFin) ProgresoFin();
+        };
+        TMasivoDiario masivo(m_masivo, *m_lin, fin);
+        RunInTransaction(*m_connection, [&] {
+            for (m_lin->First(); !m_lin->Eof(); m_lin->Next()) {
+                linea = LinCampo("Linea")->AsInteger();
+                producto = LinCampo("Producto")->AsString();
+                if (ProgresoPaso) ProgresoPaso(producto);
+                m_lin->Edit();
+                if (!producto.isEmpty()) {
+                    Productos()->SelectByPKOrRaise(Variant(producto));
+                    Money ultimo = m_productos->FieldByName(QStringLiteral("UltimoCoste"))->AsCurrency();
+                    Money neto = m_productos->FieldByName(QStringLiteral("CALCosteNeto"))->AsCurrency();
+                    if (ultimo < Money()) ultimo = -ultimo;
+                    if (neto < Money()) neto = -neto;
+                    Money valor = opcion == 0 ? (!ultimo.IsZero() ? ultimo : neto) : (!neto.IsZero() ? neto : ultimo);
+                    const Money factor = LinCampo("CantPorUnidadMedida")->AsCurrency();
+                    if (!factor.IsZero()) {
+                        valor = (valor * factor).Rounded(4);
+                        if (valor < Money()) valor = -valor;
+                    }
+                    LinCampo("Precio")->SetAsCurrency(valor);
+                }
+                m_lin->Post();
+            }
+        });
+    } catch (const EkxBase& e) {
+        // Nothing was kept: the journal is shown as the database holds it.
+        if (Editando(m_lin->DataSet())) m_lin->Cancel();
+        if (Editando(m_cab->DataSet())) m_cab->Cancel();
+        OpenDiario(clave);
+        RaiseStop(QString::fromUtf8("No se ha cambiado ningún precio. Línea %1 (%2): %3")
+                      .arg(linea)
+                      .arg(producto, e.Message()));
+    }
+}
+
+void TpcEdicionDiariosMovProductos::ComprobarNoFinalizado()
+{
+    if (CabCampo("Estado")->AsInteger() == 0) return;
+    Beep();
+    Info(kDiarioFinalizado);
+    throw EAbort(QString());
+}
+
+// ------------------------------------------------------------ the barcode reader
+
+void TpcEdicionDiariosMovProductos::ImportLector()
+{
+    m_periodo->CheckFecha(CurrentCompany(), CabCampo("Fecha")->AsDateTime());
+    TLecturaLector lectura;
+    lectura.AlmacenSalida = m_almacenDefecto;
+    if (m_diario == 0) lectura.AlmacenEntrada = m_almacenDefecto;
+    if (!LeerLector || !LeerLector(m_diario, m_almacenDefecto, lectura)) return;
+    ImportLector(lectura);
+}
+
+void TpcEdicionDiariosMovProductos::ImportLector(const TLecturaLector& lectura)
+{
+    ComprobarNoFinalizado();
+    m_lin->RepostMaster();
+    if (ProgresoInicio) ProgresoInicio(QStringLiteral("Importando datos del Lector"), static_cast<int>(lectura.Filas.size()));
+    const std::function<void()> fin = [this] {
+        if (ProgresoFin) ProgresoFin();
+    };
+    TMasivoDiario masivo(m_masivo, *m_lin, fin);
+    int siguiente = UltimaLinea() + 20000;
+    const QString ubicacion = lectura.NuevaUbicacion.trimmed();
+    auto nuevaLinea = [&](const TFilaLector& fila, int tipo, const QString& almacen) {
+        m_lin->Append();
+        LinCampo("Tipo")->SetAsInteger(tipo);
+        LinCampo("Producto")->SetAsString(fila.Producto);
+        LinCampo("Descripcion")->SetAsString(Productos()->FieldByName(QStringLiteral("Nombre"))->AsString());
+        LinCampo("Almacen")->SetAsString(almacen);
+        if (!fila.Lote.isEmpty()) LinCampo("NumeroSerie")->SetAsString(fila.Lote);
+        if (fila.FechaCaducidad.isValid()) LinCampo("FechaCaducidad")->SetAsDateTime(fila.FechaCaducidad);
+        LinCampo("Linea")->SetAsInteger(siguiente);
+        siguiente += 10000;
+    };
+    try {
+        for (const TFilaLector& fila : lectura.Filas) {
+            if (ProgresoPaso) ProgresoPaso(fila.Producto);
+            if (fila.Producto.isEmpty()) continue;
+            if (m_diario == 1) {
+                nuevaLinea(fila, 0, lectura.AlmacenSalida);
+                LinCampo("UnidStockFisico")->SetAsCurrency(fila.CantidadEntrada);
+                m_lin->Post();
+                if (ubicacion.isEmpty()) continue;
+                TdcProductosStocks* stocks = Stocks();
+                if (stocks->SelectByPK(VarArrayOf({Variant(fila.Producto), Variant(lectura.AlmacenSalida)}))) {
+                    stocks->Edit();
+                } else {
+                    stocks->Append();
+                    stocks->FieldByName(QStringLiteral("Producto"))->SetAsString(fila.Producto);
+                    stocks->FieldByName(QStringLiteral("Almacen"))->SetAsString(lectura.AlmacenSalida);
+                }
+                stocks->FieldByName(QStringLiteral("Ubicacion"))->SetAsString(ubicacion);
+                stocks->Post();
+                continue;
+            }
+            if (!fila.CantidadEntrada.IsZero()) {
+                nuevaLinea(fila, 0, lectura.AlmacenEntrada);
+                LinCampo("Cantidad")->SetAsCurrency(fila.CantidadEntrada);
+                m_lin->Post();
+            }
+            if (!fila.CantidadSalida.IsZero()) {
+                nuevaLinea(fila, 1, lectura.AlmacenSalida);
+                LinCampo("Cantidad")->SetAsCurrency(fila.CantidadSalida);
+                m_lin->Post();
+            }
+        }
+    } catch (...) {
+        // The import stops at this row; the lines before it stay.
+        if (Editando(m_lin->DataSet())) m_lin->Cancel();
+        throw;
+    }
+}
+
+} // namespace stock
