@@ -279,6 +279,100 @@ TEST_F(EdicionDiarios, CountsOnlyOnRegularisationsWhichGetNoStockCheck)
     EXPECT_EQ(Suma(QStringLiteral("SELECT SUM(CASE WHEN Tipo = 0 THEN Unidades ELSE -Unidades END) FROM Movimientos")), Money());
 }
 
+// A unit of measure of 12: 2 boxes are 24 units, priced at 12 times the
+// unit's cost (1, the last cost); counted 24 on a regularisation is an
+// entry of 24 units, 2 boxes. A unit the product lacks is refused.
+TEST_F(EdicionDiarios, UnitsOfMeasure)
+{
+    Exec(QStringLiteral("INSERT INTO ProductosUnidadesMed (Empresa, Producto, UnidadMedida, Cantidad, CantPorEnvase) VALUES "
+                        "(1, 'E6', 'CAJA', 12, 0)"));
+    Componente(0);
+    NuevaLinea("E6");
+    L("UnidadMedida")->SetText(QStringLiteral("CAJA"));
+    EXPECT_EQ(L("CantPorUnidadMedida")->AsCurrency(), D("12"));
+    L("Cantidad")->SetAsCurrency(D("2"));
+    EXPECT_EQ(L("Unidades")->AsCurrency(), D("24"));
+    EXPECT_EQ(L("Precio")->AsCurrency(), D("12"));
+    EXPECT_EQ(L("Importe")->AsCurrency(), D("24"));
+    EXPECT_FALSE(Intentar([&] { L("UnidadMedida")->SetText(QStringLiteral("SACO")); }).isEmpty());
+    c->Lin()->Cancel();
+
+    Componente(1);
+    NuevaLinea("E6");
+    L("UnidadMedida")->SetText(QStringLiteral("CAJA"));
+    L("UnidStockFisico")->SetAsCurrency(D("24"));
+    EXPECT_EQ(L("Tipo")->AsInteger(), 0);
+    EXPECT_EQ(L("Unidades")->AsCurrency(), D("24"));
+    EXPECT_EQ(L("Cantidad")->AsCurrency(), D("2"));
+    c->Lin()->Cancel();
+}
+
+// The variant selector writes a line per variant picked with a quantity,
+// the current line first, and begins a new one; only on a new or the last
+// line. A line of a product with variants needs an existing variant.
+TEST_F(EdicionDiarios, VariantsArePickedAndChecked)
+{
+    Exec(QStringLiteral("INSERT INTO ProductosVariantes (Empresa, CodProducto, NumVariante, Atributo) VALUES "
+                        "(1, 'V', 1, 'ROJO'), (1, 'V', 1, 'AZUL')"));
+    Mover("V", "ALM", 0, "6", 2, nullptr, "ROJO");
+    Mover("V", "ALM", 0, "4", 2, nullptr, "AZUL");
+    Componente(1);
+    c->EnfocarColumnaLinea = [this](const QString& campo) { abiertos << QStringLiteral("columna:") + campo; };
+    c->ElegirVariantes = [](const QString& producto, const QString&, const QString&, const QString&, Money,
+                            QList<TVarianteDiario>& variantes) {
+        EXPECT_EQ(producto, QStringLiteral("V"));
+        variantes = {{QStringLiteral("ROJO"), {}, {}, D("5")}, {QStringLiteral("VERDE"), {}, {}, D("0")},
+                     {QStringLiteral("AZUL"), {}, {}, D("4")}};
+        return true;
+    };
+    NuevaLinea("V");
+    c->SelectVariantes();
+    EXPECT_EQ(Lineas("Linea, Producto, Atributo1, Tipo, UnidStockCalculadas, UnidStockFisico, Unidades"),
+              QStringLiteral("10000|V|ROJO|1|6|5|1 20000|V|AZUL|0|4|4|0"));
+    EXPECT_EQ(c->Lin()->GetState(), TDataSetState::Insert);
+    EXPECT_TRUE(abiertos.contains(QStringLiteral("columna:")));
+    c->Lin()->Cancel();
+
+    // Not on a line in the middle.
+    c->Lin()->First();
+    c->SelectVariantes();
+    EXPECT_EQ(preguntas.value(0),
+              QString::fromUtf8("Solo es posible seleccionar Variantes si la línea es nueva o es la última de la lista"));
+
+    // The checks before a line is stored.
+    c->Lin()->Append();
+    L("Producto")->SetText(QStringLiteral("V"));
+    EXPECT_TRUE(Intentar([&] { c->Lin()->Post(); })
+                    .contains(QString::fromUtf8("V es un producto con variantes. Debe rellenar algún atributo")));
+    L("Atributo1")->SetAsString(QStringLiteral("VERDE"));
+    EXPECT_TRUE(Intentar([&] { c->Lin()->Post(); }).contains(QStringLiteral("V no existe con la variante: VERDE.")));
+    c->Lin()->Cancel();
+
+    // A product without variants shows its stocks instead.
+    NuevaLinea("P");
+    abiertos.clear();
+    c->SelectVariantes();
+    EXPECT_EQ(abiertos, QStringList{QStringLiteral("TqzPR032:P")});
+    c->Lin()->Cancel();
+}
+
+// A journal deleted takes its lines.
+TEST_F(EdicionDiarios, DeletingAJournalTakesItsLines)
+{
+    Componente(0);
+    NuevaLinea("P2");
+    c->Lin()->Post();
+    c->Lin()->Append();
+    L("Producto")->SetText(QStringLiteral("P"));
+    c->Lin()->Post();
+    QString pregunta;
+    c->GetDeleteQuestion(c->Lin()->DataSet(), pregunta);
+    EXPECT_EQ(pregunta, QString::fromUtf8("¿Borrar Línea?"));
+    c->Cab()->Delete();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM DiarioMovProductosCab")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM DiarioMovProductosLin")), QStringList{QStringLiteral("0")});
+}
+
 // ------------------------------------------------------------ counters and numbering
 
 TEST_F(EdicionDiarios, EachKindTakesItsCounterAndLinesGoTenThousandApart)
