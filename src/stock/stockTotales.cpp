@@ -125,12 +125,13 @@ const QString kEsperar = QStringLiteral(
     "IF a <> b THEN PERFORM pg_advisory_xact_lock(49, GREATEST(a, b)); END IF;")
                              .arg(Ancla(QStringLiteral("NEW")), Ancla(QStringLiteral("OLD")));
 
-// One function for the three events; it and each trigger are made only
-// when missing.
+// One function for the three events, written again at every preparation
+// (a database of an earlier version gets the writers' wait above); each
+// trigger is made only when missing.
 QStringList PgTriggers(const TkxDialect& d)
 {
     const QString funcion =
-        QStringLiteral("CREATE FUNCTION %1_Mover() RETURNS trigger LANGUAGE plpgsql %2 AS $kxv$ DECLARE a integer; b integer; "
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1_Mover() RETURNS trigger LANGUAGE plpgsql %2 AS $kxv$ DECLARE a integer; b integer; "
                        "BEGIN %6 IF TG_OP <> 'DELETE' THEN %3 END IF; IF TG_OP <> 'INSERT' THEN %4 END IF; "
                        "IF TG_OP = 'UPDATE' THEN %5 END IF; RETURN NULL; END $kxv$")
             .arg(kTabla, QLatin1String(kKeyedTriggerFunctionSettings), Sumar(d), Restar(d), kMarcarRecalcular, kEsperar);
@@ -141,8 +142,8 @@ QStringList PgTriggers(const TkxDialect& d)
                               "EXECUTE FUNCTION %4_Mover(); END IF;")
             .arg(nombre, QLatin1String(evento), cuando, kTabla);
     };
-    return {QStringLiteral("DO $kxdo$ BEGIN IF to_regproc('%1_mover') IS NULL THEN %2; END IF; %3 %4 %5 END $kxdo$")
-                .arg(kTabla.toLower(), funcion, trigger("_I", "INSERT", QString()),
+    return {QStringLiteral("DO $kxdo$ BEGIN %1; %2 %3 %4 END $kxdo$")
+                .arg(funcion, trigger("_I", "INSERT", QString()),
                      trigger("_U", "UPDATE", QStringLiteral(" WHEN (%1)").arg(Cambia(QStringLiteral("IS DISTINCT FROM")))),
                      trigger("_D", "DELETE", QString()))};
 }

@@ -184,6 +184,26 @@ TEST_F(StockTotales, TheRebuildMakesTheRowsOfTheMovements)
     EXPECT_EQ(Guardadas(*conn), Agrupadas(*conn));
 }
 
+// A database whose writer of the kept rows is an older one (on PostgreSQL
+// one function for the three events) gets the program's own when it is
+// prepared again: the writers' wait for each other comes with it.
+TEST_F(StockTotales, ThePreparationWritesTheFunctionOfTheKeptRowsAgain)
+{
+    if (conn->Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "one function for the three events on PostgreSQL only";
+    Exec(QStringLiteral("CREATE OR REPLACE FUNCTION VistaProductosStocks_Mover() RETURNS trigger LANGUAGE plpgsql "
+                        "AS $f$ BEGIN RETURN NULL; END $f$"));
+    const QString no = QStringLiteral("NULL");
+    Exec(Movimiento("P1", "ALM", 0, "10", no, no, no));
+    ASSERT_NE(Guardadas(*conn), Agrupadas(*conn)) << "the stand-in writer kept the rows";
+    for (const QString& sql : stock::VistaProductosStocksStatements(conn->Dialect())) Exec(sql);
+    stock::RebuildVistaProductosStocks(*conn);
+    Exec(Movimiento("P1", "ALM", 1, "4", no, no, no));
+    EXPECT_EQ(Guardadas(*conn), Agrupadas(*conn));
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname = 'vistaproductosstocks_mover' "
+                                                "AND pronamespace = to_regnamespace(current_schema()) AND prosrc LIKE '%pg_advisory_xact_lock%'")),
+              QStringList{QStringLiteral("1")});
+}
+
 // A database of the version before, whose stock was a view summing the
 // movements, gets the table with the rows of its movements.
 class StockTotalesUpgrade : public StockUpgradeDatabase {};
