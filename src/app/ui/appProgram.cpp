@@ -9,7 +9,7 @@
 #include "purchases/purchasesLibrary.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "services/ui/servicesUiLibrary.h"
-#include "stock/stockLibrary.h"
+#include "stock/ui/stockUiLibrary.h"
 #include "tax/ui/taxUiLibrary.h"
 #include "treasury/treasuryLibrary.h"
 
@@ -21,7 +21,7 @@ const TkxLibraryList& ProgramLibraries()
     // are registered before them, each after its own (RegisterLibraries).
     static const TkxLibraryList libraries{&UiLibrary(),          &portfolio::UiLibrary(), &products::UiLibrary(),
                                           &sales::UiLibrary(),   &purchases::Library(),   &accounting::UiLibrary(),
-                                          &stock::Library(),
+                                          &stock::UiLibrary(),
                                           &exchange::Library(),
                                           &production::Library(),
                                           &services::UiLibrary(),

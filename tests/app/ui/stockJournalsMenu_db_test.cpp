@@ -1,0 +1,175 @@
+// The stock journals as a user works them, through the menus, keys and
+// clicks only, on a new database whose first company the program made:
+// "Almacén > Entradas/Salidas > Entrar" opens "Diario de Entradas/Salidas";
+// F6 starts a journal of the user's centre, its reason is typed and its
+// lines: an entry of 10, an exit of 15 that the stock warning offers to
+// refuse or go on with ("&Cancelar" keeps it unsaved, then "&Continuar con
+// la salida"), a weight barcode typed as the product, a batch given by
+// "Asignar Automático" (Ctrl+Space in its cell). Each window's picture is
+// checked and saved.
+#include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxUtilsCompany.h"
+#include "framework/windows/kxDlgs.h"
+#include "framework/windows/kxGrids.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "stock/ui/qzPR310.h"
+#include "stock/ui/qzPR320.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QRadioButton>
+
+using namespace app;
+using namespace kxpaseo;
+
+namespace {
+
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+
+// The next question with options (the stock warning): its message and
+// options kept, its picture saved when a name is given, the option that
+// reads `opcion` clicked, then "Aceptar".
+void ResponderOpciones(QObject* owner, const QString& opcion, QStringList& vistas, const char* foto = nullptr)
+{
+    Cuando<QDialog>(
+        owner, [](QDialog* d) { return d->findChild<QRadioButton*>(QStringLiteral("rbt0")) != nullptr; },
+        [&vistas, opcion, foto](QDialog* d) {
+            QTest::qWait(50);
+            auto* label = d->findChild<QLabel*>(QStringLiteral("Message"));
+            vistas << (label ? label->text() : QStringLiteral("<sin mensaje>"));
+            for (QRadioButton* b : d->findChildren<QRadioButton*>()) vistas << b->text().trimmed();
+            if (foto) KxSaveCheckedShot(d, KxTestFilePath(QString::fromLatin1(foto)), {QStringLiteral("Stock Insuficiente")});
+            for (QRadioButton* b : d->findChildren<QRadioButton*>())
+                if (b->text().remove(u'&').trimmed() == QString(opcion).remove(u'&')) Clic(b);
+            for (QPushButton* ok : d->findChildren<QPushButton*>())
+                if (ok->text().remove(u'&') == QLatin1String("Aceptar")) {
+                    Clic(ok);
+                    return;
+                }
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+}
+
+class StockJournalsMenu : public KxDatedMenuWalk {
+protected:
+    StockJournalsMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+    void SetUp() override
+    {
+        KxDatedMenuWalk::SetUp();
+        // The questions with options are the program's dialog; the message
+        // boxes are answered as the fixture answers them.
+        const TkxMessagePresenter cajas = SetMessagePresenter(nullptr);
+        m_opciones = SetOptionsPresenter(nullptr);
+        InstallWidgetMessagePresenter();
+        SetMessagePresenter(cajas);
+        m_prefijo = WeightBarcodePrefix();
+    }
+    void TearDown() override
+    {
+        SetOptionsPresenter(m_opciones);
+        SetWeightBarcodePrefix(m_prefijo);
+        KxDatedMenuWalk::TearDown();
+    }
+    // What the user has before: products P1 (last cost 2.5) and 12345 (sold
+    // by weight), the weight barcodes of prefix 21 (product 5 digits,
+    // weight 5 with 3 decimals), the counters of journals and batches.
+    void Datos()
+    {
+        for (const auto& [clave, valor] : {std::pair{"EANPesoDigitosPrefijo", "21"}, std::pair{"EANPesoCodigoLong", "5"},
+                                           std::pair{"EANPesoPesoLong", "5"}, std::pair{"EANPesoPesoPosDecimales", "3"}})
+            masters::SetParametroEmpresa(form->Connection(), e, QString::fromLatin1(clave), QString::fromLatin1(valor));
+        masters::LoadActiveCompanySettings(form->Connection());
+        SetWeightBarcodePrefix(QStringLiteral("21"));
+        Productos({{"P1", "Tornillos", "Normal", "1"}, {"12345", "Queso al peso", "Normal", "9"}});
+        Exec(QStringLiteral("UPDATE Productos SET UltimoCoste = 2.5, CantPorEnvase = 1 WHERE Empresa = %1").arg(e));
+        Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES "
+                            "(%1, 13, 1, %2, 'E0000'), (%1, 14, 1, %2, 'R0000'), (%1, 23, 1, %2, 'L0000')")
+                 .arg(e)
+                 .arg(Fecha(QDate(2000, 1, 1))));
+    }
+    QStringList Lineas(int cod, const QString& numero, const char* campos)
+    {
+        return Rows(QStringLiteral("SELECT %1 FROM DiarioMovProductosLin WHERE Empresa = %2 AND CodDiario = %3 AND Numero = '%4' "
+                                   "ORDER BY Linea")
+                        .arg(QLatin1String(campos))
+                        .arg(e)
+                        .arg(cod)
+                        .arg(numero));
+    }
+
+private:
+    TkxOptionsPresenter m_opciones;
+    QString m_prefijo;
+};
+
+TEST_F(StockJournalsMenu, EntriesAndExitsTypedThroughTheMenu)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+
+    auto* w = dynamic_cast<stock::TqzPR310*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Entradas/Salidas"), QStringLiteral("Entrar")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    Tecla(Qt::Key_F6);
+    Escribir(w, QStringLiteral("Motivo"), QStringLiteral("Compra en mercado"));
+    TkxBaseDBGrid* grid = Rejilla(w, QStringLiteral("Producto"));
+    ASSERT_NE(grid, nullptr);
+    KxSaveShot(w, "pr310_walk_nuevo.png");
+    Clic(grid->viewport(), QPoint(30, 10));
+    TabHasta(grid, QStringLiteral("Producto"));
+    Teclear(QStringLiteral("P1"));
+    TabHasta(grid, QStringLiteral("Cantidad"));
+    Teclear(QStringLiteral("10"));
+    Tecla(Qt::Key_Down);
+    const QString numero = Muestra(w, QStringLiteral("Numero"));
+    EXPECT_EQ(numero, QStringLiteral("E0001")) << J(messages);
+    EXPECT_EQ(J(Lineas(0, numero, "Producto, Tipo, Cantidad, Unidades")), "P1|0|10|10") << J(messages);
+
+    // An exit of 15 with 10 in stock: the warning offers its three
+    // choices; "&Cancelar" keeps the line unsaved, Down again and
+    // "&Continuar con la salida" saves it.
+    QStringList aviso;
+    ResponderOpciones(form.get(), QStringLiteral("&Cancelar"), aviso, "pr310_walk_aviso_stock.png");
+    TabHasta(grid, QStringLiteral("Tipo Mov."));
+    Teclear(QStringLiteral("1"));
+    TabHasta(grid, QStringLiteral("Producto"));
+    Teclear(QStringLiteral("P1"));
+    TabHasta(grid, QStringLiteral("Cantidad"));
+    Teclear(QStringLiteral("15"));
+    Tecla(Qt::Key_Down);
+    QTest::qWait(100);
+    ASSERT_GE(aviso.size(), 4) << J(aviso) << J(messages);
+    EXPECT_TRUE(aviso[0].contains(QStringLiteral("Stock"))) << J(aviso);
+    EXPECT_EQ(J(aviso.mid(1)), "&Ver Stocks|&Cancelar|&Continuar con la salida");
+    EXPECT_EQ(J(Lineas(0, numero, "Producto, Tipo, Cantidad")), "P1|0|10") << J(messages);
+    QStringList otra;
+    ResponderOpciones(form.get(), QStringLiteral("&Continuar con la salida"), otra);
+    Tecla(Qt::Key_Down);
+    QTest::qWait(100);
+    EXPECT_EQ(J(Lineas(0, numero, "Producto, Tipo, Cantidad")), "P1|0|10|P1|1|15") << J(messages) << J(otra);
+
+    // A weight barcode typed as the product: 1,250 of 12345, the line
+    // saved and a new one started.
+    TabHasta(grid, QStringLiteral("Producto"));
+    Teclear(QStringLiteral("2112345012506"));
+    Tecla(Qt::Key_Tab);
+    QTest::qWait(100);
+    EXPECT_EQ(J(Lineas(0, numero, "Producto, Tipo, Cantidad").mid(2)), "12345|0|1.25") << J(messages);
+
+    // The batch of the entry: Ctrl+Space in its cell ("Asignar
+    // Automático"), the batch counter's next number.
+    ClicFila(grid, QStringLiteral("Cantidad"), QStringLiteral("10"));
+    TabHasta(grid, QStringLiteral("Lote"));
+    Tecla(Qt::Key_F2);
+    Tecla(Qt::Key_Space, Qt::ControlModifier);
+    Tecla(Qt::Key_Down);
+    QTest::qWait(100);
+    EXPECT_EQ(Lineas(0, numero, "NumeroSerie").value(0), QStringLiteral("L0001")) << J(messages);
+    KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr310_walk_diario.png")), {QStringLiteral("Tornillos")});
+}
+
+} // namespace
