@@ -5,8 +5,10 @@
 // lines: an entry of 10, an exit of 15 that the stock warning offers to
 // refuse or go on with ("&Cancelar" keeps it unsaved, then "&Continuar con
 // la salida"), a weight barcode typed as the product, a batch given by
-// "Asignar Automático" (Ctrl+Space in its cell). Each window's picture is
-// checked and saved.
+// "Asignar Automático" (Ctrl+Space in its cell). "Almacén >
+// Regularizaciones > Entrar": a regularisation whose products the wizard
+// adds, counted, valued at the last cost and finalised as the window
+// closes. Each window's picture is checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxDataSet.h"
@@ -18,6 +20,9 @@
 #include "masters/qzParametrosEmpresa.h"
 #include "stock/ui/qzPR310.h"
 #include "stock/ui/qzPR320.h"
+#include "stock/ui/qzPR320R.h"
+#include "framework/windows/kxDSheet.h"
+#include <QCheckBox>
 #include "support/ui/kxTestShots.h"
 
 #include <QRadioButton>
@@ -170,6 +175,79 @@ TEST_F(StockJournalsMenu, EntriesAndExitsTypedThroughTheMenu)
     QTest::qWait(100);
     EXPECT_EQ(Lineas(0, numero, "NumeroSerie").value(0), QStringLiteral("L0001")) << J(messages);
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr310_walk_diario.png")), {QStringLiteral("Tornillos")});
+}
+
+// A regularisation: "Almacén > Regularizaciones > Entrar", F6 ("Nueva"),
+// "Agregar Grupo Productos...": the wizard of the warehouse's products
+// with movements ("Solo Con Movimiento"), the rows ticked, "Finalizar";
+// the counted 7 typed in "Stock Físico (Cant.)" makes the line an exit of
+// 3; "Cambiar Precio de Valoración..." at "&Ultimo Coste"; Esc closes the
+// window and its question finalises the regularisation.
+TEST_F(StockJournalsMenu, RegularisationBuiltWithTheWizardAndFinalised)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    const QString almacen = Rows(QStringLiteral("SELECT Almacen FROM Centros WHERE Empresa = %1").arg(e)).value(0);
+    ASSERT_FALSE(almacen.isEmpty());
+    // 10 of P1 came in on the 2nd.
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Fecha) VALUES (%1, 'P1', '%2', 0, 10, %3)")
+             .arg(e)
+             .arg(almacen, Fecha(QDate(2026, 3, 2))));
+
+    auto* w = dynamic_cast<stock::TqzPR320*>(
+        Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Regularizaciones"), QStringLiteral("Entrar")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    Tecla(Qt::Key_F6);
+    QStringList productos;
+    KxWhenShown<stock::TqzPR320R>(form.get(), [&](stock::TqzPR320R* r) {
+        QTest::qWait(50);
+        TkxDataSheet* hoja = nullptr;
+        TkxDataSheetNode* fila = FilaTitulada(r, QStringLiteral("Almacen"), &hoja);
+        if (!fila) return;
+        EscribirFila(hoja, fila, almacen);
+        KxSaveCheckedShot(r, KxTestFilePath(QStringLiteral("pr320r_walk_asistente.png")), {QStringLiteral("Solo Con Movimiento")});
+        Pulsar(r, QStringLiteral("Siguiente >"));
+        QTest::qWait(100);
+        TkxBaseDBGrid* g = Rejilla(r);
+        productos = KxFilasRejilla(g, {QStringLiteral("Código Producto"), QStringLiteral("Stock")});
+        Clic(r->chkAll);
+        Pulsar(r, QStringLiteral("Finalizar"));
+    });
+    MenuVentana(w, QStringLiteral("Agregar Grupo Productos..."));
+    QTest::qWait(100);
+    EXPECT_EQ(J(productos), "P1|10") << J(messages);
+    const QString numero = Muestra(w, QStringLiteral("Numero"));
+    ASSERT_FALSE(numero.isEmpty()) << J(messages);
+    EXPECT_EQ(J(Lineas(1, numero, "Producto, UnidStockCalculadas, UnidStockFisico, Tipo, Cantidad")), "P1|10|0|1|10") << J(messages);
+
+    // The count: 7.
+    TkxBaseDBGrid* grid = Rejilla(w, QStringLiteral("Producto"));
+    ASSERT_NE(grid, nullptr);
+    ClicFila(grid, QStringLiteral("Producto"), QStringLiteral("P1"));
+    TabHasta(grid, QString::fromUtf8("Stock Físico (Cant.)"));
+    Teclear(QStringLiteral("7"));
+    // Up stores the line without starting another.
+    Tecla(Qt::Key_Up);
+    QTest::qWait(100);
+    EXPECT_EQ(J(Lineas(1, numero, "Producto, UnidStockFisico, Tipo, Cantidad, Unidades")), "P1|7|1|3|3") << J(messages);
+
+    // Valued at the last cost: 2.5 a unit.
+    QStringList valoracion;
+    ResponderOpciones(form.get(), QStringLiteral("&Ultimo Coste"), valoracion);
+    MenuVentana(w, QString::fromUtf8("Cambiar Precio de Valoración..."));
+    QTest::qWait(100);
+    EXPECT_EQ(J(valoracion.mid(1)), "&Ultimo Coste|&Coste Neto Actual");
+    EXPECT_EQ(J(Lineas(1, numero, "Precio, Importe")), "2.5|7.5") << J(messages);
+    KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr320_walk_regularizacion.png")), {QStringLiteral("Tornillos")});
+
+    // Closed: the question of the finalisation, answered Yes.
+    const qsizetype antes = messages.size();
+    CerrarVentana(form.get(), w);
+    EXPECT_EQ(J(messages.mid(antes)), "¿Confirma que desea Finalizar esta Regularización?");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM DiarioMovProductosCab WHERE Empresa = %1 AND CodDiario = 1").arg(e)),
+              QStringList{QStringLiteral("1")});
 }
 
 } // namespace
