@@ -27,9 +27,15 @@
 //   summed; in turn with StockValueRaw, the same figures from one GROUP BY
 //   over the kept totals joined to ProductosStocks, bare, summed the same
 //   way. Both sides' sums are compared after the clock.
-// The stock journal's lines through their rules (PostJournal) are not timed
-// yet: the journal's rules component is not there. The targets are printed
-// at the end.
+// - PostJournal/<backend>/10000: the same 10,000 lines, in a journal of
+//   entries and exits (CodDiario 0), through the journal's rules
+//   (stock::TpcEdicionDiariosMovProductos) in bulk mode, in one
+//   transaction: each line appended, given its product, warehouse, kind,
+//   quantity and price, and posted, with the line checks of the rules; the
+//   company does not warn of negative stock (inside the transaction a
+//   warning refuses the line, and the drawn products' stocks are small). The
+//   same check of the movements and totals afterwards.
+// The targets are printed at the end.
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBPrepared.h"
@@ -43,7 +49,9 @@
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/productsSchema.h"
+#include "stock/dmDiarios.h"
 #include "stock/dmMovimientos.h"
+#include "stock/pcEdicionDiariosMovProductos.h"
 #include "stock/qmStock.h"
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
@@ -129,6 +137,9 @@ void Rellenar(TBenchDatabase& db)
             for (int a = 1; a <= kAlmacenes; ++a) ins.Add({Variant(1), Variant(Almacen(a))});
             ins.Flush();
         }
+        // The user's centre, whose warehouse and series the journals take.
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, '%1', 'Centro', '%2', 1)")
+                            .arg(Session().CurrentCentre, kAlmacen));
         {
             TkxBulkInserter ins(c, QStringLiteral("Productos"), {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Nombre")});
             ins.Add({Variant(1), Variant(kProducto), Variant(QStringLiteral("Producto de un millón de movimientos"))});
@@ -264,10 +275,14 @@ QString Cabecera(const TkxDialect& d)
         .arg(kDiario, d.DateTimeLiteral(QDateTime(QDate(2026, 12, 18), QTime(0, 0))));
 }
 
-// The journal goes with its lines, their movements and their totals.
-void Quitar(TkxConnection& c)
+// The journal goes with its lines, their movements and their totals: the
+// journal of exits of PostLines (CodDiario 1) or of entries and exits of
+// PostJournal (0).
+void Quitar(TkxConnection& c, int codDiario = 1)
 {
-    c.ExecuteDirect(QStringLiteral("DELETE FROM DiarioMovProductosCab WHERE Empresa = 1 AND CodDiario = 1 AND Numero = '%1'").arg(kDiario));
+    c.ExecuteDirect(QStringLiteral("DELETE FROM DiarioMovProductosCab WHERE Empresa = 1 AND CodDiario = %2 AND Numero = '%1'")
+                        .arg(kDiario)
+                        .arg(codDiario));
 }
 
 void PostLinesRun(TkxConnection& c)
@@ -355,12 +370,13 @@ struct TPostRaw {
     QString actualizar, nueva, movimiento, linea;
 };
 
-// The movements of the journal, and whether the kept rows of its first
-// product equal its movements' GROUP BY.
-bool Escrito(TkxConnection& c)
+// The movements of the journal (their Origen is the journal's kind), and
+// whether the kept rows of its first product equal its movements' GROUP BY.
+bool Escrito(TkxConnection& c, int codDiario = 1)
 {
-    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM Movimientos WHERE Empresa = 1 AND Origen = 1 AND Documento = '%1'").arg(kDiario)) !=
-        kLineas)
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM Movimientos WHERE Empresa = 1 AND Origen = %2 AND Documento = '%1' AND Tipo = 1")
+                      .arg(kDiario)
+                      .arg(codDiario)) != kLineas)
         return false;
     const TkxDialect& d = c.Dialect();
     const QString producto = Lineas().front().Producto;
@@ -398,6 +414,78 @@ void PostLines(benchmark::State& state, TkxBackend backend)
                          SideWithSetUp("PostLines/" + b, nullptr, [&] { PostLinesRun(c); }, comprobar)});
     if (!bien) state.SkipWithError("the lines' movements or totals are not as the lines give them");
     state.counters["lines/s"] = kLineas / Medidas()["PostLines/" + b];
+}
+
+// The journal's rules over the journal of entries and exits, the company
+// not warning of negative stock while they run.
+struct TPostJournal {
+    explicit TPostJournal(TkxConnection& c) : conexion(c) { std::swap(avisa, masters::RegistroEmpresaActiva().AvisaStockNegativo); }
+    ~TPostJournal() { std::swap(avisa, masters::RegistroEmpresaActiva().AvisaStockNegativo); }
+
+    void Preparar()
+    {
+        edicion = std::make_unique<stock::TpcEdicionDiariosMovProductos>(nullptr, &conexion);
+        edicion->SetDiario(0);
+        edicion->OpenDiario(VarArrayOf({Variant(0), Variant(kDiario)}));
+    }
+
+    void Run()
+    {
+        stock::TpcEdicionDiariosMovProductos& e = *edicion;
+        TDataSet* cab = e.Cab()->DataSet();
+        TDataSet* lin = e.Lin()->DataSet();
+        RunInTransaction(conexion, [&] {
+            e.Cab()->Append();
+            cab->FieldByName(QStringLiteral("Numero"))->SetAsString(kDiario);
+            cab->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+            cab->FieldByName(QStringLiteral("Motivo"))->SetAsString(QStringLiteral("Salidas"));
+            e.Cab()->Post();
+            e.SetModoMasivo(true);
+            TField* linea = lin->FieldByName(QStringLiteral("Linea"));
+            TField* producto = lin->FieldByName(QStringLiteral("Producto"));
+            TField* almacen = lin->FieldByName(QStringLiteral("Almacen"));
+            TField* tipo = lin->FieldByName(QStringLiteral("Tipo"));
+            TField* cantidad = lin->FieldByName(QStringLiteral("Cantidad"));
+            TField* precio = lin->FieldByName(QStringLiteral("Precio"));
+            int numero = 0;
+            for (const TLineaBench& l : Lineas()) {
+                e.Lin()->Append();
+                linea->SetAsInteger(numero += 10000);
+                producto->SetAsString(l.Producto);
+                almacen->SetAsString(kAlmacen);
+                tipo->SetAsInteger(1);
+                cantidad->SetAsCurrency(l.Unidades);
+                precio->SetAsCurrency(Money::FromInt(2));
+                e.Lin()->Post();
+            }
+            e.SetModoMasivo(false);
+        });
+    }
+
+    // The rules let go before the journal goes.
+    void Soltar() { edicion.reset(); }
+
+    TkxConnection& conexion;
+    std::unique_ptr<stock::TpcEdicionDiariosMovProductos> edicion;
+    bool avisa = false;
+};
+
+void PostJournal(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    TPostJournal diario(c);
+    bool bien = true;
+    const std::string b = NombreMotor(backend);
+    Medir(state, "PostJournal/" + b, [&] { diario.Preparar(); }, [&] { diario.Run(); },
+          [&] {
+              diario.Soltar();
+              bien = bien && Escrito(c, 0);
+              Quitar(c, 0);
+          });
+    if (!bien) state.SkipWithError("the journal's movements or totals are not as its lines give them");
+    state.counters["lines/s"] = kLineas / Medidas()["PostJournal/" + b];
 }
 
 // ---------------------------------------------------------------- valuing
@@ -477,6 +565,7 @@ int main(int argc, char** argv)
         RegistrarCaso("StockRead/" + b + Sufijo(1000000), &StockRead, backend, 2000);
         RegistrarCaso("StockReadScan/" + b + Sufijo(1000000), &StockReadScan, backend, 10);
         RegistrarCaso("PostLines/" + b + Sufijo(10000), &PostLines, backend, 6);
+        RegistrarCaso("PostJournal/" + b + Sufijo(10000), &PostJournal, backend, 3);
         RegistrarCaso("StockValue/" + b + Sufijo(1000000), &StockValue, backend, 2);
     }
     BenchInitialize(&argc, argv);
@@ -495,6 +584,8 @@ int main(int argc, char** argv)
         if (m.count("PostLines/" + b))
             std::printf("%-40s %10.1f ms; PostRaw %.1f ms\n", ("PostLines, " + b).c_str(), ms("PostLines/" + b), ms("PostRaw/" + b));
         Ratio(("PostLines / PostRaw, " + b).c_str(), "PostLines/" + b, "PostRaw/" + b, "<= 2");
+        if (m.count("PostJournal/" + b))
+            std::printf("%-40s %10.2f s  (< %d s)\n", ("PostJournal, " + b).c_str(), ms("PostJournal/" + b) / 1e3, b == "sqlite" ? 10 : 20);
         if (m.count("StockValue/" + b))
             std::printf("%-40s %10.2f s  (< 5 s); StockValueRaw %.2f s\n", ("StockValue, " + b).c_str(), ms("StockValue/" + b) / 1e3,
                         ms("StockValueRaw/" + b) / 1e3);

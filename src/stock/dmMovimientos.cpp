@@ -1,6 +1,8 @@
 #include "stock/dmMovimientos.h"
 
 #include "framework/data/kxClock.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxFields.h"
 #include "masters/dmTransporte.h"
@@ -303,25 +305,73 @@ void TdcProductosStocks::BeforeOpen()
 {
     TkxDataComponent::BeforeOpen();
     if (!m_stock) m_stock = new TqzGetStock(this, Connection());
+    m_cifras = TCifrasEmpresa();
+    m_abriendo = true;
+}
+
+void TdcProductosStocks::AfterOpen()
+{
+    TkxDataComponent::AfterOpen();
+    m_abriendo = false;
+    m_cifras = TCifrasEmpresa();
+}
+
+const TdcProductosStocks::TCifrasEmpresa* TdcProductosStocks::CifrasAgrupadas(int empresa)
+{
+    if (!m_abriendo || DataSet()->RecordCount() < FilasLecturaAgrupada) return nullptr;
+    if (m_cifras.Leidas) return m_cifras.Empresa == empresa && m_cifras.ConProduccion == m_conProduccion ? &m_cifras : nullptr;
+    m_cifras.Leidas = true;
+    m_cifras.Empresa = empresa;
+    m_cifras.ConProduccion = m_conProduccion;
+    // The stock reader's sum over the kept totals, grouped, read straight
+    // from the statement into the figures.
+    TkxConnection::Prepared& p = Connection()->Prepare(
+        QStringLiteral("SELECT Producto, Almacen, ") + kStockSum +
+        QStringLiteral(" FROM VistaProductosStocks WHERE Empresa = :PARAM_EMPRESA GROUP BY Producto, Almacen"));
+    TkxDbStatement& st = *p.Statement;
+    struct TReset {
+        TkxDbStatement& St;
+        ~TReset() { St.Reset(); }
+    } reset{st};
+    st.Bind(0, Variant(empresa));
+    st.Execute();
+    st.DeclareColumnType(2, TFieldType::BCD);
+    while (st.Next()) m_cifras.Stocks.insert({st.Value(0).ToString(), st.Value(1).ToString()}, st.Value(2).ToMoney());
+    m_cifras.Pendientes = PendientesEmpresa(empresa);
+    return &m_cifras;
 }
 
 void TdcProductosStocks::OnCalcFields()
 {
-    const int company = FieldByName(QStringLiteral("Empresa"))->AsInteger();
-    const Money stockActual = m_stock ? m_stock->Execute(company, FieldByName(QStringLiteral("Producto"))->AsString(),
-                                                         FieldByName(QStringLiteral("Almacen"))->AsString())
-                                      : Money();
-    FieldByName(QStringLiteral("StockActual"))->SetAsCurrency(stockActual);
-    const TPendientesStock pendientes = Pendientes(company, FieldByName(QStringLiteral("Producto"))->AsString(),
-                                                   FieldByName(QStringLiteral("Almacen"))->AsString());
-    FieldByName(QStringLiteral("StockPdtRecibir"))->SetAsCurrency(pendientes.PdtRecibir);
-    FieldByName(QStringLiteral("StockPdtServir"))->SetAsCurrency(pendientes.PdtServir);
-    if (m_conProduccion) {
-        FieldByName(kPdteEntradaProduccion)->SetAsCurrency(pendientes.PdteEntradaProduccion);
-        FieldByName(kPdteSalidaProduccion)->SetAsCurrency(pendientes.PdteSalidaProduccion);
+    if (!m_campos.Empresa) {
+        m_campos = {FieldByName(QStringLiteral("Empresa")),        FieldByName(QStringLiteral("Producto")),
+                    FieldByName(QStringLiteral("Almacen")),        FieldByName(QStringLiteral("CosteMedio")),
+                    FieldByName(QStringLiteral("StockActual")),    FieldByName(QStringLiteral("StockPdtServir")),
+                    FieldByName(QStringLiteral("StockPdtRecibir")), FieldByName(QStringLiteral("CALValorExistencias")),
+                    FieldByName(kPdteEntradaProduccion),           FieldByName(kPdteSalidaProduccion)};
     }
-    FieldByName(QStringLiteral("CALValorExistencias"))
-        ->SetAsFloat(FieldByName(QStringLiteral("CosteMedio"))->AsFloat() * stockActual.ToDouble());
+    const TCampos& c = m_campos;
+    const int company = c.Empresa->AsInteger();
+    const QString producto = c.Producto->AsString();
+    const QString almacen = c.Almacen->AsString();
+    Money stockActual;
+    TPendientesStock pendientes;
+    if (const TCifrasEmpresa* cifras = CifrasAgrupadas(company)) {
+        const QPair<QString, QString> key{producto, almacen};
+        stockActual = cifras->Stocks.value(key);
+        pendientes = cifras->Pendientes.value(key);
+    } else {
+        if (m_stock) stockActual = m_stock->Execute(company, producto, almacen);
+        pendientes = Pendientes(company, producto, almacen);
+    }
+    c.StockActual->SetAsCurrency(stockActual);
+    c.PdtRecibir->SetAsCurrency(pendientes.PdtRecibir);
+    c.PdtServir->SetAsCurrency(pendientes.PdtServir);
+    if (m_conProduccion) {
+        c.PdteEntrada->SetAsCurrency(pendientes.PdteEntradaProduccion);
+        c.PdteSalida->SetAsCurrency(pendientes.PdteSalidaProduccion);
+    }
+    c.Valor->SetAsFloat(c.CosteMedio->AsFloat() * stockActual.ToDouble());
 }
 
 void RegisterMovimientos()

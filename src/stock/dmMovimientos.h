@@ -94,15 +94,40 @@ public:
     // something pending, in one grouped read (for a list of many rows);
     // the others are 0.
     TPendientesStocks PendientesEmpresa(int empresa) const;
+    // The number of rows from which an opening reads its figures grouped.
+    int FilasLecturaAgrupada = 2000;
 
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
     void BeforeOpen() override;
+    void AfterOpen() override;
     void OnCalcFields() override;
 
 private:
+    // The figures of a company read grouped: the stock and the pending
+    // figures by product and warehouse.
+    struct TCifrasEmpresa {
+        bool Leidas = false;
+        int Empresa = 0;
+        bool ConProduccion = false;
+        QHash<QPair<QString, QString>, Money> Stocks;
+        TPendientesStocks Pendientes;
+    };
+    // The figures of the opening's company, read at the first row of an
+    // opening of many rows and kept until it ends; nullptr otherwise.
+    const TCifrasEmpresa* CifrasAgrupadas(int empresa);
+
+    // The fields OnCalcFields reads and writes, found at its first run.
+    struct TCampos {
+        TField *Empresa = nullptr, *Producto, *Almacen, *CosteMedio, *StockActual, *PdtServir, *PdtRecibir, *Valor, *PdteEntrada,
+               *PdteSalida;
+    };
+
     TqzGetStock* m_stock = nullptr;
+    TCampos m_campos;
+    bool m_abriendo = false;
+    TCifrasEmpresa m_cifras;
     bool m_conProduccion = false;
     // Pendientes' statement, with and without the production figures.
     mutable TkxQuery* m_pendientes[2] = {nullptr, nullptr};

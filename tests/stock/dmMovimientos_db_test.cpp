@@ -142,28 +142,72 @@ TEST_F(Stock, ProductExistsInTheCurrentCompany)
     }
 }
 
+// The two ways an opening of ProductosStocks reads its figures: row by row
+// (a few rows) and grouped for the company (many rows, here from the first).
+const std::pair<const char*, int> kLecturas[] = {{"row by row", 1000000}, {"grouped", 1}};
+
+// The rows of an open ProductosStocks: product|warehouse|stock|to serve|to
+// receive|value.
+QStringList StockRows(TdcProductosStocks& stocks)
+{
+    QStringList rows;
+    for (stocks.First(); !stocks.Eof(); stocks.Next())
+        rows << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                    .arg(stocks.FieldByName(QStringLiteral("Producto"))->AsString(),
+                         stocks.FieldByName(QStringLiteral("Almacen"))->AsString(),
+                         stocks.FieldByName(QStringLiteral("StockActual"))->AsCurrency().ToSqlText(),
+                         stocks.FieldByName(QStringLiteral("StockPdtServir"))->AsCurrency().ToSqlText(),
+                         stocks.FieldByName(QStringLiteral("StockPdtRecibir"))->AsCurrency().ToSqlText())
+                    .arg(stocks.FieldByName(QStringLiteral("CALValorExistencias"))->AsFloat());
+    return rows;
+}
+
 // The stock of each row of ProductosStocks, and its value at the row's
-// average cost; a product without movements shows 0 and value 0.
+// average cost; a product without movements shows 0 and value 0; other
+// companies' movements do not count. Read either way, the same figures.
 TEST_F(Stock, ProductosStocksShowsStockAndValueOfEachRow)
 {
     Move(1, "A", "Central", 0, "12");
     Move(1, "A", "Central", 1, "2");
     Move(1, "A", "Norte", 0, "3");
+    Move(2, "C", "Central", 0, "40");
     Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, StockMinimo, CosteMedio) VALUES "
                         "(1, 'A', 'Central', 5, 1.5), (1, 'A', 'Norte', 0, 2), (1, 'C', 'Central', 0, 4), "
                         "(2, 'A', 'Central', 0, 9)"));
-    auto stocks = Make<TdcProductosStocks>();
-    ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
-    QStringList rows;
-    for (stocks->First(); !stocks->Eof(); stocks->Next())
-        rows << QStringLiteral("%1|%2|%3|%4|%5|%6")
-                    .arg(stocks->FieldByName(QStringLiteral("Producto"))->AsString(),
-                         stocks->FieldByName(QStringLiteral("Almacen"))->AsString(),
-                         stocks->FieldByName(QStringLiteral("StockActual"))->AsCurrency().ToSqlText(),
-                         stocks->FieldByName(QStringLiteral("StockPdtServir"))->AsCurrency().ToSqlText(),
-                         stocks->FieldByName(QStringLiteral("StockPdtRecibir"))->AsCurrency().ToSqlText())
-                    .arg(stocks->FieldByName(QStringLiteral("CALValorExistencias"))->AsFloat());
-    EXPECT_EQ(rows, (QStringList{"A|Central|10|0|0|15", "A|Norte|3|0|0|6", "C|Central|0|0|0|0"}));
+    for (const auto& [name, filas] : kLecturas) {
+        SCOPED_TRACE(name);
+        auto stocks = Make<TdcProductosStocks>();
+        stocks->FilasLecturaAgrupada = filas;
+        ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
+        EXPECT_EQ(StockRows(*stocks), (QStringList{"A|Central|10|0|0|15", "A|Norte|3|0|0|6", "C|Central|0|0|0|0"}));
+    }
+}
+
+// A movement written while the rows are open: the open rows keep what they
+// read until the data set is read again (Refresh, or a new select), which
+// shows the new stock, whichever way it reads.
+TEST_F(Stock, ProductosStocksReadAgainShowsTheMovementsWrittenSince)
+{
+    Move(1, "A", "Central", 0, "12");
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, CosteMedio) VALUES "
+                        "(1, 'A', 'Central', 2), (1, 'B', 'Norte', 3)"));
+    for (const auto& [name, filas] : kLecturas) {
+        SCOPED_TRACE(name);
+        Exec(QStringLiteral("DELETE FROM Movimientos WHERE Producto = 'B'"));
+        auto stocks = Make<TdcProductosStocks>();
+        stocks->FilasLecturaAgrupada = filas;
+        ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
+        EXPECT_EQ(StockRows(*stocks), (QStringList{"A|Central|12|0|0|24", "B|Norte|0|0|0|0"}));
+        Move(1, "B", "Norte", 0, "5");
+        Move(1, "A", "Central", 1, "2");
+        EXPECT_EQ(StockRows(*stocks), (QStringList{"A|Central|12|0|0|24", "B|Norte|0|0|0|0"}));
+        stocks->Refresh();
+        EXPECT_EQ(StockRows(*stocks), (QStringList{"A|Central|10|0|0|20", "B|Norte|5|0|0|15"}));
+        Move(1, "B", "Norte", 1, "1");
+        ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
+        EXPECT_EQ(StockRows(*stocks), (QStringList{"A|Central|10|0|0|20", "B|Norte|4|0|0|12"}));
+        Move(1, "A", "Central", 0, "2");
+    }
 }
 
 // The stock as one SQL expression over a statement's columns reads, row by
@@ -205,7 +249,8 @@ TEST_F(Stock, TheStockExpressionReadsWhatTheStockReaderReads)
 // and holding what
 // the launched orders still produce (needed less produced, the rejected
 // not counting) and still consume (needed less consumed). The company's
-// grouped read gives the same figures.
+// grouped read gives the same figures, and so do the rows of an opening
+// that reads them grouped.
 TEST_F(Stock, ThePendingFiguresComeFromTheViewsAndTheProductionSwitchShowsTheProductionExpected)
 {
     CreateTables(*conn, {DeclareTable("PendientesPrueba",
@@ -257,32 +302,38 @@ TEST_F(Stock, ThePendingFiguresComeFromTheViewsAndTheProductionSwitchShowsThePro
         {"off", 0, {"A|Central|5|6|-|-", "B|Norte|4|0|-|-"}},
         {"on", 1, {"A|Central|5|6|11|5", "B|Norte|4|0|0|0"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        auto stocks = Make<TdcProductosStocks>();
-        const bool on = c.Set == 1;
-        if (c.Set >= 0) stocks->SetMostrarProduccion(on);
-        EXPECT_EQ(stocks->MostrarProduccion(), on);
-        ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
-        const TPendientesStocks empresa = stocks->PendientesEmpresa(1);
-        QStringList rows, grouped;
-        for (stocks->First(); !stocks->Eof(); stocks->Next()) {
-            const QString producto = stocks->FieldByName(QStringLiteral("Producto"))->AsString();
-            const QString almacen = stocks->FieldByName(QStringLiteral("Almacen"))->AsString();
-            QStringList row{producto, almacen};
-            for (const char* name : {"StockPdtServir", "StockPdtRecibir", "CALPdteEntradaProduccion", "CALPdteSalidaProduccion"}) {
-                const TField* f = stocks->FieldByName(QString::fromLatin1(name));
-                if (QByteArray(name).startsWith("CAL")) EXPECT_EQ(f->Visible(), c.Set != 0) << name;
-                row << (f->IsNull() ? QStringLiteral("-") : f->AsCurrency().ToSqlText());
+    for (const auto& [lectura, filas] : kLecturas) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(lectura);
+            auto stocks = Make<TdcProductosStocks>();
+            stocks->FilasLecturaAgrupada = filas;
+            const bool on = c.Set == 1;
+            if (c.Set >= 0) stocks->SetMostrarProduccion(on);
+            EXPECT_EQ(stocks->MostrarProduccion(), on);
+            ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
+            const TPendientesStocks empresa = stocks->PendientesEmpresa(1);
+            QStringList rows, grouped;
+            for (stocks->First(); !stocks->Eof(); stocks->Next()) {
+                const QString producto = stocks->FieldByName(QStringLiteral("Producto"))->AsString();
+                const QString almacen = stocks->FieldByName(QStringLiteral("Almacen"))->AsString();
+                QStringList row{producto, almacen};
+                for (const char* name : {"StockPdtServir", "StockPdtRecibir", "CALPdteEntradaProduccion", "CALPdteSalidaProduccion"}) {
+                    const TField* f = stocks->FieldByName(QString::fromLatin1(name));
+                    if (QByteArray(name).startsWith("CAL")) {
+                        EXPECT_EQ(f->Visible(), c.Set != 0) << name;
+                    }
+                    row << (f->IsNull() ? QStringLiteral("-") : f->AsCurrency().ToSqlText());
+                }
+                rows << row.join(u'|');
+                const TPendientesStock p = empresa.value({producto, almacen});
+                QStringList g{producto, almacen, p.PdtServir.ToSqlText(), p.PdtRecibir.ToSqlText()};
+                for (const Money& m : {p.PdteEntradaProduccion, p.PdteSalidaProduccion}) g << (on ? m.ToSqlText() : QStringLiteral("-"));
+                grouped << g.join(u'|');
             }
-            rows << row.join(u'|');
-            const TPendientesStock p = empresa.value({producto, almacen});
-            QStringList g{producto, almacen, p.PdtServir.ToSqlText(), p.PdtRecibir.ToSqlText()};
-            for (const Money& m : {p.PdteEntradaProduccion, p.PdteSalidaProduccion}) g << (on ? m.ToSqlText() : QStringLiteral("-"));
-            grouped << g.join(u'|');
+            EXPECT_EQ(rows, c.Rows);
+            EXPECT_EQ(grouped, c.Rows);
         }
-        EXPECT_EQ(rows, c.Rows);
-        EXPECT_EQ(grouped, c.Rows);
     }
 }
 
