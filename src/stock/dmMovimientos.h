@@ -73,9 +73,13 @@ void SumarPendiente(TPendientesStock& p, int index, const Money& value);
 
 // A product in a warehouse, with the calculated StockActual (the stock
 // reader's figure), StockPdtServir and StockPdtRecibir (TPendientesStock)
-// and CALValorExistencias = CosteMedio × StockActual. The
-// stock reader is made once, on the component's connection, when the data
-// set first opens, and serves every record.
+// and CALValorExistencias = CosteMedio × StockActual. An opening of many
+// rows (FilasLecturaAgrupada or more) reads the stocks and the pending
+// figures of the company once, in two grouped statements, and gives each
+// row its figures from them; a smaller opening, and a row calculated again
+// while the data set is open, reads its own through the stock reader (made
+// once, on the component's connection, when the data set first opens) and
+// Pendientes. The figures are the same either way.
 // The production switch (off at creation) calculates
 // CALPdteEntradaProduccion and CALPdteSalidaProduccion, the production
 // expected in and out (TPendientesStock); setting it also shows them (on)
