@@ -36,6 +36,14 @@ const QSet<QString>& OpenedFromOtherWindows()
     return numbers;
 }
 
+// Modules the catalogue leaves without an entry on purpose, registered for
+// their code only: the listing of the stock regularisations (PR322).
+const QSet<QString>& WithoutCatalogueEntry()
+{
+    static const QSet<QString> numbers{"PR322"};
+    return numbers;
+}
+
 struct TReach {
     QStringList withoutEntry;  // registered module windows nobody reaches
     QStringList listedInMenu;  // listed above, yet with their menu entry
@@ -52,7 +60,9 @@ TReach Reach(const TkxModulesCollection& catalogue, const QStringList& registere
         if (!test::IsModuleCode(code)) continue; // a window named for its subject, not a module
         const QString number = test::CodeNumber(code);
         numbers << number;
-        if (catalogue.Find(code) || catalogue.Find(number) || OpenedFromOtherWindows().contains(number)) continue;
+        if (catalogue.Find(code) || catalogue.Find(number) || OpenedFromOtherWindows().contains(number) ||
+            WithoutCatalogueEntry().contains(number))
+            continue;
         r.withoutEntry << name;
     }
     for (const QString& number : OpenedFromOtherWindows()) {
