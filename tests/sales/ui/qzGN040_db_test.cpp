@@ -21,9 +21,30 @@
 
 using namespace sales;
 
+namespace {
+
+// A test that leaves a modal window open is named, and the window closed:
+// every later window opened modally would otherwise become a dialog of its
+// own over it, where the next test does not look for it.
+class TModalesAbiertas : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& test) override
+    {
+        for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i) {
+            QWidget* m = QApplication::activeModalWidget();
+            fprintf(stderr, "%s.%s left a modal window open: %s \"%s\"\n", test.test_suite_name(), test.name(),
+                    m->metaObject()->className(), qPrintable(m->windowTitle()));
+            m->close();
+            QApplication::processEvents();
+        }
+    }
+};
+
+} // namespace
+
 // The windows need the program's application object.
 std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv)
 {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TModalesAbiertas);
     return std::make_unique<TkxApplication>(argc, argv);
 }
 

@@ -215,19 +215,35 @@ TEST_F(ImportarLineasVentana, TheNoteIsRepricedOnlyWhenLinesCameIn)
         nota->ShowModule();
         QApplication::processEvents();
         bool visto = false;
-        QTimer::singleShot(0, [&] {
+        // The window is looked for until it shows (in the main window's
+        // area or as a dialog of its own), for ten seconds at most.
+        QTimer buscar;
+        int vueltas = 0;
+        buscar.setInterval(10);
+        QObject::connect(&buscar, &QTimer::timeout, [&] {
             TqzVE302L* w = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* v = qobject_cast<TqzVE302L*>(top); v && v->isVisible()) w = v;
                 for (TqzVE302L* v : top->findChildren<TqzVE302L*>())
                     if (v->isVisible()) w = v;
-            if (!w) return;
+            }
+            if (!w) {
+                if (++vueltas > 1000) {
+                    buscar.stop();
+                    if (QWidget* m = QApplication::activeModalWidget()) m->close();
+                }
+                return;
+            }
+            buscar.stop();
             visto = true;
             w->ExecuteQuery();
             if (!Elegir(w, QString::fromLatin1(c.origen))) return;
             w->Options().FindByName(QStringLiteral("ActualizarTarifas"))->SetValue(Variant(c.actualizar));
             w->OpenRecord();
         });
+        buscar.start();
         nota->actImportarDeOtroAlbaran->trigger();
+        buscar.stop();
         EXPECT_TRUE(visto);
         nota->SaveData();
         EXPECT_EQ(Lineas("A1"), c.lineas);

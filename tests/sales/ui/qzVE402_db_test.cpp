@@ -131,13 +131,22 @@ protected:
     template <class T>
     void ConModal(const std::function<void(T*)>& responder, const std::function<void()>& f)
     {
+        // Looked for until it shows, for ten seconds at most (a busy
+        // machine may run the first turn of the loop before it shows).
         bool visto = false;
-        QTimer::singleShot(0, [&] {
+        int vueltas = 0;
+        QTimer buscar;
+        buscar.setInterval(10);
+        QObject::connect(&buscar, &QTimer::timeout, [&] {
             T* m = Visible<T>();
+            if (!m && ++vueltas <= 1000) return;
+            buscar.stop();
             visto = m != nullptr;
             if (m) responder(m);
         });
+        buscar.start();
         f();
+        buscar.stop();
         QApplication::processEvents();
         EXPECT_TRUE(visto) << "no " << T::staticMetaObject.className();
     }
