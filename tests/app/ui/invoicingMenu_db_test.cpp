@@ -143,7 +143,10 @@ TEST_F(InvoicingMonthMenu, AMonthOfNotesIsInvoicedPrintedPostedAndReversedThroug
             TkxDataSheetNode* directo = kxpaseo::FilaTitulada(z, QStringLiteral("Directo"), &hoja);
             ASSERT_NE(directo, nullptr);
             kxpaseo::EscribirFila(hoja, directo, QStringLiteral("Si"));
+            QPointer<accounting::TqzZEV522> asistente = z;
             kxpaseo::Clic(kxpaseo::Boton(z, QStringLiteral("Siguiente >")));
+            // Esc once its next page has the keyboard, as a user waits.
+            kxpaseo::Esperar([asistente] { return !asistente || kxpaseo::DelanteConTeclado(asistente); }, 20000);
             kxpaseo::Tecla(Qt::Key_Escape);
         });
         kxpaseo::MenuVentana(l, QStringLiteral("Contabilizar"));
