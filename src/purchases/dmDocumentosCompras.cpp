@@ -1,7 +1,6 @@
 #include "purchases/dmDocumentosCompras.h"
 
 #include "framework/data/kxClock.h"
-#include "framework/data/kxDBNavigator.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
@@ -160,23 +159,7 @@ void TdcDocumentosComprasCab::BeforePost()
 
 bool TdcDocumentosComprasCab::DoNavigate(int direction)
 {
-    if (direction < 0 || direction > 3) return false;
-    TkxSQLNavigator* navigator = GetNavigator();
-    const QList<TField*>& keys = GetPrimaryKeyList();
-    const bool stepping = direction == 1 || direction == 2;
-    if (stepping && (!GetActive() || IsEmpty())) return false;
-    const Variant numero = stepping ? DcF(*this, "Numero")->Value() : Null();
-    const Variant values = VarArrayOf({Variant(m_tipoDoc), numero});
-    const Variant operators = VarArrayOf(
-        {QStringLiteral("="), stepping ? Variant(direction == 1 ? QStringLiteral("<") : QStringLiteral(">")) : Variant(QString())});
-    bool found = false;
-    switch (direction) {
-    case 0: found = navigator->First(keys, values, operators); break;
-    case 1: found = navigator->Prior(keys, values, operators); break;
-    case 2: found = navigator->Next(keys, values, operators); break;
-    default: found = navigator->Last(keys, values, operators); break;
-    }
-    return found && SelectByPK(navigator->Value);
+    return NavigateWithin(direction, {Variant(m_tipoDoc)});
 }
 
 // ------------------------------------------------------------ lines

@@ -1,6 +1,5 @@
 #include "sales/dmDocumentosVentas.h"
 
-#include "framework/data/kxDBNavigator.h"
 #include "framework/data/kxFields.h"
 #include "products/kxPrecios.h"
 #include "products/productsOptions.h"
@@ -85,24 +84,7 @@ void TdcDocumentosVentasCab::Validate()
 
 bool TdcDocumentosVentasCab::DoNavigate(int direction)
 {
-    if (direction < 0 || direction > 3) return false;
-    TkxSQLNavigator* navigator = GetNavigator();
-    const QList<TField*>& keys = GetPrimaryKeyList();
-    const bool stepping = direction == 1 || direction == 2;
-    const bool hasRecord = GetActive() && !IsEmpty();
-    if (stepping && !hasRecord) return false;
-    const Variant numero = stepping ? FieldByName(QStringLiteral("Numero"))->Value() : Null();
-    const Variant values = VarArrayOf({Variant(m_tipoDoc), numero});
-    const Variant operators = VarArrayOf(
-        {QStringLiteral("="), stepping ? Variant(direction == 1 ? QStringLiteral("<") : QStringLiteral(">")) : Variant(QString())});
-    bool found = false;
-    switch (direction) {
-    case 0: found = navigator->First(keys, values, operators); break;
-    case 1: found = navigator->Prior(keys, values, operators); break;
-    case 2: found = navigator->Next(keys, values, operators); break;
-    default: found = navigator->Last(keys, values, operators); break;
-    }
-    return found && SelectByPK(navigator->Value);
+    return NavigateWithin(direction, {Variant(m_tipoDoc)});
 }
 
 // ------------------------------------------------------------ lines

@@ -868,6 +868,27 @@ bool TkxDataComponent::NavigateByKey(int direction)
         return found;
     }
 
+    return NavigateAndSelect(direction, values, operators);
+}
+
+bool TkxDataComponent::NavigateWithin(int direction, const VariantList& leading)
+{
+    if (direction < 0 || direction > 3) return false;
+    const QList<TField*>& keys = m_query->GetPrimaryKeyList();
+    if (keys.size() != leading.size() + 1) RaiseError(QStringLiteral("NavigateWithin: the fixed values do not fit the key"));
+    const bool stepping = direction == 1 || direction == 2;
+    if (stepping && (!m_query->Active() || m_query->IsEmpty())) return false;
+    VariantList values = leading, operators;
+    for (int i = 0; i < leading.size(); ++i) operators << QStringLiteral("=");
+    values << (stepping ? keys.last()->Value() : Null());
+    operators << (stepping ? (direction == 1 ? QStringLiteral("<") : QStringLiteral(">")) : QString());
+    return NavigateAndSelect(direction, VarArrayOf(values), VarArrayOf(operators));
+}
+
+bool TkxDataComponent::NavigateAndSelect(int direction, const Variant& values, const Variant& operators)
+{
+    TkxSQLNavigator* navigator = GetNavigator();
+    const QList<TField*>& keys = m_query->GetPrimaryKeyList();
     bool found = false;
     switch (direction) {
     case 0: found = navigator->First(keys, values, operators); break;

@@ -230,6 +230,13 @@ protected:
     // values and the last one moves; the record found is loaded with
     // SelectByPK. False when nothing is found (the record stays loaded).
     bool NavigateByKey(int direction);
+    // The same stepping kept within fixed values of the leading key fields
+    // (a document kind, a journal code), whatever record is shown: the
+    // leading fields take `leading`, in key order, and the last key field
+    // moves from the shown record's value. Without a record shown, prior
+    // and next find nothing. The record found is loaded with SelectByPK;
+    // false when nothing is found (the record stays loaded).
+    bool NavigateWithin(int direction, const VariantList& leading);
 
 private:
     void CreateFields();
@@ -244,6 +251,9 @@ private:
     TField* AddColumnField(const TkxColumnDecl& column);
     [[noreturn]] void RaiseUndeclaredField(const QString& name) const;
     bool OpenWithRetry(bool reuse);
+    // The navigator's search in the direction (0 first, 1 prior, 2 next,
+    // 3 last) and the select by key of the row it found.
+    bool NavigateAndSelect(int direction, const Variant& values, const Variant& operators);
 
     TkxConnection* m_connection;
     const TkxTableDecl* m_table = nullptr;

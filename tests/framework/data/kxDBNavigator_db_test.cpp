@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -61,6 +62,32 @@ protected:
     bool DoNavigate(int direction) override { return NavigateByKey(direction); }
 };
 
+// Journals: per company, keyed on Tipo and Numero; the component steps
+// within the kind it is set to, whatever journal it shows.
+const TkxTableDecl& DiariosTable()
+{
+    static const TkxTableDecl t = KxTestTable(QStringLiteral("Diarios"),
+                                              {SchemaColumn("Tipo", T::Smallint), SchemaColumn("Numero", T::String, 10)},
+                                              {QStringLiteral("Tipo"), QStringLiteral("Numero")}, true);
+    return t;
+}
+
+class TdcDiarios : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+    int Tipo = 0;
+    // The fixed values handed over, none by default.
+    std::optional<VariantList> Fijos;
+
+protected:
+    void GetParams(TkxDCParams& params) override
+    {
+        params.Table = &DiariosTable();
+        CustomDefinitions = false;
+    }
+    bool DoNavigate(int direction) override { return NavigateWithin(direction, Fijos ? *Fijos : VariantList{Variant(Tipo)}); }
+};
+
 enum Direction { First = 0, Prior = 1, Next = 2, Last = 3 };
 
 // Restores the error reporter of the process when a test has replaced it.
@@ -74,7 +101,7 @@ protected:
     void SetUp() override
     {
         conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, {AlmacenesTable(), DocumentosTable()});
+        CreateTables(*conn, {AlmacenesTable(), DocumentosTable(), DiariosTable()});
         savedCompany = Session().CurrentCompany;
         Session().CurrentCompany = 1;
     }
@@ -339,5 +366,56 @@ TEST_F(Navigation, AStepIsOneStatementAndTheRecordReadsAgainByItsKey)
         dc->Reopen();
         ASSERT_EQ(dc->Query()->RecordCount(), 1);
         EXPECT_EQ(Codigo(dc), QString::fromLatin1(s.codigo));
+    }
+}
+
+// Stepping within a fixed kind: the kind set on the component holds
+// whatever journal is shown (one of another kind included), the number
+// moves from the journal shown, another company's journals are never met,
+// and without a journal shown prior and next find nothing.
+TEST_F(Navigation, SteppingWithinAFixedKindKeepsToIt)
+{
+    Insert(QStringLiteral("INSERT INTO Diarios (Empresa, Tipo, Numero) VALUES (1, 0, '1'), (1, 0, '3'), (1, 0, '5'), "
+                          "(1, 1, '2'), (1, 1, '4'), (2, 0, '0'), (2, 0, '4'), (2, 0, '9')"));
+    auto* dc = Make<TdcDiarios>();
+    const auto shown = [&] {
+        return dc->Query()->IsEmpty() ? QString()
+                                      : QStringLiteral("%1/%2").arg(dc->FieldByName(QStringLiteral("Tipo"))->AsInteger())
+                                            .arg(dc->FieldByName(QStringLiteral("Numero"))->AsString());
+    };
+    struct Step {
+        const char* shownFirst; // a journal selected before the step ("" keeps the one shown)
+        int tipo;
+        Direction direction;
+        bool found;
+        const char* after;
+    };
+    const Step steps[] = {
+        {"", 0, Next, false, ""}, {"", 0, Prior, false, ""}, // nothing shown
+        {"", 0, First, true, "0/1"}, {"", 0, Next, true, "0/3"}, {"", 0, Next, true, "0/5"},
+        {"", 0, Next, false, "0/5"}, {"", 0, Prior, true, "0/3"}, {"", 0, Last, true, "0/5"},
+        {"", 0, First, true, "0/1"}, {"", 0, Prior, false, "0/1"},
+        // A journal of kind 1 shown: the steps of kind 0 start from its number.
+        {"1/2", 0, Next, true, "0/3"}, {"1/4", 0, Prior, true, "0/3"}, {"1/2", 0, First, true, "0/1"},
+        {"1/4", 0, Next, true, "0/5"},
+        // Set to kind 1 with a journal of kind 0 shown.
+        {"0/3", 1, Next, true, "1/4"}, {"0/3", 1, Prior, true, "1/2"}, {"0/1", 1, Prior, false, "0/1"},
+        {"0/5", 1, Last, true, "1/4"}, {"", 1, Next, false, "1/4"},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(i++);
+        const QString first = QString::fromLatin1(s.shownFirst);
+        if (!first.isEmpty())
+            ASSERT_TRUE(dc->SelectByPK(VarArrayOf({first.section(u'/', 0, 0).toInt(), first.section(u'/', 1)})));
+        dc->Tipo = s.tipo;
+        EXPECT_EQ(dc->Navigate(s.direction), s.found);
+        EXPECT_EQ(shown().toStdString(), s.after);
+        if (!shown().isEmpty()) EXPECT_EQ(dc->FieldByName(QStringLiteral("Empresa"))->AsInteger(), 1);
+    }
+    // Fixed values that do not fit the key are a programming error.
+    for (const VariantList& fijos : {VariantList{}, VariantList{Variant(0), Variant(QStringLiteral("1"))}}) {
+        dc->Fijos = fijos;
+        EXPECT_THROW(dc->Navigate(First), EkxBase) << fijos.size();
     }
 }
