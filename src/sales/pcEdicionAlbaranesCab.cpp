@@ -68,7 +68,7 @@ void TpcEdicionAlbaranesVentas::InstalarEventosCabecera()
         }
     };
     q->BeforePost = [this](TDataSet*) {
-        stock::TqzStock::CheckFecha(CabCampo(QStringLiteral("Fecha"))->AsDateTime().date());
+        m_stock->CheckFecha(CabCampo(QStringLiteral("Fecha"))->AsDateTime());
         const int serieAbonos = SalesOptions().SerieAbonos;
         if (serieAbonos != 0 && CabCampo(QStringLiteral("Serie"))->AsInteger() == serieAbonos) {
             if (CabCampo(QStringLiteral("AbonoDeFactura"))->AsString().trimmed().isEmpty())

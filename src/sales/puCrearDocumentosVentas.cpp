@@ -158,7 +158,7 @@ TpuAlbaranVenta::~TpuAlbaranVenta() = default;
 
 TdcAlbaranesVentasCab* TpuAlbaranVenta::NuevoAlbaran(int serie, int cliente, bool confirmarAvisos, const QDate& fecha)
 {
-    stock::TqzStock::CheckFecha(fecha);
+    stock::TqzStock(nullptr, m_connection).CheckFecha(fecha.isValid() ? QDateTime(fecha, QTime(0, 0)) : QDateTime());
     ComprobarCliente(cliente, confirmarAvisos);
     IniciarCabecera(*m_cab, serie, cliente, fecha);
     FillAlbaranCabFromCliente(*m_cab, *m_clientes);

@@ -10,7 +10,6 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtils.h"
-#include "framework/data/kxUtilsCompany.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "stock/qmProductos.h"
 #include "stock/spProductos.h"
@@ -140,7 +139,7 @@ TqzStock::TqzStock(QObject* owner, TkxConnection* connection)
 
 TqzStock::~TqzStock() = default;
 
-void TqzStock::CheckFecha(const QDate& fecha) { StkCheckPeriodo(ProtectedPeriodDate(), fecha); }
+void TqzStock::CheckFecha(const QDateTime& fecha) { m_periodo->CheckFecha(-1, fecha); }
 
 TStockProducto TqzStock::LeerProducto(const QString& producto, const QString& almacen)
 {

@@ -141,11 +141,9 @@ public:
     // la salida" returns.
     void ConfirmarSalida(const QString& producto, const QString& mensajes, bool trazabilidad);
 
-    // The protected period checked against the protected date of the open
-    // company as the program keeps it (ProtectedPeriodDate), for the rules
-    // that check a document's date without a movement; raises as
-    // TqzPeriodoProtegidoAlmacen2::CheckFecha does.
-    static void CheckFecha(const QDate& fecha);
+    // The protected period of the current company for a document's date
+    // without a movement: PeriodoProtegido()->CheckFecha, which raises.
+    void CheckFecha(const QDateTime& fecha);
     // An empty code passes; an inactive warehouse gives "Almacén Inactivo. "
     // + two line breaks + "No se permiten movimientos en el Almacén: " +
     // code + "." (Mensajes()), raised as EStop when informar; the answer is

@@ -8,6 +8,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxProcessUnit.h"
+#include "framework/data/kxUtilsCompany.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/productsOptions.h"
@@ -15,6 +16,7 @@
 #include "sales/pcAlbaranesVinculados.h"
 #include "sales/pcVisorTPV.h"
 #include "sales/salesOptions.h"
+#include "support/kxTestEmpresa.h"
 #include "support/kxTestQuestions.h"
 
 #include "albaranesDbTest.h"
@@ -310,6 +312,36 @@ TEST_F(EdicionAlbaranCab, TheNoteIsNumberedByTheCounterOnlyWhenNoNumberWasTyped)
     CampoCab(*c, "Serie")->Clear();
     EXPECT_TRUE(Empieza(Rechazo([&] { c->AsignarNumero(); }), "EkxDCError:Serie: No puede quedarse sin rellenar."));
     c->Cab()->Cancel();
+}
+
+// The note's date is checked against the protected stock date stored in
+// the company's record when the note is saved; the date the program holds in
+// memory plays no part. The protected date itself and later dates pass.
+TEST_F(EdicionAlbaranCab, ANoteDatedBeforeTheStoredProtectedDateIsNotSaved)
+{
+    const QDate enMemoria = ProtectedPeriodDate();
+    SetProtectedPeriodDate(QDate());
+    KxPeriodoProtegido(*conn, 1, QDate(2026, 3, 31));
+    auto c = Componente();
+    c->AbrirAlbaran(QStringLiteral("99999"));
+    struct TCaso {
+        QDate Fecha;
+        std::string Error;
+    };
+    const std::string periodo = "EStop:Periodo Bloqueado: No se Permite Modificar o Realizar nuevos movimientos de Almacen con "
+                                "fecha inferior al 31-03-2026";
+    const TCaso casos[] = {{QDate(2026, 3, 10), periodo}, {QDate(2026, 3, 30), periodo}, {QDate(2026, 3, 31), ""},
+                           {QDate(2026, 4, 1), ""}};
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Fecha.toString(Qt::ISODate).toStdString());
+        c->Cab()->Append();
+        CampoCab(*c, "VenCliente")->SetAsInteger(1);
+        CampoCab(*c, "Fecha")->SetAsDateTime(QDateTime(caso.Fecha, QTime(0, 0)));
+        EXPECT_EQ(Rechazo([&] { c->Cab()->Post(); }), caso.Error);
+        if (!caso.Error.empty()) c->Cab()->Cancel();
+    }
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab"))), "2");
+    SetProtectedPeriodDate(enMemoria);
 }
 
 TEST_F(EdicionAlbaranCab, TypingAnExistingNumberGoesToThatNote)

@@ -5,12 +5,12 @@
 
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
-#include "framework/data/kxUtilsCompany.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/productsOptions.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmDocumentosVentas.h"
 
+#include "support/kxTestEmpresa.h"
 #include "support/kxTestQuestions.h"
 
 #include "documentosDbTest.h"
@@ -30,7 +30,6 @@ protected:
     void SetUp() override
     {
         DocumentosDbTest::SetUp();
-        savedProtegido = ProtectedPeriodDate();
         masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
         r.TipoIVA = QStringLiteral("R10");
         r.GrupoContableProd = QStringLiteral("GP");
@@ -42,7 +41,6 @@ protected:
     }
     void TearDown() override
     {
-        SetProtectedPeriodDate(savedProtegido);
         DocumentosDbTest::TearDown();
     }
     static QString T(const char* texto) { return QString::fromLatin1(texto); }
@@ -69,7 +67,6 @@ protected:
         }
     }
 
-    QDate savedProtegido;
 };
 
 // ------------------------------------------------------------ refusals
@@ -126,14 +123,16 @@ TEST_F(CrearDocumentosVentas, TheCustomersWarningIsAskedOnlyWhenTheCallerWantsIt
 
 TEST_F(CrearDocumentosVentas, ADeliveryNoteInsideTheProtectedStockPeriodIsRefusedButAnOrderIsNot)
 {
-    SetProtectedPeriodDate(QDate(2026, 3, 31));
+    // The date stored in the company's record, as the company editor keeps it.
+    KxPeriodoProtegido(*conn, 1, QDate(2026, 3, 31));
     TpuAlbaranVenta albaranes(&owner, conn.get());
     const std::string error = Rechazo([&] { albaranes.NuevoAlbaran(1, 1, false, QDate(2026, 3, 10)); });
-    EXPECT_TRUE(Empieza(error, "EStop:Periodo Bloqueado: No se Permite Modificar o Realizar nuevos movimientos de Almacen "
-                               "con fecha inferior al "))
-        << error;
-    EXPECT_EQ(Rechazo([&] { albaranes.NuevoAlbaran(1, 1, false, QDate(2026, 4, 1)); }), "");
-    albaranes.Cab()->Cancel();
+    EXPECT_EQ(error, "EStop:Periodo Bloqueado: No se Permite Modificar o Realizar nuevos movimientos de Almacen "
+                     "con fecha inferior al 31-03-2026");
+    for (const QDate& fecha : {QDate(2026, 3, 31), QDate(2026, 4, 1)}) {
+        EXPECT_EQ(Rechazo([&] { albaranes.NuevoAlbaran(1, 1, false, fecha); }), "") << fecha.toString(Qt::ISODate).toStdString();
+        albaranes.Cab()->Cancel();
+    }
     TpuDocumentoVenta documentos(&owner, conn.get());
     EXPECT_EQ(Rechazo([&] { documentos.NuevoDocumento(2, 1, false, 1, QDate(2026, 3, 10)); }), "");
     documentos.Cab()->Cancel();

@@ -13,6 +13,7 @@
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "support/kxTestEmpresa.h"
 #include "support/kxTestQuestions.h"
 
 #include <gtest/gtest.h>
@@ -90,11 +91,7 @@ protected:
                  .arg(QLatin1String(unidades), texto(lote), caducidad.isValid() ? Fecha(caducidad) : QStringLiteral("NULL"),
                       QLatin1String(precio), texto(atributo1)));
     }
-    void SetPeriodo(const QDate& d)
-    {
-        Exec(QStringLiteral("UPDATE Empresa SET PeriodoProtegido = %1 WHERE ID = 1")
-                 .arg(d.isValid() ? Fecha(QDateTime(d, QTime(0, 0))) : QStringLiteral("NULL")));
-    }
+    void SetPeriodo(const QDate& d) { KxPeriodoProtegido(*conn, 1, d); }
     static Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
     // A line before the edit.
     static TStrucStockPartida Partida(const char* producto, const char* almacen, const char* unidades, const char* lote = "",
@@ -349,11 +346,36 @@ TEST_F(StockCheck, TheProtectedPeriod)
     TqzPeriodoProtegidoAlmacen2 nuevo(nullptr, conn.get());
     EXPECT_NO_THROW(nuevo.CheckFecha(1, Dia(2000, 1, 1)));
     EXPECT_FALSE(nuevo.GetFecha().isValid());
-    // The rules without a checker read the open company's date.
+}
+
+// A document's date checked by the checker goes through its reader of the
+// stored date: the date the program holds in memory for the open company
+// plays no part.
+TEST_F(StockCheck, TheCheckersDateCheckReadsTheStoredDate)
+{
     const QDate saved = ProtectedPeriodDate();
-    SetProtectedPeriodDate(QDate(2026, 3, 1));
-    EXPECT_THROW(TqzStock::CheckFecha(QDate(2026, 2, 28)), EStop);
-    EXPECT_NO_THROW(TqzStock::CheckFecha(QDate(2026, 3, 1)));
+    SetProtectedPeriodDate(QDate());
+    SetPeriodo(QDate(2026, 3, 1));
+    TqzStock check(nullptr, conn.get());
+    struct TFecha {
+        QDateTime Fecha;
+        bool Rechazada;
+    };
+    for (const TFecha& f : {TFecha{Dia(2026, 2, 28), true}, TFecha{QDateTime(QDate(2026, 2, 28), QTime(23, 59)), true},
+                            TFecha{Dia(2026, 3, 1), false}, TFecha{Dia(2026, 3, 2), false}, TFecha{QDateTime(), false}}) {
+        SCOPED_TRACE(f.Fecha.toString(Qt::ISODate).toStdString());
+        try {
+            check.CheckFecha(f.Fecha);
+            EXPECT_FALSE(f.Rechazada);
+        } catch (const EStop& e) {
+            EXPECT_TRUE(f.Rechazada);
+            EXPECT_EQ(e.Message().toStdString(), kPeriodo.toStdString());
+        }
+    }
+    // No stored date: a date in memory refuses nothing.
+    SetPeriodo(QDate());
+    SetProtectedPeriodDate(QDate(2026, 12, 31));
+    EXPECT_NO_THROW(TqzStock(nullptr, conn.get()).CheckFecha(Dia(2026, 3, 1)));
     SetProtectedPeriodDate(saved);
 }
 
