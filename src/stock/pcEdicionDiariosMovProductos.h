@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -178,6 +179,15 @@ public:
     // Coste") or net cost (1, "&Coste Neto Actual"), in one transaction: a
     // line that cannot be valued leaves the journal as it was and is named.
     void CambiarPrecioValoracion(int opcion);
+    // The lines of a product group (the regularisation's "Agregar Grupo
+    // Productos..."): after the pending changes are posted, one line per
+    // product in the order given, in the warehouse given, numbered on from
+    // the last line in steps of 10000, with a counted stock of 0 (so that it
+    // moves the stock to zero until the count is typed). Unless `todos`, a
+    // product whose stock calculated up to the journal's date is 0 gets no
+    // line and no number. An error stops the run at that product with its
+    // message; the lines already written stay.
+    void AgregarGrupoProductos(const QStringList& productos, const QString& almacen, bool todos);
     // The reader import window, then the lines of what it read.
     void ImportLector();
     // The lines of the grouped reader rows given.
@@ -276,6 +286,21 @@ private:
     bool m_rellenandoEAN = false;
     bool m_sincCantidades = false;
     bool m_sincFisico = false;
+    // What the rules of the line in edit have read (its product and stock
+    // row, the warehouse found, the movement's cost), kept while the line
+    // stays in edit so that its steps do not read them again; the
+    // warehouse found is kept for the whole of a bulk operation.
+    struct TLeidoLinea {
+        QString Producto, Almacen;
+        QString AlmacenValidado;
+        QString ClaveCoste;
+        Money Coste;
+        bool HayCoste = false;
+    };
+    TLeidoLinea m_leido;
+    // Whether the product and stock row components hold those of the
+    // product and warehouse, read in this edit of the line.
+    bool ProductoCargado(const QString& producto, const QString& almacen) const;
 };
 
 class TpcDuplicarMovimientoDiario : public TkxProcedureComponent {

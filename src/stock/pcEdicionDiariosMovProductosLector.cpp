@@ -289,6 +289,40 @@ void TpcEdicionDiariosMovProductos::CambiarPrecioValoracion(int opcion)
     }
 }
 
+void TpcEdicionDiariosMovProductos::AgregarGrupoProductos(const QStringList& productos, const QString& almacen, bool todos)
+{
+    ComprobarNoFinalizado();
+    PostPending();
+    if (ProgresoInicio) ProgresoInicio(QString::fromUtf8("Creando líneas de los productos a Regularizar"), static_cast<int>(productos.size()));
+    const std::function<void()> fin = [this] {
+        if (ProgresoFin) ProgresoFin();
+    };
+    TMasivoDiario masivo(m_masivo, *m_lin, fin);
+    int linea = UltimaLinea();
+    try {
+        for (const QString& producto : productos) {
+            if (ProgresoPaso) ProgresoPaso(producto);
+            m_lin->Append();
+            // Each change recomputes the line: the stock calculated is that
+            // of the product in the warehouse up to the journal's date.
+            LinCampo("Producto")->SetAsString(producto);
+            LinCampo("Almacen")->SetAsString(almacen);
+            if (!todos && LinCampo("UnidStockCalculadas")->AsCurrency().IsZero()) {
+                m_lin->Cancel();
+                continue;
+            }
+            linea += 10000;
+            LinCampo("Linea")->SetAsInteger(linea);
+            LinCampo("UnidStockFisico")->SetAsCurrency(Money());
+            m_lin->Post();
+        }
+    } catch (...) {
+        // The run stops at this product; the lines before it stay.
+        if (Editando(m_lin->DataSet())) m_lin->Cancel();
+        throw;
+    }
+}
+
 void TpcEdicionDiariosMovProductos::ComprobarNoFinalizado()
 {
     if (CabCampo("Estado")->AsInteger() == 0) return;

@@ -500,6 +500,7 @@ TEST_F(EdicionDiarios, AFinalisedRegularisationChangesNoMore)
         {"line deleted", [&] { c->Lin()->Delete(); }},
         {"valued", [&] { c->CambiarPrecioValoracion(0); }},
         {"reader rows", [&] { c->ImportLector(TLecturaLector{QStringLiteral("ALM"), {}, {}, {{QStringLiteral("P"), {}, {}, D("1"), {}}}}); }},
+        {"product group", [&] { c->AgregarGrupoProductos({QStringLiteral("P")}, QStringLiteral("ALM"), true); }},
     };
     for (const auto& k : intentos) {
         SCOPED_TRACE(k.Caso);
@@ -524,7 +525,7 @@ TEST_F(EdicionDiarios, AFinalisedRegularisationChangesNoMore)
     EXPECT_EQ(preguntas.size(), 1);
     EXPECT_EQ(C("Numero")->AsString(), numero);
     EXPECT_FALSE(c->Navigate(2));
-    EXPECT_EQ(pitidos, 8);
+    EXPECT_EQ(pitidos, 9);
 }
 
 // ------------------------------------------------------------ the stock check
@@ -654,6 +655,51 @@ TEST_F(EdicionDiarios, BarcodesAndTheReadersPrefix)
     }
 }
 
+// ------------------------------------------------------------ what a line reads
+
+// A line's rules read its product, stock row and cost once while it stays
+// in edit, yet every change is seen: the price is the average cost of the
+// product in the line's warehouse (3 in ALM, 4 in NORTE, 6 for P2 in
+// NORTE) as the warehouse and product change, back and forth; a cost
+// changed in the database is read by the next line; an unknown warehouse
+// is refused, in bulk mode too, after a known one was found.
+TEST_F(EdicionDiarios, ALinesRulesSeeEveryChangeOfItsProductAndWarehouse)
+{
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, CosteMedio) VALUES "
+                        "(1, 'P', 'ALM', 3), (1, 'P', 'NORTE', 4), (1, 'P2', 'NORTE', 6)"));
+    Componente(0);
+    NuevaLinea("P");
+    const auto linea = [&] {
+        return L("Producto")->AsString() + u'|' + L("Almacen")->AsString() + u'|' + L("Descripcion")->AsString() + u'|' +
+               L("Precio")->AsCurrency().ToSqlText();
+    };
+    EXPECT_EQ(linea(), QStringLiteral("P|ALM|Producto P|3"));
+    L("Almacen")->SetAsString(QStringLiteral("NORTE"));
+    EXPECT_EQ(linea(), QStringLiteral("P|NORTE|Producto P|4"));
+    L("Producto")->SetText(QStringLiteral("P2"));
+    EXPECT_EQ(linea(), QStringLiteral("P2|NORTE|Producto P2|6"));
+    L("Producto")->SetText(QStringLiteral("P"));
+    EXPECT_EQ(linea(), QStringLiteral("P|NORTE|Producto P|4"));
+    L("Cantidad")->SetAsCurrency(D("2"));
+    c->Lin()->Post();
+    Exec(QStringLiteral("UPDATE ProductosStocks SET CosteMedio = 5 WHERE Producto = 'P' AND Almacen = 'NORTE'"));
+    c->Lin()->Append();
+    L("Almacen")->SetAsString(QStringLiteral("NORTE"));
+    L("Producto")->SetText(QStringLiteral("P"));
+    EXPECT_EQ(linea(), QStringLiteral("P|NORTE|Producto P|5"));
+    c->Lin()->Cancel();
+    for (const bool masivo : {false, true}) {
+        SCOPED_TRACE(masivo ? "bulk" : "typed");
+        c->SetModoMasivo(masivo);
+        c->Lin()->Append();
+        L("Almacen")->SetAsString(QStringLiteral("NORTE"));
+        EXPECT_NE(Intentar([&] { L("Almacen")->SetAsString(QStringLiteral("SUR")); }), QString());
+        c->Lin()->Cancel();
+        c->SetModoMasivo(false);
+    }
+    EXPECT_EQ(Lineas("Producto, Almacen, Precio, Cantidad"), QStringLiteral("P|NORTE|4|2"));
+}
+
 // ------------------------------------------------------------ locations, reader rows
 
 // A line's location goes to the product's stock row when it differs, the
@@ -725,6 +771,66 @@ TEST_F(EdicionDiarios, ReaderRowsBecomeLines)
               "10000|P2|1|ALM|1|0|0 30000|P|1|NORTE|6|2|4");
     EXPECT_EQ(Filas(QStringLiteral("SELECT Producto, Almacen, Ubicacion FROM ProductosStocks")),
               QStringList{QStringLiteral("P|NORTE|R-7")});
+}
+
+// ------------------------------------------------------------ a product group
+
+// A product group added to a regularisation dated the 10th, in NORTE: P
+// has 5 (the 1st), P2 3 in and 3 out (0), E6 4 on the 10th itself (it
+// counts), 12345 2 on the 11th (it does not: 0). Without "Todos" the
+// products at 0 get no line and no number; each line counts 0, so that it
+// takes the calculated stock out; with "Todos" every product has its line.
+TEST_F(EdicionDiarios, AProductGroupBecomesLinesCountedAtZero)
+{
+    Mover("P", "NORTE", 0, "5", 1);
+    Mover("P2", "NORTE", 0, "3", 1);
+    Mover("P2", "NORTE", 1, "3", 2);
+    Mover("E6", "NORTE", 0, "4", 10);
+    Mover("12345", "NORTE", 0, "2", 11);
+    Componente(1);
+    QString fase;
+    int inicio = 0, fin = 0;
+    QStringList pasos;
+    c->ProgresoInicio = [&](const QString& f, int n) {
+        fase = f;
+        inicio = n;
+    };
+    c->ProgresoPaso = [&](const QString& producto) { pasos << producto; };
+    c->ProgresoFin = [&] { ++fin; };
+    // A line typed and left in edition: it is posted first.
+    NuevaLinea("P2");
+    const auto lineas = [&] {
+        return Lineas("Linea, Producto, Almacen, UnidStockCalculadas, UnidStockFisico, Tipo, Unidades").toStdString();
+    };
+    c->AgregarGrupoProductos({QStringLiteral("P"), QStringLiteral("P2"), QStringLiteral("E6"), QStringLiteral("12345")},
+                             QStringLiteral("NORTE"), false);
+    EXPECT_EQ(lineas(), "10000|P2|ALM|0|0|0|0 20000|P|NORTE|5|0|1|5 30000|E6|NORTE|4|0|1|4");
+    EXPECT_EQ(fase, QString::fromUtf8("Creando líneas de los productos a Regularizar"));
+    EXPECT_EQ(inicio, 4);
+    EXPECT_EQ(pasos, (QStringList{QStringLiteral("P"), QStringLiteral("P2"), QStringLiteral("E6"), QStringLiteral("12345")}));
+    EXPECT_EQ(fin, 1);
+    EXPECT_FALSE(c->ModoMasivo());
+    // The database took the stock of P and E6 in NORTE to zero.
+    EXPECT_EQ(Suma(QStringLiteral("SELECT SUM(CASE Tipo WHEN 0 THEN Unidades ELSE -Unidades END) FROM Movimientos "
+                                  "WHERE Almacen = 'NORTE' AND Producto IN ('P', 'E6')")),
+              Money());
+
+    c->AgregarGrupoProductos({QStringLiteral("P2"), QStringLiteral("12345")}, QStringLiteral("NORTE"), true);
+    EXPECT_EQ(lineas(), "10000|P2|ALM|0|0|0|0 20000|P|NORTE|5|0|1|5 30000|E6|NORTE|4|0|1|4 40000|P2|NORTE|0|0|0|0 "
+                        "50000|12345|NORTE|0|0|0|0");
+
+    // An unknown product stops the run there with its message; the line
+    // before it stays, the ones after it are not written.
+    const QString error = Intentar([&] {
+        c->AgregarGrupoProductos({QStringLiteral("E6"), QStringLiteral("NOHAY"), QStringLiteral("P")}, QStringLiteral("ALM"), true);
+    });
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_NE(error, QStringLiteral("abort"));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Producto FROM DiarioMovProductosLin WHERE Linea > 50000")),
+              QStringList{QStringLiteral("60000|E6")});
+    EXPECT_EQ(c->Lin()->GetState(), TDataSetState::Browse);
+    EXPECT_EQ(fin, 3);
+    EXPECT_FALSE(c->ModoMasivo());
 }
 
 // ------------------------------------------------------------ prices

@@ -3,7 +3,6 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
-#include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "stock/dmDiarios.h"
 #include "stock/pcEdicionDiariosMovProductos.h"
@@ -94,50 +93,15 @@ void TqzPR320::ComprobarFechaDuplicado(const QDateTime& fecha) { Edicion->CheckF
 
 void TqzPR320::AgregarGrupoProductos()
 {
-    TDataSet* cab = Edicion->Cab()->Query();
     auto* w = dynamic_cast<TqzPR320R*>(CreateModule(QStringLiteral("TqzPR320R"), this));
     if (!w) return;
     struct TLiberar {
         TkxModuleForm* w;
         ~TLiberar() { FreeModule(w); }
     } liberar{w};
-    w->SetFecha(cab->FieldByName(QStringLiteral("Fecha"))->AsDateTime());
+    w->SetFecha(Edicion->Cab()->FieldByName(QStringLiteral("Fecha"))->AsDateTime());
     if (w->ShowModuleModal() != mrOk) return;
-    const QStringList productos = w->Productos();
-    const QString almacen = w->Almacen();
-    const bool todos = w->Seleccion() == TSeleccionRegularizar::Todos;
-    Edicion->PostPending();
-    TDataSet* lin = Edicion->Lin()->Query();
-    int linea = 0;
-    for (lin->First(); !lin->Eof(); lin->Next()) linea = std::max(linea, static_cast<int>(lin->FieldByName(QStringLiteral("Linea"))->AsInteger()));
-    if (Edicion->ProgresoInicio) Edicion->ProgresoInicio(QStringLiteral("Creando líneas de los productos a Regularizar"), productos.size());
-    TkxDBGrid* rejilla = Rejilla();
-    if (rejilla) rejilla->setEnabled(false);
-    Edicion->SetModoMasivo(true);
-    struct TRestaurar {
-        TqzPR320* v;
-        TkxDBGrid* r;
-        ~TRestaurar()
-        {
-            if (r) r->setEnabled(true);
-            v->Edicion->SetModoMasivo(false);
-            if (v->Edicion->ProgresoFin) v->Edicion->ProgresoFin();
-        }
-    } restaurar{this, rejilla};
-    for (const QString& producto : productos) {
-        if (Edicion->ProgresoPaso) Edicion->ProgresoPaso(producto);
-        Edicion->Lin()->Append();
-        lin->FieldByName(QStringLiteral("Producto"))->SetAsString(producto);
-        lin->FieldByName(QStringLiteral("Almacen"))->SetAsString(almacen);
-        if (!todos && lin->FieldByName(QStringLiteral("UnidStockCalculadas"))->AsCurrency().IsZero()) {
-            Edicion->Lin()->Cancel();
-            continue;
-        }
-        linea += 10000;
-        lin->FieldByName(QStringLiteral("Linea"))->SetAsInteger(linea);
-        lin->FieldByName(QStringLiteral("UnidStockFisico"))->SetAsCurrency(Money());
-        Edicion->Lin()->Post();
-    }
+    Edicion->AgregarGrupoProductos(w->Productos(), w->Almacen(), w->Seleccion() == TSeleccionRegularizar::Todos);
 }
 
 void TqzPR320::CambiarPrecioValoracion()
