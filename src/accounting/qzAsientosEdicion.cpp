@@ -890,7 +890,7 @@ void TpcEdicionAsientos::AntesDeBorrarLinea()
 void TpcEdicionAsientos::DejarEfectoPendiente(int efecto)
 {
     if (!d->efectos) d->efectos = CreateDataComponent<portfolio::TdcEfectos>(this, m_connection);
-    if (d->efectos->SelectByPK(Variant(efecto))) d->efectos->DejarPendiente();
+    if (d->efectos->SelectByPK(Variant(efecto))) d->efectos->DejarPendienteDesdeApunte();
 }
 
 void TpcEdicionAsientos::Rotulos()

@@ -1,24 +1,21 @@
-// The company's banks (Bancos), its bills to collect and to pay (Efectos)
-// and the remittances of bills to collect (RemesasCobros).
+// The company's banks (Bancos) with their drop-down list, and the IBAN
+// input the bank and bill records share. The bills and remittances
+// (dmEfectos.h) come with it.
 #pragma once
 
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBLookUp.h"
+#include "portfolio/dmEfectos.h"
 
-#include <functional>
-
-class TkxConnection;
+class TField;
 
 namespace portfolio {
 
-// Bill portfolios (Cartera).
-enum class TCartera : int { Cobro = 0, Pago = 1 };
-
-// Situations of a bill (Situacion).
-enum class TSituacionEfecto : int { Pendiente = 0, Impagado = 1, Abono = 2, ACuenta = 3 };
-
-// States of a remittance of bills to collect (Estado).
-enum class TEstadoRemesa : int { Borrador = 0, Procesada = 1, Contabilizada = 2 };
-
+// A bank of the company. A new one is active (Estatus 0 "Activo"; 1 "Baja"
+// withdraws it) with the company's SEPA suffix as its remittances' suffix
+// and its creation stamped; every save stamps the update and the user.
+// Its code is typed only while it is new; the navigation steps by code
+// within the company.
 class TdcBancos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
@@ -26,71 +23,21 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
-};
-
-// States of a bill (Estado).
-enum class TEstadoEfecto : int { PdteImprimir = 0, Impreso = 1, Remesado = 2, Contabilizado = 3 };
-
-// The bills of one portfolio: receivables (the default) or payables. A new
-// bill belongs to the component's portfolio; one saved without a number
-// gets the next of the company. CALEstado ("Estado Efecto") reads
-// "Cancelado" for a settled bill, else "IMPAGADO Pendiente", "ABONO
-// Pendiente" or "A CUENTA" by its situation (empty for a plain pending one).
-class TdcEfectos : public TkxDataComponent {
-public:
-    using TkxDataComponent::TkxDataComponent;
-
-    void SetTipoCartera(TCartera cartera) { m_cartera = cartera; }
-    TCartera GetTipoCartera() const { return m_cartera; }
-
-    // The bill the component is on back to pending, when the entry line
-    // that settled it goes: refused (EStop) for a bill returned unpaid in
-    // an entry or taken by a remittance; asks for confirmation (No: silent
-    // EAbort); undoes the bill's cash-basis VAT movement (AnularIVACajaEfecto)
-    // and leaves it pending (Cancelado 0, Estado 0) without collection or
-    // payment date and means.
-    void DejarPendiente();
-
-protected:
-    void GetParams(TkxDCParams& params) override;
-    void DefineFields() override;
-    void AfterCreate() override;
     void OnNewRecord() override;
     void BeforePost() override;
-    void OnCalcFields() override;
-
-private:
-    TCartera m_cartera = TCartera::Cobro;
+    bool DoNavigate(int direction) override;
 };
 
-// The next number of a bill of the company (the highest + 1), drawn inside
-// the caller's transaction, which from here to its end holds the company's
-// bill numbering (on PostgreSQL a lock of the transaction, on SQLite its
-// write transaction): programs creating bills of one company at once take
-// their numbers one after another and never the same. A new bill without a
-// number is numbered so as it is stored, in the transaction of its insert.
-int SiguienteNumeroEfecto(TkxConnection& connection, int empresa);
-
-// A cancelled bill, or one collected on account, back to pending after
-// the user says "Si" in the options question titled "Efecto : " + its
-// document: Cancelado 0, no cancellation date nor remittance, Estado 1
-// (printed). True when done; false for any other bill or answer.
-bool DescancelarEfecto(TdcEfectos& efectos);
-
-// The undo of the cash-basis VAT movement of the bill the component is on,
-// given by the accounting's registration (the VAT books are above the
-// bills); empty until then, and nothing is undone.
-using TAnularIVACajaEfecto = std::function<void(TdcEfectos& efectos)>;
-void RegisterAnularIVACajaEfecto(TAnularIVACajaEfecto anular);
-const TAnularIVACajaEfecto& AnularIVACajaEfecto();
-
-class TdcRemesasCobros : public TkxDataComponent {
+// The company's active banks by code, "Codigo;Nombre"; "Editar..." opens
+// TqzCA003. A withdrawn bank is not offered (it still opens by its code).
+class TluBancos : public TkxDataComponentLookUpList {
 public:
-    using TkxDataComponent::TkxDataComponent;
-
-protected:
-    void GetParams(TkxDCParams& params) override;
-    void DefineFields() override;
+    explicit TluBancos(QObject* owner = nullptr);
+    void RefreshList() override;
 };
+
+// The IBAN input of an account field: the mask of its groups of four, and
+// a typed text stored without blanks (what the mask leaves out).
+void MascaraIBAN(TField* field);
 
 } // namespace portfolio

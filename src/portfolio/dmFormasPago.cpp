@@ -2,6 +2,7 @@
 
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
 
 namespace portfolio {
@@ -63,11 +64,18 @@ void TdcFormasPago::DefineFields()
     contrapartida->GetAnnex()->LookupModule = QStringLiteral("TqzZEV512D");
     Decorate<TkxSmallintField>("GeneraEfecto", QStringLiteral("Genera Efecto"))->GetAnnex()->SetIsBoolean(true);
     Decorate<TkxSmallintField>("DescuentaAbonos", QStringLiteral("Descuenta Abonos"))->GetAnnex()->SetIsBoolean(true);
+    Decorate<TkxSmallintField>("FianzaAlquiler", QStringLiteral("Fianza en Alquiler"))->GetAnnex()->SetIsBoolean(true);
     Decorate<TkxBCDField>("PorcIRPF", QStringLiteral("% IRPF"), 4);
     auto* calculo = Decorate<TkxSmallintField>("CalculoIRPF", QStringLiteral("Tipo Cálculo IRPF"), 12);
     calculo->SetDisplayFormat(JoinOptions({QStringLiteral("Base Imponible"), QStringLiteral("Base Imp. + Cuota IVA")}));
     calculo->SetAlignment(Qt::AlignLeft);
     Decorate<TkxStringField>("EquivalenciaEDI", QStringLiteral("Equivalencia EDI"));
+    Decorate<TkxStringField>("CodigoCYC", QStringLiteral("Código CyC"));
+    auto* cuenta = Decorate<TkxStringField>("Cuenta", QStringLiteral("IBAN Transferencia"));
+    cuenta->GetAnnex()->SetIsCode(true);
+    cuenta->GetAnnex()->UpperCase = true;
+    MascaraIBAN(cuenta);
+    Decorate<TkxStringField>("Swift", QStringLiteral("BIC Transferencia"))->GetAnnex()->UpperCase = true;
 }
 
 void TdcFormasPago::OnNewRecord()

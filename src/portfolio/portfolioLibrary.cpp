@@ -63,6 +63,7 @@ void Register()
     RegisterDataComponentClass<TdcBancos>();
     RegisterDataComponentClass<TdcEfectos>();
     RegisterDataComponentClass<TdcRemesasCobros>();
+    RegisterDataComponentClass<TdcRemesasPagos>();
     RegisterDataComponentClass<TdcCajas>();
     RegisterDataComponentClass<TdcCajasFormasPago>();
     RegisterDataComponentClass<TdcCajasMovimientos>();
@@ -70,6 +71,7 @@ void Register()
     RegisterDataComponentClass<TdcCajasMovimientosFormasPago>();
     RegisterLookUpListClass<TluFormasPago>();
     RegisterLookUpListClass<TluTiposEfecto>();
+    RegisterLookUpListClass<TluBancos>();
     RegisterContributions();
 }
 

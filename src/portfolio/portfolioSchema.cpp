@@ -1,5 +1,7 @@
 #include "portfolio/portfolioSchema.h"
 
+#include <algorithm>
+
 namespace portfolio {
 
 namespace {
@@ -19,6 +21,23 @@ constexpr int kBankAccountsVersion = 36;
 // movements with their documents and payments; and what a new bill gets
 // stamped (its SEPA creditor suffix, its creation and update).
 constexpr int kCashDesksVersion = 44;
+// The bills as the bill window and its operations keep them: the banks'
+// whole record, the payment methods' transfer account, what a bill keeps
+// of its collection entry, its return unpaid and its claims, the
+// remittances of bills to collect and to pay with text numbers.
+constexpr int kBillsVersion = 51;
+
+// The free fields of a record of the bills version: two texts, a date, a
+// whole number of the given kind and an amount.
+QList<TkxColumnDecl> FreeFields(TFieldType entero)
+{
+    using T = TFieldType;
+    QList<TkxColumnDecl> columns{SchemaColumn("LibreTexto1", T::String, 100), SchemaColumn("LibreTexto2", T::String, 100),
+                                 SchemaColumn("LibreFecha1", T::DateTime), SchemaColumn("LibreEntero1", entero),
+                                 WithDefault(SchemaColumn("LibreNumerico1", T::BCD), "0")};
+    for (TkxColumnDecl& c : columns) c.Version = kBillsVersion;
+    return columns;
+}
 
 // A table new with the cash desks: it and every column of it.
 TkxTableDecl CashDesksTable(TkxTableDecl table)
@@ -178,7 +197,9 @@ QList<TkxTableDecl> Build()
     tables << tiposEfecto;
 
     // Payment methods: how many bills an invoice gets and when they fall
-    // due, or the account that settles it at once.
+    // due, or the account that settles it at once; since the bills
+    // version, whether the method is a rent deposit, its code for the
+    // credit insurer and the account customers transfer to.
     TkxTableDecl formasPago;
     formasPago.Name = QStringLiteral("FormasPago");
     formasPago.Columns = {
@@ -195,119 +216,197 @@ QList<TkxTableDecl> Build()
         SchemaColumn("Contrapartida", T::String, 20),
         WithDefault(SchemaColumn("GeneraEfecto", T::Smallint), "1"),
         WithDefault(SchemaColumn("DescuentaAbonos", T::Smallint), "0"),
+        Since(kBillsVersion, WithDefault(SchemaColumn("FianzaAlquiler", T::Smallint), "0", true)),
         WithDefault(SchemaColumn("PorcIRPF", T::BCD), "0"),
         WithDefault(SchemaColumn("CalculoIRPF", T::Smallint), "0"),
         SchemaColumn("EquivalenciaEDI", T::String, 50),
+        Since(kBillsVersion, SchemaColumn("CodigoCYC", T::String, 20)),
+        Since(kBillsVersion, SchemaColumn("Cuenta", T::String, 34)),
+        Since(kBillsVersion, SchemaColumn("Swift", T::String, 11)),
     };
     formasPago.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
     formasPago.PerCompany = true;
     tables << formasPago;
-    // Banks of the company: its own accounts (CCC, kept as IBAN once
-    // converted) and their BIC.
+
+    // Banks of the company: its own account (CCC, kept as IBAN) and its
+    // BIC, the ledger accounts the collection and payment entries post to;
+    // since the bills version, the bank's name (its former description),
+    // whether it is still in use (Estatus 0 active, 1 withdrawn), the
+    // presenter suffix of its remittances, its address and contacts, the
+    // assignor's risk account and identifier, its stamps and free fields.
+    const auto bank = [](TkxColumnDecl column) { return Since(kBillsVersion, std::move(column)); };
     TkxTableDecl bancos;
     bancos.Name = QStringLiteral("Bancos");
     bancos.Columns = {
         NotNull(SchemaColumn("Empresa", T::Smallint)),
         NotNull(SchemaColumn("Codigo", T::String, 10)),
-        SchemaColumn("Descripcion", T::String, 50),
-        SchemaColumn("CCC", T::String, 34),
-        SchemaColumn("Swift", T::String, 11),
+        Renamed(kBillsVersion, "Descripcion", SchemaColumn("Nombre", T::String, 50)),
         Since(kBankAccountsVersion, SchemaColumn("CuentaContable", T::String, 20)),
         Since(kBankAccountsVersion, SchemaColumn("CuentaEfecDescontados", T::String, 20)),
         Since(kBankAccountsVersion, SchemaColumn("CuentaDeudasPorEfectos", T::String, 20)),
+        bank(WithDefault(SchemaColumn("Estatus", T::Smallint), "0", true)),
+        SchemaColumn("CCC", T::String, 34),
+        bank(SchemaColumn("IBAN", T::String, 34)),
+        SchemaColumn("Swift", T::String, 11),
+        bank(SchemaColumn("RemesaSufijo", T::String, 10)),
+        bank(SchemaColumn("NIF", T::String, 20)),
+        bank(SchemaColumn("DirFiscal1", T::String, 100)),
+        bank(SchemaColumn("DirFiscal2", T::String, 100)),
+        bank(SchemaColumn("Poblacion", T::String, 60)),
+        bank(SchemaColumn("CPostal", T::String, 10)),
+        bank(SchemaColumn("Estado", T::String, 60)),
+        bank(SchemaColumn("Pais", T::String, 10)),
+        bank(SchemaColumn("Responsable", T::String, 100)),
+        bank(SchemaColumn("Telefono1", T::String, 20)),
+        bank(SchemaColumn("Telefono2", T::String, 20)),
+        bank(SchemaColumn("Telefono3", T::String, 20)),
+        bank(SchemaColumn("Fax", T::String, 20)),
+        bank(SchemaColumn("EMail1", T::String, 100)),
+        bank(SchemaColumn("EMail2", T::String, 100)),
+        bank(SchemaColumn("PaginaWeb", T::String, 100)),
+        bank(SchemaColumn("Comentario", T::String, 255)),
+        bank(SchemaColumn("FechaAlta", T::DateTime)),
+        bank(SchemaColumn("Actualizado", T::DateTime)),
+        bank(SchemaColumn("Operador", T::Smallint)),
+        bank(SchemaColumn("CuentaRiesgoCedente", T::String, 20)),
+        bank(SchemaColumn("IdentificadorCedente", T::String, 35)),
     };
+    bancos.Columns << FreeFields(T::Integer);
     bancos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
     bancos.PerCompany = true;
     tables << bancos;
 
-    // Bills to collect (Cartera 0) and to pay (Cartera 1): the account they
-    // are paid through and their direct-debit mandate; since the receivables
-    // version, what a customer's portfolio state reads of them (the ledger
-    // account, the customer or supplier, the situation, the amount still
-    // pending, the remittance that took the bill and its due date).
+    // Bills to collect (Cartera 0) and to pay (Cartera 1), in the order
+    // their component shows them: the document and instalment, the account
+    // and amounts, the due date, the settlement (Cancelado, its date, the
+    // invoice that settled a credit), the remittance that took the bill
+    // (its number as text, blank when none), the collection or payment
+    // (MedioCobroPago 0 bank account, 1 cheque, 2 others, 3 not collected
+    // nor paid; null when not given) and its entry, the return unpaid with
+    // its entry and the bills it links, the debtor's account and mandate,
+    // the VAT-book invoice the bill comes from, its stamps and free fields.
     const auto since = [](TkxColumnDecl column) { return Since(kReceivablesStateVersion, std::move(column)); };
+    const auto posting = [](TkxColumnDecl column) { return Since(kBillPostingVersion, std::move(column)); };
+    const auto bills = [](TkxColumnDecl column) { return Since(kBillsVersion, std::move(column)); };
     TkxTableDecl efectos;
     efectos.Name = QStringLiteral("Efectos");
     efectos.Columns = {
         NotNull(SchemaColumn("Empresa", T::Smallint)),
         NotNull(SchemaColumn("Numero", T::Integer)),
         WithDefault(SchemaColumn("Cartera", T::Smallint), "0", true),
-        WithDefault(SchemaColumn("Cancelado", T::Smallint), "0", true),
         SchemaColumn("Documento", T::String, 20),
         WithDefault(SchemaColumn("NumeroVto", T::Smallint), "1"),
+        posting(SchemaColumn("Serie", T::Smallint)),
+        posting(SchemaColumn("Factura", T::String, 20)),
+        Since(kCashDesksVersion, SchemaColumn("Proyecto", T::String, 30)),
+        since(SchemaColumn("Cuenta", T::String, 20)),
+        posting(SchemaColumn("Nombre", T::String, 100)),
+        posting(SchemaColumn("TipoEfecto", T::String, 10)),
+        posting(SchemaColumn("Moneda", T::String, 3)),
+        posting(WithDefault(SchemaColumn("Cotizacion", T::Float), "1")),
+        since(WithDefault(SchemaColumn("ImportePdte", T::BCD), "0")),
+        posting(WithDefault(SchemaColumn("ImporteInicial", T::BCD), "0")),
+        Since(kInvoiceDateVersion, SchemaColumn("FechaFra", T::DateTime)),
+        since(SchemaColumn("FechaVto", T::DateTime)),
+        WithDefault(SchemaColumn("Cancelado", T::Smallint), "0", true),
+        posting(SchemaColumn("FechaCancel", T::DateTime)),
+        Since(kCashDesksVersion, SchemaColumn("CanceladoEnFactura", T::String, 20)),
+        posting(SchemaColumn("FormaPago", T::String, 10)),
+        since(Retyped(kBillsVersion, T::Integer, 0, SchemaColumn("Remesa", T::String, 20))),
+        posting(SchemaColumn("FechaCobroPago", T::DateTime)),
+        posting(SchemaColumn("Banco", T::String, 10)),
+        posting(SchemaColumn("FechaImpago", T::DateTime)),
+        bills(SchemaColumn("MotivoImpago", T::String, 255)),
+        bills(WithDefault(SchemaColumn("GastosImpago", T::BCD), "0")),
+        bills(SchemaColumn("FechaReclamacion", T::DateTime)),
+        bills(SchemaColumn("ModelReclamacion", T::Smallint)),
+        posting(SchemaColumn("IBAN", T::String, 34)),
         SchemaColumn("CCC", T::String, 34),
         SchemaColumn("Swift", T::String, 11),
-        SchemaColumn("SEPA_FechaFirmaMandato", T::DateTime),
-        WithDefault(SchemaColumn("SEPA_TipoPago", T::Smallint), "0"),
         WithDefault(SchemaColumn("SEPA_TipoMandato", T::Smallint), "0"),
         SchemaColumn("SEPA_ReferenciaMandato", T::String, 35),
+        SchemaColumn("SEPA_FechaFirmaMandato", T::DateTime),
+        WithDefault(SchemaColumn("SEPA_TipoPago", T::Smallint), "0"),
         SchemaColumn("SEPA_TipoAdeudo", T::String, 4),
-        since(SchemaColumn("Cuenta", T::String, 20)),
-        since(SchemaColumn("ClienteProveedor", T::Integer)),
-        since(WithDefault(SchemaColumn("Situacion", T::Smallint), "0", true)),
-        since(WithDefault(SchemaColumn("ImportePdte", T::BCD), "0")),
-        since(SchemaColumn("Remesa", T::Integer)),
-        since(SchemaColumn("FechaVto", T::DateTime)),
-        Since(kInvoiceDateVersion, SchemaColumn("FechaFra", T::DateTime)),
-        // Since the posting version: the invoice and its VAT-book invoice
-        // (FraContable...), the bill's kind, state and amounts, its
-        // collection or payment (MedioCobroPago 0 bank account, 1 cheque,
-        // 2 others; null when not given) and the entry of an unpaid return.
-        Since(kBillPostingVersion, SchemaColumn("Factura", T::String, 20)),
-        Since(kBillPostingVersion, SchemaColumn("Serie", T::Smallint)),
-        Since(kBillPostingVersion, WithDefault(SchemaColumn("Estado", T::Smallint), "0", true)),
-        Since(kBillPostingVersion, SchemaColumn("Banco", T::String, 10)),
-        Since(kBillPostingVersion, SchemaColumn("Nombre", T::String, 100)),
-        Since(kBillPostingVersion, SchemaColumn("Moneda", T::String, 3)),
-        Since(kBillPostingVersion, WithDefault(SchemaColumn("Cotizacion", T::Float), "1")),
-        Since(kBillPostingVersion, WithDefault(SchemaColumn("ImporteInicial", T::BCD), "0")),
-        Since(kBillPostingVersion, SchemaColumn("TipoEfecto", T::String, 10)),
-        Since(kBillPostingVersion, SchemaColumn("VendedorComprador", T::Integer)),
-        Since(kBillPostingVersion, SchemaColumn("FormaPago", T::String, 10)),
-        Since(kBillPostingVersion, SchemaColumn("IBAN", T::String, 34)),
-        Since(kBillPostingVersion, WithDefault(SchemaColumn("Conforme", T::Smallint), "0")),
-        Since(kBillPostingVersion, SchemaColumn("FechaCancel", T::DateTime)),
-        Since(kBillPostingVersion, SchemaColumn("Comentario", T::String, 255)),
-        Since(kBillPostingVersion, SchemaColumn("FechaCobroPago", T::DateTime)),
-        Since(kBillPostingVersion, SchemaColumn("FechaImpago", T::DateTime)),
-        Since(kBillPostingVersion, SchemaColumn("MedioCobroPago", T::Smallint)),
-        Since(kBillPostingVersion, SchemaColumn("ImpagoAsientoEjercicio", T::Smallint)),
-        Since(kBillPostingVersion, SchemaColumn("ImpagoAsientoNumero", T::Integer)),
-        Since(kBillPostingVersion, SchemaColumn("FraContableEjercicio", T::Smallint)),
-        Since(kBillPostingVersion, SchemaColumn("FraContableLibro", T::Smallint)),
-        Since(kBillPostingVersion, SchemaColumn("FraContableNumero", T::Integer)),
-        Since(kBillPostingVersion, SchemaColumn("FraContableIVACajaLinea", T::Integer)),
         Since(kCashDesksVersion, SchemaColumn("SEPA_Sufijo", T::String, 10)),
+        posting(SchemaColumn("VendedorComprador", T::Integer)),
+        posting(SchemaColumn("Comentario", T::String, 255)),
+        bills(WithDefault(SchemaColumn("Seleccionado", T::Smallint), "0", true)),
+        posting(WithDefault(SchemaColumn("Conforme", T::Smallint), "0")),
+        posting(WithDefault(SchemaColumn("Estado", T::Smallint), "0", true)),
+        since(WithDefault(SchemaColumn("Situacion", T::Smallint), "0", true)),
+        bills(SchemaColumn("Interno", T::Integer)),
+        posting(SchemaColumn("FraContableLibro", T::Smallint)),
+        posting(SchemaColumn("FraContableEjercicio", T::Smallint)),
+        posting(SchemaColumn("FraContableNumero", T::Integer)),
+        posting(SchemaColumn("FraContableIVACajaLinea", T::Integer)),
+        bills(SchemaColumn("CancelacionAsientoEjercicio", T::Smallint)),
+        bills(SchemaColumn("CancelacionAsientoNumero", T::Integer)),
+        posting(SchemaColumn("ImpagoAsientoEjercicio", T::Smallint)),
+        posting(SchemaColumn("ImpagoAsientoNumero", T::Integer)),
+        bills(SchemaColumn("ImpagoNuevoEfecto", T::Integer)),
+        bills(SchemaColumn("ImpagoAnteriorEfecto", T::Integer)),
+        posting(SchemaColumn("MedioCobroPago", T::Smallint)),
+        since(SchemaColumn("ClienteProveedor", T::Integer)),
         Since(kCashDesksVersion, SchemaColumn("FechaCreado", T::DateTime)),
         Since(kCashDesksVersion, SchemaColumn("FechaActualizado", T::DateTime)),
         Since(kCashDesksVersion, SchemaColumn("Operador", T::Smallint)),
-        // The project of the invoice a receivable comes from, and the
-        // invoice that settled a credit or a receipt on account.
-        Since(kCashDesksVersion, SchemaColumn("Proyecto", T::String, 30)),
-        Since(kCashDesksVersion, SchemaColumn("CanceladoEnFactura", T::String, 20)),
+        bills(SchemaColumn("NumeroCheque", T::String, 30)),
     };
+    efectos.Columns << FreeFields(T::Smallint);
     efectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
     // A customer's open bills are read by their account; an invoice's bills
     // by its number (the posting of each sales invoice).
     efectos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Cuenta")}, false, false},
                        {QString(), {QStringLiteral("Empresa"), QStringLiteral("Factura")}, false, false}};
+    // A remittance number 0 meant none: blank now.
+    efectos.Upgrades = {{kBillsVersion, QStringLiteral("UPDATE Efectos SET Remesa = NULL WHERE Remesa = '0'")}};
     efectos.PerCompany = true;
     tables << efectos;
 
-    // Remittances of bills to collect: state 0 draft, 1 processed, 2 posted,
-    // and the date the bank discounted them.
-    TkxTableDecl remesas;
-    remesas.Name = QStringLiteral("RemesasCobros");
-    remesas.Columns = {
-        since(NotNull(SchemaColumn("Empresa", T::Smallint))),
-        since(NotNull(SchemaColumn("Numero", T::Integer))),
-        since(WithDefault(SchemaColumn("Estado", T::Smallint), "0", true)),
-        since(SchemaColumn("FechaDescuento", T::DateTime)),
+    // Remittances of bills to collect and to pay: the number (text; a
+    // collection remittance's former whole number kept as its text), the
+    // series, the bank, the date it is presented and the date the bank
+    // discounts the collections or pays the payments, its kind, its state
+    // (0 draft, 1 processed, 2 posted), the presenter's suffix, its entry,
+    // its stamps and free fields. The collection remittances held only the
+    // number, the state and the discount date before the bills version.
+    const auto remittance = [&](const char* name, const char* fecha) {
+        TkxTableDecl t;
+        t.Name = QString::fromLatin1(name);
+        t.Columns = {
+            NotNull(SchemaColumn("Empresa", T::Smallint)),
+            Retyped(kBillsVersion, T::Integer, 0, NotNull(SchemaColumn("Numero", T::String, 20))),
+            bills(WithDefault(SchemaColumn("Serie", T::Smallint), "0", true)),
+            bills(SchemaColumn("Banco", T::String, 10)),
+            bills(SchemaColumn("Fecha", T::DateTime)),
+            SchemaColumn(fecha, T::DateTime),
+            bills(WithDefault(SchemaColumn("Tipo", T::Smallint), "0", true)),
+            WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+            bills(SchemaColumn("Sufijo", T::String, 10)),
+            bills(SchemaColumn("AsientoEjercicio", T::Smallint)),
+            bills(SchemaColumn("AsientoNumero", T::Integer)),
+            bills(SchemaColumn("FechaCreada", T::DateTime)),
+            bills(SchemaColumn("FechaActualizada", T::DateTime)),
+            bills(SchemaColumn("Comentario", T::String, 255)),
+            bills(SchemaColumn("Operador", T::Smallint)),
+        };
+        t.Columns << FreeFields(T::Smallint);
+        t.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
+        t.PerCompany = true;
+        return t;
     };
-    remesas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
-    remesas.PerCompany = true;
-    remesas.Version = kReceivablesStateVersion;
-    tables << remesas;
+    TkxTableDecl remesasCobros = remittance("RemesasCobros", "FechaDescuento");
+    remesasCobros.Version = kReceivablesStateVersion;
+    for (TkxColumnDecl& c : remesasCobros.Columns) c.Version = std::max(c.Version, kReceivablesStateVersion);
+    tables << remesasCobros;
+    TkxTableDecl remesasPagos = remittance("RemesasPagos", "FechaPago");
+    remesasPagos.Version = kBillsVersion;
+    for (TkxColumnDecl& c : remesasPagos.Columns) {
+        c.Version = kBillsVersion;
+        c.RetypedIn = 0;
+    }
+    tables << remesasPagos;
 
     AddCashDesks(tables);
     return tables;

@@ -220,7 +220,7 @@ TEST_F(CancelarEfectosAsiento, ABillBackToPendingLosesItsCashBasisMovement)
     ASSERT_TRUE(efectos->SelectByPK(Variant(1)));
     TkxScriptedQuestions preguntas;
     preguntas.Answers = {mrYes};
-    efectos->DejarPendiente();
+    efectos->DejarPendienteDesdeApunte();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVACaja")), QStringList{"0"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, Estado, FechaCobroPago, MedioCobroPago, FraContableIVACajaLinea "
                                   "FROM Efectos WHERE Numero = 1")),

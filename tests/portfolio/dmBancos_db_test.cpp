@@ -49,6 +49,10 @@ TEST_F(Bills, ABillBelongsToItsComponentsPortfolio)
         efectos->AppendRecord();
         efectos->FieldByName(QStringLiteral("Numero"))->SetAsInteger(++numero);
         efectos->FieldByName(QStringLiteral("Cuenta"))->SetAsString(QStringLiteral("430000007"));
+        efectos->FieldByName(QStringLiteral("Documento"))->SetAsString(QStringLiteral("F-1"));
+        efectos->FieldByName(QStringLiteral("ImportePdte"))->SetAsString(QStringLiteral("0"));
+        for (const char* fecha : {"FechaFra", "FechaVto"})
+            efectos->FieldByName(QString::fromLatin1(fecha))->SetAsDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
         efectos->Post();
     }
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Empresa, Numero, Cartera, Cancelado, Situacion, ImportePdte FROM Efectos "
@@ -63,7 +67,9 @@ TEST_F(Bills, ABillBelongsToItsComponentsPortfolio)
     }
     auto* remesas = CreateDataComponent<TdcRemesasCobros>(&owner, conn.get());
     remesas->AppendRecord();
-    remesas->FieldByName(QStringLiteral("Numero"))->SetAsInteger(1);
+    remesas->FieldByName(QStringLiteral("Numero"))->SetAsString(QStringLiteral("1"));
+    remesas->FieldByName(QStringLiteral("Banco"))->SetAsString(QStringLiteral("B1"));
+    remesas->FieldByName(QStringLiteral("Serie"))->SetAsInteger(0);
     remesas->FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
     EXPECT_EQ(remesas->FieldByName(QStringLiteral("Estado"))->DisplayText(), QStringLiteral("Borrador"));
     remesas->FieldByName(QStringLiteral("Estado"))->SetAsInteger(1);

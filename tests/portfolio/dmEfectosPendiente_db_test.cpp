@@ -10,6 +10,7 @@
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMoney.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
@@ -55,9 +56,10 @@ protected:
     void Efecto(int cancelado, const QString& columnas, const QString& valores)
     {
         const QString fecha = Fecha(QDate(2026, 2, 1));
-        conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Documento, Cancelado, Estado, "
-                                           "FechaCancel, FechaCobroPago, MedioCobroPago%1) VALUES (1, 1, 0, 'F-1', %2, 3, "
-                                           "%3, %3, 1%4)")
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Documento, Cuenta, FechaFra, FechaVto, "
+                                           "Cancelado, Estado, FechaCancel, FechaCobroPago, MedioCobroPago, "
+                                           "CancelacionAsientoEjercicio, CancelacionAsientoNumero%1) VALUES (1, 1, 0, 'F-1', "
+                                           "'43000001', %3, %3, %2, 3, %3, %3, 1, 2026, 41%4)")
                                 .arg(columnas)
                                 .arg(cancelado)
                                 .arg(fecha, valores));
@@ -67,7 +69,7 @@ protected:
     {
         return KxQueryRows(*conn,
                            QStringLiteral("SELECT Cancelado, Estado, FechaCancel, FechaCobroPago, MedioCobroPago, Remesa, "
-                                          "Situacion FROM Efectos"),
+                                          "Situacion, CancelacionAsientoEjercicio, CancelacionAsientoNumero FROM Efectos"),
                            true);
     }
 
@@ -93,14 +95,14 @@ TEST_F(EfectoPendiente, FromTheEntryLineRefusedAskedOrPending)
     const QList<Caso> casos = {
         {"returned unpaid", QStringLiteral(", ImpagoAsientoEjercicio, ImpagoAsientoNumero"), QStringLiteral(", 2026, 57"), {},
          QStringLiteral("Error: Apunte con efecto relacionado con un Impagado en el Asiento: 57"),
-         {cancelado + QStringLiteral("<null>|0")}, {}},
-        {"in a remittance", QStringLiteral(", Remesa"), QStringLiteral(", 12"), {},
-         QStringLiteral("No es posible borrar este apunte porque esa relacionado con la Remesa: 12"),
-         {cancelado + QStringLiteral("12|0")}, {}},
-        {"unpaid entry 0 and remittance 0 are none; the user says No", QStringLiteral(", ImpagoAsientoNumero, Remesa"),
-         QStringLiteral(", 0, 0"), {mrNo}, QStringLiteral("<abort>"), {cancelado + QStringLiteral("0|0")}, {}},
+         {cancelado + QStringLiteral("<null>|0|2026|41")}, {}},
+        {"in a remittance", QStringLiteral(", Remesa"), QStringLiteral(", 'RC-12'"), {},
+         QStringLiteral("No es posible borrar este apunte porque esa relacionado con la Remesa: RC-12"),
+         {cancelado + QStringLiteral("RC-12|0|2026|41")}, {}},
+        {"unpaid entry 0 and a blank remittance are none; the user says No", QStringLiteral(", ImpagoAsientoNumero, Remesa"),
+         QStringLiteral(", 0, ' '"), {mrNo}, QStringLiteral("<abort>"), {cancelado + QStringLiteral(" |0|2026|41")}, {}},
         {"the user says Yes", QString(), QString(), {mrYes}, QString(),
-         {QStringLiteral("0|0|<null>|<null>|<null>|<null>|0")}, {1}},
+         {QStringLiteral("0|0|<null>|<null>|<null>|<null>|0|<null>|<null>")}, {1}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -111,7 +113,7 @@ TEST_F(EfectoPendiente, FromTheEntryLineRefusedAskedOrPending)
         preguntas.Answers = c.respuestas;
         QString rechazo;
         try {
-            efectos->DejarPendiente();
+            efectos->DejarPendienteDesdeApunte();
         } catch (const EAbort&) {
             rechazo = QStringLiteral("<abort>");
         } catch (const EStop& e) {
@@ -142,11 +144,11 @@ TEST_F(EfectoPendiente, DescancelarAsksOnlyForACancelledOrOnAccountBill)
     };
     const QString igual = QStringLiteral("3|01-02-2026|01-02-2026|1|12|");
     const QList<Caso> casos = {
-        {"pending", 0, 0, {}, false, QStringLiteral("0|") + igual + u'0'},
-        {"cancelled, No", 1, 0, {0}, false, QStringLiteral("1|") + igual + u'0'},
-        {"cancelled, closed", 1, 0, {-1}, false, QStringLiteral("1|") + igual + u'0'},
-        {"cancelled, Si", 1, 0, {1}, true, QStringLiteral("0|1|<null>|01-02-2026|1|<null>|0")},
-        {"collected on account, Si", 0, 3, {1}, true, QStringLiteral("0|1|<null>|01-02-2026|1|<null>|3")},
+        {"pending", 0, 0, {}, false, QStringLiteral("0|") + igual + QStringLiteral("0|2026|41")},
+        {"cancelled, No", 1, 0, {0}, false, QStringLiteral("1|") + igual + QStringLiteral("0|2026|41")},
+        {"cancelled, closed", 1, 0, {-1}, false, QStringLiteral("1|") + igual + QStringLiteral("0|2026|41")},
+        {"cancelled, Si", 1, 0, {1}, true, QStringLiteral("0|1|<null>|01-02-2026|1|<null>|0|2026|41")},
+        {"collected on account, Si", 0, 3, {1}, true, QStringLiteral("0|1|<null>|01-02-2026|1|<null>|3|2026|41")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -200,6 +202,10 @@ TEST_F(EfectoPendiente, ANewBillTakesTheNextNumber)
     for (int esperado : {8, 9}) {
         efectos->AppendRecord();
         efectos->FieldByName(QStringLiteral("Documento"))->SetAsString(QStringLiteral("N"));
+        efectos->FieldByName(QStringLiteral("Cuenta"))->SetAsString(QStringLiteral("43000001"));
+        efectos->FieldByName(QStringLiteral("ImportePdte"))->SetAsCurrency(Money::FromInt(5));
+        for (const char* fecha : {"FechaFra", "FechaVto"})
+            efectos->FieldByName(QString::fromLatin1(fecha))->SetAsDateTime(QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
         efectos->Post();
         EXPECT_EQ(efectos->FieldByName(QStringLiteral("Numero"))->AsInteger(), esperado);
     }

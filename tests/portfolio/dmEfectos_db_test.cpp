@@ -32,9 +32,10 @@ TEST(Efectos, TheBillsGetThePostingColumnsAndKeepTheirRows)
         CreateTables(*conn, FrameworkTables());
         const TkxTableDecl& efectos = portfolio::Table(QStringLiteral("Efectos"));
         CreateTables(*conn, {TableAtVersion(efectos, 33)});
-        conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Documento, Cuenta, ImportePdte) "
-                                           "VALUES (2, 1, 'F-1', '43000001', 121.5)"));
-        for (const int version : {34, 44})
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Documento, Cuenta, ImportePdte, FechaFra, FechaVto) "
+                                           "VALUES (2, 1, 'F-1', '43000001', 121.5, %1, %1)")
+                                .arg(conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 1, 10), QTime(0, 0)))));
+        for (const int version : {34, 44, 51})
             for (const QString& sql : UpgradeTableStatements(conn->Dialect(), efectos, version)) conn->ExecuteDirect(sql);
 
         std::unique_ptr<TdcEfectos> dc(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
@@ -54,7 +55,7 @@ TEST(Efectos, TheBillsGetThePostingColumnsAndKeepTheirRows)
         f("FraContableLibro")->SetAsInteger(1);
         f("FraContableNumero")->SetAsInteger(44);
         f("Estado")->SetAsInteger(3);
-        f("Situacion")->SetAsInteger(5);
+        f("Situacion")->SetAsInteger(3);
         f("MedioCobroPago")->SetText(QString());
         dc->Post();
         EXPECT_EQ(KxQueryRows(*conn,
@@ -64,7 +65,7 @@ TEST(Efectos, TheBillsGetThePostingColumnsAndKeepTheirRows)
                               true),
                   QStringList{"1|F-1|A-2026-17|RECIBO|Vto. 1/2|2026|1|44|3|<null>"});
         EXPECT_EQ(f("Estado")->DisplayText(), QStringLiteral("Contabilizado"));
-        EXPECT_EQ(f("Situacion")->DisplayText(), QStringLiteral("Procesada"));
+        EXPECT_EQ(f("Situacion")->DisplayText(), QStringLiteral("A Cuenta"));
         dc->Edit();
         f("MedioCobroPago")->SetAsInteger(1);
         EXPECT_EQ(f("MedioCobroPago")->DisplayText(), QStringLiteral("Cheque"));
@@ -104,6 +105,9 @@ TEST(Efectos, ANewBillTakesItsDefaultsAndEverySaveItsStamps)
         EXPECT_GE(f("FechaActualizado")->AsDateTime(), before);
         f("Documento")->SetAsString(QStringLiteral("F-7"));
         f("Cuenta")->SetAsString(QStringLiteral("43000007"));
+        f("ImportePdte")->SetAsCurrency(Money::FromInt(10));
+        f("FechaFra")->SetAsDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        f("FechaVto")->SetAsDateTime(QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
         f("Cancelado")->SetAsInteger(1);
         dc->Post();
         EXPECT_EQ(f("Operador")->AsInteger(), 9);

@@ -42,6 +42,8 @@ int main(int argc, char** argv)
             efectos->FieldByName(QStringLiteral("Documento"))->SetAsString(documento);
             efectos->FieldByName(QStringLiteral("Cuenta"))->SetAsString(QStringLiteral("43000001"));
             efectos->FieldByName(QStringLiteral("ImportePdte"))->SetAsCurrency(Money::FromInt(n));
+            for (const char* fecha : {"FechaFra", "FechaVto"})
+                efectos->FieldByName(QString::fromLatin1(fecha))->SetAsDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
             efectos->Post();
             std::printf("%s %d\n", documento.toUtf8().constData(), efectos->FieldByName(QStringLiteral("Numero"))->AsInteger());
         }

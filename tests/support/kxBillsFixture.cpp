@@ -66,7 +66,7 @@ TBillsFixture KxBuildBills(TkxConnection& connection, const TBillsOptions& o)
                                  Variant(QStringLiteral("A%1").arg(20000000 + p)), Variant(cuenta), Variant(0)});
             }
             proveedores.Flush();
-            auto bancos = Inserter(connection, "Bancos", {"Empresa", "Codigo", "Descripcion", "CuentaContable",
+            auto bancos = Inserter(connection, "Bancos", {"Empresa", "Codigo", "Nombre", "CuentaContable",
                                                          "CuentaEfecDescontados", "CuentaDeudasPorEfectos"});
             bancos.Add({empresa, Variant(QString::fromLatin1(kBanco)), Variant(QStringLiteral("Banco")),
                         Variant(QString::fromLatin1(kCuentaBanco)), Variant(QString::fromLatin1(kCuentaDescontados)),

@@ -52,7 +52,7 @@ protected:
                                                {"Email1", QStringLiteral("sol@example.com")},
                                                {"RegimenIVA", 7}});
         Insert(QStringLiteral("Bancos"), {{"Codigo", QStringLiteral("B1")},
-                                          {"Descripcion", QStringLiteral("Banco")},
+                                          {"Nombre", QStringLiteral("Banco")},
                                           {"CuentaContable", QStringLiteral("57200001")},
                                           {"CuentaEfecDescontados", QStringLiteral("43110001")},
                                           {"CuentaDeudasPorEfectos", QStringLiteral("52080001")}});

@@ -64,7 +64,7 @@ TEST(TreasuryUpgrade, BanksAndSuppliersGetTheirAccountColumns)
 
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version FROM _Properties")),
               QStringList{QString::number(app::kDatabaseVersion)});
-    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Codigo, Descripcion, CuentaContable, CuentaEfecDescontados, "
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Codigo, Nombre, CuentaContable, CuentaEfecDescontados, "
                                                 "CuentaDeudasPorEfectos FROM Bancos"),
                           true),
               QStringList{QStringLiteral("B1|Banco|<null>|<null>|<null>")});
