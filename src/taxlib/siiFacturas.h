@@ -1,0 +1,76 @@
+// What the SII clients of the books share: the header of a request, the
+// period and counterpart of a record, the VAT lines, the result of a
+// submission and the write-back of its answer lines, the pages of a query.
+#pragma once
+
+#include "taxlib/records/dmSII.h"
+#include "taxlib/siiSoap.h"
+
+#include <QHash>
+#include <functional>
+
+namespace taxlib {
+
+// Cabecera: IDVersionSii "1.1", Titular (NombreRazon, NIF) and, when given,
+// TipoComunicacion.
+void WriteCabecera(TSoapWriter& w, const QString& nombre, const QString& nif, const QString& tipoComunicacion = QString());
+// PeriodoLiquidacion of the current record (Ejercicio, Periodo).
+void WritePeriodoLiquidacion(TSoapWriter& w, const TdmSII& rs);
+// Contraparte of the current record (NombreRazon, then NIF or IDOtro),
+// unless it is national without a NIF. A bad country or identifier kind
+// raises its message + " en " + id.
+void WriteContraparte(TSoapWriter& w, const TdmSII& rs, const QString& element, const QString& id);
+// Value of a currency field as the agency writes it (zero "0"; null "0").
+QString Importe(const TdmSII& rs, const QString& field);
+// The invoice's code fields, upper-cased and checked against the agency's lists.
+QString ToSIITipoFactura(const QString& text, const QString& id, bool emitida);
+QString ToSIIClaveRegimen(const QString& text, const QString& id);
+QString ToSIITipoNoExenta(const QString& text, const QString& id);
+QString ToSIICausaExencion(const QString& text, const QString& id);
+
+// EstadoEnvio of an answer: 0, 1, 2; anything else raises
+// "Valor EstadoEnvio imprevisto: " + the value.
+TSII_WebServiceEstadoEnvio ReadEstadoEnvio(const TXmlNode& answer);
+// Writes one answer line into the current record: RecepcionConfirmada 1,
+// the state, the submission's CSV and timestamp for states 0 and 1, the
+// error code and text.
+void GuardarRespuestaLinea(TdmSII& rs, const TXmlNode& line, const QString& csv, const QDateTime& timestamp);
+// Writes every answer line into the record the locator finds (lines that
+// find none are ignored) and gives the submission's result.
+TSII_WebServiceEstadoEnvio ApplyAnswerLines(TdmSII& rs, const TXmlNode& answer,
+                                            const std::function<bool(const TXmlNode& line)>& locate);
+
+// The records of an invoice record set by their identity (upper-cased
+// texts joined with a separator no text holds): the first record of each
+// identity, in record order, so that each answer line finds its record in
+// constant time.
+class TRecordIndex {
+public:
+    using KeyOf = std::function<QString()>;
+    TRecordIndex(TdmSII& rs, KeyOf key);
+    // Moves to the first record of that identity; false when none.
+    bool Locate(const QString& key);
+    static QString Join(std::initializer_list<QString> parts);
+
+private:
+    TdmSII& m_rs;
+    QHash<QString, int> m_first;
+};
+
+} // namespace taxlib
+
+namespace taxlib {
+
+// The pages of a query: asks with build(key of the last record of the
+// previous page; null texts on the first page), reads each answer record
+// with load, follows IndicadorPaginacion "S" with the key that keyOf gives
+// of the page's last record, and saves the record set to the file at the
+// end, or at "SinDatos"; the number of records saved. A page "S" without a
+// record or a key stops with an error instead of asking for ever.
+int RunPagedQuery(TdmSII& rs, const QString& file,
+                  const std::function<QByteArray(const QString& num, const QString& fecha)>& build,
+                  const std::function<QByteArray(const QByteArray& request)>& call, const QString& recordElement,
+                  const std::function<void(const TXmlNode& answer, const TXmlNode& record)>& load,
+                  const std::function<std::pair<QString, QString>(const TXmlNode& record)>& keyOf);
+
+} // namespace taxlib

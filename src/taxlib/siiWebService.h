@@ -1,0 +1,91 @@
+// The base of the SII service clients: the holder, the certificate, the
+// record-set file, the endpoint, and one SOAP call over HTTPS that presents
+// the holder's client certificate and verifies the agency's server.
+#pragma once
+
+#include "framework/data/kxExceptions.h"
+#include "taxlib/siiCertificate.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace taxlib {
+
+// The agency's hosts; each may be replaced through the environment
+// (KX_SII_HOST, KX_SII_HOST_PRUEBAS: "https://host[:port]"), as the tests do.
+QString SIIHost(bool pruebas);
+// A file of further authorities the client trusts besides the system's
+// (KX_SII_CA_FILE); empty when not set. Verification is never switched off.
+QString SIITrustFile();
+
+class TSIIWebServiceBase {
+public:
+    TSIIWebServiceBase();
+    virtual ~TSIIWebServiceBase();
+
+    QString TitularNIF;
+    QString TitularNombre;
+    QString FicheroDataSet;
+    // The folder the copies of the last request and answer go to
+    // ("SII_Enviado.xml", "SII_Recibido.xml"): only when one is asked for
+    // (KX_SII_COPIES names it); made private to its owner (0700, files 0600).
+    QString DebugPath;
+    QString FicheroCertificado;
+    QString ContrasenyaCertificado;
+    QString URL;
+    QString PortName;
+    // Send and receive time-out, 20 minutes.
+    int TimeoutMs = 1200000;
+    // The expired-certificate warning of the last call, for the caller to show.
+    QString CertificateWarning;
+
+    // Picks the test or the production endpoint.
+    virtual void SetModoPruebas(bool value) = 0;
+
+protected:
+    // Posts one request and gives the answer's bytes; the copies are taken
+    // of the exact bytes sent and received. A failure raises its detail.
+    QByteArray Call(const QByteArray& request);
+    // The request as it goes out (the base leaves it as it is).
+    virtual QByteArray BeforeExecute(const QByteArray& request) { return request; }
+    // The folder of the copies, when they are asked for.
+    void SetDebugPathAsAsked();
+    // The certificate for the next post: from the file, or from the store by the holder's NIF.
+    TSIIClientCertificate LoadCertificate();
+};
+
+// The base of the payments and collections clients: before sending, every
+// bare start tag of Tipo ("Pago", "Cobro") gets the SuministroInformacion
+// namespace as its default namespace.
+class TSIIWebServiceBaseCobrosPagos : public TSIIWebServiceBase {
+public:
+    QString Tipo;
+
+protected:
+    QByteArray BeforeExecute(const QByteArray& request) override;
+};
+
+// The repair itself: lines split at line breaks, each "<Tipo>" replaced,
+// every line ended by a carriage return and a line feed.
+QByteArray RepairNamespace(const QByteArray& request, const QString& tipo);
+
+// "ERROR DE COMUNICACIÓN CON EL SISTEMA SII (AEAT).\r\rDetalle error:\r" + detail.
+QString CommunicationError(const QString& detail);
+
+// Runs f and turns what it raises into the communication error.
+template <class F>
+auto WithCommunicationError(F f) -> decltype(f());
+
+} // namespace taxlib
+
+template <class F>
+auto taxlib::WithCommunicationError(F f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const EkxBase& e) {
+        throw EkxException(CommunicationError(e.Message()));
+    } catch (const std::exception& e) {
+        throw EkxException(CommunicationError(QString::fromUtf8(e.what())));
+    }
+}
