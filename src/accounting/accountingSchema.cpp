@@ -16,6 +16,8 @@ constexpr int kBalancesVersion = 37;
 constexpr int kModelsVersion = 38;
 // The scratch record of the windows' input fields.
 constexpr int kScratchVersion = 39;
+// The stamps of the bank reconciliation links.
+constexpr int kReconciliationStampsVersion = 51;
 
 using T = TFieldType;
 
@@ -490,6 +492,9 @@ void ReconciliationTables(QList<TkxTableDecl>& tables)
         NotNull(SchemaColumn("AsientoEjercicio", T::Smallint)),
         NotNull(SchemaColumn("AsientoNumero", T::Integer)),
         NotNull(SchemaColumn("AsientoLinea", T::Integer)),
+        // Who made the link and when (with the bank movements).
+        Since(kReconciliationStampsVersion, SchemaColumn("FechaCreado", T::DateTime)),
+        Since(kReconciliationStampsVersion, SchemaColumn("Operador", T::Smallint)),
     };
     conciliacion.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("NumOperacion"), QStringLiteral("AsientoEjercicio"),
                                QStringLiteral("AsientoNumero"), QStringLiteral("AsientoLinea")};

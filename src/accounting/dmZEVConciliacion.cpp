@@ -3,6 +3,11 @@
 #include "accounting/accountingSchema.h"
 #include "accounting/dmZEVCampos_p.h"
 
+#include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
+
+#include <QDateTime>
+
 namespace accounting {
 
 using namespace campos;
@@ -19,6 +24,14 @@ void TdcBancosMovimientosConciliacion::DefineFields()
     Campo(*this, "AsientoEjercicio", QStringLiteral("Asiento Ejercicio"), -1, fRequired);
     Campo(*this, "AsientoNumero", QStringLiteral("Asiento Número"), -1, fRequired);
     Campo(*this, "AsientoLinea", QStringLiteral("Asiento Línea"), -1, fRequired);
+    Campo(*this, "FechaCreado", QStringLiteral("Fecha Creado"), -1, fRequired | fReadOnly);
+    ConLista(Campo(*this, "Operador", QStringLiteral("Operador"), -1, fRequired | fReadOnly), "TluUsuarios");
+}
+
+void TdcBancosMovimientosConciliacion::BeforePost()
+{
+    FieldByName(QStringLiteral("FechaCreado"))->SetAsDateTime(QDateTime::currentDateTime());
+    FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
 }
 
 } // namespace accounting

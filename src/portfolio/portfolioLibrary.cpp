@@ -5,6 +5,7 @@
 #include "masters/mastersLibrary.h"
 #include "masters/pcNuevaEmpresa.h"
 #include "portfolio/dmBancos.h"
+#include "portfolio/dmBancosMovimientos.h"
 #include "portfolio/dmCajas.h"
 #include "portfolio/dmFormasPago.h"
 #include "portfolio/portfolioSchema.h"
@@ -73,13 +74,21 @@ void Register()
     RegisterLookUpListClass<TluTiposEfecto>();
     RegisterLookUpListClass<TluBancos>();
     RegisterContributions();
+    RegisterBancosMovimientos();
+}
+
+// The tables of the schema, then the bank movements and their sums.
+const QList<TkxTableDecl>& LibraryTables()
+{
+    static const QList<TkxTableDecl> tables = PortfolioTables() + BancosMovimientosTables();
+    return tables;
 }
 
 } // namespace
 
 const TkxLibrary& Library()
 {
-    static const TkxLibrary library{QStringLiteral("portfolio"), &PortfolioTables, &Register,
+    static const TkxLibrary library{QStringLiteral("portfolio"), &LibraryTables, &Register,
                                     {&masters::Library()}};
     return library;
 }
