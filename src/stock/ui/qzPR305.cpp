@@ -5,8 +5,15 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxSession.h"
+#include "framework/reports/ui/kxModulOptions.h"
+#include "framework/reports/ui/kxModulPageReport.h"
+#include "framework/windows/kxDSheet.h"
 #include "products/dmProductos.h"
 #include "stock/dmDiarios.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
 
 #include <climits>
 
@@ -141,6 +148,11 @@ void TqrLiniaEtiquetas::AcceptRecord(const Variant& keyValues, int currentCopy, 
 
 } // namespace qzPR305
 
+namespace {
+// The tag of "&PDF", as the page-report window's.
+constexpr int kSalidaPDF = 2;
+} // namespace
+
 void TqzPR305::mfOnCreate()
 {
     SetTitle(QStringLiteral("Etiquetas Entradas/Salidas"));
@@ -148,6 +160,26 @@ void TqzPR305::mfOnCreate()
     report->ReportName = Title();
     AskPrinter = false;
     SetReport(report);
+    btnPDF = new QPushButton(QStringLiteral("&PDF"), FootPanel);
+    btnPDF->setObjectName(QStringLiteral("btnPDF"));
+    btnPDF->setProperty("tag", kSalidaPDF);
+    static_cast<QHBoxLayout*>(FootPanel->layout())->addWidget(btnPDF);
+    connect(btnPDF, &QPushButton::clicked, this, [this] { Guarded([this] { StartRun(kSalidaPDF); }); });
+}
+
+void TqzPR305::StartRun(int tag)
+{
+    if (tag != kSalidaPDF) {
+        TkxModulePageLabels::StartRun(tag);
+        return;
+    }
+    if (Running() || !Report()) return;
+    OptionSheet->setFocus();
+    RunMode = int(TkxPageReportOutput::proPDF);
+    ReadOptionsSheet();
+    BeforeRun();
+    report->DocumentName = TkxModulePageReport::PdfDocumentName(windowTitle(), Session().CurrentCompanyName);
+    Run();
 }
 
 void TqzPR305::Filtrar(int codDiario, const QString& numero)

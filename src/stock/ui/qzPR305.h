@@ -5,15 +5,18 @@
 // 4; none for 0 or fewer), a line without description none. The design
 // sees the line, its journal, its product and "Calculados": the product
 // and batch ("ProductoYLote") and the product, batch and expiry date as
-// ddmmyy ("ProductoLoteYFechaCaducidad") of the label printed. It prints
-// on the report's printer ("Impresora") without the print dialog; the
-// report works on its own connection.
+// ddmmyy ("ProductoLoteYFechaCaducidad") of the label printed. "&Imprimir"
+// prints on the report's printer ("Impresora") without the print dialog
+// and closes the window; "&PDF" writes the labels to a PDF file named as
+// the program's other reports name theirs; the report works on its own
+// connection.
 #pragma once
 
 #include "framework/data/kxMoney.h"
 #include "framework/reports/ui/kxModulPageLabels.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 
+class QPushButton;
 class TkxMemoryDataComponent;
 
 namespace products {
@@ -57,9 +60,13 @@ class TqzPR305 : public TkxModulePageLabels {
 public:
     using TkxModulePageLabels::TkxModulePageLabels;
     void mfOnCreate() override;
+    // The run of "&PDF" (its tag, 2) to a PDF file; the others as in every
+    // label window.
+    void StartRun(int tag) override;
     // The lines of the journal (kind, number).
     void Filtrar(int codDiario, const QString& numero);
     qzPR305::TqrLiniaEtiquetas* report = nullptr;
+    QPushButton* btnPDF = nullptr; // "&PDF"
 };
 
 } // namespace stock

@@ -5,6 +5,7 @@
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "stock/dmDiarios.h"
+#include "stock/ui/qzDiariosMovProductos.h"
 
 namespace stock {
 
@@ -18,6 +19,7 @@ void TqzBuscarDiarios::Preparar(const QString& titulo, int codDiario, const QStr
     m_codDiario = codDiario;
     m_ventana = ventana;
     dcCabecera = CreateDataComponent<TdcDiarioMovProductosCab>(this, Connection());
+    diarios::OpcionesComoTexto(dcCabecera->DataSet());
     TkxQueryMaker* def = DesignQueryMaker();
     def->Sources.Add(dcCabecera);
     for (const char* f : {"Numero", "Fecha", "Motivo", "Centro", "Estado", "DocumentoExterno"})
@@ -40,6 +42,11 @@ void TqzBuscarDiarios::BuildQuery()
     q.Prepare();
     q.Open();
     if (TField* f = q.GetQuery()->FindField(QStringLiteral("CodDiario"))) f->SetVisible(false);
+    // The columns' widths in characters, so that the six of the design fit
+    // the window.
+    for (const auto& [campo, ancho] : {std::pair{"Numero", 10}, std::pair{"Motivo", 40}, std::pair{"Centro", 12},
+                                       std::pair{"DocumentoExterno", 18}})
+        if (TField* f = q.GetQuery()->FindField(QString::fromLatin1(campo))) f->SetDisplayWidth(ancho);
 }
 
 void TqzBuscarDiarios::OpenRecord()

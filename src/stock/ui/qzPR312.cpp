@@ -8,6 +8,7 @@
 #include "framework/windows/kxModulsForm.h"
 #include "products/dmProductos.h"
 #include "stock/dmDiarios.h"
+#include "stock/ui/qzDiariosMovProductos.h"
 
 namespace stock {
 
@@ -27,21 +28,22 @@ TqrDiarioMovProductos::TqrDiarioMovProductos(QObject* owner, int codDiario, cons
     dcCabecera = CreateDataComponent<TdcDiarioMovProductosCab>(this, conexion);
     dcLineas = CreateDataComponent<TdcDiarioMovProductosLin>(this, conexion);
     dcProductos = CreateDataComponent<products::TdcProductos>(this, conexion);
+    for (TDataSet* ds : {dcCabecera->DataSet(), dcLineas->DataSet()}) diarios::OpcionesComoTexto(ds);
     GetSources().Add(dcCabecera);
     GetSources().Add(dcLineas);
     GetSources().Add(dcProductos);
     FixedCols.Add(kLinListado, QStringLiteral("Unidades"));
     for (const char* f : {"CodDiario", "Numero", "Linea"}) DrillDownFields.Add(kLinListado, QString::fromLatin1(f));
     Options.Add(QStringLiteral("Solo Totales"), kSoloTotales, ifBoolean)->SetValue(false);
-    DesignColumns.Add(QStringLiteral("Numero"), kCabListado);
-    DesignColumns.Add(QStringLiteral("Fecha"), kCabListado);
-    DesignColumns.Add(QStringLiteral("Producto"), kLinListado);
-    DesignColumns.Add(QStringLiteral("Descripcion"), kLinListado)->Width = 220;
-    DesignColumns.Add(QStringLiteral("Almacen"), kLinListado);
-    DesignColumns.Add(QStringLiteral("Tipo"), kLinListado);
-    DesignColumns.Add(QStringLiteral("Unidades"), kLinListado);
-    DesignColumns.Add(QStringLiteral("Precio"), kLinListado);
-    DesignColumns.Add(QStringLiteral("Importe"), kLinListado);
+    // The columns and their widths, which fit the width of a portrait page.
+    const struct {
+        const QString& Tabla;
+        const char* Campo;
+        int Ancho;
+    } columnas[] = {{kCabListado, "Numero", 65},   {kCabListado, "Fecha", 72},    {kLinListado, "Producto", 80},
+                    {kLinListado, "Descripcion", 180}, {kLinListado, "Almacen", 65}, {kLinListado, "Tipo", 60},
+                    {kLinListado, "Unidades", 65}, {kLinListado, "Precio", 70},   {kLinListado, "Importe", 75}};
+    for (const auto& c : columnas) DesignColumns.Add(QString::fromLatin1(c.Campo), c.Tabla)->Width = c.Ancho;
     GetOrder().Add(kCabListado, QStringLiteral("Numero"));
     GetOrder().Add(kLinListado, QStringLiteral("Linea"));
 }

@@ -5,10 +5,15 @@
 // lines: an entry of 10, an exit of 15 that the stock warning offers to
 // refuse or go on with ("&Cancelar" keeps it unsaved, then "&Continuar con
 // la salida"), a weight barcode typed as the product, a batch given by
-// "Asignar Automático" (Ctrl+Space in its cell). "Almacén >
-// Regularizaciones > Entrar": a regularisation whose products the wizard
-// adds, counted, valued at the last cost and finalised as the window
-// closes. Each window's picture is checked and saved.
+// "Asignar Automático" (Ctrl+Space in its cell); the kinds and the state
+// show as their texts ("Entrada", "Salida", "Edición"). "Imprimir >
+// Documento..." writes the journal to a PDF, "Imprimir > Etiquetas..." its
+// labels (one per unit, halves to even), both read back with pdftotext;
+// "Duplicar" asks a date and opens the copy; "Buscar" lists the journals.
+// "Almacén > Regularizaciones > Entrar": a regularisation whose products
+// the wizard adds, counted, valued at the last cost and finalised as the
+// window closes, then found in "Buscar". Each window's picture is checked
+// and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxDataSet.h"
@@ -22,10 +27,21 @@
 #include "stock/ui/qzPR320.h"
 #include "stock/ui/qzPR320R.h"
 #include "framework/windows/kxDSheet.h"
-#include <QCheckBox>
+#include "framework/reports/ui/kxPDFOptions.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
+#include "stock/ui/qzPR305.h"
+#include "stock/ui/qzPR312.h"
+#include "stock/ui/qzPR320M.h"
+#include "support/kxTestCertificate.h"
 #include "support/ui/kxTestShots.h"
 
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 using namespace app;
 using namespace kxpaseo;
@@ -58,6 +74,47 @@ void ResponderOpciones(QObject* owner, const QString& opcion, QStringList& vista
         });
 }
 
+// The text of a PDF, its runs of blanks made one.
+QString TextoPdf(const QString& pdf)
+{
+    QString t = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+    return t.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+}
+
+// The save dialog of a PDF, when it shows: the file's name typed over the
+// one proposed, Enter.
+void GuardarPdfComo(QObject* owner, const QString& pdf)
+{
+    KxWhenShown<QFileDialog>(owner, [pdf](QFileDialog* f) {
+        kxpaseo::Esperar([f] { return kxpaseo::DelanteConTeclado(f); });
+        auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nombre, nullptr);
+        kxpaseo::Clic(nombre);
+        kxpaseo::Tecla(Qt::Key_A, Qt::ControlModifier);
+        kxpaseo::Teclear(pdf);
+        kxpaseo::Tecla(Qt::Key_Return);
+    });
+}
+
+// The window of the main menu's entry, its search run with "Buscar >": its
+// rows (the columns titled so), its picture checked for the texts and saved.
+QStringList Buscar(app::TqzMainForm* form, const QString& subArea, const QStringList& columnas, const QStringList& textos,
+                   const char* foto)
+{
+    QWidget* b = kxpaseo::Menu(form, QString::fromUtf8("Almacén"), subArea, QStringLiteral("Buscar"));
+    if (!b) return {QStringLiteral("<no window>")};
+    kxpaseo::Esperar([b] { return kxpaseo::DelanteConTeclado(b); });
+    kxpaseo::Pulsar(b, QStringLiteral("Buscar >"));
+    TkxBaseDBGrid* g = nullptr;
+    kxpaseo::Esperar([&] { return (g = kxpaseo::Rejilla(b)) && g->model() && g->model()->rowCount() > 0; });
+    const QStringList filas = KxFilasRejilla(g, columnas);
+    KxSaveCheckedShot(b, KxTestFilePath(QString::fromLatin1(foto)), textos);
+    // Esc in the rows goes back to the filters, Esc again closes.
+    kxpaseo::Tecla(Qt::Key_Escape);
+    kxpaseo::CerrarVentana(form, b);
+    return filas;
+}
+
 class StockJournalsMenu : public KxDatedMenuWalk {
 protected:
     StockJournalsMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
@@ -71,9 +128,13 @@ protected:
         InstallWidgetMessagePresenter();
         SetMessagePresenter(cajas);
         m_prefijo = WeightBarcodePrefix();
+        // A PDF made is not opened in the desktop's viewer.
+        m_informes = QueryPageReportHooks();
+        QueryPageReportHooks().OpenFile = [](const QString&) {};
     }
     void TearDown() override
     {
+        QueryPageReportHooks() = m_informes;
         SetOptionsPresenter(m_opciones);
         SetWeightBarcodePrefix(m_prefijo);
         KxDatedMenuWalk::TearDown();
@@ -106,6 +167,7 @@ protected:
     }
 
 private:
+    TkxQueryPageReportHooks m_informes;
     TkxOptionsPresenter m_opciones;
     QString m_prefijo;
 };
@@ -140,7 +202,7 @@ TEST_F(StockJournalsMenu, EntriesAndExitsTypedThroughTheMenu)
     QStringList aviso;
     ResponderOpciones(form.get(), QStringLiteral("&Cancelar"), aviso, "pr310_walk_aviso_stock.png");
     TabHasta(grid, QStringLiteral("Tipo Mov."));
-    Teclear(QStringLiteral("1"));
+    Teclear(QStringLiteral("Salida"));
     TabHasta(grid, QStringLiteral("Producto"));
     Teclear(QStringLiteral("P1"));
     TabHasta(grid, QStringLiteral("Cantidad"));
@@ -174,7 +236,121 @@ TEST_F(StockJournalsMenu, EntriesAndExitsTypedThroughTheMenu)
     Tecla(Qt::Key_Down);
     QTest::qWait(100);
     EXPECT_EQ(Lineas(0, numero, "NumeroSerie").value(0), QStringLiteral("L0001")) << J(messages);
-    KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr310_walk_diario.png")), {QStringLiteral("Tornillos")});
+
+    // The kinds and the state read as their texts.
+    EXPECT_EQ(Muestra(w, QStringLiteral("Estado")), QString::fromUtf8("Edición"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("Serie")), QStringLiteral("A"));
+    EXPECT_EQ(J(KxFilasRejilla(grid, {QStringLiteral("Tipo Mov."), QStringLiteral("Producto"), QStringLiteral("Lote")})),
+              "Entrada|P1|L0001|Salida|P1||Entrada|12345|");
+    KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr310_walk_diario.png")),
+                      {QStringLiteral("Tornillos"), QStringLiteral("Entrada"), QStringLiteral("Salida"), QString::fromUtf8("Edición")});
+
+    // "Imprimir > Documento...": the journal's listing, "Imprimir > PDF",
+    // the file's name typed in its save dialog.
+    const QString documento = KxTestFilePath(QStringLiteral("pr310_walk_documento.pdf"));
+    QFile::remove(documento);
+    MenuVentana(w, QStringLiteral("Documento..."));
+    auto* impreso = dynamic_cast<stock::TqzPR310I*>(Activa(form.get()));
+    ASSERT_NE(impreso, nullptr) << J(messages);
+    Esperar([impreso] { return DelanteConTeclado(impreso); });
+    GuardarPdfComo(form.get(), documento);
+    Pulsar(impreso, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
+    Esperar([&documento] { return QFileInfo::exists(documento); }, 20000);
+    ASSERT_TRUE(QFileInfo::exists(documento)) << J(messages);
+    const QString textoDocumento = TextoPdf(documento);
+    // Each line: the journal, the product, its kind, units, price at the
+    // last cost (2,50) and amount.
+    for (const char* fila : {"E0001 10-03-2026 P1 Tornillos Central Entrada 10 2,50 25,00",
+                             "E0001 10-03-2026 P1 Tornillos Central Salida 15 2,50 37,50",
+                             "E0001 10-03-2026 12345 Queso al peso Central Entrada 1,25 2,50"})
+        EXPECT_TRUE(textoDocumento.contains(QString::fromUtf8(fila))) << fila << "\n" << textoDocumento.toStdString();
+    CerrarVentana(form.get(), impreso);
+
+    // "Imprimir > Etiquetas...": the label window lists the lines with
+    // their labels (10 units 10, 15 units 15, 1,25 units 1); "PDF" writes
+    // them, the file's name typed; the offer to send it by e-mail closed
+    // with Esc; Esc closes the window.
+    const QString etiquetas = KxTestFilePath(QStringLiteral("pr310_walk_etiquetas.pdf"));
+    QFile::remove(etiquetas);
+    QStringList filasEtiquetas;
+    QString enviar;
+    bool etiquetasCerrada = false;
+    KxWhenShown<stock::TqzPR305>(form.get(), [&](stock::TqzPR305* p) {
+        Esperar([p] { return DelanteConTeclado(p); });
+        if (TkxDataSheetNode* lineas = p->OptionSheet->FindNode(TkxModulePageLabels::MasterNodeName))
+            for (int i = 0; i < lineas->ChildCount(); ++i)
+                filasEtiquetas << lineas->Child(i)->GetCaption().trimmed() + u'=' + lineas->Child(i)->GetValue().ToString();
+        KxSaveCheckedShot(p, KxTestFilePath(QStringLiteral("pr305_walk_etiquetas.png")), {QStringLiteral("Tornillos")});
+        GuardarPdfComo(p, etiquetas);
+        KxWhenShown<TkxPDFOptionsEmailReport>(p, [&enviar](TkxPDFOptionsEmailReport* d) {
+            Esperar([d] { return DelanteConTeclado(d); });
+            enviar = d->windowTitle();
+            Tecla(Qt::Key_Escape);
+        });
+        Clic(Boton(p, QStringLiteral("PDF")));
+        Esperar([&] { return QFileInfo::exists(etiquetas) && !enviar.isEmpty(); }, 20000);
+        QPointer<stock::TqzPR305> guard(p);
+        Esperar([p] { return DelanteConTeclado(p); });
+        Tecla(Qt::Key_Escape);
+        Esperar([&guard] { return !guard || !guard->isVisible(); });
+        etiquetasCerrada = !guard || !guard->isVisible();
+        // A window Esc left open would hold the walk for ever.
+        if (guard && guard->isVisible()) guard->close();
+    });
+    MenuVentana(w, QStringLiteral("Etiquetas..."));
+    EXPECT_TRUE(etiquetasCerrada);
+    EXPECT_EQ(J(filasEtiquetas), "Tornillos=10|Tornillos=15|Queso al peso=1") << J(messages);
+    EXPECT_EQ(enviar.toStdString(), "Enviar PDF");
+    ASSERT_TRUE(QFileInfo::exists(etiquetas)) << J(messages);
+    const QString textoEtiquetas = TextoPdf(etiquetas);
+    // A label: the description, the product and batch (twice: without an
+    // expiry date the second text is the same) and the journal.
+    EXPECT_EQ(textoEtiquetas.count(QStringLiteral("Tornillos")), 25) << textoEtiquetas.toStdString();
+    EXPECT_EQ(textoEtiquetas.count(QStringLiteral("P1 L0001")), 20) << textoEtiquetas.toStdString();
+    EXPECT_EQ(textoEtiquetas.count(QStringLiteral("Queso al peso")), 1) << textoEtiquetas.toStdString();
+    EXPECT_EQ(textoEtiquetas.count(QStringLiteral("12345")), 2) << textoEtiquetas.toStdString();
+    EXPECT_EQ(textoEtiquetas.count(QStringLiteral("E0001")), 26) << textoEtiquetas.toStdString();
+
+    // "Duplicar": "Fecha" typed in its dialog, "Aceptar"; the copy opens
+    // in its own window, of the next number, at that date, with the lines'
+    // products and kinds and neither quantities nor batches.
+    QString tituloDuplicar;
+    KxWhenShown<stock::TqzPR320M>(form.get(), [&](stock::TqzPR320M* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        tituloDuplicar = d->Title();
+        TkxDataSheet* hoja = nullptr;
+        TkxDataSheetNode* fila = FilaTitulada(d, QStringLiteral("Fecha"), &hoja);
+        if (fila) EscribirFila(hoja, fila, QStringLiteral("15-03-2026"));
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("pr320m_walk_duplicar.png")), {QStringLiteral("15-03-2026")});
+        Clic(Boton(d, QStringLiteral("Aceptar")));
+        // A dialog the click left open would hold the walk for ever.
+        if (d->isVisible()) {
+            ADD_FAILURE() << "\"Aceptar\" left \"Duplicar\" open";
+            d->close();
+        }
+    });
+    MenuVentana(w, QStringLiteral("Duplicar"));
+    stock::TqzPR310* copia = nullptr;
+    Esperar([&] { return (copia = dynamic_cast<stock::TqzPR310*>(Activa(form.get()))) && copia != w; }, 20000);
+    EXPECT_EQ(tituloDuplicar, QStringLiteral("Duplicar"));
+    ASSERT_TRUE(copia && copia != w) << J(messages);
+    Esperar([copia] { return DelanteConTeclado(copia); });
+    EXPECT_EQ(Muestra(copia, QStringLiteral("Numero")), QStringLiteral("E0002"));
+    EXPECT_EQ(Muestra(copia, QStringLiteral("Fecha")), QStringLiteral("15-03-2026"));
+    EXPECT_EQ(Muestra(copia, QStringLiteral("Motivo")), QStringLiteral("Compra en mercado"));
+    EXPECT_EQ(J(KxFilasRejilla(Rejilla(copia, QStringLiteral("Producto")),
+                               {QStringLiteral("Tipo Mov."), QStringLiteral("Producto"), QString::fromUtf8("Descripción"),
+                                QStringLiteral("Lote"), QStringLiteral("Cantidad")})),
+              "Entrada|P1|Tornillos|||Salida|P1|Tornillos|||Entrada|12345|Queso al peso||");
+    EXPECT_EQ(J(Lineas(0, QStringLiteral("E0002"), "Producto, Tipo, Cantidad, Unidades")), "P1|0|0|0|P1|1|0|0|12345|0|0|0");
+    KxSaveCheckedShot(copia, KxTestFilePath(QStringLiteral("pr310_walk_duplicado.png")),
+                      {QStringLiteral("E0002"), QStringLiteral("15-03-2026"), QStringLiteral("Tornillos")});
+
+    // "Almacén > Entradas/Salidas > Buscar": both journals.
+    EXPECT_EQ(J(Buscar(form.get(), QStringLiteral("Entradas/Salidas"), {QString::fromUtf8("Número"), QStringLiteral("Estado")},
+                       {QStringLiteral("E0001"), QStringLiteral("E0002"), QStringLiteral("Compra en mercado")}, "pr311_walk_buscar.png")),
+              "E0002|Edición|E0001|Edición")
+        << J(messages);
 }
 
 // A regularisation: "Almacén > Regularizaciones > Entrar", F6 ("Nueva"),
@@ -248,6 +424,12 @@ TEST_F(StockJournalsMenu, RegularisationBuiltWithTheWizardAndFinalised)
     EXPECT_EQ(J(messages.mid(antes)), "¿Confirma que desea Finalizar esta Regularización?");
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM DiarioMovProductosCab WHERE Empresa = %1 AND CodDiario = 1").arg(e)),
               QStringList{QStringLiteral("1")});
+
+    // "Almacén > Regularizaciones > Buscar": the regularisation, finalised.
+    EXPECT_EQ(J(Buscar(form.get(), QStringLiteral("Regularizaciones"), {QString::fromUtf8("Número"), QStringLiteral("Estado")},
+                       {numero, QStringLiteral("Finalizado")}, "pr321_walk_buscar.png")),
+              (numero + QStringLiteral("|Finalizado")).toStdString())
+        << J(messages);
 }
 
 } // namespace
