@@ -13,6 +13,12 @@ namespace portfolio {
 
 using namespace masters;
 
+QString SufijoSEPAEmpresa()
+{
+    const QString sufijo = RegistroEmpresaActiva().SEPA_Sufijo.trimmed();
+    return sufijo.isEmpty() ? QStringLiteral("000") : sufijo;
+}
+
 void MascaraIBAN(TField* field)
 {
     field->SetEditMask(QStringLiteral("cc99 cccc cccc cccc cccc cccc cccc cccc cc;0; "));
@@ -78,7 +84,7 @@ void TdcBancos::OnNewRecord()
 {
     TkxDataComponent::OnNewRecord();
     FieldByName(QStringLiteral("FechaAlta"))->SetAsDateTime(CurrentDateTime());
-    FieldByName(QStringLiteral("RemesaSufijo"))->SetAsString(RegistroEmpresaActiva().SEPA_Sufijo);
+    FieldByName(QStringLiteral("RemesaSufijo"))->SetAsString(SufijoSEPAEmpresa());
     FieldByName(QStringLiteral("Estatus"))->SetAsInteger(0);
 }
 

@@ -36,6 +36,10 @@ public:
     void RefreshList() override;
 };
 
+// The company's suffix of the SEPA creditor identifier, "000" when it has
+// none: what a new bank's remittances and a new bill take.
+QString SufijoSEPAEmpresa();
+
 // The IBAN input of an account field: the mask of its groups of four, and
 // a typed text stored without blanks (what the mask leaves out).
 void MascaraIBAN(TField* field);

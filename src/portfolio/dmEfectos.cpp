@@ -12,7 +12,6 @@
 #include "framework/data/kxUtils.h"
 #include "masters/mastersCampos.h"
 #include "masters/qzOpcionesEmpresa.h"
-#include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
 
@@ -190,7 +189,7 @@ void TdcEfectos::OnNewRecord()
     Ef(*this, "Conforme")->SetAsInteger(1);
     Ef(*this, "SEPA_TipoMandato")->SetAsInteger(0);
     Ef(*this, "SEPA_TipoPago")->SetAsInteger(0);
-    Ef(*this, "SEPA_Sufijo")->SetAsString(RegistroEmpresaActiva().SEPA_Sufijo);
+    Ef(*this, "SEPA_Sufijo")->SetAsString(SufijoSEPAEmpresa());
     Ef(*this, "SEPA_TipoAdeudo")->SetAsString(QStringLiteral("RCUR"));
 }
 

@@ -1,12 +1,18 @@
 // The bills' columns the accounting's postings write, once per backend: a
 // database of the version before them gets them with the bills it holds
 // kept (state 0, rate 1), and the bill component writes and reads them with
-// their option texts.
+// their option texts. The component's portfolio (navigation, captions and
+// links), the days to the due date, the IBAN check, the unpaid entry's
+// refusal, and the remittances' defaults, stamps and navigation.
 #include "portfolio/dmBancos.h"
+#include "portfolio/portfolioLibrary.h"
 #include "portfolio/portfolioSchema.h"
 
+#include "framework/data/kxClock.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
@@ -132,6 +138,237 @@ TEST(Efectos, ANewBillTakesItsDefaultsAndEverySaveItsStamps)
     }
     masters::RegistroEmpresaActiva() = savedCompany;
     Session() = saved;
+}
+
+} // namespace
+
+namespace {
+
+// Bills and remittances of companies 1 and 2 on a database with the
+// portfolio's tables, the clock fixed at 10 March 2026, 10:15.
+class EfectosDatos : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = Session();
+        Session().CurrentCompany = 1;
+        Session().CurrentUserNumber = 6;
+        Session().AuditDataChanges = false;
+        SetCurrentDateTime(kAhora);
+        conn = KxConnectTestDatabase(db);
+        CreateTables(*conn, FrameworkTables());
+        CreateTables(*conn, PortfolioTables());
+    }
+    void TearDown() override
+    {
+        conn.reset();
+        SetCurrentDateTime(QDateTime());
+        Session() = saved;
+    }
+    void Exec(const QString& sql) { conn->ExecuteDirect(sql); }
+    QString Fecha(const QDate& d) { return conn->Dialect().DateTimeLiteral(QDateTime(d, QTime(0, 0))); }
+    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql, true); }
+
+    const QDateTime kAhora{QDate(2026, 3, 10), QTime(10, 15)};
+    TkxSession saved;
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+};
+
+// The navigation of a portfolio never shows a bill of the other one nor of
+// another company.
+TEST_F(EfectosDatos, NavigationStepsByNumberWithinThePortfolio)
+{
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera) VALUES (1, 1, 0), (1, 2, 1), (1, 3, 0), (1, 4, 1), "
+                        "(1, 5, 0), (2, 3, 1), (2, 6, 1), (2, 7, 0)"));
+    struct Caso {
+        TCartera cartera;
+        QList<std::pair<int, int>> pasos; // direction, bill shown afterwards (0: none found, the bill stays)
+    };
+    const QList<Caso> casos = {
+        {TCartera::Cobro, {{0, 1}, {2, 3}, {2, 5}, {2, 0}, {1, 3}, {3, 5}, {1, 3}}},
+        {TCartera::Pago, {{0, 2}, {2, 4}, {2, 0}, {1, 2}, {1, 0}, {3, 4}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(static_cast<int>(c.cartera));
+        std::unique_ptr<TdcEfectos> dc(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
+        dc->SetTipoCartera(c.cartera);
+        int shown = 0;
+        for (const auto& [direccion, efecto] : c.pasos) {
+            EXPECT_EQ(dc->Navigate(direccion), efecto != 0) << direccion;
+            if (efecto != 0) shown = efecto;
+            EXPECT_EQ(dc->FieldByName(QStringLiteral("Numero"))->AsInteger(), shown) << direccion;
+            EXPECT_EQ(dc->FieldByName(QStringLiteral("Cartera"))->AsInteger(), static_cast<int>(c.cartera));
+        }
+    }
+}
+
+// The portfolio gives the captions and links of the customer or supplier,
+// the agent or buyer and the invoice finder.
+TEST_F(EfectosDatos, ThePortfolioGivesItsCaptionsAndLinks)
+{
+    const struct {
+        TCartera cartera;
+        const char* codigo;
+        const char* vendedor;
+        bool lista;
+        const char* facturas;
+    } casos[] = {{TCartera::Pago, "Código Proveedor", "Comprador", false, "TqzPV401"},
+                 {TCartera::Cobro, "Código Cliente", "Vendedor", true, "TqzVE401"}};
+    std::unique_ptr<TdcEfectos> dc(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
+    const auto f = [&](const char* name) { return dc->FieldByName(QString::fromLatin1(name)); };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        dc->SetTipoCartera(c.cartera);
+        EXPECT_EQ(f("ClienteProveedor")->DisplayLabel(), QString::fromUtf8(c.codigo));
+        EXPECT_EQ(f("VendedorComprador")->DisplayLabel(), QString::fromLatin1(c.vendedor));
+        EXPECT_EQ(static_cast<bool>(GetFieldAnnex(f("VendedorComprador"))->LookupListClass), c.lista);
+        EXPECT_EQ(GetFieldAnnex(f("Documento"))->LookupModule, QString::fromLatin1(c.facturas));
+    }
+    // A bill's options and read-only marks.
+    EXPECT_EQ(GetFieldAnnex(f("Cartera"))->InputKind, 2);
+    for (const char* name : {"Numero", "FechaCancel", "FechaCobroPago", "Seleccionado", "CancelacionAsientoNumero",
+                             "ImpagoNuevoEfecto", "ImpagoAnteriorEfecto", "DiasVto", "Operador"})
+        EXPECT_EQ(GetFieldAnnex(f(name))->InputKind, 1) << name;
+    EXPECT_FALSE(f("IBAN")->Visible());
+    EXPECT_EQ(f("CCC")->DisplayLabel(), QStringLiteral("IBAN"));
+    EXPECT_EQ(*GetFieldAnnex(f("SEPA_TipoAdeudo"))->GetOptions(), (QStringList{"FRST", "RCUR", "FNAL", "OOFF"}));
+    dc->AppendRecord();
+    const struct {
+        const char* campo;
+        int valor;
+        const char* texto;
+    } opciones[] = {{"Situacion", 3, "A Cuenta"},        {"MedioCobroPago", 3, "No se Cobra / Paga"},
+                    {"SEPA_TipoMandato", 1, "B2B"},      {"SEPA_TipoPago", 1, "Único"},
+                    {"Serie", 2, "B"},                   {"Estado", 2, "Remesado"}};
+    for (const auto& o : opciones) {
+        f(o.campo)->SetAsInteger(o.valor);
+        EXPECT_EQ(f(o.campo)->DisplayText(), QString::fromUtf8(o.texto)) << o.campo;
+    }
+    dc->Cancel();
+}
+
+// The days to the due date are worked out from today as each bill is
+// read: none without a due date.
+TEST_F(EfectosDatos, TheDaysToTheDueDateCountFromToday)
+{
+    const struct {
+        int numero;
+        QDate vto;
+        QString dias;
+    } casos[] = {{1, QDate(2026, 3, 10), "0"},  {2, QDate(2026, 3, 31), "21"}, {3, QDate(2026, 2, 28), "-10"},
+                 {4, QDate(2027, 3, 10), "365"}, {5, QDate(), "<null>"}};
+    for (const auto& c : casos)
+        Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, FechaVto) VALUES (1, %1, %2)")
+                 .arg(c.numero)
+                 .arg(c.vto.isValid() ? Fecha(c.vto) : QStringLiteral("NULL")));
+    std::unique_ptr<TdcEfectos> dc(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
+    ASSERT_TRUE(dc->SelectAll(QStringLiteral("Numero")));
+    QStringList dias;
+    for (dc->First(); !dc->Eof(); dc->Next()) {
+        TField* f = dc->FieldByName(QStringLiteral("DiasVto"));
+        dias << (f->IsNull() ? QStringLiteral("<null>") : f->AsString());
+    }
+    QStringList esperados;
+    for (const auto& c : casos) esperados << c.dias;
+    EXPECT_EQ(dias, esperados);
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("DiasVto"))->DisplayLabel(), QStringLiteral("Dias para Vto."));
+    // A day later the same bills are a day nearer.
+    SetCurrentDateTime(kAhora.addDays(1));
+    ASSERT_TRUE(dc->SelectByPK(Variant(2)));
+    EXPECT_EQ(dc->FieldByName(QStringLiteral("DiasVto"))->AsInteger(), 20);
+}
+
+// The IBAN check, and the refusal of a bill whose return unpaid was posted.
+TEST_F(EfectosDatos, TheIBANCheckAndTheUnpaidEntryRefusal)
+{
+    const struct {
+        const char* iban;
+        bool valido;
+    } ibans[] = {{"ES6812345678061234567890", true}, {"ES6712345678061234567890", false}, {"", false}};
+    for (const auto& i : ibans) EXPECT_EQ(TdcEfectos::ValidarIBAN(QString::fromLatin1(i.iban)), i.valido) << i.iban;
+
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, ImpagoAsientoNumero) VALUES (1, 1, 57), (1, 2, 0), (1, 3, NULL)"));
+    std::unique_ptr<TdcEfectos> dc(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
+    const struct {
+        int numero;
+        QString rechazo;
+    } casos[] = {{1, QStringLiteral("Error: Apunte con efecto relacionado con un Impagado en el Asiento: 57")}, {2, QString()}, {3, QString()}};
+    for (const auto& c : casos) {
+        ASSERT_TRUE(dc->SelectByPK(Variant(c.numero)));
+        QString rechazo;
+        try {
+            dc->ComprobarImpagado();
+        } catch (const EStop& e) {
+            rechazo = e.Message();
+        }
+        EXPECT_EQ(rechazo, c.rechazo) << c.numero;
+    }
+}
+
+// A new remittance is presented today, of kind 0, with its bank date today
+// + 3 (collections) or today (payments); every save stamps the update and
+// the user; the navigation steps by number in text order within the
+// company.
+TEST_F(EfectosDatos, RemittancesTakeTheirDatesStampsAndTextOrder)
+{
+    struct Caso {
+        const char* componente;
+        const char* tabla;
+        const char* fechaBanco;
+        QDate banco;
+        QString tipo0;
+        int ultimo; // the last kind
+        QString tipoUltimo;
+    };
+    const QList<Caso> casos = {
+        {"TdcRemesasCobros", "RemesasCobros", "FechaDescuento", QDate(2026, 3, 13), QStringLiteral("SEPA CORE - XML (Norma 19.14)"), 8,
+         QStringLiteral("OBSOLETA - Norma 58 (al descuento)")},
+        {"TdcRemesasPagos", "RemesasPagos", "FechaPago", QDate(2026, 3, 10), QStringLiteral("Cheques/Pagares"), 1,
+         QStringLiteral("Transferencias SEPA (Norma 34.14)")},
+    };
+    Library().Register();
+    QObject owner;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.componente);
+        TkxDataComponent* dc = CreateDataComponentByName(QString::fromLatin1(c.componente), &owner, conn.get());
+        ASSERT_NE(dc, nullptr);
+        const auto f = [&](const char* name) { return dc->FieldByName(QString::fromLatin1(name)); };
+        for (const char* numero : {"9", "R-1", "10"}) {
+            dc->AppendRecord();
+            EXPECT_EQ(f("Tipo")->AsInteger(), 0);
+            EXPECT_EQ(f("Tipo")->DisplayText(), c.tipo0);
+            EXPECT_EQ(f("Fecha")->AsDateTime(), QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+            EXPECT_EQ(f(c.fechaBanco)->AsDateTime(), QDateTime(c.banco, QTime(0, 0)));
+            EXPECT_EQ(f("FechaCreada")->AsDateTime(), kAhora);
+            f("Numero")->SetAsString(QString::fromLatin1(numero));
+            f("Serie")->SetAsInteger(0);
+            f("Banco")->SetAsString(QStringLiteral("B1"));
+            dc->Post();
+        }
+        dc->Edit();
+        f("Tipo")->SetAsInteger(c.ultimo);
+        EXPECT_EQ(f("Tipo")->DisplayText(), c.tipoUltimo);
+        Session().CurrentUserNumber = 9;
+        SetCurrentDateTime(kAhora.addDays(2));
+        dc->Post();
+        SetCurrentDateTime(kAhora);
+        Session().CurrentUserNumber = 6;
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Operador, CASE WHEN FechaActualizada > FechaCreada THEN 1 ELSE 0 END FROM %1 "
+                                      "ORDER BY Operador, Numero")
+                           .arg(QString::fromLatin1(c.tabla))),
+                  (QStringList{"9|6|0", "R-1|6|0", "10|9|1"}));
+        Exec(QStringLiteral("INSERT INTO %1 (Empresa, Numero, Serie, Banco) VALUES (2, '5', 0, 'B1')").arg(QString::fromLatin1(c.tabla)));
+        const struct {
+            int direccion;
+            bool encontrado;
+            const char* numero;
+        } pasos[] = {{0, true, "10"}, {2, true, "9"}, {2, true, "R-1"}, {2, false, "R-1"}, {1, true, "9"}, {3, true, "R-1"}};
+        for (const auto& p : pasos) {
+            EXPECT_EQ(dc->Navigate(p.direccion), p.encontrado) << p.direccion;
+            EXPECT_EQ(f("Numero")->AsString(), QString::fromLatin1(p.numero)) << p.direccion;
+        }
+    }
 }
 
 } // namespace
