@@ -305,7 +305,7 @@ void TdcProductosStocks::BeforeOpen()
 {
     TkxDataComponent::BeforeOpen();
     if (!m_stock) m_stock = new TqzGetStock(this, Connection());
-    m_cifras = TCifrasEmpresa();
+    SoltarCifras();
     m_abriendo = true;
 }
 
@@ -313,36 +313,131 @@ void TdcProductosStocks::AfterOpen()
 {
     TkxDataComponent::AfterOpen();
     m_abriendo = false;
+    SoltarCifras();
+}
+
+TdcProductosStocks::~TdcProductosStocks() { SoltarCifras(); }
+
+void TdcProductosStocks::SoltarCifras()
+{
+    if (const auto lectura = m_cifras.Lectura.lock()) lectura->Statement->Reset();
     m_cifras = TCifrasEmpresa();
 }
 
-const TdcProductosStocks::TCifrasEmpresa* TdcProductosStocks::CifrasAgrupadas(int empresa)
+namespace {
+
+// Two texts in code point order, the order of SQLite's BINARY and
+// PostgreSQL's "C" collations: UTF-16 units compare as their code points
+// except that a surrogate (a code point above U+FFFF) comes after
+// U+E000 to U+FFFF.
+int OrdenCodigos(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y) continue;
+        if (x >= 0xD800 && y >= 0xD800) {
+            x = x >= 0xE000 ? char16_t(x - 0x800) : char16_t(x + 0x2000);
+            y = y >= 0xE000 ? char16_t(y - 0x800) : char16_t(y + 0x2000);
+        }
+        return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+QStringView Texto(const Variant& v) { return v.Type() == TVarType::String ? v.StringView() : QStringView(); }
+
+// Product, then warehouse.
+int OrdenClave(const Variant& p1, const Variant& a1, const Variant& p2, const Variant& a2)
+{
+    const int p = OrdenCodigos(Texto(p1), Texto(p2));
+    return p != 0 ? p : OrdenCodigos(Texto(a1), Texto(a2));
+}
+
+// The grouped read of the company's stocks run: product, warehouse, stock.
+void EjecutarLectura(TkxDbStatement& st, int empresa)
+{
+    st.Bind(0, Variant(empresa));
+    st.Execute();
+    st.DeclareColumnType(2, TFieldType::BCD);
+}
+
+} // namespace
+
+void TdcProductosStocks::SiguienteGrupo(TCifrasEmpresa& cifras)
+{
+    const auto lectura = cifras.Lectura.lock();
+    cifras.Hay = lectura && lectura->Statement->Next();
+    if (!cifras.Hay) return;
+    TkxDbStatement& st = *lectura->Statement;
+    cifras.Producto = st.Value(0);
+    cifras.Almacen = st.Value(1);
+    cifras.Stock = st.Value(2).ToMoney();
+}
+
+TdcProductosStocks::TCifrasEmpresa* TdcProductosStocks::CifrasAgrupadas(int empresa)
 {
     if (!m_abriendo || DataSet()->RecordCount() < FilasLecturaAgrupada) return nullptr;
     if (m_cifras.Leidas) return m_cifras.Empresa == empresa && m_cifras.ConProduccion == m_conProduccion ? &m_cifras : nullptr;
     m_cifras.Leidas = true;
     m_cifras.Empresa = empresa;
     m_cifras.ConProduccion = m_conProduccion;
-    // The stock reader's sum over the kept totals, grouped, read straight
-    // from the statement into the figures.
-    TkxConnection::Prepared& p = Connection()->Prepare(
-        QStringLiteral("SELECT Producto, Almacen, ") + kStockSum +
-        QStringLiteral(" FROM VistaProductosStocks WHERE Empresa = :PARAM_EMPRESA GROUP BY Producto, Almacen"));
-    TkxDbStatement& st = *p.Statement;
-    struct TReset {
-        TkxDbStatement& St;
-        ~TReset() { St.Reset(); }
-    } reset{st};
-    st.Bind(0, Variant(empresa));
-    st.Execute();
-    st.DeclareColumnType(2, TFieldType::BCD);
-    while (st.Next()) m_cifras.Stocks.insert({st.Value(0).ToString(), st.Value(1).ToString()}, st.Value(2).ToMoney());
     m_cifras.Pendientes = PendientesEmpresa(empresa);
+    // The stock reader's sum over the kept totals, grouped, in the order
+    // of the key by code point on both backends (on PostgreSQL grouped and
+    // sorted in the "C" collation: one sort by bytes, where the database's
+    // collation sorts by its rules, aggregates and sorts again).
+    const QString grupo = Connection()->Backend() == TkxBackend::PostgreSQL
+                              ? QStringLiteral("Producto COLLATE \"C\", Almacen COLLATE \"C\"")
+                              : QStringLiteral("Producto, Almacen");
+    const auto lectura = Connection()->PrepareShared(QStringLiteral("SELECT %1, %2 FROM VistaProductosStocks WHERE Empresa = :PARAM_EMPRESA "
+                                                                    "GROUP BY 1, 2 ORDER BY 1, 2")
+                                                         .arg(grupo, kStockSum));
+    m_cifras.Lectura = lectura;
+    EjecutarLectura(*lectura->Statement, empresa);
+    SiguienteGrupo(m_cifras);
     return &m_cifras;
+}
+
+Money TdcProductosStocks::StockAgrupado(TCifrasEmpresa& cifras, const Variant& producto, const Variant& almacen)
+{
+    if (!cifras.Desordenada) {
+        const int antes = cifras.HayUltima ? OrdenClave(producto, almacen, cifras.UltimoProducto, cifras.UltimoAlmacen) : 1;
+        if (antes == 0) return cifras.UltimoStock;
+        if (antes > 0) {
+            // Groups of no row of the opening are passed over; the row's
+            // own group, when it has one, is the next.
+            int orden = -1;
+            while (cifras.Hay && (orden = OrdenClave(cifras.Producto, cifras.Almacen, producto, almacen)) < 0) SiguienteGrupo(cifras);
+            Money stock;
+            if (cifras.Hay && orden == 0) {
+                stock = cifras.Stock;
+                SiguienteGrupo(cifras);
+            }
+            cifras.HayUltima = true;
+            cifras.UltimoProducto = producto;
+            cifras.UltimoAlmacen = almacen;
+            cifras.UltimoStock = stock;
+            return stock;
+        }
+        // A row out of the order: the whole read again, into the table.
+        cifras.Desordenada = true;
+        const auto lectura = cifras.Lectura.lock();
+        if (lectura) {
+            TkxDbStatement& st = *lectura->Statement;
+            st.Reset();
+            EjecutarLectura(st, cifras.Empresa);
+            while (st.Next()) cifras.Stocks.insert({st.Value(0).ToString(), st.Value(1).ToString()}, st.Value(2).ToMoney());
+            st.Reset();
+        }
+    }
+    return cifras.Stocks.value({producto.ToString(), almacen.ToString()});
 }
 
 void TdcProductosStocks::OnCalcFields()
 {
+    if (!CalcularCifras) return;
     if (!m_campos.Empresa) {
         m_campos = {FieldByName(QStringLiteral("Empresa")),        FieldByName(QStringLiteral("Producto")),
                     FieldByName(QStringLiteral("Almacen")),        FieldByName(QStringLiteral("CosteMedio")),
@@ -352,15 +447,16 @@ void TdcProductosStocks::OnCalcFields()
     }
     const TCampos& c = m_campos;
     const int company = c.Empresa->AsInteger();
-    const QString producto = c.Producto->AsString();
-    const QString almacen = c.Almacen->AsString();
     Money stockActual;
     TPendientesStock pendientes;
-    if (const TCifrasEmpresa* cifras = CifrasAgrupadas(company)) {
-        const QPair<QString, QString> key{producto, almacen};
-        stockActual = cifras->Stocks.value(key);
-        pendientes = cifras->Pendientes.value(key);
+    if (TCifrasEmpresa* cifras = CifrasAgrupadas(company)) {
+        const Variant& producto = c.Producto->ValueRef();
+        const Variant& almacen = c.Almacen->ValueRef();
+        stockActual = StockAgrupado(*cifras, producto, almacen);
+        if (!cifras->Pendientes.isEmpty()) pendientes = cifras->Pendientes.value({producto.ToString(), almacen.ToString()});
     } else {
+        const QString producto = c.Producto->AsString();
+        const QString almacen = c.Almacen->AsString();
         if (m_stock) stockActual = m_stock->Execute(company, producto, almacen);
         pendientes = Pendientes(company, producto, almacen);
     }

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <memory>
 
 class TkxConnection;
 class TkxQuery;
@@ -76,10 +77,17 @@ void SumarPendiente(TPendientesStock& p, int index, const Money& value);
 // and CALValorExistencias = CosteMedio × StockActual. An opening of many
 // rows (FilasLecturaAgrupada or more) reads the stocks and the pending
 // figures of the company once, in two grouped statements, and gives each
-// row its figures from them; a smaller opening, and a row calculated again
-// while the data set is open, reads its own through the stock reader (made
-// once, on the component's connection, when the data set first opens) and
-// Pendientes. The figures are the same either way.
+// row its figures from them: the stocks come in the order of their key
+// (product, then warehouse, by code point, as the rows come when read by
+// their key) and each row takes the next group of its key as they go, with
+// no look-up table; a row out of that order turns the rest of the opening
+// to one look-up table of the whole grouped read. A smaller opening, and a
+// row calculated again while the data set is open, reads its own through
+// the stock reader (made once, on the component's connection, when the
+// data set first opens) and Pendientes. The figures are the same either
+// way. With CalcularCifras off (a reader of the row's own columns, its
+// locations, say) the calculated fields stay empty and nothing is read for
+// them.
 // The production switch (off at creation) calculates
 // CALPdteEntradaProduccion and CALPdteSalidaProduccion, the production
 // expected in and out (TPendientesStock); setting it also shows them (on)
@@ -87,6 +95,7 @@ void SumarPendiente(TPendientesStock& p, int index, const Money& value);
 class TdcProductosStocks : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
+    ~TdcProductosStocks() override;
 
     void SetMostrarProduccion(bool on);
     bool MostrarProduccion() const { return m_conProduccion; }
@@ -100,6 +109,8 @@ public:
     TPendientesStocks PendientesEmpresa(int empresa) const;
     // The number of rows from which an opening reads its figures grouped.
     int FilasLecturaAgrupada = 2000;
+    // Whether the rows get their calculated figures (on at creation).
+    bool CalcularCifras = true;
 
 protected:
     void GetParams(TkxDCParams& params) override;
@@ -115,12 +126,30 @@ private:
         bool Leidas = false;
         int Empresa = 0;
         bool ConProduccion = false;
+        // The grouped stocks in the order of their key, read as the rows
+        // go: the group the statement stands on (while Hay), and the last
+        // row's key and stock. Until a row comes out of order; then the
+        // whole read in Stocks.
+        std::weak_ptr<TkxConnection::Prepared> Lectura;
+        bool Hay = false;
+        Variant Producto, Almacen;
+        Money Stock;
+        bool HayUltima = false;
+        Variant UltimoProducto, UltimoAlmacen;
+        Money UltimoStock;
+        bool Desordenada = false;
         QHash<QPair<QString, QString>, Money> Stocks;
         TPendientesStocks Pendientes;
     };
     // The figures of the opening's company, read at the first row of an
     // opening of many rows and kept until it ends; nullptr otherwise.
-    const TCifrasEmpresa* CifrasAgrupadas(int empresa);
+    TCifrasEmpresa* CifrasAgrupadas(int empresa);
+    // The stock of a row of the opening from the grouped read.
+    Money StockAgrupado(TCifrasEmpresa& cifras, const Variant& producto, const Variant& almacen);
+    // The grouped statement moved to its next group.
+    static void SiguienteGrupo(TCifrasEmpresa& cifras);
+    // The grouped read let go (its statement reset) and the figures forgotten.
+    void SoltarCifras();
 
     // The fields OnCalcFields reads and writes, found at its first run.
     struct TCampos {

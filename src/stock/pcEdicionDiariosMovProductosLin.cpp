@@ -56,9 +56,13 @@ void TpcEdicionDiariosMovProductos::InstalarLineas()
     ds->BeforeDelete = [this](TDataSet*) { m_lin->RepostMaster(); };
     ds->BeforePost = [this](TDataSet*) { LinBeforePost(); };
     ds->AfterPost = [this](TDataSet*) { LinAfterPost(); };
-    // Back in browse, the product record of the last line is let go.
+    // Back in browse, the product record of the last line is let go; what
+    // a line's rules read is read again in its next edit.
     ds->AddListener([this](TDataChange cambio, TField*) {
         if (cambio != TDataChange::StateChanged) return;
+        m_leido.Producto.clear();
+        m_leido.HayCoste = false;
+        if (!m_masivo) m_leido.AlmacenValidado.clear();
         const int antes = m_estadoLineas;
         m_estadoLineas = static_cast<int>(m_lin->DataSet()->State());
         const bool editaba =
@@ -91,7 +95,15 @@ void TpcEdicionDiariosMovProductos::InstalarLineas()
     };
     LinCampo("UnidadMedida")->OnChange = [this](TField*) { CambioUnidadMedida(); };
     LinCampo("Almacen")->OnValidate = [this](TField* f) {
-        if (!f->AsString().isEmpty()) m_almacenes->SelectByPKOrRaise(Variant(f->AsString()));
+        const QString almacen = f->AsString();
+        if (almacen.isEmpty()) return;
+        // The warehouse found last, still the warehouse component's record,
+        // is not looked for again.
+        if (almacen == m_leido.AlmacenValidado && m_almacenes->GetActive() && !m_almacenes->IsEmpty() &&
+            m_almacenes->FieldByName(QStringLiteral("Codigo"))->AsString() == almacen)
+            return;
+        m_almacenes->SelectByPKOrRaise(Variant(almacen));
+        m_leido.AlmacenValidado = almacen;
     };
     LinCampo("Almacen")->OnChange = [this](TField*) { RecalcLinea(); };
     for (const char* nombre : {"NumeroSerie", "FechaCaducidad"})
@@ -160,10 +172,27 @@ void TpcEdicionDiariosMovProductos::LinAfterEdit()
     if (!producto.isEmpty()) CargarProducto(producto, LinCampo("Almacen")->AsString());
 }
 
+bool TpcEdicionDiariosMovProductos::ProductoCargado(const QString& producto, const QString& almacen) const
+{
+    if (m_leido.Producto.isEmpty() || m_leido.Producto != producto || m_leido.Almacen != almacen) return false;
+    // Still the components' records (another step may have read others).
+    const auto es = [](const TkxDataComponent* dc, const char* campo, const QString& valor) {
+        return dc && dc->GetActive() && !dc->IsEmpty() && dc->FieldByName(QString::fromLatin1(campo))->AsString() == valor;
+    };
+    return es(m_productos, "Codigo", producto) && es(m_stocks, "Producto", producto) && es(m_stocks, "Almacen", almacen);
+}
+
 void TpcEdicionDiariosMovProductos::CargarProducto(const QString& producto, const QString& almacen)
 {
+    if (ProductoCargado(producto, almacen)) return;
+    m_leido.Producto.clear();
     Productos()->SelectByPKOrRaise(Variant(producto));
-    Stocks()->SelectByPK(VarArrayOf({Variant(producto), Variant(almacen)}));
+    // The journal reads the row's locations, never its stock figures.
+    TdcProductosStocks* stocks = Stocks();
+    stocks->CalcularCifras = false;
+    if (!stocks->SelectByPK(VarArrayOf({Variant(producto), Variant(almacen)}))) return;
+    m_leido.Producto = producto;
+    m_leido.Almacen = almacen;
 }
 
 void TpcEdicionDiariosMovProductos::SetProducto(const QString& producto, const QString& almacen)
@@ -230,9 +259,18 @@ void TpcEdicionDiariosMovProductos::RecalcLinea()
         LinCampo("CantPorUnidadMedida")->SetAsCurrency(Money());
         LinCampo("CantPorEnvase")->SetAsFloat(prod("CantPorEnvase")->AsFloat());
     }
-    // 4. The price: the movement's cost, per unit of measure.
-    const Money coste = m_stock->GetCosteMovimiento(producto, almacen, LinCampo("NumeroSerie")->AsString(),
-                                                    LinCampo("FechaCaducidad")->AsDateTime());
+    // 4. The price: the movement's cost, per unit of measure (read once
+    // for the same product, warehouse, batch and expiry date in the edit).
+    const QString lote = LinCampo("NumeroSerie")->AsString();
+    const QDateTime caducidad = LinCampo("FechaCaducidad")->AsDateTime();
+    const QString claveCoste = producto + u'\x1f' + almacen + u'\x1f' + lote + u'\x1f' +
+                               (caducidad.isValid() ? caducidad.toString(Qt::ISODateWithMs) : QString());
+    if (!m_leido.HayCoste || m_leido.ClaveCoste != claveCoste) {
+        m_leido.Coste = m_stock->GetCosteMovimiento(producto, almacen, lote, caducidad);
+        m_leido.ClaveCoste = claveCoste;
+        m_leido.HayCoste = true;
+    }
+    const Money coste = m_leido.Coste;
     const Money factor = LinCampo("CantPorUnidadMedida")->AsCurrency();
     Money precio = coste;
     if (!factor.IsZero()) {

@@ -210,6 +210,81 @@ TEST_F(Stock, ProductosStocksReadAgainShowsTheMovementsWrittenSince)
     }
 }
 
+// Read grouped, each row finds its own stock whatever order the rows come
+// in (by key, backwards, by another column), with rows of no movements and
+// movements of no row among them, and codes that text orders sort apart
+// (an accent, a lower case, a full-width letter and a letter beyond
+// U+FFFF, which UTF-16 units put before it and code points after it); the
+// same figures as row by row.
+TEST_F(Stock, ProductosStocksFindsEachRowsStockWhateverTheOrderOfTheRows)
+{
+    const QString ancho = QString::fromUtf8("\xEF\xBC\xA1");         // U+FF21
+    const QString astral = QString::fromUtf8("\xF0\x9D\x94\xB8");    // U+1D538
+    const QString acento = QString::fromUtf8("\xC3\x89");             // U+00C9
+    for (const QString& code : {QStringLiteral("a"), acento, ancho, astral})
+        Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, '%1', 'P')").arg(code));
+    const auto mover = [&](const QString& producto, const char* almacen, int tipo, int unidades) {
+        Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, Origen, Recalcular) "
+                            "VALUES (1, '%1', '%2', %3, %4, %4, 0, 1)")
+                 .arg(producto, QString::fromLatin1(almacen))
+                 .arg(tipo)
+                 .arg(unidades));
+    };
+    mover(QStringLiteral("A"), "Central", 0, 12);
+    mover(QStringLiteral("A"), "Central", 1, 2);
+    mover(QStringLiteral("B"), "Central", 0, 7); // no row
+    mover(QStringLiteral("B"), "Norte", 0, 3);
+    mover(QStringLiteral("a"), "Central", 0, 4);
+    mover(acento, "Norte", 1, 1);
+    mover(ancho, "Central", 0, 5);
+    mover(astral, "Central", 0, 6);
+    mover(astral, "Norte", 0, 8); // no row
+    const std::pair<QString, QString> filas[] = {
+        {QStringLiteral("A"), QStringLiteral("'Central', 1.5")}, {QStringLiteral("A"), QStringLiteral("'Norte', 2")},
+        {QStringLiteral("B"), QStringLiteral("'Norte', 3")},     {QStringLiteral("a"), QStringLiteral("'Central', 0.5")},
+        {acento, QStringLiteral("'Norte', 4")},                  {ancho, QStringLiteral("'Central', 1")},
+        {astral, QStringLiteral("'Central', 2.5")}};
+    for (const auto& [producto, resto] : filas)
+        Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, CosteMedio) VALUES (1, '%1', %2)").arg(producto, resto));
+    QStringList esperadas{QStringLiteral("A|Central|10|0|0|15"), QStringLiteral("A|Norte|0|0|0|0"),
+                          QStringLiteral("B|Norte|3|0|0|9"),     QStringLiteral("a|Central|4|0|0|2"),
+                          acento + QStringLiteral("|Norte|-1|0|0|-4"), ancho + QStringLiteral("|Central|5|0|0|5"),
+                          astral + QStringLiteral("|Central|6|0|0|15")};
+    esperadas.sort();
+    for (const auto& [name, filasAgrupadas] : kLecturas)
+        for (const char* orden : {"Producto, Almacen", "Producto DESC, Almacen DESC", "CosteMedio DESC"}) {
+            SCOPED_TRACE(std::string(name) + ", " + orden);
+            auto stocks = Make<TdcProductosStocks>();
+            stocks->FilasLecturaAgrupada = filasAgrupadas;
+            ASSERT_TRUE(stocks->SelectAll(QString::fromLatin1(orden)));
+            QStringList leidas = StockRows(*stocks);
+            leidas.sort();
+            EXPECT_EQ(leidas, esperadas);
+        }
+}
+
+// Without the calculated figures (a reader of the row's own columns) the
+// rows read no stock: with the kept totals gone they still open, their own
+// columns read and the figures empty.
+TEST_F(Stock, ProductosStocksWithoutFiguresReadsOnlyItsRows)
+{
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, Ubicacion, CosteMedio) VALUES "
+                        "(1, 'A', 'Central', 'P1', 2), (1, 'B', 'Norte', 'P2', 3)"));
+    Exec(QStringLiteral("DROP TABLE VistaProductosStocks"));
+    for (const auto& [name, filas] : kLecturas) {
+        SCOPED_TRACE(name);
+        auto stocks = Make<TdcProductosStocks>();
+        stocks->FilasLecturaAgrupada = filas;
+        stocks->CalcularCifras = false;
+        ASSERT_TRUE(stocks->SelectAll(QStringLiteral("Producto, Almacen")));
+        QStringList filasLeidas;
+        for (stocks->First(); !stocks->Eof(); stocks->Next())
+            filasLeidas << stocks->FieldByName(QStringLiteral("Ubicacion"))->AsString() + u'|' +
+                               (stocks->FieldByName(QStringLiteral("StockActual"))->IsNull() ? QStringLiteral("vacío") : QStringLiteral("leído"));
+        EXPECT_EQ(filasLeidas, (QStringList{QStringLiteral("P1|vacío"), QStringLiteral("P2|vacío")}));
+    }
+}
+
 // The stock as one SQL expression over a statement's columns reads, row by
 // row, what the stock reader reads: entries less exits, 0 without movements.
 TEST_F(Stock, TheStockExpressionReadsWhatTheStockReaderReads)
