@@ -27,7 +27,7 @@
 #include "portfolio/dmBancos.h"
 #include "support/kxWorkerDatabase.h"
 #include "treasury/qzAsientoCarteraVentas.h"
-#include "treasury/treasuryLibrary.h"
+#include "treasuryWorker.h"
 
 #include <QCoreApplication>
 
@@ -56,15 +56,10 @@ int main(int argc, char** argv)
     InitTimeZone();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 5 && args.size() != 6) {
-        std::fprintf(stderr, "usage: cartera_worker sqlite|postgresql <file or schema> <first> <count> [<stop>]\n");
-        return 2;
-    }
+    if (!KxTreasuryWorkerArgs(args, "cartera_worker sqlite|postgresql <file or schema> <first> <count> [<stop>]")) return 2;
     try {
         TkxConnection connection;
-        KxStartWorker(connection, args[1], args[2], {&treasury::Library()});
-        KxWorkerCompanyRecord().SII_Activo = false;
-        SetCurrentDateTime(QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
+        KxStartTreasuryWorker(connection, args);
 
         const int first = args[3].toInt();
         const int count = args[4].toInt();

@@ -1,0 +1,181 @@
+#include "treasury/pcEdicionEfectos.h"
+
+#include "framework/data/kxClock.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
+#include "portfolio/dmBancos.h"
+#include "treasury/qzOperacionesEfectos.h"
+
+namespace treasury {
+
+const QString kEfectoRemesadoSinAsiento =
+    QStringLiteral("Efecto Remesado. Si desea Anular el Cobro o el Pago del efecto debera borrar la Remesa");
+const QString kEfectoConAsiento =
+    QStringLiteral("Efecto Cobrado/Pagado. Si desea Anular el Cobro o el Pago del efecto debera borrar el asiento "
+                   "vinculado. ¿Desea ver el Asiento?");
+const QString kFaltaBancoCobro = QStringLiteral("Debe indicar un \"Banco\" para Contabilizar el Efecto");
+const QString kFaltaBancoImpago = QStringLiteral("Debe indicar un \"Banco\" si desea Contabilizar el Efecto");
+
+namespace {
+
+// The operation flag raised while the object lives.
+class TInterna {
+public:
+    explicit TInterna(int& contador) : m_contador(contador) { ++m_contador; }
+    ~TInterna() { --m_contador; }
+    TInterna(const TInterna&) = delete;
+    TInterna& operator=(const TInterna&) = delete;
+
+private:
+    int& m_contador;
+};
+
+} // namespace
+
+TpcEdicionEfectos::TpcEdicionEfectos(QObject* owner, TkxConnection* connection, portfolio::TdcEfectos* efectos)
+    : TkxProcedureComponent(owner), m_connection(connection ? connection : MainConnection()), m_efectos(efectos)
+{
+    Instalar();
+}
+
+TpcEdicionEfectos::~TpcEdicionEfectos() = default;
+
+void TpcEdicionEfectos::Instalar()
+{
+    TDataSet* ds = m_efectos->DataSet();
+    ds->OnNewRecord = [this](TDataSet*) {
+        const auto f = [this](const char* campo) { return m_efectos->FieldByName(QString::fromLatin1(campo)); };
+        const QDateTime hoy(CurrentDateTime().date(), QTime(0, 0));
+        f("NumeroVto")->SetAsInteger(1);
+        f("Serie")->SetAsInteger(1);
+        f("Cancelado")->SetAsInteger(0);
+        f("FechaFra")->SetAsDateTime(hoy);
+        f("FechaVto")->SetAsDateTime(hoy);
+    };
+    ds->BeforeEdit = [this](TDataSet*) { AntesDeEditar(); };
+    ds->BeforePost = [this](TDataSet*) { AntesDeGuardar(); };
+}
+
+void TpcEdicionEfectos::AntesDeEditar()
+{
+    if (OperacionInterna()) return;
+    if (!ConfirmarModificarEfecto(*m_efectos, QStringLiteral("¿Desea Modificarlo?"))) throw EAbort(QString());
+}
+
+void TpcEdicionEfectos::AntesDeGuardar()
+{
+    const auto f = [this](const char* campo) { return m_efectos->FieldByName(QString::fromLatin1(campo)); };
+    const bool negativo = f("ImportePdte")->AsCurrency() < Money();
+    const bool abono = f("Situacion")->AsInteger() == static_cast<int>(portfolio::TSituacionEfecto::Abono);
+    if (negativo && !abono) throw EStop(QStringLiteral("El campo situación debe ser Abono si el importe es negativo"));
+    if (abono && !negativo) throw EStop(QStringLiteral("El Importe debe ser negativo si la situación es Abono"));
+    TField* fechaCancel = f("FechaCancel");
+    if (f("Cancelado")->AsInteger() == 1) {
+        if (fechaCancel->IsNull()) fechaCancel->SetAsDateTime(QDateTime(CurrentDateTime().date(), QTime(0, 0)));
+    } else if (!fechaCancel->IsNull()) {
+        fechaCancel->Clear();
+    }
+}
+
+void TpcEdicionEfectos::GuardarPendiente()
+{
+    if (m_efectos->GetState() == TDataSetState::Edit || m_efectos->GetState() == TDataSetState::Insert) m_efectos->Post();
+}
+
+TEstadoAccionesEfecto TpcEdicionEfectos::EstadoAcciones() const
+{
+    TEstadoAccionesEfecto estado;
+    const bool pagos = m_efectos->GetTipoCartera() == portfolio::TCartera::Pago;
+    const bool hay = m_efectos->GetActive() && !m_efectos->IsEmpty();
+    const bool cancelado = hay && m_efectos->FieldByName(QStringLiteral("Cancelado"))->AsInteger() == 1;
+    estado.Liquidar = cancelado ? QStringLiteral("Descancelar")
+                      : pagos   ? QStringLiteral("Pagar / Cancelar")
+                                : QStringLiteral("Cobrar / Cancelar");
+    if (!hay) return estado;
+    estado.VerRemesa = !RemesaDeEfecto(*m_efectos).isEmpty();
+    const TField* impago = m_efectos->FieldByName(QStringLiteral("ImpagoAsientoNumero"));
+    estado.Impagado = !pagos && cancelado && (impago->IsNull() || impago->AsInteger() == 0);
+    return estado;
+}
+
+void TpcEdicionEfectos::Liquidar()
+{
+    GuardarPendiente();
+    if (!m_efectos->GetActive() || m_efectos->IsEmpty()) return;
+    ComprobarDerechoEfecto(*m_efectos);
+    const auto f = [this](const char* campo) { return m_efectos->FieldByName(QString::fromLatin1(campo)); };
+    const QString remesa = RemesaDeEfecto(*m_efectos);
+    const bool remesado = !remesa.isEmpty();
+
+    if (f("Cancelado")->AsInteger() == 1) {
+        const TField* asiento = f("CancelacionAsientoNumero");
+        if (asiento->IsNull() || asiento->AsInteger() == 0) {
+            if (remesado) {
+                ShowMessageKind(kEfectoRemesadoSinAsiento, QString(), TMsgDlgType::mtInformation);
+                return;
+            }
+            TInterna interna(m_interna);
+            if (DejarEfectoPendiente(*m_efectos) && Refrescar) Refrescar();
+            return;
+        }
+        if (ConfirmYesNo(kEfectoConAsiento) && AbrirAsiento)
+            AbrirAsiento(f("CancelacionAsientoEjercicio")->AsInteger(), asiento->AsInteger());
+        return;
+    }
+
+    if (remesado) throw EStop(kEfectoEnRemesa + remesa);
+    if (!PedirCobroPago) return;
+    const QString titulo = QStringLiteral("Cobrar / Pagar Efecto: ") + f("Documento")->AsString();
+    QDate fecha = CurrentDateTime().date();
+    QString banco = f("Banco")->AsString().trimmed();
+    for (;;) {
+        if (!PedirCobroPago(titulo, fecha, banco)) return;
+        if (!banco.trimmed().isEmpty()) break;
+        ShowMessageKind(kFaltaBancoCobro, QString(), TMsgDlgType::mtInformation);
+    }
+    int numero = 0;
+    {
+        TInterna interna(m_interna);
+        const bool pagos = m_efectos->GetTipoCartera() == portfolio::TCartera::Pago;
+        RunInTransaction(*m_connection, [&] {
+            numero = pagos ? PagarEfecto(*m_connection, *m_efectos, banco.trimmed(), fecha)
+                           : CobrarEfecto(*m_connection, *m_efectos, banco.trimmed(), fecha);
+        });
+    }
+    if (Refrescar) Refrescar();
+    if (numero > 0 && AbrirAsiento) AbrirAsiento(f("CancelacionAsientoEjercicio")->AsInteger(), numero);
+}
+
+void TpcEdicionEfectos::Impagar()
+{
+    GuardarPendiente();
+    if (!m_efectos->GetActive() || m_efectos->IsEmpty() || !EstadoAcciones().Impagado) return;
+    ComprobarDerechoEfecto(*m_efectos);
+    if (!PedirImpago) return;
+    const auto f = [this](const char* campo) { return m_efectos->FieldByName(QString::fromLatin1(campo)); };
+    TImpagoEfecto impago;
+    impago.Fecha = CurrentDateTime().date();
+    impago.Banco = f("Banco")->AsString().trimmed();
+    const QString titulo = QStringLiteral("Impago del Efecto: ") + f("Documento")->AsString();
+    for (;;) {
+        if (!PedirImpago(titulo, impago)) return;
+        if (!impago.Banco.trimmed().isEmpty()) break;
+        ShowMessageKind(kFaltaBancoImpago, QString(), TMsgDlgType::mtInformation);
+    }
+    impago.Banco = impago.Banco.trimmed();
+    int nuevo = 0;
+    {
+        TInterna interna(m_interna);
+        RunInTransaction(*m_connection, [&] { nuevo = ImpagarEfecto(*m_connection, *m_efectos, impago); });
+    }
+    const int ejercicio = f("ImpagoAsientoEjercicio")->AsInteger();
+    const int asiento = f("ImpagoAsientoNumero")->AsInteger();
+    if (Refrescar) Refrescar();
+    if (asiento > 0 && AbrirAsiento) AbrirAsiento(ejercicio, asiento);
+    m_efectos->SelectByPKOrRaise(Variant(nuevo));
+    if (Refrescar) Refrescar();
+}
+
+} // namespace treasury
