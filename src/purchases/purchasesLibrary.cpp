@@ -1,5 +1,6 @@
 #include "purchases/purchasesLibrary.h"
 
+#include "accounting/accountingLibrary.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
@@ -84,8 +85,7 @@ void ContributePedidosPendientes()
 
 void Register()
 {
-    RegisterDataComponentClass<TdcProveedores>();
-    RegisterDataComponentClass<TdcProveedoresCtaPago>();
+    RegisterProveedores();
     // The purchase delivery notes.
     RegisterDataComponentClass<TdcAlbaranesComprasCab>();
     RegisterDataComponentClass<TdcAlbaranesComprasLin>();
@@ -102,7 +102,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("purchases"), &PurchasesTables, &Register,
-                                    {&products::Library(), &portfolio::Library(), &masters::Library(), &stock::Library()}};
+                                    {&products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library(), &stock::Library()}};
     return library;
 }
 

@@ -21,6 +21,8 @@ masters::TOpcionesArea<TPurchasesOptions> BuildPurchasesOptions()
     o.Add(&O::ComprasAvisarPedidosDuplicados,
           Fila(pedidos, QStringLiteral("Aviso de Pedidos Duplicados"), T::SiNo, QStringLiteral("ComprasAvisarPedidosDuplicados")));
     o.Add(&O::CopiasPedidosCompras, Fila(pedidos, QStringLiteral("Copias Pedidos"), T::Entero, QStringLiteral("CopiasPedidosCompras")));
+    o.Add(&O::MargenMinimo, Opcion(QStringLiteral("MargenMinimo"), T::Decimal));
+    o.Add(&O::AvisaMargenMinimo, Opcion(QStringLiteral("AvisaMargenMinimo"), T::SiNo));
     o.AddTextos(libres, {
                             {&O::ProvLibreClave1Titulo, "Titulo Clave 1", "ProvLibreClave1Titulo"},
                             {&O::ProvLibreClave2Titulo, "Titulo Clave 2", "ProvLibreClave2Titulo"},

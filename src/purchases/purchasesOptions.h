@@ -5,6 +5,7 @@
 // through the same declaration.
 #pragma once
 
+#include "framework/data/kxMoney.h"
 #include "masters/qzOpcionesEmpresa.h"
 
 #include <QString>
@@ -17,6 +18,11 @@ struct TPurchasesOptions {
     bool PedidosComprasGuardarHistorico = false; // history of received orders kept
     bool ComprasAvisarPedidosDuplicados = true;
     int32_t CopiasPedidosCompras = 1;            // printed copies of each order
+    // The company's minimum sale margin (percent) and whether a purchase
+    // that leaves a product's margin below it warns: sales shows and keeps
+    // them, purchases only reads them.
+    Money MargenMinimo;
+    bool AvisaMargenMinimo = true;
     // Titles of the free fields of suppliers.
     QString ProvLibreClave1Titulo;
     QString ProvLibreClave2Titulo;

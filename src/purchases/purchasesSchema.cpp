@@ -1,5 +1,7 @@
 #include "purchases/purchasesSchema.h"
 
+#include <initializer_list>
+
 namespace purchases {
 
 namespace {
@@ -10,6 +12,10 @@ constexpr int kPurchaseNotesVersion = 33;
 constexpr int kSupplierAccountVersion = 36;
 // The purchase quotes and orders.
 constexpr int kPurchaseOrdersVersion = 46;
+// The whole supplier record: every column of Proveedores, the accounts'
+// comment and stamps, categories, notes, links and contacts, and the keys
+// that tie them together.
+constexpr int kSupplierDataVersion = 52;
 
 using T = TFieldType;
 
@@ -191,12 +197,45 @@ void AddPurchaseOrders(QList<TkxTableDecl>& tables)
     tables << PurchaseOrdersTable(std::move(lin));
 }
 
-QList<TkxTableDecl> Build()
+QStringList Names(std::initializer_list<const char*> names)
 {
-    QList<TkxTableDecl> tables;
+    QStringList list;
+    for (const char* name : names) list << QString::fromLatin1(name);
+    return list;
+}
 
-    // Suppliers of each company: so far the columns the general utilities
-    // and look-ups use.
+// A table new with the supplier data: it and every column.
+TkxTableDecl SupplierDataTable(TkxTableDecl table)
+{
+    table.Version = kSupplierDataVersion;
+    table.PerCompany = true;
+    for (TkxColumnDecl& c : table.Columns) c.Version = kSupplierDataVersion;
+    return table;
+}
+
+// A satellite row goes with its supplier.
+TkxTableDecl::ForeignKey OfSupplier(int version)
+{
+    return {Names({"Empresa", "Proveedor"}), QStringLiteral("Proveedores"), Names({"Empresa", "Codigo"}), true, version};
+}
+
+// The supplier categories, the suppliers, and what hangs off a supplier:
+// the bank accounts he is paid to, his notes, links and contacts.
+void AddSuppliers(QList<TkxTableDecl>& tables)
+{
+    const auto text = [](const char* name, int size) { return SchemaColumn(name, T::String, size); };
+    const auto since = [](TkxColumnDecl column) { return Since(kSupplierDataVersion, std::move(column)); };
+
+    TkxTableDecl categorias;
+    categorias.Name = QStringLiteral("ProveedoresCategorias");
+    categorias.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(text("Codigo", 20)),
+        text("Descripcion", 100),
+    };
+    categorias.PrimaryKey = Names({"Empresa", "Codigo"});
+    tables << SupplierDataTable(std::move(categorias));
+
     TkxTableDecl proveedores;
     proveedores.Name = QStringLiteral("Proveedores");
     proveedores.Columns = {
@@ -227,24 +266,171 @@ QList<TkxTableDecl> Build()
         Since(kSupplierAccountVersion, SchemaColumn("Telefono3", T::String, 20)),
         Since(kSupplierAccountVersion, SchemaColumn("Fax", T::String, 20)),
         Since(kSupplierAccountVersion, WithDefault(SchemaColumn("RegimenIVA", T::Smallint), "0")),
+        // The rest of the record.
+        since(text("Alias", 50)),
+        since(text("Categoria", 20)),
+        since(text("Actividad", 20)),
+        since(text("CtaPago", 20)),
+        since(SchemaColumn("TTelefono3", T::Smallint)),
+        since(text("PaginaWeb", 100)),
+        since(SchemaColumn("MensajeAviso", T::Memo)),
+        since(SchemaColumn("Comentario", T::Memo)),
+        since(text("FormaPago", 10)),
+        since(text("Banco", 10)),
+        since(SchemaColumn("DiaPago1", T::Smallint)),
+        since(SchemaColumn("DiaPago2", T::Smallint)),
+        since(SchemaColumn("DiaPago3", T::Smallint)),
+        since(WithDefault(SchemaColumn("TipoFra", T::Smallint), "0")),
+        since(text("TipoIRPF", 10)),
+        since(SchemaColumn("PlazoEntrega", T::Smallint)),
+        since(text("Comprador", 20)),
+        since(text("GrupoContable", 20)),
+        since(WithDefault(SchemaColumn("Dto", T::BCD), "0")),
+        since(text("Transportista", 20)),
+        since(text("Portes", 20)),
+        since(text("IncotermsCodigo", 10)),
+        since(text("IncotermsPoblacion", 60)),
+        since(text("IntrastatNaturaleza", 10)),
+        since(text("IntrastatModoTransporte", 10)),
+        since(text("IntrastatPuerto", 10)),
+        since(text("Vacaciones", 8)),
+        since(SchemaColumn("Serie", T::Smallint)),
+        since(SchemaColumn("FacturarA", T::Integer)),
+        since(SchemaColumn("Operador", T::Smallint)),
+        since(SchemaColumn("FechaAlta", T::DateTime)),
+        since(SchemaColumn("Aniversario", T::DateTime)),
+        since(SchemaColumn("Actualizado", T::DateTime)),
+        since(text("Moneda", 12)),
+        since(SchemaColumn("Bloqueado", T::Smallint)),
+        since(WithDefault(SchemaColumn("AplicarIPV", T::Smallint), "0")),
+        since(text("NuestroCodigo", 30)),
+        since(text("LibreClave1", 20)),
+        since(text("LibreClave2", 20)),
+        since(text("LibreTexto1", 100)),
+        since(text("LibreTexto2", 100)),
+        since(SchemaColumn("LibreFecha1", T::DateTime)),
+        since(SchemaColumn("LibreEntero1", T::Integer)),
+        since(SchemaColumn("LibreNumerico1", T::BCD)),
     };
-    proveedores.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    proveedores.PrimaryKey = Names({"Empresa", "Codigo"});
     proveedores.PerCompany = true;
+    // Each coded column names a row of its list (of the company's, for the
+    // lists a company keeps); a code kept from before that is not in its
+    // list becomes none.
+    struct TLista {
+        const char* Column;
+        const char* Table;
+        bool PerCompany;
+    };
+    const TLista listas[] = {
+        {"Categoria", "ProveedoresCategorias", true}, {"Actividad", "Actividades", true},
+        {"Pais", "Paises", false},                    {"Idioma", "Idiomas", false},
+        {"TipoIRPF", "TiposIRPF", true},              {"GrupoContable", "GruposContablesNegocio", true},
+        {"Transportista", "Transportistas", true},    {"Portes", "Portes", true},
+        {"IncotermsCodigo", "Incoterms", false},      {"IntrastatNaturaleza", "IntrastatNaturalezaTransaccion", false},
+        {"IntrastatModoTransporte", "IntrastatModoTransporte", false},
+        {"IntrastatPuerto", "IntrastatPuerto", false}, {"Moneda", "Monedas", false},
+    };
+    for (const TLista& l : listas) {
+        const QString column = QString::fromLatin1(l.Column);
+        const QString table = QString::fromLatin1(l.Table);
+        proveedores.ForeignKeys << TkxTableDecl::ForeignKey{l.PerCompany ? QStringList{QStringLiteral("Empresa"), column} : QStringList{column},
+                                                            table,
+                                                            l.PerCompany ? Names({"Empresa", "Codigo"}) : Names({"Codigo"}), false,
+                                                            kSupplierDataVersion};
+        // Only the columns a database of an earlier version holds can name
+        // a row that is not there.
+        if (FindColumn(proveedores, column)->Version >= kSupplierDataVersion) continue;
+        const QString same = l.PerCompany ? QStringLiteral("l.Empresa = Proveedores.Empresa AND ") : QString();
+        proveedores.Upgrades << TkxTableDecl::Upgrade{
+            kSupplierDataVersion, QStringLiteral("UPDATE Proveedores SET %1 = NULL WHERE %1 IS NOT NULL AND NOT EXISTS "
+                                                 "(SELECT 1 FROM %2 l WHERE %3l.Codigo = Proveedores.%1)")
+                                      .arg(column, table, same)};
+    }
     tables << proveedores;
 
-    // The bank accounts each supplier is paid to.
-    TkxTableDecl proveedoresCtaPago;
-    proveedoresCtaPago.Name = QStringLiteral("ProveedoresCtaPago");
-    proveedoresCtaPago.Columns = {
+    // The bank accounts each supplier is paid to. The code of an account was
+    // a number before the supplier data: the upgrade keeps every row, the
+    // number becoming its text.
+    TkxTableDecl cuentas;
+    cuentas.Name = QStringLiteral("ProveedoresCtaPago");
+    cuentas.Columns = {
         NotNull(SchemaColumn("Empresa", T::Smallint)),
         NotNull(SchemaColumn("Proveedor", T::Integer)),
-        NotNull(SchemaColumn("Codigo", T::Smallint)),
+        Retyped(kSupplierDataVersion, T::Smallint, 0, NotNull(text("Codigo", 20))),
+        since(text("IBAN", 34)),
         SchemaColumn("NumeroCuenta", T::String, 34),
         SchemaColumn("Swift", T::String, 11),
+        since(text("Comentario", 255)),
+        since(SchemaColumn("Actualizado", T::DateTime)),
+        since(SchemaColumn("Operador", T::Smallint)),
     };
-    proveedoresCtaPago.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Proveedor"), QStringLiteral("Codigo")};
-    proveedoresCtaPago.PerCompany = true;
-    tables << proveedoresCtaPago;
+    cuentas.PrimaryKey = Names({"Empresa", "Proveedor", "Codigo"});
+    cuentas.PerCompany = true;
+    cuentas.ForeignKeys = {OfSupplier(kSupplierDataVersion)};
+    // The accounts of suppliers deleted before go before the key.
+    cuentas.Upgrades = {{kSupplierDataVersion, QStringLiteral("DELETE FROM ProveedoresCtaPago WHERE NOT EXISTS (SELECT 1 FROM "
+                                                              "Proveedores p WHERE p.Empresa = ProveedoresCtaPago.Empresa AND "
+                                                              "p.Codigo = ProveedoresCtaPago.Proveedor)")}};
+    tables << cuentas;
+
+    // One notes row per supplier.
+    TkxTableDecl notas;
+    notas.Name = QStringLiteral("ProveedoresNotas");
+    notas.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Proveedor", T::Integer)),
+        SchemaColumn("Notas", T::Memo),
+    };
+    notas.PrimaryKey = Names({"Empresa", "Proveedor"});
+    notas.ForeignKeys = {OfSupplier(0)};
+    tables << SupplierDataTable(std::move(notas));
+
+    // Linked documents, e-mail addresses and web pages.
+    TkxTableDecl vinculos;
+    vinculos.Name = QStringLiteral("ProveedoresVinculos");
+    vinculos.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Proveedor", T::Integer)),
+        NotNull(text("Nombre", 100)),
+        WithDefault(SchemaColumn("Tipo", T::Smallint), "0"),
+        text("Vinculo", 255),
+    };
+    vinculos.PrimaryKey = Names({"Empresa", "Proveedor", "Nombre"});
+    vinculos.ForeignKeys = {OfSupplier(0)};
+    tables << SupplierDataTable(std::move(vinculos));
+
+    // Contact persons, numbered by the database.
+    TkxTableDecl contactos;
+    contactos.Name = QStringLiteral("ProveedoresContactos");
+    contactos.Columns = {
+        AsIdentity(SchemaColumn("Contador", T::Integer)),
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Proveedor", T::Integer)),
+        text("Nombre", 60),
+        text("Departamento", 60),
+        text("Direccion1", 100),
+        text("Direccion2", 100),
+        text("Poblacion", 60),
+        text("CPostal", 10),
+        text("Estado", 60),
+        text("Pais", 10),
+        text("Telefono1", 20),
+        text("Telefono2", 20),
+        text("Fax", 20),
+        text("EMail", 100),
+        text("Comentario", 255),
+    };
+    contactos.PrimaryKey = Names({"Empresa", "Proveedor", "Contador"});
+    contactos.ForeignKeys = {OfSupplier(0), {Names({"Pais"}), QStringLiteral("Paises"), Names({"Codigo"}), false, 0}};
+    tables << SupplierDataTable(std::move(contactos));
+}
+
+QList<TkxTableDecl> Build()
+{
+    QList<TkxTableDecl> tables;
+
+    AddSuppliers(tables);
 
     // Purchase delivery notes: the header (its supplier, date and the rate
     // of its currency) and its lines (the product, quantity and amount).

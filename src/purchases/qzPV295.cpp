@@ -8,9 +8,9 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
-#include "products/dmProductosTarifas.h"
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/dmProveedores.h"
+#include "purchases/pcComunDocumentosCompras.h"
 
 namespace purchases {
 
@@ -100,7 +100,7 @@ TqzPV295::TqzPV295(QObject* owner, TkxConnection* connection) : QObject(owner), 
 {
     m_productos = CreateDataComponent<products::TdcProductos>(this, connection);
     m_unidades = CreateDataComponent<products::TdcProductosUnidadesMed>(this, connection);
-    m_tarifas = CreateDataComponent<products::TdcProductosProveedores>(this, connection);
+    m_comun = new TComunDocumentosCompras(this, connection);
     m_cab = CreateDataComponent<TdcDocumentosComprasCab>(this, connection);
     m_cab->SetTipoDoc(kTipoDocPedidoCompra);
     m_lin = CreateDataComponent<TdcDocumentosComprasLin>(this, connection);
@@ -268,7 +268,9 @@ QString TqzPV295::AddLineaPedido(const QString& pedido, int proveedor, const QSt
     copiarDeProducto("DimVariantes", "DimVariantes");
 
     // 8. The supplier's price.
-    const TTarifaCompra tarifa = BuscarTarifaCompra(producto, PvCur(*m_lin, "CantPorUnidadMedida"), PvCur(*m_lin, "Cantidad"), proveedor);
+    const TTarifaCompra tarifa =
+        m_comun->BuscarTarifaCompra(producto, PvS(*m_lin, "Atributo1"), PvS(*m_lin, "Atributo2"), PvS(*m_lin, "Atributo3"),
+                                    PvCur(*m_lin, "CantPorUnidadMedida"), PvCur(*m_lin, "Cantidad"), proveedor);
     PvSetCur(*m_lin, "PrecioCompra", tarifa.Precio);
     PvSetCur(*m_lin, "DtoLinea1", tarifa.Dto1);
     PvSetCur(*m_lin, "DtoLinea2", tarifa.Dto2);
@@ -284,50 +286,6 @@ QString TqzPV295::AddLineaPedido(const QString& pedido, int proveedor, const QSt
     m_lin->CalcularImportes(m_cab);
     m_lin->Post();
     return numero;
-}
-
-TTarifaCompra TqzPV295::BuscarTarifaCompra(const QString& producto, Money cantPorUnidadMedida, Money cantidad, int proveedor)
-{
-    TTarifaCompra t;
-    t.CantPorUnidadMedida = cantPorUnidadMedida;
-    if (producto.trimmed().isEmpty() || !m_productos->SelectByPK(Variant(producto))) return t;
-    const auto P = [&](const char* name) { return PvF(*m_productos, name); };
-    t.Referencia = P("Referencia")->AsString();
-    t.CodEAN = P("CodBarras")->AsString();
-    // The product card's standard cost, for its usual supplier or when it
-    // has none, in the unit of measure.
-    const int habitual = P("PreveedorHabitual")->AsInteger();
-    if (proveedor == habitual || habitual == 0) {
-        t.Precio = P("TCCosteEstandard")->AsCurrency();
-        t.Dto1 = P("TCDto1")->AsCurrency();
-        t.Dto2 = P("TCDto2")->AsCurrency();
-    }
-    if (cantPorUnidadMedida > Money()) t.Precio = PvAbs(cantPorUnidadMedida * t.Precio);
-    else if (cantPorUnidadMedida < Money()) t.Precio = PvAbs(t.Precio);
-    // The supplier's rows, each break the quantity reaches.
-    m_tarifas->SelectWhere({QStringLiteral("Producto"), QStringLiteral("Proveedor")}, 0, QStringLiteral("CantMinima"),
-                           VarArrayOf({Variant(producto), Variant(proveedor)}),
-                           VarArrayOf({Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
-    if (m_tarifas->IsEmpty()) return t;
-    const auto R = [&](const char* name) { return PvF(*m_tarifas, name); };
-    m_tarifas->First();
-    if (m_tarifas->DataSet()->RecordCount() == 1) t.CantMinima = Money::FromDouble(R("CantMinima")->AsFloat());
-    else t.VariosTramos = true;
-    for (bool primera = true; !m_tarifas->Eof(); m_tarifas->Next(), primera = false) {
-        if (!primera && cantidad < Money::FromDouble(R("CantMinima")->AsFloat())) break;
-        t.Encontrada = true;
-        t.Precio = R("TCCosteEstandard")->AsCurrency();
-        t.Dto1 = R("TCDto1")->AsCurrency();
-        t.Dto2 = R("TCDto2")->AsCurrency();
-        if (!R("Referencia")->AsString().trimmed().isEmpty()) t.Referencia = R("Referencia")->AsString();
-        const QString unidad = R("UnidadMedida")->AsString().trimmed();
-        if (!unidad.isEmpty()) {
-            t.UnidadMedida = unidad;
-            t.CantPorUnidadMedida =
-                m_unidades->SelectByPK(VarArrayOf({Variant(producto), Variant(unidad)})) ? m_unidades->GetCantidad() : Money();
-        }
-    }
-    return t;
 }
 
 } // namespace purchases

@@ -2,7 +2,8 @@
 // order of a supplier, the given open order (after its last line) or a new
 // one it makes (TipoDoc 2, numbered from counter kind 4 of its series and
 // date), without the editing rules of the order window. The line takes its
-// units, unit of measure, supplier price and discounts and VAT. All on the
+// units, unit of measure, VAT and the supplier price and discounts of
+// the purchases' one price search (TComunDocumentosCompras). All on the
 // connection given; the caller runs the transaction when several calls
 // must stand or fall together.
 #pragma once
@@ -25,12 +26,12 @@ class TdcTiposIVA;
 } // namespace masters
 namespace products {
 class TdcProductos;
-class TdcProductosProveedores;
 class TdcProductosUnidadesMed;
 } // namespace products
 
 namespace purchases {
 
+class TComunDocumentosCompras;
 class TdcDocumentosComprasCab;
 class TdcDocumentosComprasLin;
 class TdcProveedores;
@@ -63,23 +64,6 @@ struct TLineaVentaCompra {
 // that holds the line's columns under their names.
 TLineaVentaCompra LineaVentaCompraDe(const TkxDataComponent& linea);
 
-// What the supplier charges for a product at a quantity: the product's
-// standard cost when the supplier is its usual one or it has none, then
-// the supplier's rows (ProductosProveedores) by ascending minimum quantity,
-// the first always and each later one the quantity reaches.
-struct TTarifaCompra {
-    bool Encontrada = false; // a supplier row applied
-    Money CantMinima;
-    Money Precio;
-    Money Dto1;
-    Money Dto2;
-    QString Referencia;
-    QString UnidadMedida;
-    Money CantPorUnidadMedida;
-    bool VariosTramos = false;
-    QString CodEAN;
-};
-
 class TqzPV295 : public QObject {
 public:
     TqzPV295(QObject* owner, TkxConnection* connection);
@@ -95,8 +79,6 @@ public:
                            const QString& almacen, const QString& centro, const QString& proyecto,
                            const QDateTime& fechaEntrega, const QDate& fecha, int serie);
 
-    TTarifaCompra BuscarTarifaCompra(const QString& producto, Money cantPorUnidadMedida, Money cantidad, int proveedor);
-
     TdcDocumentosComprasCab* Cab() const { return m_cab; }
     TdcDocumentosComprasLin* Lin() const { return m_lin; }
 
@@ -107,7 +89,7 @@ private:
     TkxConnection* m_connection = nullptr;
     products::TdcProductos* m_productos = nullptr;
     products::TdcProductosUnidadesMed* m_unidades = nullptr;
-    products::TdcProductosProveedores* m_tarifas = nullptr;
+    TComunDocumentosCompras* m_comun = nullptr;
     TdcDocumentosComprasCab* m_cab = nullptr;
     TdcDocumentosComprasLin* m_lin = nullptr;
     masters::TdcContadores* m_contadores = nullptr;

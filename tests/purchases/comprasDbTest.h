@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 class ComprasDbTest : public ::testing::Test {
 protected:
@@ -49,6 +50,22 @@ protected:
         Session() = saved;
     }
     static Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
+    void Exec(const char* sql) { conn->ExecuteDirect(QString::fromUtf8(sql)); }
+    void Exec(const QString& sql) { conn->ExecuteDirect(sql); }
+    QStringList Rows(const char* sql) { return KxQueryRows(*conn, QString::fromUtf8(sql), true); }
+    // The rows with every number in one form (the backends write decimals
+    // differently).
+    QStringList Filas(const char* sql)
+    {
+        QStringList filas;
+        for (const QString& fila : Rows(sql)) {
+            QStringList campos = fila.split(u'|');
+            for (QString& c : campos)
+                if (const std::optional<Money> m = Money::FromSqlText(c)) c = m->ToSqlText();
+            filas << campos.join(u'|');
+        }
+        return filas;
+    }
 
     TkxSession saved;
     masters::TqzRegistroEmpresaActiva savedRegistro;

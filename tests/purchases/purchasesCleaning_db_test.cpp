@@ -4,6 +4,7 @@
 // known. The IBAN was made with python3-stdnum's stdnum.es.ccc.to_iban.
 #include "masters/cleaningFixture.h"
 
+#include "accounting/accountingSchema.h"
 #include "portfolio/portfolioSchema.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
@@ -14,13 +15,15 @@ namespace {
 
 class PurchasesCleaning : public CleaningFixture {
 protected:
-    void SetUp() override { Prepare(portfolio::PortfolioTables() + purchases::PurchasesTables(), {&purchases::Library()}); }
+    // Purchases stands on accounting: its tables are there, as in the program.
+    void SetUp() override { Prepare(portfolio::PortfolioTables() + accounting::AccountingTables() + purchases::PurchasesTables(), {&purchases::Library()}); }
 };
 
 TEST_F(PurchasesCleaning, SuppliersColumnsAreCleanedAndConvertedWithTheirBIC)
 {
     Sql(QStringLiteral("INSERT INTO BancosBIC (CodigoBIC, CodigoEntidadEs) VALUES ('BSCHESMMXXX', '0049')"));
-    Sql(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Estatus, NIF) VALUES (1, 7, 0, ' x1234567-l '), (1, 8, 2, NULL)"));
+    Sql(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago, Estatus, NIF) VALUES "
+                       "(1, 7, 'Papeles', 'CON', 0, ' x1234567-l '), (1, 8, 'Sol', 'CON', 2, NULL)"));
     Sql(QStringLiteral("INSERT INTO ProveedoresCtaPago (Empresa, Proveedor, Codigo, NumeroCuenta) VALUES "
                        "(1, 7, 1, '00491500010511123456'), (1, 7, 2, '01822370460011223344'), "
                        "(1, 8, 1, '00491500010511123456')"));

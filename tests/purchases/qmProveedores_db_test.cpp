@@ -36,6 +36,8 @@ protected:
         ClearCompanyUtilSettings();
         SetSeriesDocumentFormatSetting(1, QStringLiteral("FmtA"));
         SetSeriesDocumentFormatSetting(3, QStringLiteral("FmtC"));
+        // The languages the suppliers name, as the list holds them.
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Idiomas (Codigo) VALUES (' EN '), (''), ('FR')"));
         Insert(1, "101", "Papeles del Norte", "Propio", " compras@norte.es ", " pedidos@norte.es", " EN ");
         Insert(1, "102", "Tintas Sur", nullptr, nullptr, nullptr, nullptr);
         Insert(1, "103", "Cartón Este", "", "", "", "");

@@ -28,21 +28,6 @@ protected:
         KxExecWithDates(*conn, QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES "
                                               "(1, 4, 1, '2026-01-01 00:00:00', 'PC0009')"));
     }
-    void Exec(const char* sql) { conn->ExecuteDirect(QString::fromUtf8(sql)); }
-    QStringList Rows(const char* sql) { return KxQueryRows(*conn, QString::fromUtf8(sql), true); }
-    // The rows with every number in one form (the backends write decimals
-    // differently).
-    QStringList Filas(const char* sql)
-    {
-        QStringList filas;
-        for (const QString& fila : Rows(sql)) {
-            QStringList campos = fila.split(u'|');
-            for (QString& c : campos)
-                if (const std::optional<Money> m = Money::FromSqlText(c)) c = m->ToSqlText();
-            filas << campos.join(u'|');
-        }
-        return filas;
-    }
     QString Anadir(TqzPV295& pv, const QString& pedido, int proveedor, const char* unidades)
     {
         return pv.AddLineaPedido(pedido, proveedor, QStringLiteral("Urgente"), QStringLiteral("OP1"),

@@ -1,0 +1,97 @@
+// A database of an earlier version (50, and 51 which holds nothing of the
+// suppliers' tables: the upgrade passes over a version with nothing to do)
+// brought up by the program's unattended upgrade, once per backend: every
+// supplier and bank account kept, an account's number code becoming its
+// text, the accounts of suppliers deleted before removed, a country or a
+// language that is not in its list cleared; the supplier's new columns, the
+// new tables (contacts numbered by the database) and the keys that make the
+// satellites go with their supplier.
+#include "purchases/purchasesLibrary.h"
+
+#include "app/appLibrary.h"
+#include "app/appSchema.h"
+#include "app/qzProperties.h"
+#include "app/upgradeFixture.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxSchema.h"
+#include "framework/data/kxSession.h"
+#include "support/kxTestConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class PurchasesUpgrade : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        saved = Session();
+        Session() = TkxSession();
+        Session().CurrentCompany = 1;
+        Session().AuditDataChanges = false;
+        RegisterLibraries({&app::Library(), &purchases::Library()});
+        conn = KxConnectTestDatabase(db);
+        const int version = GetParam();
+        QList<TkxTableDecl> tables;
+        for (const TkxTableDecl& t : DeclaredTables())
+            if (t.Version <= version) tables << TableAtVersion(t, version);
+        CreateTables(*conn, tables);
+        app::WriteVersion(*conn, version, 0);
+    }
+    void TearDown() override
+    {
+        conn.reset();
+        Session() = saved;
+    }
+    void Exec(const char* sql) { conn->ExecuteDirect(QString::fromUtf8(sql)); }
+    QStringList Rows(const char* sql) { return KxQueryRows(*conn, QString::fromUtf8(sql), true); }
+
+    TkxSession saved;
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn;
+};
+
+TEST_P(PurchasesUpgrade, SuppliersAndAccountsAreKeptAndGetTheirWholeRecord)
+{
+    // The tables of the supplier data are not there yet.
+    EXPECT_ANY_THROW(Exec("SELECT 1 FROM ProveedoresContactos"));
+    Exec("INSERT INTO Paises (Codigo, Descripcion) VALUES ('ES', 'España')");
+    Exec("INSERT INTO Idiomas (Codigo, Descripcion) VALUES ('CAS', 'Castellano')");
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, Pais, Idioma, NIF) VALUES (1, 101, 'Papeles', 'ES', 'CAS', 'B1'), "
+         "(1, 102, 'Sol', 'ZZ', 'XX', 'B2')");
+    Exec("INSERT INTO ProveedoresCtaPago (Empresa, Proveedor, Codigo, NumeroCuenta, Swift) VALUES (1, 101, 1, 'ES01', 'BIC1'), "
+         "(1, 101, 2, 'ES02', NULL), (1, 999, 1, 'ES99', NULL)");
+
+    KxUpgradeTestDatabase(db);
+
+    EXPECT_EQ(Rows("SELECT Version FROM _Properties"), QStringList{QString::number(app::kDatabaseVersion)});
+    EXPECT_EQ(Rows("SELECT Codigo, Nombre, NIF, Pais, Idioma, FormaPago, Bloqueado, TTelefono3 FROM Proveedores ORDER BY Codigo"),
+              (QStringList{"101|Papeles|B1|ES|CAS|<null>|<null>|<null>", "102|Sol|B2|<null>|<null>|<null>|<null>|<null>"}));
+    EXPECT_EQ(Rows("SELECT Proveedor, Codigo, NumeroCuenta, Swift, Comentario FROM ProveedoresCtaPago ORDER BY Proveedor, Codigo"),
+              (QStringList{"101|1|ES01|BIC1|<null>", "101|2|ES02|<null>|<null>"}));
+    // An account's code is a text now.
+    Exec("INSERT INTO ProveedoresCtaPago (Empresa, Proveedor, Codigo, NumeroCuenta) VALUES (1, 102, 'CAIXA', 'ES03')");
+    // The contacts are numbered by the database.
+    Exec("INSERT INTO ProveedoresContactos (Empresa, Proveedor, Nombre) VALUES (1, 101, 'Ana')");
+    Exec("INSERT INTO ProveedoresContactos (Empresa, Proveedor, Nombre) VALUES (1, 101, 'Luis')");
+    EXPECT_EQ(Rows("SELECT COUNT(DISTINCT Contador) FROM ProveedoresContactos"), QStringList{"2"});
+    Exec("INSERT INTO ProveedoresCategorias (Empresa, Codigo) VALUES (1, 'PAPEL')");
+    Exec("UPDATE Proveedores SET Categoria = 'PAPEL', Vacaciones = '01080108' WHERE Codigo = 101");
+    Exec("INSERT INTO ProveedoresNotas (Empresa, Proveedor, Notas) VALUES (1, 101, 'Nota')");
+    Exec("INSERT INTO ProveedoresVinculos (Empresa, Proveedor, Nombre, Tipo) VALUES (1, 101, 'Web', 3)");
+    // A supplier takes his satellites with him; a code not in its list is refused.
+    Exec("DELETE FROM Proveedores WHERE Codigo = 101");
+    for (const char* table : {"ProveedoresCtaPago", "ProveedoresNotas", "ProveedoresVinculos", "ProveedoresContactos"})
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Proveedor = 101").arg(QString::fromLatin1(table))),
+                  QStringList{"0"})
+            << table;
+    EXPECT_ANY_THROW(Exec("UPDATE Proveedores SET Pais = 'ZZ' WHERE Codigo = 102"));
+    EXPECT_ANY_THROW(Exec("INSERT INTO ProveedoresNotas (Empresa, Proveedor) VALUES (1, 999)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FromVersion, PurchasesUpgrade, ::testing::Values(50, 51));
+
+} // namespace
