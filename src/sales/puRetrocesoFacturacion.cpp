@@ -319,7 +319,9 @@ void TpuRetrocesoFacturacion::ProcessStep()
             enCaja = q.FieldByName(QStringLiteral("Caja"))->AsInteger();
             if (q.FieldByName(QStringLiteral("Numero"))->IsNull()) continue;
             const auto valor = [&q](const char* campo) { return q.FieldByName(QString::fromLatin1(campo))->AsInteger(); };
-            efectos.push_back({valor("Numero"), valor("Estado"), valor("Remesa"), valor("Situacion"), valor("Cancelado")});
+            // The remittance's number is a text, blank when none.
+            const bool remesado = !q.FieldByName(QStringLiteral("Remesa"))->AsString().trimmed().isEmpty();
+            efectos.push_back({valor("Numero"), valor("Estado"), remesado ? 1 : 0, valor("Situacion"), valor("Cancelado")});
         }
         q.Close();
         std::sort(efectos.begin(), efectos.end(), [](const TEfecto& a, const TEfecto& b) { return a.Numero < b.Numero; });
