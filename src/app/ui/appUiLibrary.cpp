@@ -24,6 +24,7 @@
 #include "app/ui/qzGN906.h"
 #include "app/ui/qzGN907.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 #include "framework/reports/kxReportsXML.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModuls.h"
@@ -31,10 +32,33 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
 #include "masters/ui/qzGN901B.h"
+#include "products/ui/qzPR002VU.h"
+#include "stock/ui/qzVariantesDiario.h"
 
 namespace app {
 
 namespace {
+
+// The products' variant selector (TqzPR002VU) on a journal line's product,
+// preset with its attributes and quantity: the variants given a quantity.
+bool ElegirVariantesProducto(QWidget* parent, const QString& producto, const QString& atributo1, const QString& atributo2,
+                             const QString& atributo3, Money cantidad, QList<stock::TVarianteDiario>& variantes)
+{
+    auto* w = dynamic_cast<products::TqzPR002VU*>(CreateModule(QStringLiteral("TqzPR002VU"), parent));
+    if (!w) return false;
+    struct TLiberar {
+        TkxModuleForm* w;
+        ~TLiberar() { FreeModule(w); }
+    } liberar{w};
+    w->Link().InputValue = Variant(producto);
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    w->SetDatosLinea(atributo1, atributo2, atributo3, cantidad.ToDouble());
+    if (w->ShowModuleModal() != mrOk) return false;
+    variantes.clear();
+    for (const products::TVarianteSeleccionada& s : w->Seleccion())
+        variantes << stock::TVarianteDiario{s.Atributo1, s.Atributo2, s.Atributo3, Money::FromDouble(s.Unidades)};
+    return !variantes.isEmpty();
+}
 
 void Register()
 {
@@ -73,6 +97,8 @@ void Register()
         return dialog.AskPassword(password);
     };
     masters::TGN901B::RestrictedCheckHook() = [](const QString& login) { CheckRestrictedModuleAccess(login); };
+    // The stock journals pick a line's variants with the products' selector.
+    stock::SelectorVariantesDiario() = &ElegirVariantesProducto;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "stock/pcEdicionDiariosMovProductos.h"
 #include "stock/ui/qzPR305.h"
 #include "stock/ui/qzPR320M.h"
+#include "stock/ui/qzVariantesDiario.h"
 
 #include <QAction>
 #include <QFont>
@@ -85,9 +86,9 @@ void TqzDiarioMovProductos::Hooks()
         if (ok) valor = texto;
         return ok;
     };
-    // The stock-by-batch picker and the variant selector: by class name on
-    // [product, warehouse] and the product; the picker answers [batch,
-    // expiry date].
+    // The stock-by-batch picker by class name on [product, warehouse]; it
+    // answers [batch, expiry date]. The variant selector is the one the
+    // program put in qzVariantesDiario.h.
     e.ElegirLote = [this](const QString& producto, const QString& almacen, QString& lote, QDateTime& caducidad) {
         TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR002F"), this);
         TVentanaModal liberar{w};
@@ -98,13 +99,9 @@ void TqzDiarioMovProductos::Hooks()
         caducidad = r.size() > 1 && !r[1].IsEmpty() ? r[1].ToDateTime() : QDateTime();
         return true;
     };
-    e.ElegirVariantes = [this](const QString& producto, const QString&, const QString&, const QString&, Money,
-                               QList<TVarianteDiario>&) {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR002VU"), this);
-        TVentanaModal liberar{w};
-        w->Link().InputValue = Variant(producto);
-        w->ShowModuleModal();
-        return false;
+    e.ElegirVariantes = [this](const QString& producto, const QString& atributo1, const QString& atributo2,
+                               const QString& atributo3, Money cantidad, QList<TVarianteDiario>& variantes) {
+        return ElegirVariantesDiario(this, producto, atributo1, atributo2, atributo3, cantidad, variantes);
     };
     // The reader import window comes with the warehouse transfers.
     e.LeerLector = [this](int, const QString&, TLecturaLector&) {
