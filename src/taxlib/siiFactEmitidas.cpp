@@ -9,17 +9,8 @@ namespace taxlib {
 
 namespace {
 
-const QString kPath = QStringLiteral("/wlpl/SSII-FACT/ws/fe/SiiFactFEV1SOAP");
+const QString kPathEmitidas = QStringLiteral("/wlpl/SSII-FACT/ws/fe/SiiFactFEV1SOAP");
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
-QString Slot(const char* part, int n)
-{
-    return S(part) + QString::number(n);
-}
 
 // One DetalleIVA per filled goods or services slot.
 void WriteDesgloseIVA(TSoapWriter& w, const TdmFrasSII& rs, bool servicios)
@@ -27,15 +18,15 @@ void WriteDesgloseIVA(TSoapWriter& w, const TdmFrasSII& rs, bool servicios)
     w.Start(kNsSii, QStringLiteral("DesgloseIVA"));
     for (int n = 1; n <= 4; ++n) {
         if (servicios ? rs.BaseServiciosIsEmpty(n) : rs.BaseEntregaIsEmpty(n)) continue;
-        const TField* tipo = rs.Field(Slot(servicios ? "TipoServicios" : "Tipo", n));
-        const TField* cuota = rs.Field(Slot(servicios ? "CuotaServicios" : "Cuota", n));
+        const TField* tipo = rs.Field(SlotName(servicios ? "TipoServicios" : "Tipo", n));
+        const TField* cuota = rs.Field(SlotName(servicios ? "CuotaServicios" : "Cuota", n));
         w.Start(kNsSii, QStringLiteral("DetalleIVA"));
         if (!tipo->IsNull()) w.Text(kNsSii, QStringLiteral("TipoImpositivo"), ToSIIImporte(false, tipo->AsCurrency()));
-        w.Text(kNsSii, QStringLiteral("BaseImponible"), Importe(rs, Slot(servicios ? "BaseServicios" : "Base", n)));
+        w.Text(kNsSii, QStringLiteral("BaseImponible"), Importe(rs, SlotName(servicios ? "BaseServicios" : "Base", n)));
         if (!cuota->IsNull()) w.Text(kNsSii, QStringLiteral("CuotaRepercutida"), ToSIIImporte(false, cuota->AsCurrency()));
         if (!servicios) {
-            const Money tipoRE = rs.Field(Slot("TipoRE", n))->AsCurrency();
-            const Money cuotaRE = rs.Field(Slot("CuotaRE", n))->AsCurrency();
+            const Money tipoRE = rs.Field(SlotName("TipoRE", n))->AsCurrency();
+            const Money cuotaRE = rs.Field(SlotName("CuotaRE", n))->AsCurrency();
             if (!tipoRE.IsZero() && !cuotaRE.IsZero()) {
                 w.Text(kNsSii, QStringLiteral("TipoRecargoEquivalencia"), ToSIIImporte(false, tipoRE));
                 w.Text(kNsSii, QStringLiteral("CuotaRecargoEquivalencia"), ToSIIImporte(false, cuotaRE));
@@ -53,7 +44,7 @@ void WriteSujetaExenta(TSoapWriter& w, const TdmFrasSII& rs, bool servicios, con
     Money base;
     for (int n = 1; n <= 4; ++n)
         if (!(servicios ? rs.BaseServiciosIsEmpty(n) : rs.BaseEntregaIsEmpty(n)))
-            base += rs.Field(Slot(servicios ? "BaseServicios" : "Base", n))->AsCurrency();
+            base += rs.Field(SlotName(servicios ? "BaseServicios" : "Base", n))->AsCurrency();
     w.Start(kNsSii, QStringLiteral("Sujeta"));
     w.Start(kNsSii, QStringLiteral("Exenta"));
     w.Start(kNsSii, QStringLiteral("DetalleExenta"));
@@ -127,7 +118,7 @@ void WriteTipoDesglose(TSoapWriter& w, const TdmFrasEmitidasSII& rs, const QStri
     w.End();
 }
 
-void WriteIDFactura(TSoapWriter& w, const TdmFrasSII& rs, const QString& nif, bool resumenFin)
+void WriteIDFacturaEmitida(TSoapWriter& w, const TdmFrasSII& rs, const QString& nif, bool resumenFin)
 {
     w.Start(kNsSiiLR, QStringLiteral("IDFactura"));
     w.Start(kNsSii, QStringLiteral("IDEmisorFactura"));
@@ -147,12 +138,12 @@ void AddRegistroLRFacturasEmitidas(TSoapWriter& w, const TdmFrasEmitidasSII& rs,
 {
     const QString id = rs.GetCurrentFraID();
     const QString tipoFra = ToSIITipoFactura(rs.Field(QStringLiteral("TipoFra"))->AsString(), id, true);
-    const QString regimen = ToSIIClaveRegimen(rs.Field(QStringLiteral("Regimen"))->AsString(), id);
+    const QString regimen = ToSIIClaveRegimen(rs.Field(QStringLiteral("Regimen"))->AsString(), id, true);
     const TField* rectificativa = rs.Field(QStringLiteral("TipoRectificativa"));
     const QString tipoRect = rectificativa->IsNull() ? QString() : ToSIITipoRectificativa(rectificativa->AsString());
     w.Start(kNsSiiLR, QStringLiteral("RegistroLRFacturasEmitidas"));
     WritePeriodoLiquidacion(w, rs);
-    WriteIDFactura(w, rs, nif, tipoFra == u"F4");
+    WriteIDFacturaEmitida(w, rs, nif, tipoFra == u"F4");
     w.Start(kNsSiiLR, QStringLiteral("FacturaExpedida"));
     w.Text(kNsSii, QStringLiteral("TipoFactura"), tipoFra);
     if (!rectificativa->IsNull()) {
@@ -187,7 +178,7 @@ TSII_FactEmitidas::~TSII_FactEmitidas() = default;
 
 void TSII_FactEmitidas::SetModoPruebas(bool value)
 {
-    URL = SIIHost(value) + kPath;
+    URL = SIIHost(value) + kPathEmitidas;
     PortName = value ? QStringLiteral("SuministroFactEmitidasPruebas") : QStringLiteral("SuministroFactEmitidas");
 }
 
@@ -222,7 +213,7 @@ QByteArray TSII_FactEmitidas::BuildAnulacion()
     for (ds->First(); !ds->Eof(); ds->Next()) {
         w.Start(kNsSiiLR, QStringLiteral("RegistroLRBajaExpedidas"));
         WritePeriodoLiquidacion(w, *m_rs);
-        WriteIDFactura(w, *m_rs, TitularNIF, false);
+        WriteIDFacturaEmitida(w, *m_rs, TitularNIF, false);
         w.End();
     }
     w.End();
@@ -305,15 +296,7 @@ namespace taxlib {
 
 namespace {
 
-void SetText(TdmSII& rs, const char* field, const QString& value)
-{
-    rs.Field(QString::fromLatin1(field))->SetAsString(value);
-}
 
-void SetImporteIf(TdmSII& rs, const QString& field, const TXmlNode* node)
-{
-    if (node) rs.Field(field)->SetAsCurrency(FromSIIImporte(node->Text));
-}
 
 // Goods or services rows of a DesgloseIVA into slots 1 to 4.
 void CargarDetalleIVA(TdmFrasSII& rs, const TXmlNode* noExenta, bool servicios, const QString& factura)
@@ -326,15 +309,15 @@ void CargarDetalleIVA(TdmFrasSII& rs, const TXmlNode* noExenta, bool servicios, 
     for (const TXmlNode* row : desglose->All(QStringLiteral("DetalleIVA"))) {
         if (++n > 4) throw EkxException(QStringLiteral("La factura contine más detalles de IVA de los previstos: ") + factura);
         if (servicios) {
-            SetImporteIf(rs, Slot("BaseServicios", n), row->Child(QStringLiteral("BaseImponible")));
-            SetImporteIf(rs, Slot("TipoServicios", n), row->Child(QStringLiteral("TipoImpositivo")));
-            SetImporteIf(rs, Slot("CuotaServicios", n), row->Child(QStringLiteral("CuotaRepercutida")));
+            SetImporte(rs, SlotName("BaseServicios", n), row->Child(QStringLiteral("BaseImponible")));
+            SetImporte(rs, SlotName("TipoServicios", n), row->Child(QStringLiteral("TipoImpositivo")));
+            SetImporte(rs, SlotName("CuotaServicios", n), row->Child(QStringLiteral("CuotaRepercutida")));
         } else {
-            SetImporteIf(rs, Slot("Base", n), row->Child(QStringLiteral("BaseImponible")));
-            SetImporteIf(rs, Slot("Tipo", n), row->Child(QStringLiteral("TipoImpositivo")));
-            SetImporteIf(rs, Slot("Cuota", n), row->Child(QStringLiteral("CuotaRepercutida")));
-            SetImporteIf(rs, Slot("TipoRE", n), row->Child(QStringLiteral("TipoRecargoEquivalencia")));
-            SetImporteIf(rs, Slot("CuotaRE", n), row->Child(QStringLiteral("CuotaRecargoEquivalencia")));
+            SetImporte(rs, SlotName("Base", n), row->Child(QStringLiteral("BaseImponible")));
+            SetImporte(rs, SlotName("Tipo", n), row->Child(QStringLiteral("TipoImpositivo")));
+            SetImporte(rs, SlotName("Cuota", n), row->Child(QStringLiteral("CuotaRepercutida")));
+            SetImporte(rs, SlotName("TipoRE", n), row->Child(QStringLiteral("TipoRecargoEquivalencia")));
+            SetImporte(rs, SlotName("CuotaRE", n), row->Child(QStringLiteral("CuotaRecargoEquivalencia")));
         }
     }
 }
@@ -344,7 +327,7 @@ void CargarExentas(TdmFrasSII& rs, const TXmlNode* exenta, bool servicios)
     for (const TXmlNode* detalle : exenta->All(QStringLiteral("DetalleExenta"))) {
         rs.Field(QStringLiteral("TipoAplicacionIVA"))->SetAsInteger(1);
         rs.Field(QStringLiteral("CausaExencion"))->SetAsString(detalle->ChildText(QStringLiteral("CausaExencion")));
-        SetImporteIf(rs, servicios ? QStringLiteral("BaseServicios1") : QStringLiteral("Base1"),
+        SetImporte(rs, servicios ? QStringLiteral("BaseServicios1") : QStringLiteral("Base1"),
                      detalle->Child(QStringLiteral("BaseImponible")));
     }
 }
@@ -369,7 +352,7 @@ void CargarDesglose(TdmFrasSII& rs, const TXmlNode* desglose, const QString& fac
 } // namespace
 
 // One record of a query's answer appended to the record set.
-void LoadConsultaRecord(TdmFrasEmitidasSII& rs, const TXmlNode& answer, const TXmlNode& record)
+void LoadConsultaEmitida(TdmFrasEmitidasSII& rs, const TXmlNode& answer, const TXmlNode& record)
 {
     const QString num = record.PathText(QStringLiteral("IDFactura/NumSerieFacturaEmisor"));
     const QString fecha = record.PathText(QStringLiteral("IDFactura/FechaExpedicionFacturaEmisor"));
@@ -393,35 +376,21 @@ void LoadConsultaRecord(TdmFrasEmitidasSII& rs, const TXmlNode& answer, const TX
         }
         SetText(rs, "Regimen", datos->ChildText(QStringLiteral("ClaveRegimenEspecialOTrascendencia")));
         SetText(rs, "TipoFra", datos->ChildText(QStringLiteral("TipoFactura")));
-        if (const TXmlNode* operacion = datos->Child(QStringLiteral("FechaOperacion")))
-            rs.Field(QStringLiteral("FechaRegContable_Operacion"))->SetAsDateTime(QDateTime(FromSIIFecha(operacion->Text), QTime(0, 0)));
+        SetFecha(rs, QStringLiteral("FechaRegContable_Operacion"), datos->Child(QStringLiteral("FechaOperacion")));
         if (const TXmlNode* rect = datos->Child(QStringLiteral("ImporteRectificacion"))) {
             SetText(rs, "TipoRectificativa", datos->ChildText(QStringLiteral("TipoRectificativa")));
-            SetImporteIf(rs, QStringLiteral("BaseRectificada"), rect->Child(QStringLiteral("BaseRectificada")));
-            SetImporteIf(rs, QStringLiteral("CuotaRectificada"), rect->Child(QStringLiteral("CuotaRectificada")));
+            SetImporte(rs, QStringLiteral("BaseRectificada"), rect->Child(QStringLiteral("BaseRectificada")));
+            SetImporte(rs, QStringLiteral("CuotaRectificada"), rect->Child(QStringLiteral("CuotaRectificada")));
         }
-        SetImporteIf(rs, QStringLiteral("ImporteTotal"), datos->Child(QStringLiteral("ImporteTotal")));
+        SetImporte(rs, QStringLiteral("ImporteTotal"), datos->Child(QStringLiteral("ImporteTotal")));
         SetText(rs, "DescripcionOperacion", datos->ChildText(QStringLiteral("DescripcionOperacion")));
         CargarDesglose(rs, datos->Child(QStringLiteral("TipoDesglose")), num + QStringLiteral(" - ") + fecha);
     }
     if (const TXmlNode* presentacion = record.Child(QStringLiteral("DatosPresentacion"))) {
-        const QDateTime ts = FromSIIFechaHora(presentacion->ChildText(QStringLiteral("TimestampPresentacion")));
-        if (ts.isValid()) rs.Field(QStringLiteral("SII_TimestampPresentacion"))->SetAsDateTime(ts);
+        SetFechaHora(rs, QStringLiteral("SII_TimestampPresentacion"), presentacion->Child(QStringLiteral("TimestampPresentacion")));
         SetText(rs, "SII_CSV", presentacion->ChildText(QStringLiteral("CSV")));
     }
-    if (const TXmlNode* estado = record.Child(QStringLiteral("EstadoFactura"))) {
-        const QDateTime ts = FromSIIFechaHora(estado->ChildText(QStringLiteral("TimestampUltimaModificacion")));
-        if (ts.isValid()) rs.Field(QStringLiteral("SII_TimestampUltimaModificacion"))->SetAsDateTime(ts);
-        const TEstadoCuadre cuadre = FromSIIEstadoCuadre(estado->ChildText(QStringLiteral("EstadoCuadre")));
-        rs.Field(QStringLiteral("SII_EstadoCuadre"))->SetAsInteger(cuadre == ecVacio ? ecNoContrastable : cuadre);
-        if (!estado->ChildText(QStringLiteral("DescripcionErrorRegistro")).isEmpty()) {
-            rs.Field(QStringLiteral("SII_CodigoError"))->SetAsInteger(estado->ChildText(QStringLiteral("CodigoErrorRegistro")).toLongLong());
-            SetText(rs, "SII_DescripcionError", estado->ChildText(QStringLiteral("DescripcionErrorRegistro")));
-        }
-        const QString registro = estado->ChildText(QStringLiteral("EstadoRegistro"));
-        rs.Field(QStringLiteral("SII_EstadoRegistroSII"))
-            ->SetAsInteger(registro == u"Correcta" ? 0 : registro == u"AceptadaConErrores" ? 1 : 2);
-    }
+    CargarEstadoFactura(rs, record.Child(QStringLiteral("EstadoFactura")));
     rs.ActualizarCampoClaseFactura(rs.ClaseFactura());
     ds->Post();
 }
@@ -432,13 +401,17 @@ int TSII_FactEmitidas::Consulta(int ejercicio, int periodo)
     m_rs->OpenEmpty();
     return RunPagedQuery(
         *m_rs, FicheroDataSet,
-        [&](const QString& num, const QString& fecha) { return BuildConsulta(ejercicio, periodo, num, fecha); },
+        [&](const TPageKey* key) {
+            return BuildConsulta(ejercicio, periodo, key ? key->Num : QString(), key ? key->Fecha : QString());
+        },
         [&](const QByteArray& request) { return Call(request); },
         QStringLiteral("RegistroRespuestaConsultaLRFacturasEmitidas"),
-        [&](const TXmlNode& answer, const TXmlNode& record) { LoadConsultaRecord(*m_rs, answer, record); },
+        [&](const TXmlNode& answer, const TXmlNode& record) { LoadConsultaEmitida(*m_rs, answer, record); },
         [](const TXmlNode& record) {
-            return std::pair{record.PathText(QStringLiteral("IDFactura/NumSerieFacturaEmisor")),
-                             record.PathText(QStringLiteral("IDFactura/FechaExpedicionFacturaEmisor"))};
+            TPageKey key;
+            key.Num = record.PathText(QStringLiteral("IDFactura/NumSerieFacturaEmisor"));
+            key.Fecha = record.PathText(QStringLiteral("IDFactura/FechaExpedicionFacturaEmisor"));
+            return key;
         });
 }
 

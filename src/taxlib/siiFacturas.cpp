@@ -3,6 +3,8 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 
+#include <optional>
+
 namespace taxlib {
 
 void WriteCabecera(TSoapWriter& w, const QString& nombre, const QString& nif, const QString& tipoComunicacion)
@@ -55,6 +57,51 @@ void WriteContraparte(TSoapWriter& w, const TdmSII& rs, const QString& element, 
     w.End();
 }
 
+QString SlotName(const char* part, int n)
+{
+    return QString::fromLatin1(part) + QString::number(n);
+}
+
+void SetText(TdmSII& rs, const char* field, const QString& value)
+{
+    rs.Field(QString::fromLatin1(field))->SetAsString(value);
+}
+
+void SetImporte(TdmSII& rs, const QString& field, const TXmlNode* node)
+{
+    if (node) rs.Field(field)->SetAsCurrency(FromSIIImporte(node->Text));
+}
+
+void SetFecha(TdmSII& rs, const QString& field, const TXmlNode* node)
+{
+    if (!node) return;
+    const QDate date = FromSIIFecha(node->Text);
+    if (date.isValid()) rs.Field(field)->SetAsDateTime(QDateTime(date, QTime(0, 0)));
+}
+
+void SetFechaHora(TdmSII& rs, const QString& field, const TXmlNode* node)
+{
+    if (!node) return;
+    const QDateTime ts = FromSIIFechaHora(node->Text);
+    if (ts.isValid()) rs.Field(field)->SetAsDateTime(ts);
+}
+
+void CargarEstadoFactura(TdmFrasSII& rs, const TXmlNode* estado)
+{
+    if (!estado) return;
+    SetFechaHora(rs, QStringLiteral("SII_TimestampUltimaModificacion"), estado->Child(QStringLiteral("TimestampUltimaModificacion")));
+    const TEstadoCuadre cuadre = FromSIIEstadoCuadre(estado->ChildText(QStringLiteral("EstadoCuadre")));
+    rs.Field(QStringLiteral("SII_EstadoCuadre"))->SetAsInteger(cuadre == ecVacio ? ecNoContrastable : cuadre);
+    const QString descripcion = estado->ChildText(QStringLiteral("DescripcionErrorRegistro"));
+    if (!descripcion.isEmpty()) {
+        rs.Field(QStringLiteral("SII_CodigoError"))->SetAsInteger(estado->ChildText(QStringLiteral("CodigoErrorRegistro")).toLongLong());
+        rs.Field(QStringLiteral("SII_DescripcionError"))->SetAsString(descripcion);
+    }
+    const QString registro = estado->ChildText(QStringLiteral("EstadoRegistro"));
+    rs.Field(QStringLiteral("SII_EstadoRegistroSII"))
+        ->SetAsInteger(registro == u"Correcta" ? 0 : registro == u"AceptadaConErrores" ? 1 : 2);
+}
+
 QString Importe(const TdmSII& rs, const QString& field)
 {
     return ToSIIImporte(false, rs.Field(field)->AsCurrency());
@@ -62,11 +109,14 @@ QString Importe(const TdmSII& rs, const QString& field)
 
 namespace {
 
-QString Checked(const QString& text, const QStringList& allowed, const QString& error, const QString& id)
+// The upper-cased code when the list holds it; the message names the code
+// as given (issued) or upper-cased (received).
+QString Checked(const QString& text, const QStringList& allowed, const QString& error, const QString& id,
+                bool upperInMessage = false)
 {
     const QString upper = text.toUpper();
     if (allowed.contains(upper)) return upper;
-    throw EkxException(error + text + id);
+    throw EkxException(error + (upperInMessage ? upper : text) + id);
 }
 
 } // namespace
@@ -76,18 +126,21 @@ QString ToSIITipoFactura(const QString& text, const QString& id, bool emitida)
     static const QStringList issued = {QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3"),
                                        QStringLiteral("F4"), QStringLiteral("R1"), QStringLiteral("R2"),
                                        QStringLiteral("R3"), QStringLiteral("R4"), QStringLiteral("R5")};
-    static const QStringList received = issued + QStringList{QStringLiteral("F5"), QStringLiteral("F6"), QStringLiteral("LC")};
-    return Checked(text, emitida ? issued : received, QStringLiteral("Error Conversion en TSII_TipoFactura: "), id);
+    static const QStringList received = issued + QStringList{QStringLiteral("F5"), QStringLiteral("F6")};
+    return Checked(text, emitida ? issued : received, QStringLiteral("Error Conversion en TSII_TipoFactura: "), id, !emitida);
 }
 
-QString ToSIIClaveRegimen(const QString& text, const QString& id)
+QString ToSIIClaveRegimen(const QString& text, const QString& id, bool emitida)
 {
-    static const QStringList keys = [] {
+    static const auto keys = [](std::initializer_list<int> numbers) {
         QStringList out;
-        for (int i = 1; i <= 16; ++i) out.append(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+        for (int i : numbers) out.append(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
         return out;
-    }();
-    return Checked(text, keys, QStringLiteral("Error Conversion en ToSIIClaveRegimen: "), id);
+    };
+    static const QStringList issued = keys({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    static const QStringList received = keys({1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 14});
+    return Checked(text, emitida ? issued : received, QStringLiteral("Error Conversion en ToSIIClaveRegimen: "), id,
+                   !emitida);
 }
 
 QString ToSIITipoNoExenta(const QString& text, const QString& id)
@@ -184,15 +237,14 @@ QString TRecordIndex::Join(std::initializer_list<QString> parts)
 
 namespace taxlib {
 
-int RunPagedQuery(TdmSII& rs, const QString& file,
-                  const std::function<QByteArray(const QString& num, const QString& fecha)>& build,
+int RunPagedQuery(TdmSII& rs, const QString& file, const std::function<QByteArray(const TPageKey* key)>& build,
                   const std::function<QByteArray(const QByteArray& request)>& call, const QString& recordElement,
                   const std::function<void(const TXmlNode& answer, const TXmlNode& record)>& load,
-                  const std::function<std::pair<QString, QString>(const TXmlNode& record)>& keyOf)
+                  const std::function<TPageKey(const TXmlNode& record)>& keyOf)
 {
-    QString num, fecha; // null on the first page
+    std::optional<TPageKey> key; // none on the first page
     for (;;) {
-        const QByteArray request = build(num, fecha);
+        const QByteArray request = build(key ? &*key : nullptr);
         const std::unique_ptr<TXmlNode> answer = WithCommunicationError([&] { return ReadSoapBody(call(request)); });
         const QString resultado = answer->ChildText(QStringLiteral("ResultadoConsulta"));
         if (resultado == u"SinDatos") break;
@@ -207,11 +259,10 @@ int RunPagedQuery(TdmSII& rs, const QString& file,
         }
         rs.DataSet()->EnableControls();
         if (answer->ChildText(QStringLiteral("IndicadorPaginacion")) != u"S") break;
-        const std::pair<QString, QString> key = records.empty() ? std::pair<QString, QString>() : keyOf(*records.back());
-        if (key.first.isEmpty() || (key.first == num && key.second == fecha))
+        const TPageKey next = records.empty() ? TPageKey() : keyOf(*records.back());
+        if (next.Num.isEmpty() || (key && key->Num == next.Num && key->Fecha == next.Fecha))
             throw EkxException(QStringLiteral("La respuesta de la consulta anuncia más páginas sin dar la clave de la siguiente"));
-        num = key.first;
-        fecha = key.second;
+        key = next;
     }
     rs.SaveToFile(file);
     return rs.DataSet()->RecordCount();

@@ -20,11 +20,23 @@ void WritePeriodoLiquidacion(TSoapWriter& w, const TdmSII& rs);
 // unless it is national without a NIF. A bad country or identifier kind
 // raises its message + " en " + id.
 void WriteContraparte(TSoapWriter& w, const TdmSII& rs, const QString& element, const QString& id);
+// "Base1", "CuotaServicios4", ...: a slot's field.
+QString SlotName(const char* part, int n);
+// Fields of a record read from an answer, each only when its element is there.
+void SetText(TdmSII& rs, const char* field, const QString& value);
+void SetImporte(TdmSII& rs, const QString& field, const TXmlNode* node);
+void SetFecha(TdmSII& rs, const QString& field, const TXmlNode* node);
+void SetFechaHora(TdmSII& rs, const QString& field, const TXmlNode* node);
+// The state of an answer's record (EstadoFactura): last change, reconciliation
+// (1 when absent), error code and text when there is a text, the agency's state.
+void CargarEstadoFactura(TdmFrasSII& rs, const TXmlNode* estado);
 // Value of a currency field as the agency writes it (zero "0"; null "0").
 QString Importe(const TdmSII& rs, const QString& field);
-// The invoice's code fields, upper-cased and checked against the agency's lists.
+// The invoice's code fields, upper-cased and checked against the book's
+// lists (issued: F1 to F4 and R1 to R5, keys 01 to 16; received: F1 to F6
+// and R1 to R5, keys 01 to 09, 12, 13 and 14).
 QString ToSIITipoFactura(const QString& text, const QString& id, bool emitida);
-QString ToSIIClaveRegimen(const QString& text, const QString& id);
+QString ToSIIClaveRegimen(const QString& text, const QString& id, bool emitida);
 QString ToSIITipoNoExenta(const QString& text, const QString& id);
 QString ToSIICausaExencion(const QString& text, const QString& id);
 
@@ -61,16 +73,28 @@ private:
 
 namespace taxlib {
 
-// The pages of a query: asks with build(key of the last record of the
-// previous page; null texts on the first page), reads each answer record
-// with load, follows IndicadorPaginacion "S" with the key that keyOf gives
-// of the page's last record, and saves the record set to the file at the
-// end, or at "SinDatos"; the number of records saved. A page "S" without a
-// record or a key stops with an error instead of asking for ever.
-int RunPagedQuery(TdmSII& rs, const QString& file,
-                  const std::function<QByteArray(const QString& num, const QString& fecha)>& build,
+// The key of the next page of a query: what the agency sent of the last
+// record of a page (the issuer's name and NIF or foreign identifier only
+// where the book's key holds them).
+struct TPageKey {
+    QString Num;
+    QString Fecha;
+    QString Nombre;
+    QString NIF;
+    QString Pais;
+    QString TipoID;
+    QString ID;
+};
+
+// The pages of a query: asks with build (no key on the first page), reads
+// each answer record with load, follows IndicadorPaginacion "S" with the
+// key that keyOf gives of the page's last record, and saves the record set
+// to the file at the end, or at "SinDatos"; the number of records saved. A
+// page "S" without a record or a usable key stops with an error instead of
+// asking for ever.
+int RunPagedQuery(TdmSII& rs, const QString& file, const std::function<QByteArray(const TPageKey* key)>& build,
                   const std::function<QByteArray(const QByteArray& request)>& call, const QString& recordElement,
                   const std::function<void(const TXmlNode& answer, const TXmlNode& record)>& load,
-                  const std::function<std::pair<QString, QString>(const TXmlNode& record)>& keyOf);
+                  const std::function<TPageKey(const TXmlNode& record)>& keyOf);
 
 } // namespace taxlib

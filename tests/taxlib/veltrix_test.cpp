@@ -8,10 +8,12 @@
 
 #include "framework/data/kxDataSet.h"
 
+#include <QDomDocument>
 #include <QFile>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace taxlib;
@@ -34,6 +36,28 @@ QLibrary& Library()
     }();
     return *library;
 }
+
+// The texts of the elements of that local name, in document order.
+QStringList Texts(const QByteArray& xml, const QString& name)
+{
+    QDomDocument doc;
+    doc.setContent(xml, true);
+    QStringList out;
+    std::function<void(const QDomElement&)> walk = [&](const QDomElement& e) {
+        if (e.localName() == name) out.append(e.text());
+        for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) walk(c);
+    };
+    walk(doc.documentElement());
+    return out;
+}
+
+// Sets fields of the record being appended or edited by name.
+void Set(TdmSII& rs, std::initializer_list<std::pair<const char*, Variant>> values)
+{
+    for (const auto& [f, v] : values) rs.DataSet()->FieldByName(QString::fromLatin1(f))->SetValue(v);
+}
+
+Variant Fecha(int y, int m, int d) { return Variant(QDateTime(QDate(y, m, d), QTime(0, 0))); }
 
 template <class F>
 F Export(const char* name)
@@ -94,9 +118,10 @@ protected:
         return rs;
     }
 
-    Result Submit(uint8_t operacion, const QString& certificate = QString(), const QString& password = QString())
+    Result Submit(uint8_t operacion, const QString& certificate = QString(), const QString& password = QString(),
+                  const char* exportName = "LRFacturasEmitidas")
     {
-        static const auto fn = Export<SubmissionFn>("LRFacturasEmitidas");
+        const auto fn = Export<SubmissionFn>(exportName);
         char error[4096] = "x";
         char aviso[1024] = "x";
         const QString cert = certificate.isNull() ? TSIIStandIn::Instance().HolderP12() : certificate;
@@ -104,6 +129,18 @@ protected:
         const int32_t r = fn(operacion, TSIIStandIn::HolderNIF().toUtf8().constData(), "EMPRESA DE PRUEBA SL",
                              cert.toUtf8().constData(), pass.toUtf8().constData(), File.toUtf8().constData(), 1, error,
                              sizeof error, aviso, sizeof aviso);
+        return {r, QString::fromUtf8(error), QString::fromUtf8(aviso)};
+    }
+
+    Result Query(const char* exportName, int32_t ejercicio, int32_t periodo)
+    {
+        const auto fn = Export<QueryFn>(exportName);
+        char error[4096] = "x";
+        char aviso[1024] = "x";
+        const int32_t r = fn(TSIIStandIn::HolderNIF().toUtf8().constData(), "EMPRESA DE PRUEBA SL",
+                             TSIIStandIn::Instance().HolderP12().toUtf8().constData(),
+                             TSIIStandIn::Password().toUtf8().constData(), File.toUtf8().constData(), ejercicio, periodo, 1,
+                             error, sizeof error, aviso, sizeof aviso);
         return {r, QString::fromUtf8(error), QString::fromUtf8(aviso)};
     }
 
@@ -249,6 +286,288 @@ TEST_F(Veltrix, MessagesKeepTheKeyWhole)
     EXPECT_EQ(r.Value, 2);
     EXPECT_EQ(r.Error, QStringLiteral("Factura sin Bases Imponibles  A-1 (") + QString(120, u'Ñ') + QStringLiteral(") {Clave:1|1}"));
     EXPECT_GT(r.Error.toUtf8().size(), 255);
+}
+
+} // namespace
+
+namespace {
+
+// What the issued-invoices request says of one record: the breakdown, the
+// exempt base (the sum of the filled slots), "S1" by default, the
+// surcharge only with rate and quota, the reference and description always.
+TEST_F(Veltrix, IssuedRecordsAsTheAgencyReadsThem)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<const char*, Variant>> fields;
+        const char* element;  // the element looked at
+        const char* expected; // its texts joined by "|"
+        const char* also = nullptr; // an element that must be there (or "!name": must not)
+    } const cases[] = {
+        {"exempt, slots 2 and 3, foreign: both goods bases",
+         {{"TipoAplicacionIVA", 1}, {"CausaExencion", QStringLiteral("e5")}, {"TipoNoExenta", Variant::Null()},
+          {"Base1", Variant::Null()}, {"Tipo1", Variant::Null()}, {"Cuota1", Variant::Null()}, {"Base2", M("100")},
+          {"Base3", M("50.25")}, {"ContraParteNIF", Variant::Null()}, {"ContraPartePais", QStringLiteral("fr")},
+          {"ContraParteTipoID", QStringLiteral("02")}, {"ContraParteOtroID", QStringLiteral("FR12345678901")}},
+         "BaseImponible", "150.25", "Entrega"},
+        {"exempt, national, only slot 2: that base",
+         {{"TipoAplicacionIVA", 1}, {"CausaExencion", QStringLiteral("E1")}, {"TipoNoExenta", Variant::Null()},
+          {"Base1", Variant::Null()}, {"Tipo1", Variant::Null()}, {"Cuota1", Variant::Null()}, {"Base2", M("80")}},
+         "BaseImponible", "80.00", "DesgloseFactura"},
+        {"not exempt, no kind: S1", {{"TipoNoExenta", Variant::Null()}}, "TipoNoExenta", "S1", "DesgloseFactura"},
+        {"services: operation breakdown", {{"BaseServicios1", M("10")}, {"TipoServicios1", M("21")}, {"CuotaServicios1", M("2.1")}},
+         "BaseImponible", "10.00|100.00", "PrestacionServicios"},
+        {"surcharge rate without quota", {{"TipoRE1", M("5.2")}, {"CuotaRE1", M("0")}}, "TipoRecargoEquivalencia", "",
+         "!CuotaRecargoEquivalencia"},
+        {"surcharge with both", {{"TipoRE1", M("5.2")}, {"CuotaRE1", M("5.2")}}, "CuotaRecargoEquivalencia", "5.20"},
+        {"empty reference and description still sent", {{"ClaveOrigen", QString()}, {"DescripcionOperacion", Variant::Null()}},
+         "RefExterna", "", "DescripcionOperacion"},
+        {"no total, no operation date", {{"ImporteTotal", Variant::Null()}}, "ImporteTotal", "", "!FechaOperacion"},
+        {"summary end only for F4", {{"TipoFra", QStringLiteral("f4")}, {"NumFraResumenFin", QStringLiteral("A-9")}},
+         "NumSerieFacturaEmisorResumenFin", "A-9"},
+    };
+    for (const Case& c : cases) {
+        TSIIStandIn::Instance().Reset();
+        auto rs = Emitidas({"A-1"});
+        rs->DataSet()->First();
+        rs->DataSet()->Edit();
+        Set(*rs, c.fields);
+        rs->DataSet()->Post();
+        rs->SaveToFile(File);
+        const Result r = Submit(0);
+        ASSERT_EQ(r.Error, QString()) << c.what;
+        ASSERT_EQ(TSIIStandIn::Instance().Requests().size(), 1) << c.what;
+        const QByteArray request = TSIIStandIn::Instance().Requests().front();
+        EXPECT_EQ(Texts(request, QString::fromLatin1(c.element)).join(u'|'), QString::fromLatin1(c.expected)) << c.what;
+        if (c.also && c.also[0] == '!') {
+            EXPECT_TRUE(Texts(request, QString::fromLatin1(c.also + 1)).isEmpty()) << c.what;
+        } else if (c.also) {
+            EXPECT_EQ(Texts(request, QString::fromLatin1(c.also)).size(), 1) << c.what;
+        }
+    }
+}
+
+TEST_F(Veltrix, IssuedRecordsRefusedBeforeSending)
+{
+    struct Case {
+        std::initializer_list<std::pair<const char*, Variant>> fields;
+        const char* error; // followed by the record's identification
+    } const cases[] = {
+        {{{"TipoFra", QStringLiteral("F5")}}, "Error Conversion en TSII_TipoFactura: F5"},
+        {{{"TipoFra", QStringLiteral("LC")}}, "Error Conversion en TSII_TipoFactura: LC"},
+        {{{"Regimen", QStringLiteral("17")}}, "Error Conversion en ToSIIClaveRegimen: 17"},
+        {{{"TipoNoExenta", QStringLiteral("S4")}}, "Error Conversion en ToSIITipoOperacionSujetaNoExenta: S4"},
+        {{{"TipoAplicacionIVA", 1}, {"CausaExencion", QStringLiteral("E1")}}, "Este tipo de factura no puede tener cuota de IVA"},
+        {{{"TipoAplicacionIVA", 1}, {"CausaExencion", QStringLiteral("E1")}, {"Cuota1", Variant::Null()}, {"Base2", M("1")}},
+         "Este tipo de factura solo puede tener 1 base"},
+        {{{"ContraPartePais", QStringLiteral("XX")}, {"ContraParteTipoID", QStringLiteral("02")}}, "País Desconocido: XX en "},
+        {{{"ContraPartePais", QStringLiteral("FR")}, {"ContraParteTipoID", QStringLiteral("01")}},
+         "Tipo de Identificacion Incorrecto en "},
+    };
+    for (const Case& c : cases) {
+        TSIIStandIn::Instance().Reset();
+        auto rs = Emitidas({"A-1"});
+        rs->DataSet()->First();
+        rs->DataSet()->Edit();
+        Set(*rs, c.fields);
+        rs->DataSet()->Post();
+        rs->SaveToFile(File);
+        const QByteArray before = ReadAll(File);
+        const Result r = Submit(0);
+        EXPECT_EQ(r.Value, 2) << c.error;
+        EXPECT_EQ(r.Error, QString::fromUtf8(c.error) + rs->GetCurrentFraID()) << c.error;
+        EXPECT_TRUE(TSIIStandIn::Instance().Requests().isEmpty()) << c.error;
+        EXPECT_EQ(ReadAll(File), before) << c.error;
+    }
+    // Two records of one identity anywhere in the file.
+    TSIIStandIn::Instance().Reset();
+    Emitidas({"A-1", "A-2", "A-1"})->SaveToFile(File);
+    EXPECT_EQ(Submit(0).Error, u"Factura Duplicada en remesa de envio: A-1 (Cliente 3) {Clave:1|3}");
+}
+
+// A page of the issued-invoices query holding the given numbers.
+QString PaginaEmitidas(std::initializer_list<const char*> numbers, const char* more, const char* resultado = "ConDatos")
+{
+    QString records;
+    for (const char* n : numbers)
+        records += QStringLiteral(
+                       "<siiLRRC:RegistroRespuestaConsultaLRFacturasEmitidas><siiLRRC:IDFactura><sii:IDEmisorFactura>"
+                       "<sii:NIF>12345678Z</sii:NIF></sii:IDEmisorFactura><sii:NumSerieFacturaEmisor>%1</sii:NumSerieFacturaEmisor>"
+                       "<sii:FechaExpedicionFacturaEmisor>05-01-2019</sii:FechaExpedicionFacturaEmisor></siiLRRC:IDFactura>"
+                       "<siiLRRC:DatosFacturaEmitida><sii:TipoFactura>F1</sii:TipoFactura>"
+                       "<sii:ClaveRegimenEspecialOTrascendencia>01</sii:ClaveRegimenEspecialOTrascendencia>"
+                       "<sii:ImporteTotal>121.00</sii:ImporteTotal><sii:DescripcionOperacion>Venta</sii:DescripcionOperacion>"
+                       "<sii:Contraparte><sii:NombreRazon>Cliente</sii:NombreRazon><sii:NIF>B12345674</sii:NIF></sii:Contraparte>"
+                       "<sii:TipoDesglose><sii:DesgloseFactura><sii:Sujeta><sii:NoExenta><sii:TipoNoExenta>S1</sii:TipoNoExenta>"
+                       "<sii:DesgloseIVA><sii:DetalleIVA><sii:TipoImpositivo>21</sii:TipoImpositivo>"
+                       "<sii:BaseImponible>100.00</sii:BaseImponible><sii:CuotaRepercutida>21.00</sii:CuotaRepercutida>"
+                       "</sii:DetalleIVA></sii:DesgloseIVA></sii:NoExenta></sii:Sujeta></sii:DesgloseFactura></sii:TipoDesglose>"
+                       "</siiLRRC:DatosFacturaEmitida><siiLRRC:DatosPresentacion><sii:NIFPresentador>12345678Z</sii:NIFPresentador>"
+                       "<sii:TimestampPresentacion>06-01-2019 09:00:00</sii:TimestampPresentacion><sii:CSV>CSV%1</sii:CSV>"
+                       "</siiLRRC:DatosPresentacion><siiLRRC:EstadoFactura><siiLRRC:EstadoCuadre>2</siiLRRC:EstadoCuadre>"
+                       "<siiLRRC:TimestampUltimaModificacion>07-01-2019 10:00:00</siiLRRC:TimestampUltimaModificacion>"
+                       "<siiLRRC:EstadoRegistro>Correcta</siiLRRC:EstadoRegistro></siiLRRC:EstadoFactura>"
+                       "</siiLRRC:RegistroRespuestaConsultaLRFacturasEmitidas>")
+                       .arg(QString::fromLatin1(n));
+    return QStringLiteral("<siiLRRC:RespuestaConsultaLRFacturasEmitidas xmlns:siiLRRC=\"https://www2.agenciatributaria.gob.es/"
+                          "static_files/common/internet/dep/aplicaciones/es/aeat/ssii/fact/ws/RespuestaConsultaLR.xsd\" "
+                          "xmlns:sii=\"https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/"
+                          "es/aeat/ssii/fact/ws/SuministroInformacion.xsd\"><sii:Cabecera><sii:IDVersionSii>1.1</sii:IDVersionSii>"
+                          "<sii:Titular><sii:NombreRazon>EMPRESA</sii:NombreRazon><sii:NIF>12345678Z</sii:NIF></sii:Titular>"
+                          "</sii:Cabecera><siiLRRC:PeriodoLiquidacion><sii:Ejercicio>2019</sii:Ejercicio>"
+                          "<sii:Periodo>01</sii:Periodo></siiLRRC:PeriodoLiquidacion><siiLRRC:IndicadorPaginacion>%1"
+                          "</siiLRRC:IndicadorPaginacion><siiLRRC:ResultadoConsulta>%2</siiLRRC:ResultadoConsulta>%3"
+                          "</siiLRRC:RespuestaConsultaLRFacturasEmitidas>")
+        .arg(QString::fromLatin1(more), QString::fromLatin1(resultado), records);
+}
+
+QString Plan(std::initializer_list<QString> bodies)
+{
+    QStringList steps;
+    for (const QString& body : bodies) {
+        QString escaped = body;
+        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        steps.append(QStringLiteral("{\"action\": \"raw\", \"body\": \"%1\"}").arg(escaped));
+    }
+    return u'[' + steps.join(u',') + u']';
+}
+
+// Pages S, S, N: every record in answer order; requests 2 and 3 carry the
+// key of the last record of the page before.
+TEST_F(Veltrix, IssuedQueryFollowsThePages)
+{
+    TSIIStandIn::Instance().Reset(Plan({PaginaEmitidas({"E-1", "E-2"}, "S"), PaginaEmitidas({"E-3"}, "S"),
+                                        PaginaEmitidas({"E-4", "E-5"}, "N")}));
+    const Result r = Query("LRFacturasEmitidasConsulta", 2019, 1);
+    EXPECT_EQ(r.Error, QString());
+    EXPECT_EQ(r.Value, 5);
+    const QList<QByteArray> requests = TSIIStandIn::Instance().Requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_TRUE(Texts(requests[0], QStringLiteral("ClavePaginacion")).isEmpty());
+    EXPECT_EQ(Texts(requests[1], QStringLiteral("NumSerieFacturaEmisor")), QStringList{u"E-2"_qs});
+    EXPECT_EQ(Texts(requests[2], QStringLiteral("NumSerieFacturaEmisor")), QStringList{u"E-3"_qs});
+    EXPECT_EQ(Texts(requests[0], QStringLiteral("Periodo")), QStringList{u"01"_qs});
+
+    std::unique_ptr<TdmFrasEmitidasSII> back(CreateClientDataSet<TdmFrasEmitidasSII>(nullptr));
+    back->LoadFromFile(File);
+    QStringList numbers;
+    TDataSet* ds = back->DataSet();
+    for (ds->First(); !ds->Eof(); ds->Next()) numbers.append(ds->FieldByName(QStringLiteral("NumFra"))->AsString());
+    EXPECT_EQ(numbers.join(u','), u"E-1,E-2,E-3,E-4,E-5");
+    ds->First();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SII_CSV"))->AsString(), u"CSVE-1");
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SII_EstadoCuadre"))->AsInteger(), 2);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Base1"))->AsCurrency(), M("100"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ClaseFactura"))->AsString(), u"cfeComun");
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SII_EstadoRegistroSII"))->AsInteger(), 0);
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("ClaveOrigen"))->IsNull());
+}
+
+TEST_F(Veltrix, IssuedQueryWithoutDataAndBrokenPages)
+{
+    struct Case {
+        const char* what;
+        QString plan;
+        int32_t value;
+        const char* error; // start of the error, or "" for none
+        int records;       // in the file afterwards, -1: file untouched
+    } const cases[] = {
+        {"nothing", Plan({PaginaEmitidas({}, "N", "SinDatos")}), 0, "", 0},
+        {"SinDatos after a page: the records saved", Plan({PaginaEmitidas({"E-1", "E-2"}, "S"), PaginaEmitidas({}, "N", "SinDatos")}), 2, "", 2},
+        {"more pages announced without a record", Plan({PaginaEmitidas({}, "S")}), 0,
+         "La respuesta de la consulta anuncia más páginas", -1},
+        {"the same key again", Plan({PaginaEmitidas({"E-1"}, "S"), PaginaEmitidas({"E-1"}, "S")}), 0,
+         "La respuesta de la consulta anuncia más páginas", -1},
+        {"an unknown result", Plan({PaginaEmitidas({}, "N", "Quizas")}), 0, "Valor ConsultaDatos imprevisto: Quizas", -1},
+    };
+    for (const Case& c : cases) {
+        TSIIStandIn::Instance().Reset(c.plan);
+        Emitidas({"Z-1"})->SaveToFile(File);
+        const QByteArray before = ReadAll(File);
+        const Result r = Query("LRFacturasEmitidasConsulta", 2019, 1);
+        EXPECT_EQ(r.Value, c.value) << c.what;
+        EXPECT_TRUE(r.Error.startsWith(QString::fromUtf8(c.error))) << c.what << ": " << r.Error.toStdString();
+        if (c.records < 0) {
+            EXPECT_EQ(ReadAll(File), before) << c.what;
+        } else {
+            std::unique_ptr<TdmFrasEmitidasSII> back(CreateClientDataSet<TdmFrasEmitidasSII>(nullptr));
+            back->LoadFromFile(File);
+            EXPECT_EQ(back->DataSet()->RecordCount(), c.records) << c.what;
+        }
+    }
+    TSIIStandIn::Instance().Reset();
+    const Result period = Query("LRFacturasEmitidasConsulta", 2019, 13);
+    EXPECT_EQ(period.Error, u"Error Conversión ToSIIPeriodo: 13");
+}
+
+// Received invoices: the issuer's identity finds the answer line's record;
+// service slots alone are the VAT lines; reverse charge in its own list.
+TEST_F(Veltrix, ReceivedInvoices)
+{
+    std::unique_ptr<TdmFrasRecibidaSII> rs(CreateClientDataSet<TdmFrasRecibidaSII>(nullptr));
+    rs->OpenEmpty();
+    struct Row {
+        const char* nif;
+        const char* pais;
+        const char* otro;
+        TClaseFacturaRecibida clase;
+        bool servicios;
+    } const rows[] = {
+        {"B11111111", "", "", cfrComun, false},
+        {"B22222222", "", "", cfrComun, true},
+        {"", "FR", "FR99999999999", cfrInversionSujetoPasivo, false},
+    };
+    int k = 0;
+    for (const Row& row : rows) {
+        rs->DataSet()->Append();
+        Set(*rs, {{"NumFra", QStringLiteral("R-7")}, {"FechaExpedicion", Fecha(2019, 2, 1)}, {"PeriodoEjercicio", 2019},
+                  {"PeriodoMes", 2}, {"TipoFra", QStringLiteral("f1")}, {"ContraParteNombre", QStringLiteral("Proveedor %1").arg(++k)},
+                  {"ClaveOrigen", QStringLiteral("R|%1").arg(k)}, {"FechaRegContable_Operacion", Fecha(2019, 2, 3)},
+                  {"CuotaDeducible", M("21")}, {"ImporteTotal", M("121")}, {"DescripcionOperacion", QStringLiteral("Compra")}});
+        if (*row.nif) Set(*rs, {{"ContraParteNIF", QString::fromLatin1(row.nif)}});
+        if (*row.pais)
+            Set(*rs, {{"ContraPartePais", QString::fromLatin1(row.pais)}, {"ContraParteTipoID", QStringLiteral("02")},
+                      {"ContraParteOtroID", QString::fromLatin1(row.otro)}});
+        if (row.servicios) Set(*rs, {{"BaseServicios1", M("100")}, {"TipoServicios1", M("21")}, {"CuotaServicios1", M("21")}});
+        else Set(*rs, {{"Base1", M("100")}, {"Tipo1", M("21")}, {"Cuota1", M("21")}});
+        rs->SetClaseFactura(row.clase);
+        rs->DataSet()->Post();
+    }
+    rs->SaveToFile(File);
+    TSIIStandIn::Instance().Reset(QStringLiteral(R"([{"action": "lines", "estados": ["Correcto", "Incorrecto", "AceptadoConErrores"]}])"));
+    const Result r = Submit(0, QString(), QString(), "LRFacturasRecibidas");
+    EXPECT_EQ(r.Error, QString());
+    EXPECT_EQ(r.Value, 1);
+    const QByteArray request = TSIIStandIn::Instance().Requests().value(0);
+    EXPECT_EQ(Texts(request, QStringLiteral("BaseImponible")).join(u'|'), u"100.00|100.00|100.00");
+    EXPECT_EQ(Texts(request, QStringLiteral("InversionSujetoPasivo")).size(), 1);
+    EXPECT_EQ(Texts(request, QStringLiteral("DesgloseIVA")).size(), 2);
+    EXPECT_EQ(Texts(request, QStringLiteral("TipoFactura")).join(u'|'), u"F1|F1|F1");
+
+    std::unique_ptr<TdmFrasRecibidaSII> back(CreateClientDataSet<TdmFrasRecibidaSII>(nullptr));
+    back->LoadFromFile(File);
+    QStringList states;
+    TDataSet* ds = back->DataSet();
+    for (ds->First(); !ds->Eof(); ds->Next())
+        states.append(ds->FieldByName(QStringLiteral("SII_EstadoRegistro"))->AsString() +
+                      ds->FieldByName(QStringLiteral("RecepcionConfirmada"))->AsString());
+    EXPECT_EQ(states.join(u','), u"01,21,11");
+
+    // Codes of the issued book that the received one refuses.
+    for (const auto& [field, value, error] :
+         {std::tuple{"TipoFra", "lc", "Error Conversion en TSII_TipoFactura: LC"},
+          std::tuple{"Regimen", "10", "Error Conversion en ToSIIClaveRegimen: 10"}}) {
+        rs->DataSet()->First();
+        rs->DataSet()->Edit();
+        Set(*rs, {{field, QString::fromLatin1(value)}});
+        rs->DataSet()->Post();
+        rs->SaveToFile(File);
+        const Result refused = Submit(0, QString(), QString(), "LRFacturasRecibidas");
+        EXPECT_EQ(refused.Error, QString::fromLatin1(error) + rs->GetCurrentFraID());
+        rs->DataSet()->Edit();
+        Set(*rs, {{"TipoFra", QStringLiteral("F1")}, {"Regimen", QStringLiteral("01")}});
+        rs->DataSet()->Post();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "framework/data/kxExceptions.h"
 #include "taxlib/siiFactEmitidas.h"
+#include "taxlib/siiFactRecibidas.h"
 
 #include <QCoreApplication>
 #include <cstring>
@@ -155,6 +156,25 @@ int32_t LRFacturasEmitidasConsulta(const char* TitularNIF, const char* TitularNo
     const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
     return Run<TSII_FactEmitidas>(c, 0, Error, ErrorSize, Aviso, AvisoSize,
                                   [&](TSII_FactEmitidas& client) { return client.Consulta(Ejercicio, Periodo); });
+}
+
+int32_t LRFacturasRecibidas(uint8_t Operacion, const char* TitularNIF, const char* TitularNombre,
+                            const char* FicheroCertificado, const char* ContrasenyaCertificado,
+                            const char* FicheroDataSet, uint8_t ModoPruebas, char* Error, int32_t ErrorSize, char* Aviso,
+                            int32_t AvisoSize)
+{
+    const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
+    return Submission<TSII_FactRecibidas>(Operacion, 2, c, Error, ErrorSize, Aviso, AvisoSize);
+}
+
+int32_t LRFacturasRecibidasConsulta(const char* TitularNIF, const char* TitularNombre, const char* FicheroCertificado,
+                                    const char* ContrasenyaCertificado, const char* FicheroDataSet, int32_t Ejercicio,
+                                    int32_t Periodo, uint8_t ModoPruebas, char* Error, int32_t ErrorSize, char* Aviso,
+                                    int32_t AvisoSize)
+{
+    const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
+    return Run<TSII_FactRecibidas>(c, 0, Error, ErrorSize, Aviso, AvisoSize,
+                                   [&](TSII_FactRecibidas& client) { return client.Consulta(Ejercicio, Periodo); });
 }
 
 } // extern "C"

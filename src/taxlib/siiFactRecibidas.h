@@ -1,0 +1,37 @@
+// The received-invoices book: registration, modification and cancellation
+// of the records of a record-set file, and the query of what the agency holds.
+#pragma once
+
+#include "taxlib/records/dmSII.h"
+#include "taxlib/siiWebService.h"
+
+#include <memory>
+
+namespace taxlib {
+
+struct TPageKey;
+
+class TSII_FactRecibidas : public TSIIWebServiceBase {
+public:
+    TSII_FactRecibidas();
+    ~TSII_FactRecibidas() override;
+
+    void SetModoPruebas(bool value) override;
+
+    TSII_WebServiceEstadoEnvio Suministro(TSII_FrasTipoComunicacion tipo);
+    TSII_WebServiceEstadoEnvio Anulacion();
+    int Consulta(int ejercicio, int periodo);
+
+    // The steps, for the tests and the benchmark.
+    TdmFrasRecibidaSII& RecordSet() { return *m_rs; }
+    void LoadRecordSet();
+    QByteArray BuildSuministro(TSII_FrasTipoComunicacion tipo);
+    QByteArray BuildAnulacion();
+    TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
+    QByteArray BuildConsulta(int ejercicio, int periodo, const TPageKey* key);
+
+private:
+    std::unique_ptr<TdmFrasRecibidaSII> m_rs;
+};
+
+} // namespace taxlib
