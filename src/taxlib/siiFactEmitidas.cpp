@@ -238,31 +238,12 @@ TSII_WebServiceEstadoEnvio TSII_FactEmitidas::ApplyAnswer(const QByteArray& answ
 
 TSII_WebServiceEstadoEnvio TSII_FactEmitidas::Suministro(TSII_FrasTipoComunicacion tipo)
 {
-    LoadRecordSet();
-    m_rs->CheckForDuplicates();
-    const QByteArray request = BuildSuministro(tipo);
-    const QByteArray answer = WithCommunicationError([&] {
-        QByteArray bytes = Call(request);
-        ReadSoapBody(bytes); // a fault is a communication error
-        return bytes;
-    });
-    const TSII_WebServiceEstadoEnvio result = ApplyAnswer(answer);
-    m_rs->SaveToFile(FicheroDataSet);
-    return result;
+    return RunSubmission(*this, true, [&] { return BuildSuministro(tipo); });
 }
 
 TSII_WebServiceEstadoEnvio TSII_FactEmitidas::Anulacion()
 {
-    LoadRecordSet();
-    const QByteArray request = BuildAnulacion();
-    const QByteArray answer = WithCommunicationError([&] {
-        QByteArray bytes = Call(request);
-        ReadSoapBody(bytes);
-        return bytes;
-    });
-    const TSII_WebServiceEstadoEnvio result = ApplyAnswer(answer);
-    m_rs->SaveToFile(FicheroDataSet);
-    return result;
+    return RunSubmission(*this, false, [&] { return BuildAnulacion(); });
 }
 
 QByteArray TSII_FactEmitidas::BuildConsulta(int ejercicio, int periodo, const QString& numPagina, const QString& fechaPagina)

@@ -272,31 +272,12 @@ TSII_WebServiceEstadoEnvio TSII_FactRecibidas::ApplyAnswer(const QByteArray& ans
 
 TSII_WebServiceEstadoEnvio TSII_FactRecibidas::Suministro(TSII_FrasTipoComunicacion tipo)
 {
-    LoadRecordSet();
-    m_rs->CheckForDuplicates();
-    const QByteArray request = BuildSuministro(tipo);
-    const QByteArray answer = WithCommunicationError([&] {
-        QByteArray bytes = Call(request);
-        ReadSoapBody(bytes);
-        return bytes;
-    });
-    const TSII_WebServiceEstadoEnvio result = ApplyAnswer(answer);
-    m_rs->SaveToFile(FicheroDataSet);
-    return result;
+    return RunSubmission(*this, true, [&] { return BuildSuministro(tipo); });
 }
 
 TSII_WebServiceEstadoEnvio TSII_FactRecibidas::Anulacion()
 {
-    LoadRecordSet();
-    const QByteArray request = BuildAnulacion();
-    const QByteArray answer = WithCommunicationError([&] {
-        QByteArray bytes = Call(request);
-        ReadSoapBody(bytes);
-        return bytes;
-    });
-    const TSII_WebServiceEstadoEnvio result = ApplyAnswer(answer);
-    m_rs->SaveToFile(FicheroDataSet);
-    return result;
+    return RunSubmission(*this, false, [&] { return BuildAnulacion(); });
 }
 
 QByteArray TSII_FactRecibidas::BuildConsulta(int ejercicio, int periodo, const TPageKey* key)

@@ -120,6 +120,15 @@ QByteArray TSIIWebServiceBase::Call(const QByteArray& request)
     return answer;
 }
 
+QByteArray TSIIWebServiceBase::Send(const QByteArray& request)
+{
+    return WithCommunicationError([&] {
+        QByteArray bytes = Call(request);
+        ReadSoapBody(bytes); // a fault is a communication error
+        return bytes;
+    });
+}
+
 QByteArray RepairNamespace(const QByteArray& request, const QString& tipo)
 {
     const QByteArray bare = "<" + tipo.toLatin1() + ">";

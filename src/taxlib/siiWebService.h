@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/data/kxExceptions.h"
+#include "taxlib/records/siiConversions.h"
 #include "taxlib/siiCertificate.h"
 
 #include <QByteArray>
@@ -42,6 +43,10 @@ public:
     // Picks the test or the production endpoint.
     virtual void SetModoPruebas(bool value) = 0;
 
+    // Posts one request and gives an answer that is not a SOAP fault; any
+    // failure raises the communication error with its detail.
+    QByteArray Send(const QByteArray& request);
+
 protected:
     // Posts one request and gives the answer's bytes; the copies are taken
     // of the exact bytes sent and received. A failure raises its detail.
@@ -75,6 +80,21 @@ QString CommunicationError(const QString& detail);
 // Runs f and turns what it raises into the communication error.
 template <class F>
 auto WithCommunicationError(F f) -> decltype(f());
+
+// The road of a submission or cancellation: the file loaded with its answer
+// fields emptied, the duplicates refused (submissions), the whole request
+// built before anything is sent, the answer written into the records, the
+// file saved only at the end.
+template <class Client, class Build>
+TSII_WebServiceEstadoEnvio RunSubmission(Client& client, bool checkDuplicates, Build build)
+{
+    client.LoadRecordSet();
+    if (checkDuplicates) client.RecordSet().CheckForDuplicates();
+    const QByteArray request = build();
+    const TSII_WebServiceEstadoEnvio result = client.ApplyAnswer(client.Send(request));
+    client.RecordSet().SaveToFile(client.FicheroDataSet);
+    return result;
+}
 
 } // namespace taxlib
 

@@ -118,6 +118,18 @@ protected:
         return rs;
     }
 
+    // The file of one issued invoice "A-1" with the fields given changed.
+    std::unique_ptr<TdmFrasEmitidasSII> SaveEmitida(std::initializer_list<std::pair<const char*, Variant>> fields)
+    {
+        auto rs = Emitidas({"A-1"});
+        rs->DataSet()->First();
+        rs->DataSet()->Edit();
+        for (const auto& [f, v] : fields) rs->DataSet()->FieldByName(QString::fromLatin1(f))->SetValue(v);
+        rs->DataSet()->Post();
+        rs->SaveToFile(File);
+        return rs;
+    }
+
     Result Submit(uint8_t operacion, const QString& certificate = QString(), const QString& password = QString(),
                   const char* exportName = "LRFacturasEmitidas")
     {
@@ -328,12 +340,7 @@ TEST_F(Veltrix, IssuedRecordsAsTheAgencyReadsThem)
     };
     for (const Case& c : cases) {
         TSIIStandIn::Instance().Reset();
-        auto rs = Emitidas({"A-1"});
-        rs->DataSet()->First();
-        rs->DataSet()->Edit();
-        Set(*rs, c.fields);
-        rs->DataSet()->Post();
-        rs->SaveToFile(File);
+        auto rs = SaveEmitida(c.fields);
         const Result r = Submit(0);
         ASSERT_EQ(r.Error, QString()) << c.what;
         ASSERT_EQ(TSIIStandIn::Instance().Requests().size(), 1) << c.what;
@@ -366,12 +373,7 @@ TEST_F(Veltrix, IssuedRecordsRefusedBeforeSending)
     };
     for (const Case& c : cases) {
         TSIIStandIn::Instance().Reset();
-        auto rs = Emitidas({"A-1"});
-        rs->DataSet()->First();
-        rs->DataSet()->Edit();
-        Set(*rs, c.fields);
-        rs->DataSet()->Post();
-        rs->SaveToFile(File);
+        auto rs = SaveEmitida(c.fields);
         const QByteArray before = ReadAll(File);
         const Result r = Submit(0);
         EXPECT_EQ(r.Value, 2) << c.error;
