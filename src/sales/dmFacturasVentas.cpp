@@ -136,13 +136,12 @@ const TDocField kFacturasVentasComiFields[] = {
 namespace {
 
 // The number and date of the invoice with the highest sort key of a series.
-QStringList UltimoNumeroSQL(bool debajo = false)
+QStringList UltimoNumeroSQL()
 {
     return {QStringLiteral("SELECT Numero, Fecha FROM FacturasVentas"),
             QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Serie = :PARAM_SERIE AND NumeroOrden ="),
             QStringLiteral("    (SELECT MAX(NumeroOrden) FROM FacturasVentas"),
-            QStringLiteral("     WHERE Empresa = :PARAM_EMPRESA2 AND Serie = :PARAM_SERIE2") +
-                (debajo ? QStringLiteral(" AND NumeroOrden < :PARAM_TOPE)") : QStringLiteral(")"))};
+            QStringLiteral("     WHERE Empresa = :PARAM_EMPRESA2 AND Serie = :PARAM_SERIE2)")};
 }
 
 QString RunUltimoNumero(TkxQuery& q, int serie, QDate* fecha)
@@ -360,16 +359,5 @@ TqzGetUltimoNumeroFactura::TqzGetUltimoNumeroFactura(QObject* owner, TkxConnecti
 TqzGetUltimoNumeroFactura::~TqzGetUltimoNumeroFactura() = default;
 
 QString TqzGetUltimoNumeroFactura::Execute(int serie, QDate* fecha) { return RunUltimoNumero(*m_query, serie, fecha); }
-
-QString TqzGetUltimoNumeroFactura::ExecuteBelow(int serie, const QString& numeroOrden, QDate* fecha)
-{
-    if (!m_below) {
-        m_below = new TkxQuery(this);
-        m_below->SetConnection(m_query->Connection());
-        m_below->SetSQL(UltimoNumeroSQL(true));
-    }
-    m_below->ParamByName(QStringLiteral("PARAM_TOPE")).SetAsString(numeroOrden);
-    return RunUltimoNumero(*m_below, serie, fecha);
-}
 
 } // namespace sales

@@ -96,13 +96,9 @@ public:
     // The series' last number (empty: none); `fecha`, when given, gets its
     // invoice's date.
     QString Execute(int serie, QDate* fecha = nullptr);
-    // The highest number of the series ordered before the key (the invoices'
-    // NumeroOrden): the series' last invoice once the one of that key is gone.
-    QString ExecuteBelow(int serie, const QString& numeroOrden, QDate* fecha = nullptr);
 
 private:
     TkxQuery* m_query;
-    TkxQuery* m_below = nullptr;
 };
 
 } // namespace sales

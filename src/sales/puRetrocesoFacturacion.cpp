@@ -76,7 +76,6 @@ struct TpuRetrocesoFacturacion::Private {
     TdcAlbaranesVentasLin* albaranesLin = nullptr;
     masters::TdcContadores* contadores = nullptr;
     TdcFacturasVentas* facturas = nullptr;
-    TdcFacturasVentasAlba* facturasAlba = nullptr;
     TdcFacturasVentasIVA* facturasIVA = nullptr;
     TdcFacturasVentasComi* facturasComi = nullptr;
     TdcClientesCtaPago* ctaPago = nullptr;
@@ -93,6 +92,23 @@ struct TpuRetrocesoFacturacion::Private {
     // by the run, so no invoice of it comes meanwhile. Reading it again
     // would walk every invoice the run deleted, on the server.
     QHash<int, QString> ultimas;
+    // Below the last invoice of each series the run touched, the next ones
+    // down, highest first, read a few at a time: the run deletes from the
+    // top, so each deletion's new last invoice is the first of them, and
+    // one read serves many deletions.
+    struct TDebajo {
+        QString numero;
+        QDate fecha;
+    };
+    struct TSerieDebajo {
+        std::vector<TDebajo> filas; // lowest first: the next is at the back
+        bool todas = false;         // nothing below the last one read
+        int siguiente = 8;          // how many the next read asks for
+    };
+    QHash<int, TSerieDebajo> debajo;
+    // The series' last invoice once invoice `numero`, ordered at `orden`,
+    // its last until now, is gone.
+    QString UltimaDebajo(TkxConnection& c, int serie, const QString& numero, const QString& orden, QDate& fecha);
     // The date up to which VAT is settled, read once a run.
     QDate liquidacion;
     bool liquidacionLeida = false;
@@ -139,6 +155,34 @@ namespace {
 constexpr int kRfMandatosSueltos = 4;
 
 } // namespace
+
+QString TpuRetrocesoFacturacion::Private::UltimaDebajo(TkxConnection& c, int serie, const QString& numero,
+                                                       const QString& orden, QDate& fecha)
+{
+    TSerieDebajo& d = debajo[serie];
+    if (!d.filas.empty() && d.filas.back().numero == numero) d.filas.pop_back();
+    if (d.filas.empty() && !d.todas) {
+        // Ordered as the series' numbers are (the invoices' NumeroOrden).
+        const QList<VariantList> filas = KxPreparedRows(
+            c,
+            QStringLiteral("SELECT Numero, Fecha FROM FacturasVentas WHERE Empresa = :EMPRESA AND Serie = :SERIE "
+                           "AND NumeroOrden < :TOPE ORDER BY NumeroOrden DESC") +
+                c.Dialect().Limit(d.siguiente),
+            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+             {QStringLiteral("SERIE"), Variant(serie)},
+             {QStringLiteral("TOPE"), Variant(orden)}});
+        d.todas = filas.size() < d.siguiente;
+        d.siguiente = std::min(d.siguiente * 4, 512);
+        for (auto it = filas.crbegin(); it != filas.crend(); ++it)
+            d.filas.push_back({it->at(0).ToString(), it->at(1).IsNull() ? QDate() : it->at(1).ToDateTime().date()});
+    }
+    if (d.filas.empty()) {
+        fecha = QDate();
+        return QString();
+    }
+    fecha = d.filas.back().fecha;
+    return d.filas.back().numero;
+}
 
 QDate TpuRetrocesoFacturacion::Private::UltimoUso(TkxConnection& c, int cliente, const QString& referencia,
                                                   const QString& factura)
@@ -190,8 +234,6 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
     d->contadores = CreateDataComponent<masters::TdcContadores>(this, ProcessConnection);
     d->facturas = CreateDataComponent<TdcFacturasVentas>(this, ProcessConnection);
     RfSinControles(d->facturas);
-    d->facturasAlba = CreateDataComponent<TdcFacturasVentasAlba>(this, ProcessConnection);
-    RfSinControles(d->facturasAlba);
     d->facturasIVA = CreateDataComponent<TdcFacturasVentasIVA>(this, ProcessConnection);
     RfSinControles(d->facturasIVA);
     d->facturasComi = CreateDataComponent<TdcFacturasVentasComi>(this, ProcessConnection);
@@ -253,6 +295,7 @@ void TpuRetrocesoFacturacion::BeforeProcess()
     if (Session().UserLoggedIn && !Session().UserCanDelete) RaiseStop(kxNoPermissionMessage);
     if (!RestrictedAreaOpen()) RaiseStop(kxNoPermissionMessage);
     d->ultimas.clear();
+    d->debajo.clear();
     d->liquidacionLeida = false;
     d->Olvidar();
     d->contadores->BeginDeferredDraws();
@@ -265,6 +308,7 @@ void TpuRetrocesoFacturacion::BeforeCommit()
 void TpuRetrocesoFacturacion::AfterProcess()
 {
     d->ultimas.clear();
+    d->debajo.clear();
     d->Olvidar();
     d->contadores->EndDeferredDraws();
     d->saldos.reset();
@@ -395,8 +439,9 @@ void TpuRetrocesoFacturacion::ProcessStep()
         // The counter's last date is the date of the series' new last
         // invoice, the highest below the one deleted.
         QDate fechaUltima;
+        if (orden.isEmpty()) d->debajo.remove(serie);
         const QString ultima = orden.isEmpty() ? d->ultimoNumero->Execute(serie, &fechaUltima)
-                                               : d->ultimoNumero->ExecuteBelow(serie, orden, &fechaUltima);
+                                               : d->UltimaDebajo(*ProcessConnection, serie, n, orden, fechaUltima);
         d->ultimas.insert(serie, ultima);
         if (!ultima.isEmpty()) d->contadores->SetLastUsedDate(kRfContadorFacturas, serie, fechaUltima);
     } else {
@@ -484,14 +529,18 @@ void TpuRetrocesoFacturacion::DevolverMandato(const QString& n, int usos)
 // the invoice took is pending again.
 void TpuRetrocesoFacturacion::LiberarAlbaranes(const QString& n, bool borrar)
 {
-    TdcFacturasVentasAlba* lista = d->facturasAlba;
-    lista->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("NumAlbaran"), Variant(VariantList{Variant(n)}),
-                       Variant(VariantList{Variant(QStringLiteral("="))}));
-    QStringList notas;
-    for (lista->First(); !lista->Eof(); lista->Next()) notas << RfS(lista, "NumAlbaran");
+    // The notes of the invoice's list, read in one statement.
     TdcAlbaranesVentasCab* albaran = d->albaranes;
-    for (const QString& nota : notas) {
-        if (!albaran->SelectByPK(Variant(nota))) continue;
+    const QString sql = QStringLiteral("Select * From AlbaranesVentasCab Where Empresa = :PARAM_EMPRESA AND Numero IN "
+                                       "(SELECT NumAlbaran FROM FacturasVentasAlba WHERE Empresa = :PARAM_EMPRESA2 "
+                                       "AND Numero = :PARAM_FACTURA) ORDER BY Numero");
+    if (albaran->Query()->SQLText() != sql) albaran->Query()->SetSQLText(sql);
+    albaran->Query()->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    albaran->Query()->ParamByName(QStringLiteral("PARAM_EMPRESA2")).SetAsInteger(CurrentCompany());
+    albaran->Query()->ParamByName(QStringLiteral("PARAM_FACTURA")).SetAsString(n);
+    albaran->SelectSQL(sql);
+    for (albaran->First(); !albaran->Eof(); albaran->Next()) {
+        const QString nota = RfS(albaran, "Numero");
         albaran->Edit();
         RfF(albaran, "Estado")->SetAsInteger(1);
         RfF(albaran, "ImporteCobrado")->SetAsCurrency(Money());

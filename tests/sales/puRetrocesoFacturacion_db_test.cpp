@@ -230,6 +230,45 @@ TEST_F(Retroceso, TheLastInvoiceOfItsSeriesIsDeletedAndItsNumberGoesBack)
               (QStringList{"N09|1|<null>", "N10|1|<null>", "N11|1|<null>"}));
 }
 
+// A run undoing many invoices from the last finds each new last invoice of
+// the series as it goes (the run reads the invoices below a few at a time):
+// the counter ends at the invoice below the last one undone, with its date,
+// and every invoice undone is gone. Twenty invoices A000001 .. A000020 of
+// 1 .. 20 March.
+TEST_F(Retroceso, ALongRunFromTheLastLeavesTheCounterAtTheInvoiceBelow)
+{
+    const struct {
+        int deshechas;
+        const char* contador;
+    } casos[] = {{1, "A000019|19-03-2026"},
+                 {8, "A000012|12-03-2026"},
+                 {9, "A000011|11-03-2026"},
+                 {19, "A000001|01-03-2026"},
+                 {20, "A000000|01-03-2026"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.deshechas);
+        BorrarTodo();
+        Insert(QStringLiteral("Clientes"), {{"Codigo", 1}, {"Nombre", S("Bar Pepe")}, {"CuentaContable", S("43000001")}});
+        Insert(QStringLiteral("Contadores"), {{"Codigo", 10},
+                                              {"Serie", 1},
+                                              {"FechaInicio", Dia(1, 1)},
+                                              {"UltimoUsado", S("A000020")},
+                                              {"FechaUltUsado", Dia(3, 20)}});
+        QStringList numeros;
+        for (int i = 1; i <= 20; ++i) {
+            const QByteArray numero = QStringLiteral("A%1").arg(i, 6, 10, QLatin1Char('0')).toLatin1();
+            const QByteArray nota = QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+            Factura(numero.constData(), Dia(3, i), nota.constData(), 100 + i);
+            numeros.prepend(QString::fromLatin1(numero));
+        }
+        ASSERT_TRUE(Retroceder(numeros.mid(0, caso.deshechas))) << incidencias.join(u'\n').toStdString();
+        EXPECT_EQ(Contador(), S(caso.contador));
+        EXPECT_EQ(Filas("SELECT COUNT(*) FROM FacturasVentas"), QStringList{QString::number(20 - caso.deshechas)});
+        EXPECT_EQ(Filas("SELECT COUNT(*) FROM AlbaranesVentasCab WHERE Estado = 1 AND NumFactura IS NULL"),
+                  QStringList{QString::number(caso.deshechas)});
+    }
+}
+
 // An invoice before the last stays "Retrocedida" with its number, date and
 // customer and no amounts; it keeps its list of notes, and its note keeps
 // the number for the next invoicing; the counter does not move.
