@@ -136,6 +136,24 @@ TEST_F(EfectoPendiente, FromTheEntryLineRefusedAskedOrPending)
     }
 }
 
+// The cash-basis VAT movement goes while the bill is still settled; what
+// its undo wrote on the bill (its movement's line, gone) stays.
+TEST_F(EfectoPendiente, FromTheEntryLineTheVATGoesWhileTheBillIsStillSettled)
+{
+    Efecto(1, QStringLiteral(", FraContableIVACajaLinea"), QStringLiteral(", 3"));
+    QStringList alDeshacer;
+    RegisterAnularIVACajaEfecto([&](TdcEfectos&) {
+        alDeshacer = KxQueryRows(*conn, QStringLiteral("SELECT Cancelado, Estado FROM Efectos WHERE Numero = 1"));
+        conn->ExecuteDirect(QStringLiteral("UPDATE Efectos SET FraContableIVACajaLinea = NULL WHERE Numero = 1"));
+    });
+    TkxScriptedQuestions preguntas;
+    preguntas.Answers = {mrYes};
+    efectos->DejarPendienteDesdeApunte();
+    EXPECT_EQ(alDeshacer, QStringList{"1|3"});
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Cancelado, Estado, FraContableIVACajaLinea FROM Efectos"), true),
+              QStringList{"0|0|<null>"});
+}
+
 TEST_F(EfectoPendiente, DescancelarAsksOnlyForACancelledOrOnAccountBill)
 {
     struct Caso {
