@@ -75,21 +75,23 @@ TSIIClientCertificate TSIIWebServiceBase::LoadCertificate()
     return LoadCertificateFromStore(CertificateStoreFolder(), TitularNIF, password);
 }
 
-QByteArray TSIIWebServiceBase::Call(const QByteArray& request)
+QByteArray TSIIWebServiceBase::Call(const QByteArray& request, bool withCertificate)
 {
     const QByteArray sent = BeforeExecute(request);
     WriteCopy(DebugPath, QStringLiteral("SII_Enviado.xml"), sent);
 
-    const TSIIClientCertificate certificate = LoadCertificate();
-    CertificateWarning = certificate.Warning;
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    ssl.setLocalCertificate(certificate.Certificate);
-    ssl.setPrivateKey(certificate.Key);
-    if (!certificate.Chain.isEmpty()) {
-        QList<QSslCertificate> chain{certificate.Certificate};
-        chain.append(certificate.Chain);
-        ssl.setLocalCertificateChain(chain);
+    if (withCertificate) {
+        const TSIIClientCertificate certificate = LoadCertificate();
+        CertificateWarning = certificate.Warning;
+        ssl.setLocalCertificate(certificate.Certificate);
+        ssl.setPrivateKey(certificate.Key);
+        if (!certificate.Chain.isEmpty()) {
+            QList<QSslCertificate> chain{certificate.Certificate};
+            chain.append(certificate.Chain);
+            ssl.setLocalCertificateChain(chain);
+        }
     }
     const QString trust = SIITrustFile();
     if (!trust.isEmpty()) {

@@ -50,7 +50,8 @@ public:
 protected:
     // Posts one request and gives the answer's bytes; the copies are taken
     // of the exact bytes sent and received. A failure raises its detail.
-    QByteArray Call(const QByteArray& request);
+    // The holder's certificate goes with it unless told otherwise.
+    QByteArray Call(const QByteArray& request, bool withCertificate = true);
     // The request as it goes out (the base leaves it as it is).
     virtual QByteArray BeforeExecute(const QByteArray& request) { return request; }
     // The folder of the copies, when they are asked for.

@@ -211,13 +211,13 @@ TEST(dmSII, DuplicatesAreFoundAnywhereInTheFile)
     }
     // Received: the same number and dates of two issuers are two invoices.
     auto rec = Make<TdmFrasRecibidaSII>();
-    for (const char* nif : {"B11111111", "B22222222"})
+    for (const char* nif : {"B11111119", "B22222228"})
         Add(*rec, {{"ContraParteNIF", T(nif)}, {"NumFra", T("7")}, {"FechaRegContable_Operacion", D(2019, 2, 1)}});
     EXPECT_EQ(ErrorOf([&] { rec->CheckForDuplicates(); }), u"<no error>");
-    Add(*rec, {{"ContraParteNIF", T("B11111111")}, {"NumFra", T("7")}, {"FechaRegContable_Operacion", D(2019, 2, 1)},
+    Add(*rec, {{"ContraParteNIF", T("B11111119")}, {"NumFra", T("7")}, {"FechaRegContable_Operacion", D(2019, 2, 1)},
                {"ContraParteNombre", T("Prov")}, {"ClaveOrigen", T("9|1")}});
     EXPECT_EQ(ErrorOf([&] { rec->CheckForDuplicates(); }),
-              u"Factura Duplicada en remesa de envio:  B11111111 - 7 (Prov) {Clave:9|1}");
+              u"Factura Duplicada en remesa de envio:  B11111119 - 7 (Prov) {Clave:9|1}");
 }
 
 TEST(dmSII, LocatorsCompareWithoutCaseAndPaymentsSkipConfirmed)

@@ -78,6 +78,8 @@ TSIIStandIn::TSIIStandIn()
     qputenv("KX_SII_HOST", Url().toUtf8());
     qputenv("KX_SII_HOST_PRUEBAS", Url().toUtf8());
     qputenv("KX_SII_CA_FILE", CAFile().toUtf8());
+    qputenv("KX_VNIF_URL", (Url() + QStringLiteral("/wlpl/BURT-JDIT/ws/VNifV2SOAP")).toUtf8());
+    qputenv("KX_VIES_URL", (Url() + QStringLiteral("/taxation_customs/vies/services/checkVatService")).toUtf8());
 }
 
 void TSIIStandIn::Reset(const QString& planJson)

@@ -6,6 +6,8 @@
 #include "taxlib/siiStandIn.h"
 #include "taxlib/taxlibTest.h"
 
+#include "support/kxTestCertificate.h"
+
 #include "framework/data/kxDataSet.h"
 
 #include <QDomDocument>
@@ -320,7 +322,7 @@ TEST_F(Veltrix, IssuedRecordsAsTheAgencyReadsThem)
          {{"TipoAplicacionIVA", 1}, {"CausaExencion", QStringLiteral("e5")}, {"TipoNoExenta", Variant::Null()},
           {"Base1", Variant::Null()}, {"Tipo1", Variant::Null()}, {"Cuota1", Variant::Null()}, {"Base2", M("100")},
           {"Base3", M("50.25")}, {"ContraParteNIF", Variant::Null()}, {"ContraPartePais", QStringLiteral("fr")},
-          {"ContraParteTipoID", QStringLiteral("02")}, {"ContraParteOtroID", QStringLiteral("FR12345678901")}},
+          {"ContraParteTipoID", QStringLiteral("02")}, {"ContraParteOtroID", QStringLiteral("FR44732829320")}},
          "BaseImponible", "150.25", "Entrega"},
         {"exempt, national, only slot 2: that base",
          {{"TipoAplicacionIVA", 1}, {"CausaExencion", QStringLiteral("E1")}, {"TipoNoExenta", Variant::Null()},
@@ -515,9 +517,9 @@ TEST_F(Veltrix, ReceivedInvoices)
         TClaseFacturaRecibida clase;
         bool servicios;
     } const rows[] = {
-        {"B11111111", "", "", cfrComun, false},
-        {"B22222222", "", "", cfrComun, true},
-        {"", "FR", "FR99999999999", cfrInversionSujetoPasivo, false},
+        {"B11111119", "", "", cfrComun, false},
+        {"B22222228", "", "", cfrComun, true},
+        {"", "FR", "FR44732829320", cfrInversionSujetoPasivo, false},
     };
     int k = 0;
     for (const Row& row : rows) {
@@ -570,6 +572,132 @@ TEST_F(Veltrix, ReceivedInvoices)
         Set(*rs, {{"TipoFra", QStringLiteral("F1")}, {"Regimen", QStringLiteral("01")}});
         rs->DataSet()->Post();
     }
+}
+
+} // namespace
+
+namespace {
+
+using CheckFn = uint8_t (*)(const char*, const char*, const char*, const char*, const char*, char*, int32_t, char*, int32_t);
+
+struct CheckResult {
+    uint8_t Value;
+    QString Name;
+    QString Error;
+};
+
+CheckResult CallCheck(const char* exportName, const QString& nif, const QString& certificate)
+{
+    const auto fn = Export<CheckFn>(exportName);
+    char name[512] = "x";
+    char error[2048] = "x";
+    const uint8_t r = fn(nif.toUtf8().constData(), "", TSIIStandIn::HolderNIF().toUtf8().constData(),
+                         certificate.toUtf8().constData(), TSIIStandIn::Password().toUtf8().constData(), name, sizeof name,
+                         error, sizeof error);
+    return {r, QString::fromUtf8(name), QString::fromUtf8(error)};
+}
+
+QString VNifAnswer(std::initializer_list<std::pair<const char*, const char*>> contribuyentes)
+{
+    QString inner;
+    for (const auto& [nombre, resultado] : contribuyentes)
+        inner += QStringLiteral("<vnifs:Contribuyente><vnifs:Nif>12345678Z</vnifs:Nif><vnifs:Nombre>%1</vnifs:Nombre>"
+                                "<vnifs:Resultado>%2</vnifs:Resultado></vnifs:Contribuyente>")
+                     .arg(QString::fromUtf8(nombre), QString::fromUtf8(resultado));
+    return QStringLiteral("<vnifs:VNifV2Sal xmlns:vnifs=\"http://www2.agenciatributaria.gob.es/static_files/common/internet/"
+                          "dep/aplicaciones/es/aeat/burt/jdit/ws/VNifV2Sal.xsd\">%1</vnifs:VNifV2Sal>")
+        .arg(inner);
+}
+
+// The agency's identifier check: "identificado" in any case, the last
+// identified name; a pair it does not identify is no error.
+TEST_F(Veltrix, TaxIdentifierCheck)
+{
+    struct Case {
+        const char* what;
+        QString plan;
+        uint8_t value;
+        const char* name;
+    } const cases[] = {
+        {"identified", Plan({VNifAnswer({{"EMPRESA DE PRUEBA SL", "IDENTIFICADO"}})}), 1, "EMPRESA DE PRUEBA SL"},
+        {"lower case, two names", Plan({VNifAnswer({{"PRIMERA", "identificado"}, {"SEGUNDA", "Identificado"}})}), 1, "SEGUNDA"},
+        {"not identified", Plan({VNifAnswer({{"OTRA", "NO IDENTIFICADO"}})}), 0, ""},
+        {"no one", Plan({VNifAnswer({})}), 0, ""},
+    };
+    for (const Case& c : cases) {
+        TSIIStandIn::Instance().Reset(c.plan);
+        const CheckResult r = CallCheck("ValidarNIF", QStringLiteral("12345678Z"), TSIIStandIn::Instance().HolderP12());
+        EXPECT_EQ(r.Value, c.value) << c.what;
+        EXPECT_EQ(r.Name, QString::fromUtf8(c.name)) << c.what;
+        EXPECT_EQ(r.Error, QString()) << c.what;
+    }
+    const QByteArray request = TSIIStandIn::Instance().Requests().value(0);
+    EXPECT_EQ(Texts(request, QStringLiteral("Nif")), QStringList{u"12345678Z"_qs});
+    EXPECT_EQ(Texts(request, QStringLiteral("Nombre")), QStringList{QString()});
+    EXPECT_EQ(TSIIStandIn::Instance().RequestInfo().value(0).value(QStringLiteral("subject")).toObject().value(
+                  QStringLiteral("serialNumber")).toString(),
+              QStringLiteral("IDCES-") + TSIIStandIn::HolderNIF());
+
+    TSIIStandIn::Instance().Reset();
+    const CheckResult missing = CallCheck("ValidarNIF", QStringLiteral("12345678Z"), QStringLiteral("/no/existe.p12"));
+    EXPECT_EQ(missing.Value, 0);
+    EXPECT_TRUE(missing.Error.startsWith(u"Error llamando al Servicio de hacienda para Validar un NIF CERTIFICATE ERROR (CAPICOM.DLL) - /no/existe.p12\rLoading Certificate: "))
+        << missing.Error.toStdString();
+    EXPECT_TRUE(TSIIStandIn::Instance().Requests().isEmpty());
+}
+
+QString ViesAnswer(const char* valid, const char* name)
+{
+    return QStringLiteral("<ns2:checkVatResponse xmlns:ns2=\"urn:ec.europa.eu:taxud:vies:services:checkVat:types\">"
+                          "<ns2:countryCode>ES</ns2:countryCode><ns2:vatNumber>B12345674</ns2:vatNumber>"
+                          "<ns2:requestDate>2026-12-18+01:00</ns2:requestDate><ns2:valid>%1</ns2:valid>%2"
+                          "</ns2:checkVatResponse>")
+        .arg(QString::fromLatin1(valid),
+             name ? QStringLiteral("<ns2:name>%1</ns2:name>").arg(QString::fromUtf8(name)) : QString());
+}
+
+// VIES: the number split after two letters and sent as it is, over HTTPS
+// without the holder's certificate.
+TEST_F(Veltrix, EuVatNumberCheck)
+{
+    struct Case {
+        const char* nif;
+        QString plan;
+        uint8_t value;
+        const char* name;
+        const char* country;
+        const char* number;
+        const char* error;
+    } const cases[] = {
+        {"ESB12345674", Plan({ViesAnswer("true", "EMPRESA SL")}), 1, "EMPRESA SL", "ES", "B12345674", ""},
+        {"ES B12345674", Plan({ViesAnswer("true", nullptr)}), 1, "", "ES", " B12345674", ""},
+        {"FR44732829320", Plan({ViesAnswer("false", "NADIE")}), 0, "", "FR", "44732829320", ""},
+        {"XX1", QStringLiteral(R"([{"action": "fault", "text": "INVALID_INPUT"}])"), 0, "", "XX", "1", "INVALID_INPUT"},
+    };
+    for (const Case& c : cases) {
+        TSIIStandIn::Instance().Reset(c.plan);
+        const CheckResult r = CallCheck("ValidarNIF_IVA", QString::fromLatin1(c.nif), QStringLiteral("/no/existe.p12"));
+        EXPECT_EQ(r.Value, c.value) << c.nif;
+        EXPECT_EQ(r.Name, QString::fromUtf8(c.name)) << c.nif;
+        EXPECT_EQ(r.Error, QString::fromUtf8(c.error)) << c.nif;
+        const QByteArray request = TSIIStandIn::Instance().Requests().value(0);
+        EXPECT_EQ(Texts(request, QStringLiteral("countryCode")), QStringList{QString::fromLatin1(c.country)}) << c.nif;
+        EXPECT_EQ(Texts(request, QStringLiteral("vatNumber")), QStringList{QString::fromLatin1(c.number)}) << c.nif;
+        EXPECT_TRUE(TSIIStandIn::Instance().RequestInfo().value(0).value(QStringLiteral("subject")).toObject().isEmpty());
+    }
+}
+
+// The identifiers the tests use are valid by python-stdnum's rules.
+TEST_F(Veltrix, TestIdentifiersAreValid)
+{
+    const TkxToolRun run = KxRunTool(QStringLiteral(KX_SYSTEM_PYTHON),
+                                     {QStringLiteral("-c"),
+                                      QStringLiteral("from stdnum.es import nif\nfrom stdnum.eu import vat\n"
+                                                     "assert all(nif.is_valid(n) for n in ['12345678Z', '87654321X', "
+                                                     "'B12345674', 'B11111119', 'B22222228'])\n"
+                                                     "assert all(vat.is_valid(v) for v in ['ESB12345674', 'FR44732829320'])\n"
+                                                     "print('ok')")});
+    EXPECT_EQ(run.Code, 0) << run.Output.toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/data/kxExceptions.h"
 #include "taxlib/siiFactEmitidas.h"
 #include "taxlib/siiFactRecibidas.h"
+#include "taxlib/siiValidarNIF.h"
 
 #include <QCoreApplication>
 #include <cstring>
@@ -130,6 +131,33 @@ int32_t Submission(uint8_t operacion, uint8_t highest, const Common& c, char* er
     });
 }
 
+// The road of the two checks: false and empty texts at the start, the
+// name written only when the answer is true, an error as its text.
+template <class Checker>
+uint8_t Check(const char* nif, const char* nombre, const char* titularNIF, const char* fichero, const char* contrasenya,
+              char* name, int32_t nameSize, char* error, int32_t errorSize,
+              const std::function<bool(Checker&, const QString&, const QString&, QString&)>& operation)
+{
+    Out(QString(), name, nameSize);
+    Out(QString(), error, errorSize);
+    try {
+        EnsureApplication();
+        Checker checker;
+        checker.FicheroCertificado = In(fichero);
+        checker.ContrasenyaCertificado = In(contrasenya);
+        checker.TitularNIF = In(titularNIF);
+        QString found;
+        if (!operation(checker, In(nif), In(nombre), found)) return 0;
+        Out(found, name, nameSize);
+        return 1;
+    } catch (const std::exception& e) {
+        Out(Message(e), error, errorSize);
+    } catch (...) {
+        Out(QStringLiteral("Error desconocido"), error, errorSize);
+    }
+    return 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -175,6 +203,27 @@ int32_t LRFacturasRecibidasConsulta(const char* TitularNIF, const char* TitularN
     const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
     return Run<TSII_FactRecibidas>(c, 0, Error, ErrorSize, Aviso, AvisoSize,
                                    [&](TSII_FactRecibidas& client) { return client.Consulta(Ejercicio, Periodo); });
+}
+
+uint8_t ValidarNIF(const char* NIF, const char* Nombre, const char* TitularNIF, const char* FicheroCertificado,
+                   const char* ContrasenyaCertificado, char* NombreSII, int32_t NombreSIISize, char* Error, int32_t ErrorSize)
+{
+    return Check<TSIIValidarNIF>(NIF, Nombre, TitularNIF, FicheroCertificado, ContrasenyaCertificado, NombreSII,
+                                 NombreSIISize, Error, ErrorSize,
+                                 [](TSIIValidarNIF& c, const QString& nif, const QString& nombre, QString& out) {
+                                     return c.ValidarNIF(nif, nombre, out);
+                                 });
+}
+
+uint8_t ValidarNIF_IVA(const char* NIF, const char* Nombre, const char* TitularNIF, const char* FicheroCertificado,
+                       const char* ContrasenyaCertificado, char* NombreOficial, int32_t NombreOficialSize, char* Error,
+                       int32_t ErrorSize)
+{
+    return Check<TSIIValidarNIF_IVA>(NIF, Nombre, TitularNIF, FicheroCertificado, ContrasenyaCertificado, NombreOficial,
+                                     NombreOficialSize, Error, ErrorSize,
+                                     [](TSIIValidarNIF_IVA& c, const QString& nif, const QString& nombre, QString& out) {
+                                         return c.ValidarNIF_IVA(nif, nombre, out);
+                                     });
 }
 
 } // extern "C"

@@ -2,9 +2,9 @@
 
 Usage: sii_stand_in.py FOLDER CERT KEY CLIENT_CA SCHEMAS
 
-Listens on a free port of 127.0.0.1 over TLS with CERT/KEY, requires a
-client certificate signed by CLIENT_CA, and writes the port on its first
-line. Every request body is kept as FOLDER/requests/NNN.xml with the
+Listens on a free port of 127.0.0.1 over TLS with CERT/KEY and writes the
+port on its first line. The agency's paths (/wlpl/...) require a client
+certificate signed by CLIENT_CA; the VIES path takes none. Every request body is kept as FOLDER/requests/NNN.xml with the
 client certificate's subject in FOLDER/requests.jsonl. An SII request is
 validated against the agency's schemas in SCHEMAS: a request that fails
 gets a SOAP fault beginning "XSD:" and is noted in FOLDER/invalid.txt.
@@ -132,7 +132,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get('Content-Length', '0')))
-        subject = dict(x[0] for x in self.connection.getpeercert().get('subject', ()))
+        peer = self.connection.getpeercert() or {}
+        subject = dict(x[0] for x in peer.get('subject', ()))
         with lock:
             # Steps count from the requests kept since the tests' last reset.
             os.makedirs(os.path.join(folder, 'requests'), exist_ok=True)
@@ -144,6 +145,9 @@ class Handler(BaseHTTPRequestHandler):
                                     'soapaction': self.headers.get('SOAPAction'),
                                     'content_type': self.headers.get('Content-Type')}) + '\n')
         step = plan_step(index)
+        if self.path.startswith('/wlpl/') and not subject:
+            self.send(403, fault('Se requiere un certificado de cliente'))
+            return
         try:
             root = etree.fromstring(body)
             op = root.find('{%s}Body' % SOAP)[0]
@@ -179,7 +183,7 @@ class Handler(BaseHTTPRequestHandler):
 
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(cert, key)
-context.verify_mode = ssl.CERT_REQUIRED
+context.verify_mode = ssl.CERT_OPTIONAL
 context.load_verify_locations(client_ca)
 server = ThreadingHTTPServer(('127.0.0.1', 0), Handler)
 server.socket = context.wrap_socket(server.socket, server_side=True)
