@@ -17,6 +17,8 @@
 #include "purchases/purchasesOptions.h"
 #include "support/kxTestQuestions.h"
 
+#include <QRegularExpression>
+
 #include "comprasDbTest.h"
 
 using namespace purchases;
@@ -296,9 +298,8 @@ TEST_F(TarifaCompra, AutomaticallyTheCardTakesTheNewCostAndItsSalePrice)
     ASSERT_EQ(a.Descriptions.size(), 3);
     EXPECT_TRUE(a.Descriptions[1].startsWith(QStringLiteral("Actual: "))) << a.Descriptions[1].toStdString();
     EXPECT_TRUE(a.Descriptions[1].contains(QStringLiteral("\r\nNueva: "))) << a.Descriptions[1].toStdString();
-    EXPECT_TRUE(a.Descriptions[1].contains(QStringLiteral("11")) && a.Descriptions[1].contains(QStringLiteral("115")))
-        << a.Descriptions[1].toStdString();
-    EXPECT_TRUE(a.Descriptions[1].endsWith(QStringLiteral(")")) && a.Descriptions[1].contains(QStringLiteral("4492")))
+    // The new price and its price with VAT, in whichever decimal separator the display format writes.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\r\nNueva: 11[.,]1150? \\(con IVA: 13[.,]4492\\)$")).match(a.Descriptions[1]).hasMatch())
         << a.Descriptions[1].toStdString();
     EXPECT_EQ(Filas("SELECT TCCosteEstandard, TCDto1, TCDto2, TVTarifaVenta FROM Productos"), QStringList{"10|10|5|11.115"});
 }
