@@ -3,7 +3,8 @@
 // kept (state 0, rate 1), and the bill component writes and reads them with
 // their option texts. The component's portfolio (navigation, captions and
 // links), the days to the due date, the IBAN check, the unpaid entry's
-// refusal, and the remittances' defaults, stamps and navigation.
+// refusal, the remittances' defaults, stamps and navigation, and what the
+// audit trail says of a deleted bill or remittance.
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioLibrary.h"
 #include "portfolio/portfolioSchema.h"
@@ -14,6 +15,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMoney.h"
+#include "framework/data/qmAudit.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -369,6 +371,33 @@ TEST_F(EfectosDatos, RemittancesTakeTheirDatesStampsAndTextOrder)
             EXPECT_EQ(f("Numero")->AsString(), QString::fromLatin1(p.numero)) << p.direccion;
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A deleted bill is described in the audit trail by its portfolio,
+// document, instalment and account; a deleted remittance by its bank.
+TEST_F(EfectosDatos, TheAuditDescribesADeletedBillAndRemittance)
+{
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Documento, NumeroVto, Cuenta, Nombre) "
+                        "VALUES (1, 9, 1, 'C-9', 2, '40000001', 'Papelería Sol')"));
+    Exec(QStringLiteral("INSERT INTO RemesasPagos (Empresa, Numero, Serie, Banco, Tipo) VALUES (1, 'P-4', 0, 'B1', 1)"));
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    std::unique_ptr<TdcEfectos> efectos(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
+    efectos->SetTipoCartera(TCartera::Pago);
+    ASSERT_TRUE(efectos->SelectByPK(Variant(9)));
+    efectos->Delete();
+    std::unique_ptr<TdcRemesasPagos> remesas(CreateDataComponent<TdcRemesasPagos>(nullptr, conn.get()));
+    ASSERT_TRUE(remesas->SelectByPK(Variant(QStringLiteral("P-4"))));
+    remesas->Delete();
+    AuditWriter()->SetConnection(nullptr);
+    Session().AuditDataChanges = false;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TableName, Comment FROM _Audit ORDER BY TableName")),
+              (QStringList{"Efectos|Cartera=Pago;Documento='C-9';Nº Vto.=2;Cuenta='40000001'", "RemesasPagos|Banco / Gestor='B1'"}));
 }
 
 } // namespace
