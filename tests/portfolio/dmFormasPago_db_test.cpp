@@ -191,3 +191,38 @@ TEST_F(FormasPago, DropDownListsShowTheCompanysRowsByCode)
 }
 
 } // namespace
+
+namespace {
+
+// The codes are typed only in a new record; a payment method keeps
+// whether it is a rent deposit, its credit-insurer code and the account
+// customers transfer to, with its BIC, in capitals and without blanks.
+TEST_F(FormasPago, ARentDepositAndTheTransferAccountAreKept)
+{
+    for (const char* componente : {"TdcFormasPago", "TdcTiposEfecto"}) {
+        Library().Register();
+        QObject owner;
+        TkxDataComponent* dc = CreateDataComponentByName(QString::fromLatin1(componente), &owner, conn.get());
+        ASSERT_NE(dc, nullptr);
+        EXPECT_EQ(GetFieldAnnex(dc->FieldByName(QStringLiteral("Codigo")))->InputKind, 2) << componente;
+    }
+    std::unique_ptr<TdcFormasPago> dc(CreateDataComponent<TdcFormasPago>(nullptr, conn.get()));
+    const auto f = [&](const char* name) { return dc->FieldByName(QString::fromLatin1(name)); };
+    dc->AppendRecord();
+    f("Codigo")->SetAsString(QStringLiteral("Fianza"));
+    f("FianzaAlquiler")->SetText(QStringLiteral("Si"));
+    f("CodigoCYC")->SetAsString(QStringLiteral("CYC7"));
+    f("Cuenta")->SetText(QStringLiteral("es68 1234 5678 0612 3456 7890"));
+    f("Swift")->SetText(QStringLiteral("caglesmmxxx"));
+    dc->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, FianzaAlquiler, CodigoCYC, Cuenta, Swift FROM FormasPago")),
+              QStringList{"Fianza|1|CYC7|ES6812345678061234567890|CAGLESMMXXX"});
+    const struct {
+        const char* campo;
+        const char* titulo;
+    } titulos[] = {{"FianzaAlquiler", "Fianza en Alquiler"}, {"CodigoCYC", "Código CyC"}, {"Cuenta", "IBAN Transferencia"},
+                   {"Swift", "BIC Transferencia"}};
+    for (const auto& t : titulos) EXPECT_EQ(f(t.campo)->DisplayLabel(), QString::fromUtf8(t.titulo));
+}
+
+} // namespace
