@@ -290,26 +290,6 @@ void TdcEfectos::DejarPendienteDesdeApunte()
     Post();
 }
 
-bool DescancelarEfecto(TdcEfectos& efectos)
-{
-    const bool cancelado = Ef(efectos, "Cancelado")->AsInteger() == 1;
-    const bool aCuenta = Ef(efectos, "Situacion")->AsInteger() == static_cast<int>(TSituacionEfecto::ACuenta);
-    if (!cancelado && !aCuenta) return false;
-    TkxOptionsRequest pregunta;
-    pregunta.message = QStringLiteral("¿Desea volverlo ha dejar como Pendiente?");
-    pregunta.caption = QStringLiteral("Efecto : ") + Ef(efectos, "Documento")->AsString();
-    pregunta.options = {QStringLiteral("No"), QStringLiteral("Si")};
-    pregunta.optionIndex = 0;
-    if (AskOptions(pregunta) != 1) return false;
-    efectos.Edit();
-    Ef(efectos, "Cancelado")->SetAsInteger(0);
-    Ef(efectos, "FechaCancel")->Clear();
-    Ef(efectos, "Remesa")->Clear();
-    Ef(efectos, "Estado")->SetAsInteger(static_cast<int>(TEstadoEfecto::Impreso));
-    efectos.Post();
-    return true;
-}
-
 // ------------------------------------------------------------ remittances
 
 const QStringList& TiposRemesaCobros()

@@ -77,12 +77,6 @@ private:
 // number is numbered so as it is stored, in the transaction of its insert.
 int SiguienteNumeroEfecto(TkxConnection& connection, int empresa);
 
-// A cancelled bill, or one collected on account, back to pending after
-// the user says "Si" in the options question titled "Efecto : " + its
-// document: Cancelado 0, no cancellation date nor remittance, Estado 1
-// (printed). True when done; false for any other bill or answer.
-bool DescancelarEfecto(TdcEfectos& efectos);
-
 // The undo of the cash-basis VAT movement of the bill the component is on,
 // given by the accounting's registration (the VAT books are above the
 // bills); empty until then, and nothing is undone.

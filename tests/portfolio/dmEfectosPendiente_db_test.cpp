@@ -1,7 +1,6 @@
 // A settled bill back to pending, once per backend: from an entry line that
 // goes (refused for a bill returned unpaid or in a remittance, asked before,
-// its cash-basis VAT movement undone through the registered hook) and from
-// the bills' windows ("Descancelar", asked in an options question); the
+// its cash-basis VAT movement undone through the registered hook); the
 // bill's state text; the number of a new bill.
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
@@ -152,44 +151,6 @@ TEST_F(EfectoPendiente, FromTheEntryLineTheVATGoesWhileTheBillIsStillSettled)
     EXPECT_EQ(alDeshacer, QStringList{"1|3"});
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Cancelado, Estado, FraContableIVACajaLinea FROM Efectos"), true),
               QStringList{"0|0|<null>"});
-}
-
-TEST_F(EfectoPendiente, DescancelarAsksOnlyForACancelledOrOnAccountBill)
-{
-    struct Caso {
-        const char* nombre;
-        int cancelado, situacion;
-        std::deque<int> respuestas; // option indexes: 0 "No", 1 "Si", -1 closed
-        bool hecho;
-        QString fila;
-    };
-    const QString igual = QStringLiteral("3|01-02-2026|01-02-2026|1|12|");
-    const QList<Caso> casos = {
-        {"pending", 0, 0, {}, false, QStringLiteral("0|") + igual + QStringLiteral("0|2026|41")},
-        {"cancelled, No", 1, 0, {0}, false, QStringLiteral("1|") + igual + QStringLiteral("0|2026|41")},
-        {"cancelled, closed", 1, 0, {-1}, false, QStringLiteral("1|") + igual + QStringLiteral("0|2026|41")},
-        {"cancelled, Si", 1, 0, {1}, true, QStringLiteral("0|1|<null>|01-02-2026|1|<null>|0|2026|41")},
-        {"collected on account, Si", 0, 3, {1}, true, QStringLiteral("0|1|<null>|01-02-2026|1|<null>|3|2026|41")},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nombre);
-        conn->ExecuteDirect(QStringLiteral("DELETE FROM Efectos"));
-        Efecto(c.cancelado, QStringLiteral(", Remesa, Situacion"), QStringLiteral(", 12, %1").arg(c.situacion));
-        TkxScriptedQuestions preguntas;
-        preguntas.Answers = c.respuestas;
-        EXPECT_EQ(DescancelarEfecto(*efectos), c.hecho);
-        EXPECT_EQ(Estado(), QStringList{c.fila});
-        if (c.respuestas.empty()) {
-            EXPECT_TRUE(preguntas.Asked.isEmpty());
-            continue;
-        }
-        ASSERT_EQ(preguntas.Asked.size(), 1);
-        const TkxScriptedQuestions::TAsked& a = preguntas.Asked[0];
-        EXPECT_TRUE(a.Options);
-        EXPECT_EQ(a.Message, QStringLiteral("¿Desea volverlo ha dejar como Pendiente?"));
-        EXPECT_EQ(a.Caption, QStringLiteral("Efecto : F-1"));
-        EXPECT_EQ(a.OptionTexts, (QStringList{"No", "Si"}));
-    }
 }
 
 // The state text of a bill as it is read.

@@ -8,6 +8,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "portfolio/dmBancos.h"
+#include "treasury/qzOperacionesEfectos.h"
 
 #include <QAction>
 #include <QMenu>
@@ -97,7 +98,7 @@ void TqzZEV521E::Cancelar()
     if (!dcEfectos->GetActive() || dcEfectos->IsEmpty()) return;
     bool cambiado = false;
     if (dcEfectos->FieldByName(QStringLiteral("Cancelado"))->AsInteger() == 1) {
-        cambiado = portfolio::DescancelarEfecto(*dcEfectos);
+        cambiado = treasury::DejarEfectoPendiente(*dcEfectos);
     } else if (ConfirmYesNo(QStringLiteral("¿Cancelar Efecto?"), QString(), 2)) {
         dcEfectos->Edit();
         dcEfectos->FieldByName(QStringLiteral("Cancelado"))->SetAsInteger(1);

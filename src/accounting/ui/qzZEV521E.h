@@ -8,7 +8,7 @@
 // - "Ficha": the bill in its window (TqzCA601 to collect, TqzCA401 to pay);
 // - "Cancelar" (F9; "Descancelar" on a cancelled bill): a pending bill
 //   cancelled now after "¿Cancelar Efecto?" (default No), a cancelled one
-//   back to pending (portfolio::DescancelarEfecto); the list then stands on
+//   back to pending (treasury::DejarEfectoPendiente); the list then stands on
 //   the bill that followed it.
 #pragma once
 
