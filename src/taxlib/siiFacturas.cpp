@@ -29,11 +29,12 @@ void WritePeriodoLiquidacion(TSoapWriter& w, const TdmSII& rs)
     w.End();
 }
 
-void WriteContraparte(TSoapWriter& w, const TdmSII& rs, const QString& element, const QString& id)
+void WriteContraparte(TSoapWriter& w, const TdmSII& rs, const QString& element, const QString& id, const QString& ns,
+                      bool always)
 {
     const QString nif = rs.Field(QStringLiteral("ContraParteNIF"))->AsString();
     const bool nacional = rs.EsNacional();
-    if (nacional && nif.isEmpty()) return;
+    if (nacional && nif.isEmpty() && !always) return;
     QString pais, tipo;
     if (!nacional) {
         try {
@@ -43,7 +44,7 @@ void WriteContraparte(TSoapWriter& w, const TdmSII& rs, const QString& element, 
             throw EkxException(e.Message() + QStringLiteral(" en ") + id);
         }
     }
-    w.Start(kNsSii, element);
+    w.Start(ns, element);
     w.Text(kNsSii, QStringLiteral("NombreRazon"), rs.Field(QStringLiteral("ContraParteNombre"))->AsString());
     if (nacional) {
         w.Text(kNsSii, QStringLiteral("NIF"), nif);

@@ -19,7 +19,8 @@ void WritePeriodoLiquidacion(TSoapWriter& w, const TdmSII& rs);
 // Contraparte of the current record (NombreRazon, then NIF or IDOtro),
 // unless it is national without a NIF. A bad country or identifier kind
 // raises its message + " en " + id.
-void WriteContraparte(TSoapWriter& w, const TdmSII& rs, const QString& element, const QString& id);
+void WriteContraparte(TSoapWriter& w, const TdmSII& rs, const QString& element, const QString& id,
+                      const QString& ns = kNsSii, bool always = false);
 // "Base1", "CuotaServicios4", ...: a slot's field.
 QString SlotName(const char* part, int n);
 // Fields of a record read from an answer, each only when its element is there.

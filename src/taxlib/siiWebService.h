@@ -90,7 +90,9 @@ template <class Client, class Build>
 TSII_WebServiceEstadoEnvio RunSubmission(Client& client, bool checkDuplicates, Build build)
 {
     client.LoadRecordSet();
-    if (checkDuplicates) client.RecordSet().CheckForDuplicates();
+    if constexpr (requires { client.RecordSet().CheckForDuplicates(); }) {
+        if (checkDuplicates) client.RecordSet().CheckForDuplicates();
+    }
     const QByteArray request = build();
     const TSII_WebServiceEstadoEnvio result = client.ApplyAnswer(client.Send(request));
     client.RecordSet().SaveToFile(client.FicheroDataSet);

@@ -11,7 +11,9 @@
 #include "framework/data/kxDataSet.h"
 
 #include <QDomDocument>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -698,6 +700,139 @@ TEST_F(Veltrix, TestIdentifiersAreValid)
                                                      "assert all(vat.is_valid(v) for v in ['ESB12345674', 'FR44732829320'])\n"
                                                      "print('ok')")});
     EXPECT_EQ(run.Code, 0) << run.Output.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Cash receipts: "0A" for the whole year, the counterpart as the answer
+// line's key, the foreign counterpart's refusals naming the record.
+TEST_F(Veltrix, CashReceipts)
+{
+    std::unique_ptr<TdmCobrosSII> rs(CreateClientDataSet<TdmCobrosSII>(nullptr));
+    rs->OpenEmpty();
+    rs->DataSet()->Append();
+    Set(*rs, {{"PeriodoEjercicio", 2019}, {"ContraParteNIF", QStringLiteral("b12345674")}, {"ContraParteNombre", QStringLiteral("Cliente")},
+              {"ImporteTotal", M("6000")}, {"ClaveOrigen", QStringLiteral("C|1")}});
+    rs->DataSet()->Post();
+    rs->DataSet()->Append();
+    Set(*rs, {{"PeriodoEjercicio", 2019}, {"PeriodoMes", 0}, {"ContraPartePais", QStringLiteral("fr")},
+              {"ContraParteTipoID", QStringLiteral("02")}, {"ContraParteOtroID", QStringLiteral("FR44732829320")},
+              {"ContraParteNombre", QStringLiteral("Client")}, {"ImporteTotal", M("1234.5")}, {"ClaveOrigen", QStringLiteral("C|2")}});
+    rs->DataSet()->Post();
+    rs->SaveToFile(File);
+    TSIIStandIn::Instance().Reset(QStringLiteral(R"([{"action": "lines", "estados": ["Incorrecto", "Correcto"], "csv": "CSVMET"}])"));
+    const Result r = Submit(0, QString(), QString(), "LRCobrosMetalico");
+    EXPECT_EQ(r.Error, QString());
+    EXPECT_EQ(r.Value, 1);
+    const QByteArray request = TSIIStandIn::Instance().Requests().value(0);
+    EXPECT_EQ(Texts(request, QStringLiteral("Periodo")).join(u'|'), u"0A|0A");
+    EXPECT_EQ(Texts(request, QStringLiteral("ImporteTotal")).join(u'|'), u"6000.00|1234.50");
+    EXPECT_EQ(Texts(request, QStringLiteral("CodigoPais")).join(u'|'), u"FR");
+    std::unique_ptr<TdmCobrosSII> back(CreateClientDataSet<TdmCobrosSII>(nullptr));
+    back->LoadFromFile(File);
+    TDataSet* ds = back->DataSet();
+    ds->First();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SII_EstadoRegistro"))->AsInteger(), 2);
+    EXPECT_TRUE(ds->FieldByName(QStringLiteral("SII_CSV"))->IsNull());
+    ds->Next();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SII_EstadoRegistro"))->AsInteger(), 0);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SII_CSV"))->AsString(), u"CSVMET");
+
+    for (const auto& [field, value, error] :
+         {std::tuple{"PeriodoMes", Variant(13), "Error Conversión ToSIIPeriodo: 13"},
+          std::tuple{"ContraPartePais", Variant(QStringLiteral("zz")), "País Desconocido: ZZ en zz - FR44732829320 (Client) {Clave:C|2}"}}) {
+        TSIIStandIn::Instance().Reset();
+        rs->DataSet()->Last();
+        rs->DataSet()->Edit();
+        rs->DataSet()->FieldByName(QString::fromLatin1(field))->SetValue(value);
+        rs->DataSet()->Post();
+        rs->SaveToFile(File);
+        EXPECT_EQ(Submit(0, QString(), QString(), "LRCobrosMetalico").Error, QString::fromUtf8(error));
+        EXPECT_TRUE(TSIIStandIn::Instance().Requests().isEmpty());
+        rs->DataSet()->Edit();
+        Set(*rs, {{"PeriodoMes", 0}, {"ContraPartePais", QStringLiteral("FR")}});
+        rs->DataSet()->Post();
+    }
+}
+
+std::unique_ptr<TdmPagosCobrosSII> PagosFile(const QString& file, int count)
+{
+    std::unique_ptr<TdmPagosCobrosSII> rs(CreateClientDataSet<TdmPagosCobrosSII>(nullptr));
+    rs->OpenEmpty();
+    for (int k = 1; k <= count; ++k) {
+        rs->DataSet()->Append();
+        Set(*rs, {{"NumFra", QStringLiteral("F-9")}, {"FechaExpedicion", Fecha(2019, 3, 1)}, {"Fecha", Fecha(2019, 3, 10 + k)},
+                  {"TipoMedio", QStringLiteral("01")}, {"CuentaOMedio", QStringLiteral("ES9121000418450200051332")},
+                  {"ImporteTotal", M("60.5")}, {"ContraParteNIF", QStringLiteral("B11111119")},
+                  {"ContraParteNombre", QStringLiteral("Proveedor")}, {"ClaveOrigen", QStringLiteral("P|%1").arg(k)}});
+        rs->DataSet()->Post();
+    }
+    rs->SaveToFile(file);
+    return rs;
+}
+
+// Two payments of one invoice: one entry each, with its Pago given the
+// namespace by the repair, and the answer lines in record order.
+TEST_F(Veltrix, PaymentsAndCollectionsUnderTheCashCriterion)
+{
+    for (const char* exportName : {"LRPagosRecibidas", "LRCobrosEmitidas"}) {
+        const bool pagos = exportName[2] == 'P';
+        PagosFile(File, 2);
+        TSIIStandIn::Instance().Reset(QStringLiteral(R"([{"action": "lines", "estados": ["Correcto", "Incorrecto"]}])"));
+        const Result r = Submit(0, QString(), QString(), exportName);
+        EXPECT_EQ(r.Error, QString()) << exportName;
+        EXPECT_EQ(r.Value, 1) << exportName;
+        const QByteArray request = TSIIStandIn::Instance().Requests().value(0);
+        const QByteArray repaired = "<" + QByteArray(pagos ? "Pago" : "Cobro") +
+                                    " xmlns=\"https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/"
+                                    "aplicaciones/es/aeat/ssii/fact/ws/SuministroInformacion.xsd\">";
+        EXPECT_EQ(request.count(repaired), 2) << exportName;
+        EXPECT_TRUE(request.endsWith("\r\n")) << exportName;
+        EXPECT_EQ(Texts(request, QStringLiteral("NIF")).join(u'|'),
+                  pagos ? u"12345678Z|B11111119|B11111119"_qs : u"12345678Z|12345678Z|12345678Z"_qs)
+            << exportName;
+        std::unique_ptr<TdmPagosCobrosSII> back(CreateClientDataSet<TdmPagosCobrosSII>(nullptr));
+        back->LoadFromFile(File);
+        QStringList states;
+        TDataSet* ds = back->DataSet();
+        for (ds->First(); !ds->Eof(); ds->Next())
+            states.append(ds->FieldByName(QStringLiteral("ClaveOrigen"))->AsString() + u'=' +
+                          ds->FieldByName(QStringLiteral("SII_EstadoRegistro"))->AsString() +
+                          ds->FieldByName(QStringLiteral("RecepcionConfirmada"))->AsString());
+        EXPECT_EQ(states.join(u','), u"P|1=01,P|2=21") << exportName;
+
+        // Only the registration exists in these books.
+        TSIIStandIn::Instance().Reset();
+        const QByteArray before = ReadAll(File);
+        const Result other = Submit(1, QString(), QString(), exportName);
+        EXPECT_EQ(other.Value, 2);
+        EXPECT_EQ(other.Error, QString());
+        EXPECT_EQ(ReadAll(File), before);
+        EXPECT_TRUE(TSIIStandIn::Instance().Requests().isEmpty());
+    }
+}
+
+// The copies of the request and the answer: only when asked, byte for byte,
+// in a folder and files only their owner reads.
+TEST_F(Veltrix, CopiesOfRequestAndAnswerOnlyWhenAsked)
+{
+    QTemporaryDir copies;
+    const QString folder = copies.filePath(QStringLiteral("sii"));
+    Emitidas({"A-1"})->SaveToFile(File);
+    EXPECT_EQ(Submit(0).Error, QString());
+    EXPECT_FALSE(QFile::exists(QFileInfo(File).dir().filePath(QStringLiteral("SII_Enviado.xml"))));
+    qputenv("KX_SII_COPIES", folder.toUtf8());
+    TSIIStandIn::Instance().Reset();
+    const Result r = Submit(0);
+    qunsetenv("KX_SII_COPIES");
+    EXPECT_EQ(r.Error, QString());
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("/SII_Enviado.xml")), TSIIStandIn::Instance().Requests().value(0));
+    EXPECT_TRUE(ReadAll(folder + QStringLiteral("/SII_Recibido.xml")).contains("RespuestaLRFacturasEmitidas"));
+    EXPECT_EQ(QFile::permissions(folder) & 0x0077, 0); // nothing for group and others
+    EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/SII_Enviado.xml")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 } // namespace

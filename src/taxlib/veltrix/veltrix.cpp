@@ -3,6 +3,7 @@
 #include "taxlib/veltrix/veltrix.h"
 
 #include "framework/data/kxExceptions.h"
+#include "taxlib/siiCobrosPagos.h"
 #include "taxlib/siiFactEmitidas.h"
 #include "taxlib/siiFactRecibidas.h"
 #include "taxlib/siiValidarNIF.h"
@@ -203,6 +204,40 @@ int32_t LRFacturasRecibidasConsulta(const char* TitularNIF, const char* TitularN
     const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
     return Run<TSII_FactRecibidas>(c, 0, Error, ErrorSize, Aviso, AvisoSize,
                                    [&](TSII_FactRecibidas& client) { return client.Consulta(Ejercicio, Periodo); });
+}
+
+int32_t LRCobrosMetalico(uint8_t Operacion, const char* TitularNIF, const char* TitularNombre,
+                         const char* FicheroCertificado, const char* ContrasenyaCertificado, const char* FicheroDataSet,
+                         uint8_t ModoPruebas, char* Error, int32_t ErrorSize, char* Aviso, int32_t AvisoSize)
+{
+    const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
+    return Submission<TSII_CobrosMetalico>(Operacion, 2, c, Error, ErrorSize, Aviso, AvisoSize);
+}
+
+int32_t LRCobrosMetalicoConsulta(const char* TitularNIF, const char* TitularNombre, const char* FicheroCertificado,
+                                 const char* ContrasenyaCertificado, const char* FicheroDataSet, int32_t Ejercicio,
+                                 uint8_t ModoPruebas, char* Error, int32_t ErrorSize, char* Aviso, int32_t AvisoSize)
+{
+    const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
+    return Run<TSII_CobrosMetalico>(c, 0, Error, ErrorSize, Aviso, AvisoSize,
+                                    [&](TSII_CobrosMetalico& client) { return client.Consulta(Ejercicio); });
+}
+
+// Payments and collections take only the registration, code 0.
+int32_t LRCobrosEmitidas(uint8_t Operacion, const char* TitularNIF, const char* TitularNombre,
+                         const char* FicheroCertificado, const char* ContrasenyaCertificado, const char* FicheroDataSet,
+                         uint8_t ModoPruebas, char* Error, int32_t ErrorSize, char* Aviso, int32_t AvisoSize)
+{
+    const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
+    return Submission<TSII_FactEmitidasCobros>(Operacion, 0, c, Error, ErrorSize, Aviso, AvisoSize);
+}
+
+int32_t LRPagosRecibidas(uint8_t Operacion, const char* TitularNIF, const char* TitularNombre,
+                         const char* FicheroCertificado, const char* ContrasenyaCertificado, const char* FicheroDataSet,
+                         uint8_t ModoPruebas, char* Error, int32_t ErrorSize, char* Aviso, int32_t AvisoSize)
+{
+    const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
+    return Submission<TSII_FactRecibidasPagos>(Operacion, 0, c, Error, ErrorSize, Aviso, AvisoSize);
 }
 
 uint8_t ValidarNIF(const char* NIF, const char* Nombre, const char* TitularNIF, const char* FicheroCertificado,

@@ -51,6 +51,10 @@ ANSWER_OF = {
     'BajaLRFacturasEmitidas': 'RespuestaLRBajaFacturasEmitidas',
     'SuministroLRFacturasRecibidas': 'RespuestaLRFacturasRecibidas',
     'BajaLRFacturasRecibidas': 'RespuestaLRBajaFacturasRecibidas',
+    'SuministroLRCobrosMetalico': 'RespuestaLRCobrosMetalico',
+    'BajaLRCobrosMetalico': 'RespuestaLRBajaCobrosMetalico',
+    'SuministroLRPagosRecibidas': 'RespuestaLRPagosRecibidas',
+    'SuministroLRCobrosEmitidas': 'RespuestaLRCobrosEmitidas',
 }
 
 
@@ -99,12 +103,13 @@ def lines_answer(op, step):
     for i, record in enumerate(records):
         ident = None
         for child in record:
-            if etree.QName(child).localname == 'IDFactura':
+            if etree.QName(child).localname in ('IDFactura', 'Contraparte'):
                 ident = child
         out.append('<siiR:RespuestaLinea>')
         xml = etree.tostring(ident).decode()
         # The answer's IDFactura is in the answer's namespace.
-        xml = xml.replace('<siiLR:IDFactura', '<siiR:IDFactura').replace('</siiLR:IDFactura>', '</siiR:IDFactura>')
+        for tag in ('IDFactura', 'Contraparte'):
+            xml = xml.replace('<siiLR:' + tag, '<siiR:' + tag).replace('</siiLR:' + tag + '>', '</siiR:' + tag + '>')
         out.append(xml)
         out.append('<siiR:EstadoRegistro>{}</siiR:EstadoRegistro>'.format(states[i]))
         if states[i] != 'Correcto':

@@ -1,0 +1,72 @@
+// The other books: the yearly cash receipts from one counterpart
+// (SuministroOpTrascendTribu), and under the cash criterion the payments of
+// received invoices and the collections of issued ones.
+#pragma once
+
+#include "taxlib/records/dmSII.h"
+#include "taxlib/siiWebService.h"
+
+#include <memory>
+
+namespace taxlib {
+
+class TSII_CobrosMetalico : public TSIIWebServiceBase {
+public:
+    TSII_CobrosMetalico();
+    ~TSII_CobrosMetalico() override;
+    void SetModoPruebas(bool value) override;
+
+    TSII_WebServiceEstadoEnvio Suministro(TSII_FrasTipoComunicacion tipo);
+    TSII_WebServiceEstadoEnvio Anulacion();
+    int Consulta(int ejercicio);
+
+    TdmCobrosSII& RecordSet() { return *m_rs; }
+    void LoadRecordSet();
+    QByteArray BuildSuministro(TSII_FrasTipoComunicacion tipo);
+    QByteArray BuildAnulacion();
+    TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
+
+private:
+    std::unique_ptr<TdmCobrosSII> m_rs;
+};
+
+// "01" to "05" (upper-cased first); another code raises
+// "Medio de pago desconocido: " + the code + the record's identification.
+QString ToSIIMedioPago(const QString& text, const QString& id);
+
+// Payments of received invoices (Tipo "Pago") and collections of issued
+// invoices (Tipo "Cobro"): one entry per record, several of one invoice
+// answered in record order.
+class TSII_PagosCobrosBase : public TSIIWebServiceBaseCobrosPagos {
+public:
+    ~TSII_PagosCobrosBase() override;
+
+    TSII_WebServiceEstadoEnvio Suministro(TSII_FrasTipoComunicacion tipo);
+    // Only submissions exist for these books.
+    TSII_WebServiceEstadoEnvio Anulacion();
+
+    TdmPagosCobrosSII& RecordSet() { return *m_rs; }
+    void LoadRecordSet();
+    QByteArray BuildSuministro();
+    TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
+
+protected:
+    TSII_PagosCobrosBase();
+    bool Pagos() const { return Tipo == u"Pago"; }
+
+    std::unique_ptr<TdmPagosCobrosSII> m_rs;
+};
+
+class TSII_FactRecibidasPagos : public TSII_PagosCobrosBase {
+public:
+    TSII_FactRecibidasPagos();
+    void SetModoPruebas(bool value) override;
+};
+
+class TSII_FactEmitidasCobros : public TSII_PagosCobrosBase {
+public:
+    TSII_FactEmitidasCobros();
+    void SetModoPruebas(bool value) override;
+};
+
+} // namespace taxlib
