@@ -50,6 +50,7 @@
 #include "treasury/qzAsientoCarteraVentas.h"
 #include "treasury/treasuryLibrary.h"
 
+#include "kxBenchBillsDb.h"
 #include "kxBenchSmoke.h"
 #include "kxBenchDatabase.h"
 #include "kxBenchPosting.h"
@@ -103,12 +104,7 @@ void PrepararSesion()
     Session().CurrentCompany = 1;
     Session().CurrentUserNumber = 7;
     Session().AuditDataChanges = false;
-    masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-    r.ContableSubcuentasLong = 8;
-    r.ContableNivelesPC = 5;
-    r.Decimales = 2;
-    r.ContableAnaliticaActivada = false;
-    r.SII_Activo = false;
+    KxBenchBillsCompany();
 }
 
 
@@ -222,14 +218,7 @@ void Rellenar(TBenchDatabase& db)
     TkxConnection& c = *db.conn;
     PrepararSesion();
     SetMainConnection(&c);
-    CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, products::ProductsTables());
-    CreateTables(c, sales::SalesTables());
-    CreateTables(c, portfolio::PortfolioTables());
-    CreateTables(c, purchases::PurchasesTables());
-    CreateTables(c, accounting::AccountingTables());
-    c.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre, NIF, Decimales) VALUES (1, 'Empresa 1', 'B12345671', 2)"));
+    KxBenchBillsTables(c);
     TEstado& e = Estados()[int(db.params.Backend)];
     e.Efectos = KxBuildBills(c, OpcionesEfectos());
     if (e.Efectos.Cobros.size() != kEfectos || e.Efectos.Pagos.size() != kEfectos)

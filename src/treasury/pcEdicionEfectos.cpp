@@ -6,6 +6,8 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "portfolio/dmBancos.h"
+#include "treasury/qzAsientoCarteraPagos.h"
+#include "treasury/qzAsientoCarteraVentas.h"
 #include "treasury/qzOperacionesEfectos.h"
 
 namespace treasury {
@@ -139,9 +141,11 @@ void TpcEdicionEfectos::Liquidar()
     {
         TInterna interna(m_interna);
         const bool pagos = m_efectos->GetTipoCartera() == portfolio::TCartera::Pago;
+        if (pagos && !m_pago) m_pago = std::make_unique<TAsientoPago>(nullptr, m_connection);
+        if (!pagos && !m_cobro) m_cobro = std::make_unique<TAsientoCobro>(nullptr, m_connection);
         RunInTransaction(*m_connection, [&] {
-            numero = pagos ? PagarEfecto(*m_connection, *m_efectos, banco.trimmed(), fecha)
-                           : CobrarEfecto(*m_connection, *m_efectos, banco.trimmed(), fecha);
+            numero = pagos ? PagarEfecto(*m_connection, *m_efectos, banco.trimmed(), fecha, m_pago.get())
+                           : CobrarEfecto(*m_connection, *m_efectos, banco.trimmed(), fecha, m_cobro.get());
         });
     }
     if (Refrescar) Refrescar();
@@ -168,7 +172,8 @@ void TpcEdicionEfectos::Impagar()
     int nuevo = 0;
     {
         TInterna interna(m_interna);
-        RunInTransaction(*m_connection, [&] { nuevo = ImpagarEfecto(*m_connection, *m_efectos, impago); });
+        if (!m_impago) m_impago = std::make_unique<TAsientoImpagoCobro>(nullptr, m_connection);
+        RunInTransaction(*m_connection, [&] { nuevo = ImpagarEfecto(*m_connection, *m_efectos, impago, m_impago.get()); });
     }
     const int ejercicio = f("ImpagoAsientoEjercicio")->AsInteger();
     const int asiento = f("ImpagoAsientoNumero")->AsInteger();

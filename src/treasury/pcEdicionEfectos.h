@@ -27,6 +27,7 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TkxConnection;
 
@@ -37,6 +38,9 @@ class TdcEfectos;
 namespace treasury {
 
 struct TImpagoEfecto;
+class TAsientoCobro;
+class TAsientoImpagoCobro;
+class TAsientoPago;
 
 // "Efecto Remesado. Si desea Anular el Cobro o el Pago del efecto debera borrar la Remesa"
 extern const QString kEfectoRemesadoSinAsiento;
@@ -97,6 +101,10 @@ private:
     TkxConnection* m_connection;
     portfolio::TdcEfectos* m_efectos;
     int m_interna = 0;
+    // The entries' builders, made at their first use and kept.
+    std::unique_ptr<TAsientoCobro> m_cobro;
+    std::unique_ptr<TAsientoPago> m_pago;
+    std::unique_ptr<TAsientoImpagoCobro> m_impago;
 };
 
 } // namespace treasury

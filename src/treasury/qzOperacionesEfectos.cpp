@@ -15,6 +15,7 @@
 #include "treasury/qzAsientoCarteraVentas.h"
 
 #include <QSet>
+#include <memory>
 
 namespace treasury {
 
@@ -39,13 +40,13 @@ int Empresa(const portfolio::TdcEfectos& efectos)
 
 // The bill read again inside the caller's transaction, its row locked until
 // the transaction ends (on SQLite the write transaction holds the whole
-// database from its start).
+// database from its start: nothing to lock).
 void Releer(TkxConnection& connection, portfolio::TdcEfectos& efectos, int numero)
 {
-    KxPreparedRows(connection,
-                   QStringLiteral("SELECT Numero FROM Efectos WHERE Empresa = :EMPRESA AND Numero = :NUMERO") +
-                       connection.Dialect().ForUpdate(),
-                   {{QStringLiteral("EMPRESA"), Variant(Empresa(efectos))}, {QStringLiteral("NUMERO"), Variant(numero)}});
+    const QString bloqueo = connection.Dialect().ForUpdate();
+    if (!bloqueo.isEmpty())
+        KxPreparedRows(connection, QStringLiteral("SELECT Numero FROM Efectos WHERE Empresa = :EMPRESA AND Numero = :NUMERO") + bloqueo,
+                       {{QStringLiteral("EMPRESA"), Variant(Empresa(efectos))}, {QStringLiteral("NUMERO"), Variant(numero)}});
     efectos.SelectByPKOrRaise(Variant(numero));
 }
 
@@ -83,10 +84,19 @@ void AnotarAsiento(portfolio::TdcEfectos& efectos, int numero, const accounting:
     });
 }
 
+// The builder given, or one of the operation's own in `propio`.
+template <class TAsientoT>
+TAsientoT& Constructor(TkxConnection& connection, TAsientoT* dado, std::unique_ptr<TAsientoT>& propio)
+{
+    if (dado) return *dado;
+    propio = std::make_unique<TAsientoT>(nullptr, &connection);
+    return *propio;
+}
+
 // Collect and pay: the bill settled, posted, the entry, its number back.
 template <class TAsientoT>
 int Liquidar(TkxConnection& connection, portfolio::TdcEfectos& efectos, const QString& banco, const QDate& fecha,
-             const QDateTime& fechaCancel)
+             const QDateTime& fechaCancel, TAsientoT* dado)
 {
     ReleerPendiente(connection, efectos);
     const int numero = Numero(efectos);
@@ -97,7 +107,8 @@ int Liquidar(TkxConnection& connection, portfolio::TdcEfectos& efectos, const QS
         F(efectos, "FechaCobroPago")->SetAsDateTime(QDateTime(fecha, QTime(0, 0)));
         F(efectos, "Estado")->SetAsInteger(static_cast<int>(portfolio::TEstadoEfecto::Contabilizado));
     });
-    TAsientoT asiento(nullptr, &connection);
+    std::unique_ptr<TAsientoT> propio;
+    TAsientoT& asiento = Constructor(connection, dado, propio);
     asiento.Fecha = fecha;
     asiento.Banco = banco;
     asiento.Efectos = QStringList{QString::number(numero)};
@@ -158,17 +169,20 @@ void ComprobarDerechoEfecto(const portfolio::TdcEfectos& efectos)
     CheckDataAction(TkxDataAction::Edit, efectos.DataSet(), Empresa(efectos));
 }
 
-int CobrarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const QString& banco, const QDate& fecha)
+int CobrarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const QString& banco, const QDate& fecha,
+                 TAsientoCobro* asiento)
 {
-    return Liquidar<TAsientoCobro>(connection, efectos, banco, fecha, QDateTime(fecha, QTime(0, 0)));
+    return Liquidar<TAsientoCobro>(connection, efectos, banco, fecha, QDateTime(fecha, QTime(0, 0)), asiento);
 }
 
-int PagarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const QString& banco, const QDate& fecha)
+int PagarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const QString& banco, const QDate& fecha,
+                TAsientoPago* asiento)
 {
-    return Liquidar<TAsientoPago>(connection, efectos, banco, fecha, CurrentDateTime());
+    return Liquidar<TAsientoPago>(connection, efectos, banco, fecha, CurrentDateTime(), asiento);
 }
 
-int ImpagarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const TImpagoEfecto& impago)
+int ImpagarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const TImpagoEfecto& impago,
+                  TAsientoImpagoCobro* dado)
 {
     ComprobarDerechoEfecto(efectos);
     const int numero = Numero(efectos);
@@ -186,7 +200,8 @@ int ImpagarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, con
     });
 
     // 2. Its entry.
-    TAsientoImpagoCobro asiento(nullptr, &connection);
+    std::unique_ptr<TAsientoImpagoCobro> propio;
+    TAsientoImpagoCobro& asiento = Constructor(connection, dado, propio);
     asiento.Fecha = impago.Fecha;
     asiento.Banco = impago.Banco;
     asiento.Efecto = numero;

@@ -33,6 +33,10 @@ class TdcClientes;
 
 namespace treasury {
 
+class TAsientoCobro;
+class TAsientoImpagoCobro;
+class TAsientoPago;
+
 // "No es posible cancelar este Efecto porque esta en la Remesa: " (the
 // remittance's number follows)
 extern const QString kEfectoEnRemesa;
@@ -55,12 +59,16 @@ void ComprobarDerechoEfecto(const portfolio::TdcEfectos& efectos);
 // collection entry (TAsientoCobro) of the bank dated the date, and the
 // entry's year and number written back on the bill. Refused (EStop) for a
 // bill in a remittance and for one already settled. Returns the entry's
-// number (0 when none was posted).
-int CobrarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const QString& banco, const QDate& fecha);
+// number (0 when none was posted). The entry's builder may be given, on the
+// same connection, to be used again from one bill to the next (the bill
+// window keeps one); without it the operation makes its own.
+int CobrarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const QString& banco, const QDate& fecha,
+                 TAsientoCobro* asiento = nullptr);
 // The same for a bill to pay with the payment entry (TAsientoPago), except
 // that FechaCancel is the moment of the operation; FechaCobroPago keeps the
 // date given.
-int PagarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const QString& banco, const QDate& fecha);
+int PagarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const QString& banco, const QDate& fecha,
+                TAsientoPago* asiento = nullptr);
 
 // What returning a bill unpaid takes: the bank that returns it, the date,
 // the expenses and whether they are charged to the customer (else to the
@@ -83,7 +91,8 @@ struct TImpagoEfecto {
 // for one already returned (the unpaid entry's message of
 // portfolio::TdcEfectos). Returns the new bill's number; the component
 // stays on the returned bill.
-int ImpagarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const TImpagoEfecto& impago);
+int ImpagarEfecto(TkxConnection& connection, portfolio::TdcEfectos& efectos, const TImpagoEfecto& impago,
+                  TAsientoImpagoCobro* asiento = nullptr);
 
 // Whether the user goes on changing the bill: at once for a pending bill
 // not remitted nor posted (Cancelado not 1, Estado below 2); else the
