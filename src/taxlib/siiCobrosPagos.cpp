@@ -35,25 +35,7 @@ void WriteRegistroMetalico(TSoapWriter& w, const TdmCobrosSII& rs, bool alta)
 
 // --- cash receipts
 
-TSII_CobrosMetalico::TSII_CobrosMetalico() : m_rs(CreateClientDataSet<TdmCobrosSII>(nullptr))
-{
-    SetModoPruebas(true);
-}
-
-TSII_CobrosMetalico::~TSII_CobrosMetalico() = default;
-
-void TSII_CobrosMetalico::SetModoPruebas(bool value)
-{
-    URL = SIIHost(value) + kPathMetalico;
-    PortName = value ? QStringLiteral("SuministroOpTrascendTribuPruebas") : QStringLiteral("SuministroOpTrascendTribu");
-}
-
-void TSII_CobrosMetalico::LoadRecordSet()
-{
-    m_rs->LoadFromFile(FicheroDataSet);
-    SetDebugPathAsAsked();
-    m_rs->ClearSIIFields();
-}
+TSII_CobrosMetalico::TSII_CobrosMetalico() : TSIILibro(kPathMetalico, QStringLiteral("SuministroOpTrascendTribu")) {}
 
 QByteArray TSII_CobrosMetalico::BuildSuministro(TSII_FrasTipoComunicacion tipo)
 {
@@ -204,15 +186,10 @@ QString ToSIIMedioPago(const QString& text, const QString& id)
     throw EkxException(QStringLiteral("Medio de pago desconocido: ") + text + id);
 }
 
-TSII_PagosCobrosBase::TSII_PagosCobrosBase() : m_rs(CreateClientDataSet<TdmPagosCobrosSII>(nullptr)) {}
-
-TSII_PagosCobrosBase::~TSII_PagosCobrosBase() = default;
-
-void TSII_PagosCobrosBase::LoadRecordSet()
+TSII_PagosCobrosBase::TSII_PagosCobrosBase(const QString& path, const QString& port, const QString& tipo)
+    : TSIILibro(path, port)
 {
-    m_rs->LoadFromFile(FicheroDataSet);
-    SetDebugPathAsAsked();
-    m_rs->ClearSIIFields();
+    Tipo = tipo;
 }
 
 QByteArray TSII_PagosCobrosBase::BuildSuministro()
@@ -303,27 +280,13 @@ TSII_WebServiceEstadoEnvio TSII_PagosCobrosBase::Anulacion()
 }
 
 TSII_FactRecibidasPagos::TSII_FactRecibidasPagos()
+    : TSII_PagosCobrosBase(kPathPagos, QStringLiteral("SuministroPagosRecibidas"), QStringLiteral("Pago"))
 {
-    SetModoPruebas(true);
-    Tipo = QStringLiteral("Pago");
-}
-
-void TSII_FactRecibidasPagos::SetModoPruebas(bool value)
-{
-    URL = SIIHost(value) + kPathPagos;
-    PortName = value ? QStringLiteral("SuministroPagosRecibidasPruebas") : QStringLiteral("SuministroPagosRecibidas");
 }
 
 TSII_FactEmitidasCobros::TSII_FactEmitidasCobros()
+    : TSII_PagosCobrosBase(kPathCobros, QStringLiteral("SuministroCobrosEmitidas"), QStringLiteral("Cobro"))
 {
-    SetModoPruebas(true);
-    Tipo = QStringLiteral("Cobro");
-}
-
-void TSII_FactEmitidasCobros::SetModoPruebas(bool value)
-{
-    URL = SIIHost(value) + kPathCobros;
-    PortName = value ? QStringLiteral("SuministroCobrosEmitidasPruebas") : QStringLiteral("SuministroCobrosEmitidas");
 }
 
 } // namespace taxlib

@@ -10,24 +10,17 @@
 
 namespace taxlib {
 
-class TSII_CobrosMetalico : public TSIIWebServiceBase {
+class TSII_CobrosMetalico : public TSIILibro<TdmCobrosSII> {
 public:
     TSII_CobrosMetalico();
-    ~TSII_CobrosMetalico() override;
-    void SetModoPruebas(bool value) override;
 
     TSII_WebServiceEstadoEnvio Suministro(TSII_FrasTipoComunicacion tipo);
     TSII_WebServiceEstadoEnvio Anulacion();
     int Consulta(int ejercicio);
 
-    TdmCobrosSII& RecordSet() { return *m_rs; }
-    void LoadRecordSet();
     QByteArray BuildSuministro(TSII_FrasTipoComunicacion tipo);
     QByteArray BuildAnulacion();
     TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
-
-private:
-    std::unique_ptr<TdmCobrosSII> m_rs;
 };
 
 // "01" to "05" (upper-cased first); another code raises
@@ -37,36 +30,28 @@ QString ToSIIMedioPago(const QString& text, const QString& id);
 // Payments of received invoices (Tipo "Pago") and collections of issued
 // invoices (Tipo "Cobro"): one entry per record, several of one invoice
 // answered in record order.
-class TSII_PagosCobrosBase : public TSIIWebServiceBaseCobrosPagos {
+class TSII_PagosCobrosBase : public TSIILibro<TdmPagosCobrosSII, TSIIWebServiceBaseCobrosPagos> {
 public:
-    ~TSII_PagosCobrosBase() override;
-
     TSII_WebServiceEstadoEnvio Suministro(TSII_FrasTipoComunicacion tipo);
     // Only submissions exist for these books.
     TSII_WebServiceEstadoEnvio Anulacion();
 
-    TdmPagosCobrosSII& RecordSet() { return *m_rs; }
-    void LoadRecordSet();
     QByteArray BuildSuministro();
     TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
 
 protected:
-    TSII_PagosCobrosBase();
+    TSII_PagosCobrosBase(const QString& path, const QString& port, const QString& tipo);
     bool Pagos() const { return Tipo == u"Pago"; }
-
-    std::unique_ptr<TdmPagosCobrosSII> m_rs;
 };
 
 class TSII_FactRecibidasPagos : public TSII_PagosCobrosBase {
 public:
     TSII_FactRecibidasPagos();
-    void SetModoPruebas(bool value) override;
 };
 
 class TSII_FactEmitidasCobros : public TSII_PagosCobrosBase {
 public:
     TSII_FactEmitidasCobros();
-    void SetModoPruebas(bool value) override;
 };
 
 } // namespace taxlib

@@ -169,25 +169,7 @@ void AddRegistroLRFacturasEmitidas(TSoapWriter& w, const TdmFrasEmitidasSII& rs,
 
 } // namespace
 
-TSII_FactEmitidas::TSII_FactEmitidas() : m_rs(CreateClientDataSet<TdmFrasEmitidasSII>(nullptr))
-{
-    SetModoPruebas(true);
-}
-
-TSII_FactEmitidas::~TSII_FactEmitidas() = default;
-
-void TSII_FactEmitidas::SetModoPruebas(bool value)
-{
-    URL = SIIHost(value) + kPathEmitidas;
-    PortName = value ? QStringLiteral("SuministroFactEmitidasPruebas") : QStringLiteral("SuministroFactEmitidas");
-}
-
-void TSII_FactEmitidas::LoadRecordSet()
-{
-    m_rs->LoadFromFile(FicheroDataSet);
-    SetDebugPathAsAsked();
-    m_rs->ClearSIIFields();
-}
+TSII_FactEmitidas::TSII_FactEmitidas() : TSIILibro(kPathEmitidas, QStringLiteral("SuministroFactEmitidas")) {}
 
 QByteArray TSII_FactEmitidas::BuildSuministro(TSII_FrasTipoComunicacion tipo)
 {

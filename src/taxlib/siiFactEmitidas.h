@@ -9,12 +9,9 @@
 
 namespace taxlib {
 
-class TSII_FactEmitidas : public TSIIWebServiceBase {
+class TSII_FactEmitidas : public TSIILibro<TdmFrasEmitidasSII> {
 public:
     TSII_FactEmitidas();
-    ~TSII_FactEmitidas() override;
-
-    void SetModoPruebas(bool value) override;
 
     TSII_WebServiceEstadoEnvio Suministro(TSII_FrasTipoComunicacion tipo);
     TSII_WebServiceEstadoEnvio Anulacion();
@@ -25,15 +22,10 @@ public:
     // The steps of a submission, for the tests and the benchmark: the
     // record set loaded (answer fields emptied), the whole request, the
     // answer written into the records.
-    TdmFrasEmitidasSII& RecordSet() { return *m_rs; }
-    void LoadRecordSet();
     QByteArray BuildSuministro(TSII_FrasTipoComunicacion tipo);
     QByteArray BuildAnulacion();
     TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
     QByteArray BuildConsulta(int ejercicio, int periodo, const QString& numPagina, const QString& fechaPagina);
-
-private:
-    std::unique_ptr<TdmFrasEmitidasSII> m_rs;
 };
 
 } // namespace taxlib

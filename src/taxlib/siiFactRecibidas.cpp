@@ -195,25 +195,7 @@ void LoadConsultaRecibida(TdmFrasRecibidaSII& rs, const TXmlNode& answer, const 
 
 } // namespace
 
-TSII_FactRecibidas::TSII_FactRecibidas() : m_rs(CreateClientDataSet<TdmFrasRecibidaSII>(nullptr))
-{
-    SetModoPruebas(true);
-}
-
-TSII_FactRecibidas::~TSII_FactRecibidas() = default;
-
-void TSII_FactRecibidas::SetModoPruebas(bool value)
-{
-    URL = SIIHost(value) + kPathRecibidas;
-    PortName = value ? QStringLiteral("SuministroFactRecibidasPruebas") : QStringLiteral("SuministroFactRecibidas");
-}
-
-void TSII_FactRecibidas::LoadRecordSet()
-{
-    m_rs->LoadFromFile(FicheroDataSet);
-    SetDebugPathAsAsked();
-    m_rs->ClearSIIFields();
-}
+TSII_FactRecibidas::TSII_FactRecibidas() : TSIILibro(kPathRecibidas, QStringLiteral("SuministroFactRecibidas")) {}
 
 QByteArray TSII_FactRecibidas::BuildSuministro(TSII_FrasTipoComunicacion tipo)
 {

@@ -11,27 +11,19 @@ namespace taxlib {
 
 struct TPageKey;
 
-class TSII_FactRecibidas : public TSIIWebServiceBase {
+class TSII_FactRecibidas : public TSIILibro<TdmFrasRecibidaSII> {
 public:
     TSII_FactRecibidas();
-    ~TSII_FactRecibidas() override;
-
-    void SetModoPruebas(bool value) override;
 
     TSII_WebServiceEstadoEnvio Suministro(TSII_FrasTipoComunicacion tipo);
     TSII_WebServiceEstadoEnvio Anulacion();
     int Consulta(int ejercicio, int periodo);
 
     // The steps, for the tests and the benchmark.
-    TdmFrasRecibidaSII& RecordSet() { return *m_rs; }
-    void LoadRecordSet();
     QByteArray BuildSuministro(TSII_FrasTipoComunicacion tipo);
     QByteArray BuildAnulacion();
     TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
     QByteArray BuildConsulta(int ejercicio, int periodo, const TPageKey* key);
-
-private:
-    std::unique_ptr<TdmFrasRecibidaSII> m_rs;
 };
 
 } // namespace taxlib

@@ -3,12 +3,14 @@
 // the holder's client certificate and verifies the agency's server.
 #pragma once
 
+#include "framework/data/kxClientDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "taxlib/records/siiConversions.h"
 #include "taxlib/siiCertificate.h"
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace taxlib {
 
@@ -69,6 +71,40 @@ public:
 
 protected:
     QByteArray BeforeExecute(const QByteArray& request) override;
+};
+
+// A client of one book: its record set, its path on the agency's hosts and
+// its port ("...Pruebas" in test mode, where a new client points).
+template <class RecordSetClass, class Base = TSIIWebServiceBase>
+class TSIILibro : public Base {
+public:
+    TSIILibro(const QString& path, const QString& port)
+        : m_rs(CreateClientDataSet<RecordSetClass>(nullptr)), m_path(path), m_port(port)
+    {
+        TSIILibro::SetModoPruebas(true);
+    }
+
+    void SetModoPruebas(bool value) override
+    {
+        this->URL = SIIHost(value) + m_path;
+        this->PortName = value ? m_port + QStringLiteral("Pruebas") : m_port;
+    }
+
+    RecordSetClass& RecordSet() { return *m_rs; }
+    // The caller's file, its answer fields emptied.
+    void LoadRecordSet()
+    {
+        m_rs->LoadFromFile(this->FicheroDataSet);
+        this->SetDebugPathAsAsked();
+        m_rs->ClearSIIFields();
+    }
+
+protected:
+    std::unique_ptr<RecordSetClass> m_rs;
+
+private:
+    QString m_path;
+    QString m_port;
 };
 
 // The repair itself: lines split at line breaks, each "<Tipo>" replaced,
