@@ -92,9 +92,11 @@ QString Sumas(const TkxDialect& d, const QString& donde)
              donde.isEmpty() ? QString() : QStringLiteral(" WHERE ") + donde);
 }
 
+// The rows are written in the order of their key, so that a bank's rows lie
+// together and its balance reads few pages.
 QString Rellenar(const TkxDialect& d, const QString& donde)
 {
-    return QStringLiteral("INSERT INTO %1 (%2) %3").arg(kSaldos, Columnas(), Sumas(d, donde));
+    return QStringLiteral("INSERT INTO %1 (%2) %3 ORDER BY %4").arg(kSaldos, Columnas(), Sumas(d, donde), kGrupo.join(QStringLiteral(", ")));
 }
 
 // The movement NEW added to the row of its group, made when it is the first.
