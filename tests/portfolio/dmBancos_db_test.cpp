@@ -5,6 +5,7 @@
 // active ones, the IBAN input and the navigation by code.
 #include "portfolio/dmBancos.h"
 #include "portfolio/portfolioSchema.h"
+#include "portfolio/portfolioLookups.h"
 
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDB.h"
@@ -158,19 +159,11 @@ TEST_F(Banks, AWithdrawnBankLeavesTheListButOpensByItsCode)
     Banco(3, "B1");
     Banco(3, "B2", 1);
     Banco(4, "B0");
-    std::unique_ptr<TkxLookUpList> list(CreateLookupList(nullptr, LookUpListClassByName(QStringLiteral("TluBancos"))));
+    std::unique_ptr<TkxLookUpList> list = KxPortfolioLookup(*conn, "TluBancos");
     ASSERT_NE(list, nullptr);
-    auto* dcList = dynamic_cast<TkxDataComponentLookUpList*>(list.get());
-    ASSERT_NE(dcList, nullptr);
-    dcList->SetConnection(conn.get());
-    list->InitList();
-    list->RefreshList();
     EXPECT_EQ(list->ListFieldNames(), QStringLiteral("Codigo;Nombre"));
     EXPECT_EQ(list->ModuleName(), QStringLiteral("TqzCA003"));
-    QStringList codes;
-    TDataSet* ds = list->GetListDataSet();
-    for (ds->First(); !ds->Eof(); ds->Next()) codes << ds->FieldByName(QStringLiteral("Codigo"))->AsString();
-    EXPECT_EQ(codes, (QStringList{"B1", "B3"}));
+    EXPECT_EQ(KxLookupCodes(*list), (QStringList{"B1", "B3"}));
     auto* bancos = CreateDataComponent<TdcBancos>(&owner, conn.get());
     ASSERT_TRUE(bancos->SelectByPK(Variant(QStringLiteral("B2"))));
     EXPECT_EQ(bancos->FieldByName(QStringLiteral("Estatus"))->DisplayText(), QStringLiteral("Baja"));

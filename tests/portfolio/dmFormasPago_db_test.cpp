@@ -5,6 +5,7 @@
 #include "portfolio/dmFormasPago.h"
 #include "portfolio/portfolioLibrary.h"
 #include "portfolio/portfolioSchema.h"
+#include "portfolio/portfolioLookups.h"
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
@@ -173,20 +174,12 @@ TEST_F(FormasPago, DropDownListsShowTheCompanysRowsByCode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.list);
-        std::unique_ptr<TkxLookUpList> list(CreateLookupList(nullptr, LookUpListClassByName(QString::fromLatin1(c.list))));
+        std::unique_ptr<TkxLookUpList> list = KxPortfolioLookup(*conn, c.list);
         ASSERT_NE(list, nullptr);
-        auto* dcList = dynamic_cast<TkxDataComponentLookUpList*>(list.get());
-        ASSERT_NE(dcList, nullptr);
-        dcList->SetConnection(conn.get());
-        list->InitList();
-        list->RefreshList();
         EXPECT_EQ(list->KeyFieldName(), QStringLiteral("Codigo"));
         EXPECT_EQ(list->ListFieldNames(), QStringLiteral("Codigo;Descripcion"));
         EXPECT_EQ(list->ModuleName(), QString::fromLatin1(c.window));
-        QStringList codes;
-        TDataSet* ds = list->GetListDataSet();
-        for (ds->First(); !ds->Eof(); ds->Next()) codes << ds->FieldByName(QStringLiteral("Codigo"))->AsString();
-        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(KxLookupCodes(*list), c.codes);
     }
 }
 
