@@ -1,10 +1,15 @@
 #include "treasury/pcEdicionEfectos.h"
 
+#include "accounting/dmZEVCuentas.h"
+#include "framework/data/kxCCC.h"
 #include "framework/data/kxClock.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
+#include "masters/dmAuxiliares.h"
 #include "portfolio/dmBancos.h"
 #include "treasury/qzAsientoCarteraPagos.h"
 #include "treasury/qzAsientoCarteraVentas.h"
@@ -56,8 +61,103 @@ void TpcEdicionEfectos::Instalar()
         f("FechaFra")->SetAsDateTime(hoy);
         f("FechaVto")->SetAsDateTime(hoy);
     };
+    TField* cuenta = m_efectos->FieldByName(QStringLiteral("Cuenta"));
+    cuenta->OnSetText = [](TField* f, const QString& text) {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) f->Clear();
+        else f->SetAsString(masters::ExpandirSubcuenta(t));
+    };
+    cuenta->OnValidate = [this](TField* f) {
+        if (m_escribiendo || f->IsNull() || f->AsString().trimmed().isEmpty()) return;
+        if (!m_cuentas) m_cuentas = CreateDataComponent<accounting::TdcZEVCuentas>(this, m_connection);
+        m_cuentas->SelectByPKOrRaise(Variant(f->AsString().trimmed()));
+    };
+    cuenta->OnChange = [this](TField*) {
+        if (!m_escribiendo) CuentaCambiada();
+    };
+    TField* ccc = m_efectos->FieldByName(QStringLiteral("CCC"));
+    ccc->OnSetText = [](TField* f, const QString& text) {
+        const QString code = text.trimmed();
+        if (code.size() == 20 && IsValidCCC(code)) f->SetAsString(CalcularDigitosIBAN(QStringLiteral("ES"), code) + code);
+        else f->SetAsString(text);
+    };
+    ccc->OnValidate = [this](TField* f) {
+        if (!m_escribiendo) CCCValidado(f);
+    };
     ds->BeforeEdit = [this](TDataSet*) { AntesDeEditar(); };
     ds->BeforePost = [this](TDataSet*) { AntesDeGuardar(); };
+}
+
+void TpcEdicionEfectos::Escribir(const char* campo, const Variant& valor)
+{
+    const bool antes = m_escribiendo;
+    m_escribiendo = true;
+    try {
+        m_efectos->FieldByName(QString::fromLatin1(campo))->SetValue(valor);
+    } catch (...) {
+        m_escribiendo = antes;
+        throw;
+    }
+    m_escribiendo = antes;
+}
+
+void TpcEdicionEfectos::CuentaCambiada()
+{
+    const QString cuenta = m_efectos->FieldByName(QStringLiteral("Cuenta"))->AsString().trimmed();
+    if (cuenta.isEmpty()) return;
+    if (!m_cuentas) m_cuentas = CreateDataComponent<accounting::TdcZEVCuentas>(this, m_connection);
+    if (!m_cuentas->SelectByPK(Variant(cuenta))) return;
+    const auto deCuenta = [this](const char* campo) { return m_cuentas->FieldByName(QString::fromLatin1(campo))->Value(); };
+    Escribir("Nombre", deCuenta("Titulo"));
+    Escribir("CCC", deCuenta("CuentaBanco"));
+    Escribir("Swift", deCuenta("Swift"));
+    Escribir("SEPA_TipoMandato", deCuenta("SEPA_TipoMandato"));
+    Escribir("SEPA_ReferenciaMandato", deCuenta("SEPA_ReferenciaMandato"));
+    if (!deCuenta("SEPA_FechaFirmaMandato").IsNull()) Escribir("SEPA_FechaFirmaMandato", deCuenta("SEPA_FechaFirmaMandato"));
+    Escribir("SEPA_Sufijo", deCuenta("SEPA_Sufijo"));
+
+    // The customer or supplier of the ledger account, and its default
+    // payment account.
+    const bool cobros = m_efectos->GetTipoCartera() == portfolio::TCartera::Cobro;
+    const QHash<QString, Variant> deFicha{{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("CUENTA"), Variant(cuenta)}};
+    const QList<VariantList> fichas = KxPreparedRows(
+        *m_connection,
+        QStringLiteral("SELECT Codigo, CtaPago FROM %1 WHERE Empresa = :EMPRESA AND CuentaContable = :CUENTA ORDER BY Codigo")
+            .arg(cobros ? QStringLiteral("Clientes") : QStringLiteral("Proveedores")),
+        deFicha);
+    if (fichas.isEmpty()) return;
+    const Variant codigo = fichas.first().at(0);
+    Escribir("ClienteProveedor", codigo);
+    const QString ctaPago = fichas.first().at(1).IsNull() ? QString() : fichas.first().at(1).ToString().trimmed();
+    if (ctaPago.isEmpty()) return;
+    const QList<VariantList> pagos = KxPreparedRows(
+        *m_connection,
+        cobros ? QStringLiteral("SELECT NumeroCuenta, Swift, SEPA_TipoMandato, SEPA_ReferenciaMandato, SEPA_FechaFirmaMandato, "
+                                "SEPA_Sufijo FROM ClientesCtaPago WHERE Empresa = :EMPRESA AND Cliente = :CODIGO AND Codigo = :CTA")
+               : QStringLiteral("SELECT NumeroCuenta, Swift FROM ProveedoresCtaPago WHERE Empresa = :EMPRESA AND Proveedor = :CODIGO "
+                                "AND Codigo = :CTA"),
+        {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("CODIGO"), codigo}, {QStringLiteral("CTA"), Variant(ctaPago)}});
+    if (pagos.isEmpty()) return;
+    const VariantList& pago = pagos.first();
+    Escribir("CCC", pago.at(0));
+    Escribir("Swift", pago.at(1));
+    if (!cobros) return;
+    Escribir("SEPA_TipoMandato", pago.at(2));
+    Escribir("SEPA_ReferenciaMandato", pago.at(3));
+    if (!pago.at(4).IsNull()) Escribir("SEPA_FechaFirmaMandato", pago.at(4));
+    Escribir("SEPA_Sufijo", pago.at(5));
+}
+
+void TpcEdicionEfectos::CCCValidado(TField* field)
+{
+    const QString valor = field->AsString();
+    if (!valor.isEmpty() && !IsValidIBAN(valor)) ConfirmFieldWarning(field, QStringLiteral("Valor Incorrecto"), 1);
+    if (!valor.startsWith(QLatin1String("ES"))) return;
+    const QList<VariantList> bic =
+        KxPreparedRows(*m_connection, QStringLiteral("SELECT CodigoBIC FROM BancosBIC WHERE CodigoEntidadEs = :ENTIDAD ORDER BY CodigoBIC"),
+                       {{QStringLiteral("ENTIDAD"), Variant(valor.mid(4, 4))}});
+    if (bic.isEmpty()) Escribir("Swift", Variant());
+    else Escribir("Swift", Variant(bic.first().first().ToString().trimmed()));
 }
 
 void TpcEdicionEfectos::AntesDeEditar()

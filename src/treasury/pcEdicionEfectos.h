@@ -6,6 +6,15 @@
 // Bound to the bills component (its dataset's events run before the
 // component's own, so the window's values and checks come before the
 // component's stamps):
+// - Cuenta typed: blank is null, a code with a dot is expanded to a
+//   sub-account; it must be an account of the chart (the key-not-found
+//   error); changed, the bill takes the account's title, bank account, BIC
+//   and mandate, then the customer (bills to collect) or supplier (to pay)
+//   of that ledger account and the bank account and mandate of its default
+//   payment account;
+// - CCC typed: a valid 20-digit Spanish account code becomes its IBAN;
+//   a value that is not a valid IBAN asks "Valor Incorrecto" (the user may
+//   keep it); a Spanish IBAN takes the BIC of its bank (none clears it);
 // - a new bill: NumeroVto 1, Serie 1 (A), Cancelado 0, FechaFra and FechaVto
 //   today;
 // - editing an existing bill, unless an operation of these rules is running,
@@ -23,14 +32,19 @@
 
 #include "framework/data/kxDBProcedure.h"
 #include "framework/data/kxMoney.h"
+#include "framework/data/kxVariant.h"
 
 #include <QDate>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class TField;
 class TkxConnection;
 
+namespace accounting {
+class TdcZEVCuentas;
+}
 namespace portfolio {
 class TdcEfectos;
 }
@@ -94,6 +108,10 @@ public:
 
 private:
     void Instalar();
+    void CuentaCambiada();
+    void CCCValidado(TField* field);
+    // A field written by these rules, its own rules quiet meanwhile.
+    void Escribir(const char* campo, const Variant& valor);
     void AntesDeEditar();
     void AntesDeGuardar();
     void GuardarPendiente();
@@ -101,6 +119,8 @@ private:
     TkxConnection* m_connection;
     portfolio::TdcEfectos* m_efectos;
     int m_interna = 0;
+    bool m_escribiendo = false;
+    accounting::TdcZEVCuentas* m_cuentas = nullptr;
     // The entries' builders, made at their first use and kept.
     std::unique_ptr<TAsientoCobro> m_cobro;
     std::unique_ptr<TAsientoPago> m_pago;

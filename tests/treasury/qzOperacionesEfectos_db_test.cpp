@@ -10,6 +10,7 @@
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
 #include "sales/dmClientes.h"
 #include "support/kxPostingChart.h"
@@ -556,6 +557,77 @@ TEST_F(OperacionesEfectos, WindowChecksBeforePost)
               }),
               QString());
     EXPECT_EQ(Fecha(numero, "FechaCancel"), QDateTime());
+}
+
+// The account typed into a new bill fills it from the chart, the customer
+// of that ledger account and its default payment account (or the
+// account's own bank data without one); a 20-digit account code typed
+// becomes its IBAN with the BIC of its bank; an invalid IBAN asks first.
+TEST_F(OperacionesEfectos, AccountAndBankAccountFillTheBill)
+{
+    masters::RegistroEmpresaActiva().ContableSubcuentasLong = 8;
+    const QDateTime firmaCuenta(QDate(2024, 5, 6), QTime()), firmaPago(QDate(2024, 9, 10), QTime());
+    for (const auto& [cuenta, titulo] : {std::pair{"43000009", "Cliente Nueve"}, std::pair{"43000010", "Cliente Diez"}})
+        Insert(QStringLiteral("ZEVCuentas"), {{"Cuenta", QString::fromLatin1(cuenta)},
+                                              {"Titulo", QString::fromLatin1(titulo)},
+                                              {"CuentaBanco", QStringLiteral("ES1000000000000000000001")},
+                                              {"Swift", QStringLiteral("CTAAESMMXXX")},
+                                              {"SEPA_TipoMandato", 0},
+                                              {"SEPA_ReferenciaMandato", QStringLiteral("REF-CTA")},
+                                              {"SEPA_FechaFirmaMandato", firmaCuenta},
+                                              {"SEPA_Sufijo", QStringLiteral("000")}});
+    Insert(QStringLiteral("Clientes"), {{"Codigo", 9}, {"Nombre", QStringLiteral("Nueve")}, {"CuentaContable", QStringLiteral("43000009")},
+                                        {"CtaPago", QStringLiteral("P1")}});
+    Insert(QStringLiteral("Clientes"), {{"Codigo", 10}, {"Nombre", QStringLiteral("Diez")}, {"CuentaContable", QStringLiteral("43000010")}});
+    Insert(QStringLiteral("ClientesCtaPago"), {{"Cliente", 9},
+                                               {"Codigo", QStringLiteral("P1")},
+                                               {"NumeroCuenta", QStringLiteral("ES6812345678061234567890")},
+                                               {"Swift", QStringLiteral("PAGOESMMXXX")},
+                                               {"SEPA_TipoMandato", 1},
+                                               {"SEPA_ReferenciaMandato", QStringLiteral("REF-9")},
+                                               {"SEPA_FechaFirmaMandato", firmaPago},
+                                               {"SEPA_Sufijo", QStringLiteral("001")}});
+    Exec(QStringLiteral("INSERT INTO BancosBIC (CodigoBIC, CodigoEntidadEs, Nombre) VALUES ('TESTESMMXXX', '1234', 'Banco de Prueba')"));
+
+    treasury::TpcEdicionEfectos reglas(nullptr, conn.get(), efectos.get());
+    efectos->SetTipoCartera(portfolio::TCartera::Cobro);
+    efectos->SelectByPK(Variant(-1));
+    efectos->AppendRecord();
+    const auto f = [&](const char* campo) { return efectos->FieldByName(QString::fromLatin1(campo)); };
+    const auto valores = [&] {
+        QStringList v;
+        for (const char* campo : {"Cuenta", "Nombre", "ClienteProveedor", "CCC", "Swift", "SEPA_TipoMandato", "SEPA_ReferenciaMandato",
+                                  "SEPA_Sufijo"})
+            v << f(campo)->AsString();
+        return v.join(u'|').toStdString();
+    };
+    TkxScriptedQuestions preguntas;
+    f("Cuenta")->SetText(QStringLiteral("43.9"));
+    EXPECT_EQ(valores(), "43000009|Cliente Nueve|9|ES6812345678061234567890|PAGOESMMXXX|1|REF-9|001");
+    EXPECT_EQ(f("SEPA_FechaFirmaMandato")->AsDateTime(), firmaPago);
+    f("Cuenta")->SetText(QStringLiteral("43.10"));
+    EXPECT_EQ(valores(), "43000010|Cliente Diez|10|ES1000000000000000000001|CTAAESMMXXX|0|REF-CTA|000");
+    EXPECT_EQ(f("SEPA_FechaFirmaMandato")->AsDateTime(), firmaCuenta);
+    EXPECT_THROW(f("Cuenta")->SetText(QStringLiteral("43.77")), EkxBase);
+    EXPECT_TRUE(preguntas.Asked.isEmpty());
+
+    // The account code becomes its IBAN; its bank's BIC.
+    f("CCC")->SetText(QStringLiteral(" 12345678061234567890 "));
+    EXPECT_EQ(f("CCC")->AsString(), QStringLiteral("ES6812345678061234567890"));
+    EXPECT_EQ(f("Swift")->AsString(), QStringLiteral("TESTESMMXXX"));
+    EXPECT_TRUE(preguntas.Asked.isEmpty());
+    // Not an IBAN: asked, kept on OK; a Spanish one of a bank without BIC
+    // clears the BIC; another country's keeps it.
+    preguntas.Answers = {mrOk, mrOk};
+    f("CCC")->SetText(QStringLiteral("ES0099990000000000000000"));
+    EXPECT_EQ(f("Swift")->AsString(), QString());
+    f("Swift")->SetAsString(QStringLiteral("OTROFRPPXXX"));
+    f("CCC")->SetText(QStringLiteral("FR12"));
+    EXPECT_EQ(f("CCC")->AsString(), QStringLiteral("FR12"));
+    EXPECT_EQ(f("Swift")->AsString(), QStringLiteral("OTROFRPPXXX"));
+    ASSERT_EQ(preguntas.Asked.size(), 2);
+    EXPECT_TRUE(preguntas.Asked.first().Message.endsWith(QStringLiteral(": Valor Incorrecto")));
+    efectos->Cancel();
 }
 
 // The receipt on account of a delivery note: the question, the new bill
