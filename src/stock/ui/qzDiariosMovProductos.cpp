@@ -48,8 +48,8 @@ void TqzDiarioMovProductos::Preparar(int codDiario, const QString& titulo, const
     diarios::OpcionesComoTexto(Edicion->Lin()->Query());
     // The lines' columns in characters, narrow enough for the amounts to
     // show beside them.
-    for (const auto& [campo, ancho] : {std::pair{"Tipo", 8}, std::pair{"Descripcion", 30}, std::pair{"Almacen", 10},
-                                       std::pair{"NumeroSerie", 12}})
+    for (const auto& [campo, ancho] : {std::pair{"Tipo", 8}, std::pair{"Descripcion", 30}, std::pair{"Atributo1", 8},
+                                       std::pair{"Almacen", 10}, std::pair{"NumeroSerie", 12}})
         Edicion->Lin()->Query()->FieldByName(QString::fromLatin1(campo))->SetDisplayWidth(ancho);
     SetDataSet(cab);
     DataSets().Add(cab);
@@ -339,9 +339,10 @@ void OpcionesComoTexto(TDataSet* dataSet)
 QString ColumnasLineas(int codDiario)
 {
     if (codDiario == 1)
-        return QStringLiteral("Producto;Descripcion;Almacen;NumeroSerie;FechaCaducidad;UnidStockCalculadas;UnidStockFisico;"
-                              "EnvasesStockFisico;Tipo;Cantidad;Precio;Importe");
-    return QStringLiteral("Tipo;Producto;Descripcion;Almacen;NumeroSerie;FechaCaducidad;Cantidad;Unidades;Precio;Importe");
+        return QStringLiteral("Producto;Descripcion;Atributo1;Almacen;NumeroSerie;FechaCaducidad;UnidStockCalculadas;"
+                              "UnidStockFisico;EnvasesStockFisico;Tipo;Cantidad;Precio;Importe");
+    return QStringLiteral("Tipo;Producto;Descripcion;Atributo1;Almacen;NumeroSerie;FechaCaducidad;Cantidad;Unidades;Precio;"
+                          "Importe");
 }
 
 QString Diseno(const QString& clase, TDataSet* cabecera, TDataSet* lineas, int codDiario)

@@ -1,82 +1,161 @@
-// The variant selector of a stock journal's line in the program as it
-// starts, on both backends: the journal window, opened from "Almacén >
-// Entradas/Salidas > Entrar", answers its rules' hook with the products'
-// selector (the program's window library puts it there), which opens on
-// the line's product preset with the line's variant and quantity and gives
-// back the variants given a quantity; closed without accepting, it gives
-// back nothing.
+// The sizes of a product with variants typed into a stock journal as a
+// user does it, on both backends, with keys and clicks only: "Almacén >
+// Entradas/Salidas > Entrar", F6, the polo shirt typed on a new line with
+// its size M and 3 units, then the button of its "Cantidad" (back on the
+// cell, F2 opens it, F2 again): the products' "Selector de Variantes" lists the sizes
+// with the line's 3 on M. Esc closes it and leaves the journal as it was;
+// opened again, 2 typed on S and 1 on L, "Módulo > Guardar y Cerrar"
+// makes one line per size with its quantity, shown in the journal's grid.
+#include "app/ui/deliveryNoteWalkSupport.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
-#include "framework/data/kxDataSet.h"
-#include "framework/data/kxFields.h"
-#include "products/dmVariantes.h"
+#include "masters/qzParametrosEmpresa.h"
 #include "products/ui/qzPR002VU.h"
-#include "stock/pcEdicionDiariosMovProductos.h"
 #include "stock/ui/qzPR310.h"
+#include "support/ui/kxTestShots.h"
 
-#include <QAction>
+#include <algorithm>
 
 using namespace app;
 using namespace kxpaseo;
 
 namespace {
 
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+
 class JournalVariantSelector : public KxDatedMenuWalk {
 protected:
     JournalVariantSelector() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+
+    // What the user has before: the first attribute titled "Talla", the
+    // polo shirt PV in sizes S, M and L, the counter of the journals.
+    void Datos()
+    {
+        masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("ProAtributo1Titulo"), QStringLiteral("Talla"));
+        masters::LoadActiveCompanySettings(form->Connection());
+        Productos({{"PV", "Polo", "Normal", "9"}});
+        Exec(QStringLiteral("UPDATE Productos SET DimVariantes = 1 WHERE Empresa = %1 AND Codigo = 'PV'").arg(e));
+        for (const char* talla : {"S", "M", "L"})
+            Exec(QStringLiteral("INSERT INTO ProductosVariantes (Empresa, CodProducto, NumVariante, Atributo) VALUES (%1, 'PV', 1, '%2')")
+                     .arg(e)
+                     .arg(QLatin1String(talla)));
+        Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (%1, 13, 1, %2, 'E0000')")
+                 .arg(e)
+                 .arg(Fecha(QDate(2000, 1, 1))));
+    }
+    // The journal's saved lines, the fields given joined by "|", by size.
+    QStringList Lineas(const char* campos)
+    {
+        return Rows(QStringLiteral("SELECT %1 FROM DiarioMovProductosLin WHERE Empresa = %2 AND CodDiario = 0 ORDER BY Atributo1")
+                        .arg(QLatin1String(campos))
+                        .arg(e));
+    }
 };
 
-TEST_F(JournalVariantSelector, TheJournalsHookGivesBackTheProductsVariants)
+// The rows of the grid that name a product.
+QStringList ConProducto(const QStringList& filas)
+{
+    QStringList out;
+    for (const QString& f : filas)
+        if (!f.section(u'|', 0, 0).isEmpty()) out << f;
+    return out;
+}
+
+TEST_F(JournalVariantSelector, SizesTypedInTheSelectorOfTheQuantityBecomeLines)
 {
     StartForKeys(*form);
-    ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
     e = Session().CurrentCompany;
-    // A polo shirt in three sizes.
-    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, DimVariantes, Atributo1) VALUES (%1, 'PV', 'Polo', 1, 'Talla')")
-             .arg(e));
-    Exec(QStringLiteral("INSERT INTO ProductosVariantes (Empresa, CodProducto, NumVariante, Atributo) VALUES "
-                        "(%1, 'PV', 1, 'S'), (%1, 'PV', 1, 'M'), (%1, 'PV', 1, 'L')")
-             .arg(e));
+    Datos();
+
     auto* w = dynamic_cast<stock::TqzPR310*>(
         Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Entradas/Salidas"), QStringLiteral("Entrar")));
-    ASSERT_NE(w, nullptr) << messages.join(u'|').toStdString();
-    ASSERT_TRUE(w->Edicion->ElegirVariantes);
+    ASSERT_NE(w, nullptr) << J(messages);
+    Tecla(Qt::Key_F6);
+    Escribir(w, QStringLiteral("Motivo"), QStringLiteral("Temporada"));
+    TkxBaseDBGrid* grid = Rejilla(w, QStringLiteral("Producto"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(KxColumnaRejilla(grid, QStringLiteral("Talla")), 0);
+    Clic(grid->viewport(), QPoint(30, 10));
+    TabHasta(grid, QStringLiteral("Producto"));
+    Teclear(QStringLiteral("PV"));
+    TabHasta(grid, QStringLiteral("Talla"));
+    Teclear(QStringLiteral("M"));
+    TabHasta(grid, QStringLiteral("Cantidad"));
+    Teclear(QStringLiteral("3"));
+    // Tab takes the 3 into the line; the button is pressed back on its cell.
+    Tecla(Qt::Key_Tab);
 
-    // The line is of size M, 3 units; 2 of S and 1 of L are typed, then
-    // " Conforme ".
-    QString producto;
+    // The selector on the line: the sizes, the line's 3 on M; Esc.
+    QStringList vistas;
+    QString titulo;
+    bool cerrado = false;
     KxWhenShown<products::TqzPR002VU>(form.get(), [&](products::TqzPR002VU* v) {
-        QTest::qWait(50);
-        producto = v->Link().InputValue.ToString();
-        TDataSet* ds = v->Variantes()->DataSet();
-        for (const auto& [talla, unidades] : {std::pair{"S", 2.0}, std::pair{"L", 1.0}}) {
-            if (!ds->Locate(QStringLiteral("V1"), QString::fromLatin1(talla))) {
-                ADD_FAILURE() << "no row " << talla;
+        Esperar([v] { return DelanteConTeclado(v); });
+        titulo = v->windowTitle();
+        TkxBaseDBGrid* g = Rejilla(v, QStringLiteral("Unidades"));
+        // The sizes, then the line's quantity on its size.
+        Esperar([&] {
+            vistas = KxFilasRejilla(g, {QStringLiteral("Variante"), QStringLiteral("Unidades")});
+            return vistas.contains(QStringLiteral("M|3"));
+        });
+        QPointer<products::TqzPR002VU> guard(v);
+        Tecla(Qt::Key_Escape);
+        Esperar([&guard] { return !guard || !guard->isVisible(); });
+        cerrado = !guard || !guard->isVisible();
+        // A window Esc left open would hold the walk for ever.
+        if (guard && guard->isVisible()) guard->close();
+    });
+    KxBotonCelda(grid, QStringLiteral("Cantidad"));
+    Esperar([&] { return !vistas.isEmpty() && DelanteConTeclado(w); });
+    EXPECT_TRUE(cerrado);
+    EXPECT_TRUE(titulo.contains(QStringLiteral("Selector de Variantes"))) << titulo.toStdString();
+    QStringList ordenadas = vistas;
+    ordenadas.sort();
+    EXPECT_EQ(J(ordenadas), "L||M|3|S|") << J(vistas) << J(messages);
+    EXPECT_EQ(J(Lineas("Atributo1, Cantidad")), "") << J(messages);
+
+    // Again: 2 on S and 1 on L typed into their cells, "Módulo > Guardar y
+    // Cerrar".
+    QStringList tallas;
+    KxWhenShown<products::TqzPR002VU>(form.get(), [&](products::TqzPR002VU* v) {
+        Esperar([v] { return DelanteConTeclado(v); });
+        TkxBaseDBGrid* g = Rejilla(v, QStringLiteral("Unidades"));
+        Esperar([g] { return g && g->model() && g->model()->rowCount() >= 3; });
+        tallas = KxFilasRejilla(g, {QStringLiteral("Variante")});
+        ClicActual(g);
+        for (const auto& [talla, unidades] : {std::pair{"S", "2"}, std::pair{"L", "1"}}) {
+            const int fila = static_cast<int>(tallas.indexOf(QLatin1String(talla)));
+            if (fila < 0) {
+                ADD_FAILURE() << "no size " << talla << " in " << J(tallas);
                 continue;
             }
-            ds->Edit();
-            ds->FieldByName(QStringLiteral("Unidades"))->SetAsFloat(unidades);
-            ds->Post();
+            while (g->currentIndex().row() < fila) Tecla(Qt::Key_Down);
+            while (g->currentIndex().row() > fila) Tecla(Qt::Key_Up);
+            Teclear(QLatin1String(unidades));
         }
-        v->findChild<QAction*>(QStringLiteral("actConforme"))->trigger();
+        KxSaveShot(v, "pr002vu_walk_diario.png");
+        QPointer<products::TqzPR002VU> guard(v);
+        MenuVentana(v, QStringLiteral("Guardar y Cerrar"));
+        Esperar([&guard] { return !guard || !guard->isVisible(); });
+        if (guard && guard->isVisible()) {
+            ADD_FAILURE() << "\"Guardar y Cerrar\" left the selector open";
+            guard->close();
+        }
     });
-    QList<stock::TVarianteDiario> variantes;
-    EXPECT_TRUE(w->Edicion->ElegirVariantes(QStringLiteral("PV"), QStringLiteral("M"), QString(), QString(), Money::FromInt(3),
-                                            variantes));
-    EXPECT_EQ(producto, QStringLiteral("PV"));
-    QStringList elegidas;
-    for (const stock::TVarianteDiario& v : variantes)
-        elegidas << QStringList{v.Atributo1, v.Atributo2, v.Atributo3, v.Cantidad.ToSqlText()}.join(u'|');
-    elegidas.sort();
-    EXPECT_EQ(elegidas, (QStringList{QStringLiteral("L|||1"), QStringLiteral("M|||3"), QStringLiteral("S|||2")}));
+    KxBotonCelda(grid, QStringLiteral("Cantidad"));
+    Esperar([&] { return !tallas.isEmpty() && DelanteConTeclado(w); });
+    Esperar([&] { return Lineas("Atributo1").size() == 3; });
 
-    // Closed without accepting: nothing.
-    KxWhenShown<products::TqzPR002VU>(form.get(), [](products::TqzPR002VU* v) {
-        QTest::qWait(50);
-        v->close();
-    });
-    EXPECT_FALSE(w->Edicion->ElegirVariantes(QStringLiteral("PV"), QString(), QString(), QString(), Money(), variantes));
-    EXPECT_TRUE(variantes.isEmpty());
+    // One line per size with its quantity, on screen and saved.
+    QStringList filas = ConProducto(KxFilasRejilla(
+        grid, {QStringLiteral("Producto"), QStringLiteral("Talla"), QStringLiteral("Cantidad"), QStringLiteral("Tipo Mov.")}));
+    filas.sort();
+    EXPECT_EQ(J(filas), "PV|L|1|Entrada|PV|M|3|Entrada|PV|S|2|Entrada") << J(messages);
+    EXPECT_EQ(J(Lineas("Producto, Atributo1, Cantidad, Unidades, Tipo")), "PV|L|1|1|0|PV|M|3|3|0|PV|S|2|2|0") << J(messages);
+    KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr310_walk_variantes.png")), {QStringLiteral("Polo")});
+    // The new line the selector left: Esc drops it.
+    Tecla(Qt::Key_Escape);
 }
 
 } // namespace
