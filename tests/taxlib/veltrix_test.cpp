@@ -55,6 +55,11 @@ QStringList Texts(const QByteArray& xml, const QString& name)
     return out;
 }
 
+QString CommunicationPrefix()
+{
+    return QStringLiteral("ERROR DE COMUNICACIÓN CON EL SISTEMA SII (AEAT).\r\rDetalle error:\r");
+}
+
 // Sets fields of the record being appended or edited by name.
 void Set(TdmSII& rs, std::initializer_list<std::pair<const char*, Variant>> values)
 {
@@ -833,6 +838,102 @@ TEST_F(Veltrix, CopiesOfRequestAndAnswerOnlyWhenAsked)
     EXPECT_EQ(QFile::permissions(folder) & 0x0077, 0); // nothing for group and others
     EXPECT_EQ(QFile::permissions(folder + QStringLiteral("/SII_Enviado.xml")),
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+} // namespace
+
+namespace {
+
+// The store: the holder's certificate picked by its exact NIF among
+// others, expired ones skipped, another holder's never taken, two refused.
+TEST_F(Veltrix, CertificateFromTheStoreByTheHoldersNIF)
+{
+    QTemporaryDir store;
+    auto put = [&](const QString& from, const char* name) { QFile::copy(from, store.filePath(QString::fromLatin1(name))); };
+    TSIIStandIn& standIn = TSIIStandIn::Instance();
+    qputenv("KX_SII_CERTIFICATE_STORE", store.path().toUtf8());
+    Emitidas({"A-1"})->SaveToFile(File);
+    struct Step {
+        const char* add;  // the file copied into the store before the call
+        QString from;
+        const char* error; // after the communication prefix; "" for none
+    } const steps[] = {
+        {"a_other.p12", standIn.OtherP12(), "CERTIFICATE ERROR (CAPICOM.DLL)\rNo hay ningún certificado vigente del NIF 12345678Z"},
+        {"b_expired.p12", standIn.ExpiredP12(), "CERTIFICATE ERROR (CAPICOM.DLL)\rNo hay ningún certificado vigente del NIF 12345678Z"},
+        {"c_holder.p12", standIn.HolderP12(), ""},
+        {"d_holder_again.pfx", standIn.HolderP12(), "CERTIFICATE ERROR (CAPICOM.DLL)\rHay más de un certificado vigente del NIF 12345678Z"},
+    };
+    for (const Step& s : steps) {
+        put(s.from, s.add);
+        TSIIStandIn::Instance().Reset();
+        const Result r = Submit(0, QStringLiteral(""));
+        if (*s.error) {
+            EXPECT_EQ(r.Error, CommunicationPrefix() + QString::fromUtf8(s.error)) << s.add;
+            EXPECT_TRUE(TSIIStandIn::Instance().Requests().isEmpty()) << s.add;
+        } else {
+            EXPECT_EQ(r.Error, QString()) << s.add;
+            EXPECT_EQ(TSIIStandIn::Instance().RequestInfo().value(0).value(QStringLiteral("subject")).toObject().value(
+                          QStringLiteral("commonName")).toString(),
+                      u"EMPRESA DE PRUEBA")
+                << s.add;
+        }
+    }
+    qunsetenv("KX_SII_CERTIFICATE_STORE");
+}
+
+QString PaginaMetalico(std::initializer_list<const char*> nifs, const char* more, const char* periodo = "0A")
+{
+    QString records;
+    for (const char* nif : nifs)
+        records += QStringLiteral("<siiLRRC:RegistroRespuestaConsultaLRCobrosMetalico><siiLRRC:DatosCobroMetalico>"
+                                  "<sii:Contraparte><sii:NombreRazon>Cliente %1</sii:NombreRazon><sii:NIF>%1</sii:NIF></sii:Contraparte>"
+                                  "<sii:ImporteTotal>6000.00</sii:ImporteTotal></siiLRRC:DatosCobroMetalico>"
+                                  "<siiLRRC:DatosPresentacion><sii:NIFPresentador>12345678Z</sii:NIFPresentador>"
+                                  "<sii:TimestampPresentacion>06-01-2020 09:00:00</sii:TimestampPresentacion><sii:CSV>M%1</sii:CSV>"
+                                  "</siiLRRC:DatosPresentacion><siiLRRC:EstadoCobroMetalico>"
+                                  "<siiLRRC:TimestampUltimaModificacion>07-01-2020 10:00:00</siiLRRC:TimestampUltimaModificacion>"
+                                  "<siiLRRC:EstadoRegistro>Anulada</siiLRRC:EstadoRegistro></siiLRRC:EstadoCobroMetalico>"
+                                  "</siiLRRC:RegistroRespuestaConsultaLRCobrosMetalico>")
+                       .arg(QString::fromLatin1(nif));
+    return QStringLiteral("<siiLRRC:RespuestaConsultaLRCobrosMetalico xmlns:siiLRRC=\"https://www2.agenciatributaria.gob.es/"
+                          "static_files/common/internet/dep/aplicaciones/es/aeat/ssii/fact/ws/RespuestaConsultaLR.xsd\" "
+                          "xmlns:sii=\"https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/"
+                          "es/aeat/ssii/fact/ws/SuministroInformacion.xsd\"><siiLRRC:PeriodoLiquidacion><sii:Ejercicio>2019"
+                          "</sii:Ejercicio><sii:Periodo>%1</sii:Periodo></siiLRRC:PeriodoLiquidacion><siiLRRC:IndicadorPaginacion>%2"
+                          "</siiLRRC:IndicadorPaginacion><siiLRRC:ResultadoConsulta>ConDatos</siiLRRC:ResultadoConsulta>%3"
+                          "</siiLRRC:RespuestaConsultaLRCobrosMetalico>")
+        .arg(QString::fromLatin1(periodo), QString::fromLatin1(more), records);
+}
+
+// The cash receipts of a year: pages followed by the counterpart of the
+// last record, "0A" written as month 0.
+TEST_F(Veltrix, CashReceiptsQuery)
+{
+    using MetalicoQueryFn = int32_t (*)(const char*, const char*, const char*, const char*, const char*, int32_t, uint8_t,
+                                        char*, int32_t, char*, int32_t);
+    const auto fn = Export<MetalicoQueryFn>("LRCobrosMetalicoConsulta");
+    TSIIStandIn::Instance().Reset(Plan({PaginaMetalico({"B11111119"}, "S"), PaginaMetalico({"B22222228", "B12345674"}, "N")}));
+    char error[1024] = "x";
+    char aviso[256] = "x";
+    const int32_t r = fn(TSIIStandIn::HolderNIF().toUtf8().constData(), "EMPRESA", TSIIStandIn::Instance().HolderP12().toUtf8().constData(),
+                         TSIIStandIn::Password().toUtf8().constData(), File.toUtf8().constData(), 2019, 1, error, sizeof error,
+                         aviso, sizeof aviso);
+    EXPECT_EQ(QString::fromUtf8(error), QString());
+    EXPECT_EQ(r, 3);
+    const QList<QByteArray> requests = TSIIStandIn::Instance().Requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(Texts(requests[0], QStringLiteral("Periodo")), QStringList{u"0A"_qs});
+    EXPECT_EQ(Texts(requests[1], QStringLiteral("NIF")).join(u'|'), u"12345678Z|B11111119");
+    std::unique_ptr<TdmCobrosSII> back(CreateClientDataSet<TdmCobrosSII>(nullptr));
+    back->LoadFromFile(File);
+    TDataSet* ds = back->DataSet();
+    QStringList seen;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        seen.append(ds->FieldByName(QStringLiteral("ContraParteNIF"))->AsString() + u'/' +
+                    ds->FieldByName(QStringLiteral("PeriodoMes"))->AsString() + u'/' +
+                    ds->FieldByName(QStringLiteral("SII_EstadoRegistroSII"))->AsString() + u'/' +
+                    ds->FieldByName(QStringLiteral("ImporteTotal"))->AsCurrency().ToSqlText());
+    EXPECT_EQ(seen.join(u','), u"B11111119/0/2/6000,B22222228/0/2/6000,B12345674/0/2/6000");
 }
 
 } // namespace
