@@ -6,12 +6,12 @@
 #include "portfolio/ui/portfolioUiLibrary.h"
 #include "production/productionLibrary.h"
 #include "products/ui/productsUiLibrary.h"
-#include "purchases/purchasesLibrary.h"
+#include "purchases/ui/purchasesUiLibrary.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "services/ui/servicesUiLibrary.h"
 #include "stock/ui/stockUiLibrary.h"
 #include "tax/ui/taxUiLibrary.h"
-#include "treasury/treasuryLibrary.h"
+#include "treasury/ui/treasuryUiLibrary.h"
 
 namespace app {
 
@@ -20,13 +20,13 @@ const TkxLibraryList& ProgramLibraries()
     // The libraries no other library of the program stands on; the rest
     // are registered before them, each after its own (RegisterLibraries).
     static const TkxLibraryList libraries{&UiLibrary(),          &portfolio::UiLibrary(), &products::UiLibrary(),
-                                          &sales::UiLibrary(),   &purchases::Library(),   &accounting::UiLibrary(),
+                                          &sales::UiLibrary(),   &purchases::UiLibrary(), &accounting::UiLibrary(),
                                           &stock::UiLibrary(),
                                           &exchange::Library(),
                                           &production::Library(),
                                           &services::UiLibrary(),
                                           &tax::UiLibrary(),
-                                          &treasury::Library()};
+                                          &treasury::UiLibrary()};
     return libraries;
 }
 
