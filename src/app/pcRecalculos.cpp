@@ -73,6 +73,8 @@ void RebuildDeclaredViews(TkxConnection& connection, const QList<TkxViewDecl>& v
 
 const QString kOT = QStringLiteral("RebuildVistaOT_Clientes");
 const QString kSaldos = QStringLiteral("RegenerarVistasSaldos");
+// The sums of the banks' movements, made again with the accounting's balances.
+const QString kSaldosBancos = QStringLiteral("RegenerarVistaSaldosBancos");
 const QString kInvoiceTotals = QStringLiteral("RecalculateInvoiceTotals");
 const QString kVatAmounts = QStringLiteral("RecalculateVatInclusiveAmounts");
 // The tables the two recalculations of stored columns work on.
@@ -134,7 +136,7 @@ const QList<TkxRecalculationRow>& RecalculationRows()
         {QStringLiteral("Alquiler"), QStringLiteral("Alquiler"),
          {QStringLiteral("RebuildVistaALPresupuestosClientes"), QStringLiteral("RebuildVistaALContratosClientes"),
           QStringLiteral("RebuildVistaProductosStocksAlquiler")}},
-        {QStringLiteral("Contable"), QStringLiteral("Saldos"), {kSaldos}},
+        {QStringLiteral("Contable"), QStringLiteral("Saldos"), {kSaldos, kSaldosBancos}},
         {QStringLiteral("Total Facturas"), QStringLiteral("TotalFacturas"), {kInvoiceTotals}},
         {QStringLiteral("Importes con IVA"), QStringLiteral("ImportesConIVA"), {kVatAmounts}},
     };
@@ -173,6 +175,7 @@ void RegenerateAllViews(TkxConnection& connection)
     TkxConnection* shared = MainConnection() ? MainConnection() : &connection;
     for (const QString& name : RegenerateAllViewsOrder()) RunRecalculation(name, *shared);
     RunRecalculation(kSaldos, connection);
+    RunRecalculation(kSaldosBancos, connection);
 }
 
 void RecalculateInvoiceTotals(TkxConnection& connection)

@@ -49,12 +49,13 @@ const QList<TkxRecalculationRow>& RecalculationRows();
 bool RecalculationRowHasWork(const TkxRecalculationRow& row);
 
 // The operations RegenerateAllViews runs on the shared connection, in order
-// (RegenerarVistasSaldos follows on the given connection).
+// (RegenerarVistasSaldos and RegenerarVistaSaldosBancos follow on the given
+// connection).
 const QStringList& RegenerateAllViewsOrder();
 
 // Every rebuild, in RegenerateAllViewsOrder on the program's shared
 // connection (the given one when there is none), then RegenerarVistasSaldos
-// on the given connection. The VAT-inclusive amounts are not recalculated.
+// and RegenerarVistaSaldosBancos on the given connection. The VAT-inclusive amounts are not recalculated.
 void RegenerateAllViews(TkxConnection& connection);
 
 // TotalFactura of every purchase and then every sales invoice.

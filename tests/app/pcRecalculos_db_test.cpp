@@ -154,7 +154,7 @@ TEST_F(Recalculations, RegenerateAllViewsRunsEveryRebuildInOrderAndSaldosLastOnT
         "RebuildVistaDocumentosVentasClientes", "RecalculateInvoiceTotals",
         "RebuildVistaALPresupuestosClientes",   "RebuildVistaALContratosClientes",
         "RebuildVistaProductosStocksAlquiler",  "RebuildVistaOT_Clientes",
-        "RegenerarVistasSaldos"};
+        "RegenerarVistasSaldos",                "RegenerarVistaSaldosBancos"};
     QStringList names = expected;
     names << QStringLiteral("RecalculateVatInclusiveAmounts");
     TkxConnection shared;
@@ -173,7 +173,8 @@ TEST_F(Recalculations, RegenerateAllViewsRunsEveryRebuildInOrderAndSaldosLastOnT
 
     EXPECT_EQ(ran, expected);
     ASSERT_EQ(on.size(), expected.size());
-    for (qsizetype i = 0; i + 1 < on.size(); ++i) EXPECT_EQ(on[i], &shared) << ran[i].toStdString();
+    for (qsizetype i = 0; i + 2 < on.size(); ++i) EXPECT_EQ(on[i], &shared) << ran[i].toStdString();
+    EXPECT_EQ(on[on.size() - 2], conn.get());
     EXPECT_EQ(on.last(), conn.get());
 }
 
@@ -244,7 +245,7 @@ TEST_F(Recalculations, TheWindowsRowsInOrder)
         {"Taller", "Taller", {"RebuildVistaOT_Clientes"}},
         {"Alquiler", "Alquiler",
          {"RebuildVistaALPresupuestosClientes", "RebuildVistaALContratosClientes", "RebuildVistaProductosStocksAlquiler"}},
-        {"Contable", "Saldos", {"RegenerarVistasSaldos"}},
+        {"Contable", "Saldos", {"RegenerarVistasSaldos", "RegenerarVistaSaldosBancos"}},
         {"Total Facturas", "TotalFacturas", {"RecalculateInvoiceTotals"}},
         {"Importes con IVA", "ImportesConIVA", {"RecalculateVatInclusiveAmounts"}},
     };

@@ -31,7 +31,8 @@ const QStringList kAllOperations{
     "RebuildVistaDocumentosVentasClientes", "RebuildVistaOT_Clientes",
     "RebuildVistaALPresupuestosClientes",   "RebuildVistaALContratosClientes",
     "RebuildVistaProductosStocksAlquiler",  "RegenerarVistasSaldos",
-    "RecalculateInvoiceTotals",             "RecalculateVatInclusiveAmounts"};
+    "RegenerarVistaSaldosBancos",           "RecalculateInvoiceTotals",
+    "RecalculateVatInclusiveAmounts"};
 
 const QString kWarning = QStringLiteral(
     "Por favor pida a todos los usuarios de VAVAZ que salgan antes de continuar con este Recalculo. Gracias");
@@ -104,7 +105,7 @@ TEST_F(RecalculationWindow, TheWindowSaysWhichRowsHaveNothingToDo)
     // views the services area declares still give "Alquiler" work, as the
     // workshop's rebuild still serves "Ventas" and "Taller".
     for (const char* name : {"RebuildVistaALPresupuestosClientes", "RebuildVistaALContratosClientes",
-                             "RebuildVistaProductosStocksAlquiler", "RegenerarVistasSaldos"})
+                             "RebuildVistaProductosStocksAlquiler", "RegenerarVistasSaldos", "RegenerarVistaSaldosBancos"})
         RegisterRecalculation(QString::fromLatin1(name), nullptr);
     QPointer<TqzGN091> w = Open();
     ASSERT_TRUE(w);
@@ -126,7 +127,7 @@ TEST_F(RecalculationWindow, ARunExecutesTheChosenRowsInOrder)
         {{"ImportesConIVA", "Stocks", "Saldos"},
          {"RebuildVistaProductosStocks", "RebuildVistaProductosPdtServir", "RebuildVistaProductosPdtRecibir",
           "RebuildVistaMFSProductosStocks", "RebuildVistasOrdenesProduccion", "RegenerarVistasSaldos",
-          "RecalculateVatInclusiveAmounts"}},
+          "RegenerarVistaSaldosBancos", "RecalculateVatInclusiveAmounts"}},
         {{"Compras", "Alquiler", "TotalFacturas"},
          {"RebuildVistaAlbaranesComprasTotales", "RebuildVistaAlbaranesComprasProveedores",
           "RebuildVistaDocumentosComprasTotales", "RebuildVistaDocumentosComprasProveedores",
