@@ -162,8 +162,10 @@ int TSII_CobrosMetalico::Consulta(int ejercicio)
         *m_rs, FicheroDataSet, build, [&](const QByteArray& request) { return Call(request); },
         QStringLiteral("RegistroRespuestaConsultaLRCobrosMetalico"),
         [&](const TXmlNode& answer, const TXmlNode& record) { LoadConsultaMetalico(*m_rs, answer, record); },
-        [](const TXmlNode& record) {
+        [](const TXmlNode&, const TXmlNode* last) {
             TPageKey key;
+            if (!last) return key;
+            const TXmlNode& record = *last;
             const TXmlNode* c = record.Path(QStringLiteral("DatosCobroMetalico/Contraparte"));
             if (!c) return key;
             key.NIF = c->ChildText(QStringLiteral("NIF"));
@@ -277,6 +279,81 @@ TSII_WebServiceEstadoEnvio TSII_PagosCobrosBase::Suministro(TSII_FrasTipoComunic
 TSII_WebServiceEstadoEnvio TSII_PagosCobrosBase::Anulacion()
 {
     throw EkxException(QStringLiteral("Operación no disponible en este libro"));
+}
+
+int TSII_PagosCobrosBase::Consulta(const QString& numFactura, const QDate& fechaEmision, const QString& nif,
+                                   const QString& nombre, const QString& pais, const QString& tipoID, const QString& id)
+{
+    const bool pagos = Pagos();
+    const bool nacional = pais.isEmpty() && id.isEmpty();
+    // The issuer's codes are checked before anything is asked.
+    const QString codigoPais = pagos && !nacional ? ToSIIPais(pais) : QString();
+    const QString codigoTipo = pagos && !nacional ? ToSIITipoID(tipoID) : QString();
+    SetDebugPathAsAsked();
+    m_rs->OpenEmpty();
+    auto build = [&](const TPageKey* key) {
+        TSoapWriter w;
+        w.Start(kNsSiiLRC, pagos ? QStringLiteral("ConsultaPagos") : QStringLiteral("ConsultaCobros"));
+        WriteCabecera(w, TitularNombre, TitularNIF);
+        w.Start(kNsSiiLRC, pagos ? QStringLiteral("FiltroConsultaPagos") : QStringLiteral("FiltroConsultaCobros"));
+        w.Start(kNsSiiLRC, QStringLiteral("IDFactura"));
+        w.Start(kNsSii, QStringLiteral("IDEmisorFactura"));
+        if (!pagos) {
+            w.Text(kNsSii, QStringLiteral("NIF"), TitularNIF);
+        } else {
+            w.Text(kNsSii, QStringLiteral("NombreRazon"), nombre);
+            if (nacional) {
+                w.Text(kNsSii, QStringLiteral("NIF"), nif);
+            } else {
+                w.Start(kNsSii, QStringLiteral("IDOtro"));
+                w.Text(kNsSii, QStringLiteral("CodigoPais"), codigoPais);
+                w.Text(kNsSii, QStringLiteral("IDType"), codigoTipo);
+                w.Text(kNsSii, QStringLiteral("ID"), id);
+                w.End();
+            }
+        }
+        w.End();
+        w.Text(kNsSii, QStringLiteral("NumSerieFacturaEmisor"), numFactura);
+        w.Text(kNsSii, QStringLiteral("FechaExpedicionFacturaEmisor"), ToSIIFecha(fechaEmision));
+        w.End();
+        if (key) w.Text(kNsSiiLRC, QStringLiteral("ClavePaginacion"), key->Num);
+        w.End();
+        w.End();
+        return w.Finish();
+    };
+    auto load = [&](const TXmlNode&, const TXmlNode& record) {
+        TdmPagosCobrosSII& rs = *m_rs;
+        rs.DataSet()->Append();
+        SetText(rs, "NumFra", numFactura);
+        rs.Field(QStringLiteral("FechaExpedicion"))->SetAsDateTime(QDateTime(fechaEmision, QTime(0, 0)));
+        if (pagos) {
+            SetText(rs, "ContraParteNIF", nif);
+            SetText(rs, "ContraParteNombre", nombre);
+            SetText(rs, "ContraPartePais", pais);
+            SetText(rs, "ContraParteTipoID", tipoID);
+            SetText(rs, "ContraParteOtroID", id);
+        }
+        if (const TXmlNode* datos = record.Child(pagos ? QStringLiteral("DatosPago") : QStringLiteral("DatosCobro"))) {
+            SetFecha(rs, QStringLiteral("Fecha"), datos->Child(QStringLiteral("Fecha")));
+            SetImporte(rs, QStringLiteral("ImporteTotal"), datos->Child(QStringLiteral("Importe")));
+            SetText(rs, "TipoMedio", datos->ChildText(QStringLiteral("Medio")));
+            SetText(rs, "CuentaOMedio", datos->ChildText(QStringLiteral("Cuenta_O_Medio")));
+        }
+        if (const TXmlNode* presentacion = record.Child(QStringLiteral("DatosPresentacion"))) {
+            SetFechaHora(rs, QStringLiteral("SII_TimestampPresentacion"), presentacion->Child(QStringLiteral("TimestampPresentacion")));
+            SetText(rs, "SII_CSV", presentacion->ChildText(QStringLiteral("CSV")));
+        }
+        rs.DataSet()->Post();
+    };
+    // The agency's own key of the next page.
+    auto keyOf = [](const TXmlNode& answer, const TXmlNode*) {
+        TPageKey key;
+        key.Num = answer.ChildText(QStringLiteral("ClavePaginacion"));
+        return key;
+    };
+    return RunPagedQuery(*m_rs, FicheroDataSet, build, [&](const QByteArray& request) { return Call(request); },
+                         pagos ? QStringLiteral("RegistroRespuestaConsultaPagos") : QStringLiteral("RegistroRespuestaConsultaCobros"),
+                         load, keyOf, QStringLiteral("3503"));
 }
 
 TSII_FactRecibidasPagos::TSII_FactRecibidasPagos()

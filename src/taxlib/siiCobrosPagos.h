@@ -35,6 +35,12 @@ public:
     TSII_WebServiceEstadoEnvio Suministro(TSII_FrasTipoComunicacion tipo);
     // Only submissions exist for these books.
     TSII_WebServiceEstadoEnvio Anulacion();
+    // The payments (collections) the agency holds of one invoice, written
+    // afresh into the file; their number. The issuer is given for payments;
+    // for collections it is the holder.
+    int Consulta(const QString& numFactura, const QDate& fechaEmision, const QString& nif = QString(),
+                 const QString& nombre = QString(), const QString& pais = QString(), const QString& tipoID = QString(),
+                 const QString& id = QString());
 
     QByteArray BuildSuministro();
     TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);

@@ -370,8 +370,10 @@ int TSII_FactEmitidas::Consulta(int ejercicio, int periodo)
         [&](const QByteArray& request) { return Call(request); },
         QStringLiteral("RegistroRespuestaConsultaLRFacturasEmitidas"),
         [&](const TXmlNode& answer, const TXmlNode& record) { LoadConsultaEmitida(*m_rs, answer, record); },
-        [](const TXmlNode& record) {
+        [](const TXmlNode&, const TXmlNode* last) {
             TPageKey key;
+            if (!last) return key;
+            const TXmlNode& record = *last;
             key.Num = record.PathText(QStringLiteral("IDFactura/NumSerieFacturaEmisor"));
             key.Fecha = record.PathText(QStringLiteral("IDFactura/FechaExpedicionFacturaEmisor"));
             return key;

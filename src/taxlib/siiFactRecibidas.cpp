@@ -304,8 +304,10 @@ int TSII_FactRecibidas::Consulta(int ejercicio, int periodo)
         *m_rs, FicheroDataSet, [&](const TPageKey* key) { return BuildConsulta(ejercicio, periodo, key); },
         [&](const QByteArray& request) { return Call(request); }, QStringLiteral("RegistroRespuestaConsultaLRFacturasRecibidas"),
         [&](const TXmlNode& answer, const TXmlNode& record) { LoadConsultaRecibida(*m_rs, answer, record); },
-        [](const TXmlNode& record) {
+        [](const TXmlNode&, const TXmlNode* last) {
             TPageKey key;
+            if (!last) return key;
+            const TXmlNode& record = *last;
             key.Num = record.PathText(QStringLiteral("IDFactura/NumSerieFacturaEmisor"));
             key.Fecha = record.PathText(QStringLiteral("IDFactura/FechaExpedicionFacturaEmisor"));
             key.NIF = record.PathText(QStringLiteral("IDFactura/IDEmisorFactura/NIF"));

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
+#include "taxlib/siiWebService.h"
 
 #include <optional>
 
@@ -241,12 +242,19 @@ namespace taxlib {
 int RunPagedQuery(TdmSII& rs, const QString& file, const std::function<QByteArray(const TPageKey* key)>& build,
                   const std::function<QByteArray(const QByteArray& request)>& call, const QString& recordElement,
                   const std::function<void(const TXmlNode& answer, const TXmlNode& record)>& load,
-                  const std::function<TPageKey(const TXmlNode& record)>& keyOf)
+                  const std::function<TPageKey(const TXmlNode& answer, const TXmlNode* lastRecord)>& keyOf,
+                  const QString& quietEnd)
 {
     std::optional<TPageKey> key; // none on the first page
     for (;;) {
         const QByteArray request = build(key ? &*key : nullptr);
-        const std::unique_ptr<TXmlNode> answer = WithCommunicationError([&] { return ReadSoapBody(call(request)); });
+        std::unique_ptr<TXmlNode> answer;
+        try {
+            answer = ReadSoapBody(call(request));
+        } catch (const EkxBase& e) {
+            if (!quietEnd.isEmpty() && e.Message().contains(quietEnd)) break;
+            throw EkxException(CommunicationError(e.Message()));
+        }
         const QString resultado = answer->ChildText(QStringLiteral("ResultadoConsulta"));
         if (resultado == u"SinDatos") break;
         if (resultado != u"ConDatos") throw EkxException(QStringLiteral("Valor ConsultaDatos imprevisto: ") + resultado);
@@ -260,7 +268,7 @@ int RunPagedQuery(TdmSII& rs, const QString& file, const std::function<QByteArra
         }
         rs.DataSet()->EnableControls();
         if (answer->ChildText(QStringLiteral("IndicadorPaginacion")) != u"S") break;
-        const TPageKey next = records.empty() ? TPageKey() : keyOf(*records.back());
+        const TPageKey next = keyOf(*answer, records.empty() ? nullptr : records.back());
         if (next.Num.isEmpty() || (key && key->Num == next.Num && key->Fecha == next.Fecha))
             throw EkxException(QStringLiteral("La respuesta de la consulta anuncia más páginas sin dar la clave de la siguiente"));
         key = next;

@@ -92,10 +92,12 @@ struct TPageKey {
 // key that keyOf gives of the page's last record, and saves the record set
 // to the file at the end, or at "SinDatos"; the number of records saved. A
 // page "S" without a record or a usable key stops with an error instead of
-// asking for ever.
+// asking for ever. A call failing with a message that holds quietEnd (when
+// given) ends the query as "SinDatos" does.
 int RunPagedQuery(TdmSII& rs, const QString& file, const std::function<QByteArray(const TPageKey* key)>& build,
                   const std::function<QByteArray(const QByteArray& request)>& call, const QString& recordElement,
                   const std::function<void(const TXmlNode& answer, const TXmlNode& record)>& load,
-                  const std::function<TPageKey(const TXmlNode& record)>& keyOf);
+                  const std::function<TPageKey(const TXmlNode& answer, const TXmlNode* lastRecord)>& keyOf,
+                  const QString& quietEnd = QString());
 
 } // namespace taxlib

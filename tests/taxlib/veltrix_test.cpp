@@ -937,3 +937,66 @@ TEST_F(Veltrix, CashReceiptsQuery)
 }
 
 } // namespace
+
+namespace {
+
+QString PaginaPagos(std::initializer_list<const char*> fechas, const char* more, const char* clave)
+{
+    QString records;
+    for (const char* fecha : fechas)
+        records += QStringLiteral("<siiLRRC:RegistroRespuestaConsultaPagos><siiLRRC:DatosPago><sii:Fecha>%1</sii:Fecha>"
+                                  "<sii:Importe>60.50</sii:Importe><sii:Medio>02</sii:Medio></siiLRRC:DatosPago>"
+                                  "<siiLRRC:DatosPresentacion><sii:NIFPresentador>12345678Z</sii:NIFPresentador>"
+                                  "<sii:TimestampPresentacion>06-04-2019 09:00:00</sii:TimestampPresentacion><sii:CSV>P%1</sii:CSV>"
+                                  "</siiLRRC:DatosPresentacion></siiLRRC:RegistroRespuestaConsultaPagos>")
+                       .arg(QString::fromLatin1(fecha));
+    return QStringLiteral("<siiLRRC:RespuestaConsultaPagos xmlns:siiLRRC=\"https://www2.agenciatributaria.gob.es/"
+                          "static_files/common/internet/dep/aplicaciones/es/aeat/ssii/fact/ws/RespuestaConsultaLR.xsd\" "
+                          "xmlns:sii=\"https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/"
+                          "es/aeat/ssii/fact/ws/SuministroInformacion.xsd\"><siiLRRC:IndicadorPaginacion>%1"
+                          "</siiLRRC:IndicadorPaginacion><siiLRRC:ResultadoConsulta>ConDatos</siiLRRC:ResultadoConsulta>%2%3"
+                          "</siiLRRC:RespuestaConsultaPagos>")
+        .arg(QString::fromLatin1(more), records,
+             clave ? QStringLiteral("<siiLRRC:ClavePaginacion>%1</siiLRRC:ClavePaginacion>").arg(QString::fromLatin1(clave)) : QString());
+}
+
+// The payments of one received invoice: the agency's own page key asked
+// back, the invoice and issuer as given, a "3503" fault ends the query.
+TEST_F(Veltrix, PaymentsQuery)
+{
+    using PagosQueryFn = int32_t (*)(const char*, const char*, const char*, const char*, const char*, const char*, double,
+                                     const char*, const char*, const char*, const char*, const char*, uint8_t, char*, int32_t,
+                                     char*, int32_t);
+    const auto fn = Export<PagosQueryFn>("LRPagosRecibidasConsulta");
+    const double fecha = QDate(1899, 12, 30).daysTo(QDate(2019, 3, 1));
+    auto call = [&](char* error, int32_t size) {
+        char aviso[256];
+        return fn(TSIIStandIn::HolderNIF().toUtf8().constData(), "EMPRESA", TSIIStandIn::Instance().HolderP12().toUtf8().constData(),
+                  TSIIStandIn::Password().toUtf8().constData(), File.toUtf8().constData(), "F-9", fecha, "B11111119",
+                  "Proveedor", "", "", "", 1, error, size, aviso, sizeof aviso);
+    };
+    TSIIStandIn::Instance().Reset(Plan({PaginaPagos({"11-03-2019"}, "S", "12345"), PaginaPagos({"12-03-2019"}, "N", nullptr)}));
+    char error[1024] = "x";
+    EXPECT_EQ(call(error, sizeof error), 2);
+    EXPECT_EQ(QString::fromUtf8(error), QString());
+    const QList<QByteArray> requests = TSIIStandIn::Instance().Requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(Texts(requests[0], QStringLiteral("ClavePaginacion")).isEmpty());
+    EXPECT_EQ(Texts(requests[1], QStringLiteral("ClavePaginacion")), QStringList{u"12345"_qs});
+    EXPECT_EQ(Texts(requests[1], QStringLiteral("FechaExpedicionFacturaEmisor")), QStringList{u"01-03-2019"_qs});
+    std::unique_ptr<TdmPagosCobrosSII> back(CreateClientDataSet<TdmPagosCobrosSII>(nullptr));
+    back->LoadFromFile(File);
+    TDataSet* ds = back->DataSet();
+    ASSERT_EQ(ds->RecordCount(), 2);
+    ds->Last();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date(), QDate(2019, 3, 12));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("TipoMedio"))->AsString(), u"02");
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ContraParteNIF"))->AsString(), u"B11111119");
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("NumFra"))->AsString(), u"F-9");
+
+    TSIIStandIn::Instance().Reset(QStringLiteral(R"([{"action": "fault", "text": "Codigo[3503].No existen datos"}])"));
+    EXPECT_EQ(call(error, sizeof error), 0);
+    EXPECT_EQ(QString::fromUtf8(error), QString());
+}
+
+} // namespace

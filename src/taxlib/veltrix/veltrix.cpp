@@ -9,6 +9,7 @@
 #include "taxlib/siiValidarNIF.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -20,6 +21,12 @@ namespace {
 QString In(const char* text)
 {
     return text ? QString::fromUtf8(text) : QString();
+}
+
+// A date of the caller: days since 30 December 1899.
+QDate DateOf(double days)
+{
+    return QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
 }
 
 // Writes the text as UTF-8 into the caller's buffer. A text that does not
@@ -238,6 +245,29 @@ int32_t LRPagosRecibidas(uint8_t Operacion, const char* TitularNIF, const char* 
 {
     const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
     return Submission<TSII_FactRecibidasPagos>(Operacion, 0, c, Error, ErrorSize, Aviso, AvisoSize);
+}
+
+int32_t LRCobrosEmitidasConsulta(const char* TitularNIF, const char* TitularNombre, const char* FicheroCertificado,
+                                 const char* ContrasenyaCertificado, const char* FicheroDataSet, const char* Numfactura,
+                                 double FechaEmision, uint8_t ModoPruebas, char* Error, int32_t ErrorSize, char* Aviso,
+                                 int32_t AvisoSize)
+{
+    const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
+    return Run<TSII_FactEmitidasCobros>(c, 0, Error, ErrorSize, Aviso, AvisoSize, [&](TSII_FactEmitidasCobros& client) {
+        return client.Consulta(In(Numfactura), DateOf(FechaEmision));
+    });
+}
+
+int32_t LRPagosRecibidasConsulta(const char* TitularNIF, const char* TitularNombre, const char* FicheroCertificado,
+                                 const char* ContrasenyaCertificado, const char* FicheroDataSet, const char* Numfactura,
+                                 double FechaEmision, const char* NIF, const char* NombreRazon, const char* Pais,
+                                 const char* TipoID, const char* Id, uint8_t ModoPruebas, char* Error, int32_t ErrorSize,
+                                 char* Aviso, int32_t AvisoSize)
+{
+    const Common c{TitularNIF, TitularNombre, FicheroCertificado, ContrasenyaCertificado, FicheroDataSet, ModoPruebas};
+    return Run<TSII_FactRecibidasPagos>(c, 0, Error, ErrorSize, Aviso, AvisoSize, [&](TSII_FactRecibidasPagos& client) {
+        return client.Consulta(In(Numfactura), DateOf(FechaEmision), In(NIF), In(NombreRazon), In(Pais), In(TipoID), In(Id));
+    });
 }
 
 uint8_t ValidarNIF(const char* NIF, const char* Nombre, const char* TitularNIF, const char* FicheroCertificado,

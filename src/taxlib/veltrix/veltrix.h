@@ -52,10 +52,21 @@ VELTRIX_API int32_t LRCobrosEmitidas(uint8_t Operacion, const char* TitularNIF, 
                                      const char* FicheroCertificado, const char* ContrasenyaCertificado,
                                      const char* FicheroDataSet, uint8_t ModoPruebas, char* Error, int32_t ErrorSize,
                                      char* Aviso, int32_t AvisoSize);
+VELTRIX_API int32_t LRCobrosEmitidasConsulta(const char* TitularNIF, const char* TitularNombre,
+                                             const char* FicheroCertificado, const char* ContrasenyaCertificado,
+                                             const char* FicheroDataSet, const char* Numfactura, double FechaEmision,
+                                             uint8_t ModoPruebas, char* Error, int32_t ErrorSize, char* Aviso,
+                                             int32_t AvisoSize);
 VELTRIX_API int32_t LRPagosRecibidas(uint8_t Operacion, const char* TitularNIF, const char* TitularNombre,
                                      const char* FicheroCertificado, const char* ContrasenyaCertificado,
                                      const char* FicheroDataSet, uint8_t ModoPruebas, char* Error, int32_t ErrorSize,
                                      char* Aviso, int32_t AvisoSize);
+VELTRIX_API int32_t LRPagosRecibidasConsulta(const char* TitularNIF, const char* TitularNombre,
+                                             const char* FicheroCertificado, const char* ContrasenyaCertificado,
+                                             const char* FicheroDataSet, const char* Numfactura, double FechaEmision,
+                                             const char* NIF, const char* NombreRazon, const char* Pais,
+                                             const char* TipoID, const char* Id, uint8_t ModoPruebas, char* Error,
+                                             int32_t ErrorSize, char* Aviso, int32_t AvisoSize);
 VELTRIX_API uint8_t ValidarNIF(const char* NIF, const char* Nombre, const char* TitularNIF,
                                const char* FicheroCertificado, const char* ContrasenyaCertificado, char* NombreSII,
                                int32_t NombreSIISize, char* Error, int32_t ErrorSize);
