@@ -5,7 +5,7 @@
 
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
-#include "taxlib/taxlibTest.h"
+#include "taxlibTest.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

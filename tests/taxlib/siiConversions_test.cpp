@@ -3,7 +3,7 @@
 #include "taxlib/records/siiConversions.h"
 
 #include "framework/data/kxExceptions.h"
-#include "taxlib/taxlibTest.h"
+#include "taxlibTest.h"
 
 #include <QFile>
 #include <QLocale>

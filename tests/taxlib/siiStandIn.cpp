@@ -1,4 +1,4 @@
-#include "taxlib/siiStandIn.h"
+#include "siiStandIn.h"
 
 #include "support/kxTestCertificate.h"
 

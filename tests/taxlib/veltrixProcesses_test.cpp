@@ -1,8 +1,8 @@
 // The library in several processes: four at once against the stand-in,
 // each with its own file, and one killed in mid-call.
 #include "taxlib/records/dmSII.h"
-#include "taxlib/siiStandIn.h"
-#include "taxlib/taxlibTest.h"
+#include "siiStandIn.h"
+#include "taxlibTest.h"
 
 #include "framework/data/kxDataSet.h"
 

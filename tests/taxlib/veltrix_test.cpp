@@ -3,8 +3,8 @@
 // Every request the stand-in receives is validated against the agency's
 // schemas; a test fails when one is not valid.
 #include "taxlib/records/dmSII.h"
-#include "taxlib/siiStandIn.h"
-#include "taxlib/taxlibTest.h"
+#include "siiStandIn.h"
+#include "taxlibTest.h"
 
 #include "support/kxTestCertificate.h"
 
