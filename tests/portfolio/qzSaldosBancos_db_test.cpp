@@ -119,6 +119,19 @@ TEST_F(SaldosBancos, ABlankCodeAnswersZeroWithoutAStatement)
     EXPECT_ANY_THROW(banco.SaldoConciliado(1, QStringLiteral("B1")));
 }
 
+TEST_F(SaldosBancos, WithoutAConnectionItReadsThroughAReadOnlyOneOfItsOwn)
+{
+    Movimiento(1, "B1", "2024-03-01", "D", "100.00");
+    Movimiento(1, "B1", "2024-03-04", "H", "30.00");
+    KxPointSettingsAtTestDatabase(db);
+    TqzSaldoActualBanco actual;
+    EXPECT_EQ(actual.Saldo(1, QStringLiteral("B1")), M("70"));
+    TqzBancoTieneMovimientos ultima;
+    EXPECT_EQ(ultima.UltimaFecha(1, QStringLiteral("B1")), QDateTime(QDate(2024, 3, 4), QTime(0, 0)));
+    ASSERT_NE(actual.Query()->Connection(), conn.get());
+    EXPECT_EQ(actual.Query()->Connection()->Mode(), 1);
+}
+
 TEST_F(SaldosBancos, TheCompanyIsBoundNotWrittenIntoTheStatement)
 {
     TqzSaldoBancoConciliado banco(nullptr, conn.get());
