@@ -307,6 +307,18 @@ TEST_F(Veltrix, MessagesKeepTheKeyWhole)
     EXPECT_EQ(r.Value, 2);
     EXPECT_EQ(r.Error, QStringLiteral("Factura sin Bases Imponibles  A-1 (") + QString(120, u'Ñ') + QStringLiteral(") {Clave:1|1}"));
     EXPECT_GT(r.Error.toUtf8().size(), 255);
+
+    // A buffer too small for the message loses text before the key, never the key.
+    const auto fn = Export<SubmissionFn>("LRFacturasEmitidas");
+    char small[48];
+    char aviso[8];
+    fn(0, TSIIStandIn::HolderNIF().toUtf8().constData(), "EMPRESA", TSIIStandIn::Instance().HolderP12().toUtf8().constData(),
+       TSIIStandIn::Password().toUtf8().constData(), File.toUtf8().constData(), 1, small, sizeof small, aviso, sizeof aviso);
+    const QByteArray cut(small);
+    EXPECT_LT(cut.size(), static_cast<qsizetype>(sizeof small));
+    EXPECT_TRUE(cut.startsWith("Factura sin Bases Imponibles  A-1 (")) << cut.constData();
+    EXPECT_TRUE(cut.endsWith(" {Clave:1|1}")) << cut.constData();
+    EXPECT_TRUE(QString::fromUtf8(cut).toUtf8() == cut); // no character cut in half
 }
 
 } // namespace
