@@ -99,7 +99,8 @@ void RellenarBancos(TBenchDatabase& db)
             const bool debe = n % 3 != 2;
             const Money importe = Money::FromUnits((1 + (int64_t(n) * 7919) % 100000) * 100);
             if (banco == kBancoMedido) SaldoEsperado() += debe ? importe : -importe;
-            ins.Add({Variant(1), Variant(banco), Variant(fecha), Variant(fecha.addDays(1)), Variant(QStringLiteral("%1").arg(1 + n % 17, 2, 10, QChar(u'0'))),
+            ins.Add({Variant(1), Variant(banco), Variant(fecha), Variant(fecha.addDays(1)),
+                     Variant(QStringLiteral("%1").arg(1 + n % 17, 2, 10, QChar(u'0'))),
                      Variant(QStringLiteral("Concepto común %1").arg(n % 17)), Variant(debe ? QStringLiteral("D") : QStringLiteral("H")),
                      Variant(importe), Variant(QStringLiteral("D%1").arg(n % 100000)), Variant(QStringLiteral("R%1").arg(n)),
                      Variant(creado), Variant(creado), Variant(1)});

@@ -27,7 +27,12 @@ protected:
     }
     static std::string Grupo(int empresa, const char* banco, int dia, const char* signo)
     {
-        return QStringLiteral("%1|%2|2024-05-%3T00:00:00|%4").arg(empresa).arg(QLatin1String(banco)).arg(dia, 2, 10, QChar(u'0')).arg(QLatin1String(signo)).toStdString();
+        return QStringLiteral("%1|%2|2024-05-%3T00:00:00|%4")
+            .arg(empresa)
+            .arg(QLatin1String(banco))
+            .arg(dia, 2, 10, QChar(u'0'))
+            .arg(QLatin1String(signo))
+            .toStdString();
     }
 };
 
@@ -127,7 +132,8 @@ TEST_F(BancosMovimientos, TheSumsFollowEveryWriteOfTheMovements)
 
 TEST_F(BancosMovimientos, TheRebuildMakesTheSumsAgainFromTheMovements)
 {
-    KxExecWithDates(*conn, QStringLiteral("INSERT INTO BancosMovimientos (Empresa, Banco, FechaOperacion, SignoOperacion, ImporteOperacion) VALUES "
+    KxExecWithDates(*conn, QStringLiteral("INSERT INTO BancosMovimientos (Empresa, Banco, FechaOperacion, SignoOperacion, "
+                                          "ImporteOperacion) VALUES "
                                           "(1, 'B1', '2024-05-01 00:00:00', 'D', 10.5), (1, 'B1', '2024-05-01 00:00:00', 'D', 4), "
                                           "(1, 'B1', '2024-05-01 00:00:00', 'H', 3), (3, 'B7', '2024-05-09 00:00:00', 'H', 8)"));
     const std::map<std::string, std::string> buenas = BancosSumas(*conn, false);
