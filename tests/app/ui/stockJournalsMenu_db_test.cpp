@@ -242,6 +242,10 @@ TEST_F(StockJournalsMenu, EntriesAndExitsTypedThroughTheMenu)
     EXPECT_EQ(Muestra(w, QStringLiteral("Serie")), QStringLiteral("A"));
     EXPECT_EQ(J(KxFilasRejilla(grid, {QStringLiteral("Tipo Mov."), QStringLiteral("Producto"), QStringLiteral("Lote")})),
               "Entrada|P1|L0001|Salida|P1||Entrada|12345|");
+    // Quantities, prices and amounts in the company's formats: the amount
+    // of 1,25 at 2,50 keeps its third decimal (money shows 2 to 4).
+    EXPECT_EQ(J(KxFilasRejilla(grid, {QStringLiteral("Cantidad"), QStringLiteral("Precio Coste Medio"), QStringLiteral("Importe")})),
+              "10|2,50|25,00|15|2,50|37,50|1,25|2,50|3,125");
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr310_walk_diario.png")),
                       {QStringLiteral("Tornillos"), QStringLiteral("Entrada"), QStringLiteral("Salida"), QString::fromUtf8("Edición")});
 
@@ -262,7 +266,7 @@ TEST_F(StockJournalsMenu, EntriesAndExitsTypedThroughTheMenu)
     // last cost (2,50) and amount.
     for (const char* fila : {"E0001 10-03-2026 P1 Tornillos Central Entrada 10 2,50 25,00",
                              "E0001 10-03-2026 P1 Tornillos Central Salida 15 2,50 37,50",
-                             "E0001 10-03-2026 12345 Queso al peso Central Entrada 1,25 2,50"})
+                             "E0001 10-03-2026 12345 Queso al peso Central Entrada 1,25 2,50 3,125"})
         EXPECT_TRUE(textoDocumento.contains(QString::fromUtf8(fila))) << fila << "\n" << textoDocumento.toStdString();
     CerrarVentana(form.get(), impreso);
 
