@@ -17,7 +17,7 @@ TField* DiF(const TkxDataComponent& dc, const char* name) { return dc.FieldByNam
 
 void DiOpciones(const TkxDataComponent& dc, const char* name, const QStringList& options)
 {
-    *GetFieldAnnex(DiF(dc, name))->GetOptions() = options;
+    OpcionesCampo(DiF(dc, name), options);
 }
 
 } // namespace

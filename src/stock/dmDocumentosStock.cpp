@@ -29,6 +29,12 @@ QStringList SeriesOptions()
     return series;
 }
 
+void OpcionesCampo(TField* campo, const QStringList& opciones)
+{
+    *GetFieldAnnex(campo)->GetOptions() = opciones;
+    campo->SetDisplayFormat(JoinOptions(opciones));
+}
+
 void DecorarCamposCabecera(TkxDataComponent& cabecera)
 {
     using namespace masters;
@@ -60,7 +66,7 @@ void DecorarCamposCabecera(TkxDataComponent& cabecera)
                                                             {"Estado", EstadoDocumentoStockOptions()},
                                                             {"OrigenTipoDoc", OrigenMovimientoOptions()},
                                                             {"DestinoTipoDoc", OrigenMovimientoOptions()}};
-    for (const auto& [name, options] : opciones) *GetFieldAnnex(LsCampo(cabecera, name))->GetOptions() = options;
+    for (const auto& [name, options] : opciones) OpcionesCampo(LsCampo(cabecera, name), options);
 }
 
 void CalcImporteLinea(TkxDataComponent& linea)

@@ -11,12 +11,17 @@
 
 #include <QStringList>
 
+class TField;
 class TkxDataComponent;
 
 namespace stock {
 
 // The series of a document as options: 0 a blank, 1 to 26 "A" to "Z".
 QStringList SeriesOptions();
+// Makes the numeric field an option field of those texts (the value the
+// index, 0 first): every grid, edit control, filter and report over it
+// shows, offers and takes the texts instead of the numbers.
+void OpcionesCampo(TField* campo, const QStringList& opciones);
 // Decorates the fields every stock document's header has: Numero (new
 // only), Serie (required, new only), Fecha and Centro (required),
 // DocumentoExterno, Estado, the links to the documents it was made from

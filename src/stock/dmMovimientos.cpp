@@ -99,7 +99,7 @@ void TdcMovimientos::DefineFields()
     DecorarAtributosVariante(*this);
     WarehouseField(this, kReadOnly);
     readOnly(QStringLiteral("Fecha"), QStringLiteral("Fecha"));
-    *GetFieldAnnex(readOnly(QStringLiteral("Tipo"), QStringLiteral("Tipo")))->GetOptions() = TipoMovimientoOptions();
+    OpcionesCampo(readOnly(QStringLiteral("Tipo"), QStringLiteral("Tipo")), TipoMovimientoOptions());
     auto* lote = CodeField(this, QStringLiteral("NumeroSerie"), QStringLiteral("Lote"));
     lote->GetAnnex()->InputKind = kReadOnly;
     lote->GetAnnex()->NullIfBlank = true;
@@ -108,7 +108,7 @@ void TdcMovimientos::DefineFields()
     auto* origen = Decorate<TkxSmallintField>(QStringLiteral("Origen"), QStringLiteral("Origen"));
     origen->SetRequired(true);
     origen->GetAnnex()->InputKind = kReadOnly;
-    *origen->GetAnnex()->GetOptions() = OrigenMovimientoOptions();
+    OpcionesCampo(origen, OrigenMovimientoOptions());
     readOnly(QStringLiteral("CodigoOrigen"), QStringLiteral("Código Origen"));
     readOnly(QStringLiteral("NombreOrigen"), QStringLiteral("Nombre Origen"), 30);
     SetFormat(readOnly(QStringLiteral("Unidades"), QStringLiteral("Cantidad")), company.FmtCantidad);

@@ -151,10 +151,9 @@ void TdcTraspasosProductosEmbalajes::DefineFields()
         {"TipoCodigoEAN", "Tipo Codigo EAN", kIzquierda, 12},
         {"EAN", "SSCC", 0, 20},
     });
-    *GetFieldAnnex(TrF(*this, "Nivel"))->GetOptions() = QStringList{QStringLiteral("0"), QStringLiteral("1")};
-    *GetFieldAnnex(TrF(*this, "TipoEmbalaje"))->GetOptions() =
-        QStringList{QStringLiteral("Palet ISO"), QStringLiteral("Caja Cartón")};
-    *GetFieldAnnex(TrF(*this, "TipoCodigoEAN"))->GetOptions() = QStringList{QStringLiteral("EAN 128"), QStringLiteral("EAN-13")};
+    OpcionesCampo(TrF(*this, "Nivel"), {QStringLiteral("0"), QStringLiteral("1")});
+    OpcionesCampo(TrF(*this, "TipoEmbalaje"), {QStringLiteral("Palet ISO"), QStringLiteral("Caja Cartón")});
+    OpcionesCampo(TrF(*this, "TipoCodigoEAN"), {QStringLiteral("EAN 128"), QStringLiteral("EAN-13")});
     TField* contenido = AddField(QStringLiteral("CALContenido"), TFieldType::String, 12);
     contenido->SetDisplayLabel(QStringLiteral("Contenido"));
 }

@@ -44,8 +44,6 @@ void TqzDiarioMovProductos::Preparar(int codDiario, const QString& titulo, const
     Edicion = new TpcEdicionDiariosMovProductos(this, Connection());
     Edicion->SetDiario(codDiario);
     TDataSet* cab = Edicion->Cab()->Query();
-    diarios::OpcionesComoTexto(cab);
-    diarios::OpcionesComoTexto(Edicion->Lin()->Query());
     // The lines' columns in characters, narrow enough for the amounts to
     // show beside them.
     for (const auto& [campo, ancho] : {std::pair{"Tipo", 8}, std::pair{"Descripcion", 30}, std::pair{"Atributo1", 8},
@@ -326,15 +324,6 @@ const QList<QList<TCampoCabecera>> kCabecera = {
 QString Texto(const QString& s) { return QString(s).replace(u'\'', QStringLiteral("''")); }
 
 } // namespace
-
-void OpcionesComoTexto(TDataSet* dataSet)
-{
-    for (TField* f : dataSet->Fields()) {
-        TkxFieldAnnex* annex = GetFieldAnnex(f);
-        if (!annex || !annex->HasOptions() || annex->GetOptions()->isEmpty() || !IsNumericField(f) || IsOptionField(f)) continue;
-        f->SetDisplayFormat(JoinOptions(*annex->GetOptions()));
-    }
-}
 
 QString ColumnasLineas(int codDiario)
 {

@@ -90,10 +90,6 @@ namespace diarios {
 
 // The columns of the lines' grid of each kind.
 QString ColumnasLineas(int codDiario);
-// The numeric fields of the data set that carry a list of options (a
-// journal's Serie, Estado and kind, a line's Tipo) shown, offered and typed
-// as their texts ("A", "Edición", "Salida") instead of their numbers.
-void OpcionesComoTexto(TDataSet* dataSet);
 // The window's design (the "Form" of type 1): the header's fields in two
 // rows and the lines' grid beneath.
 QString Diseno(const QString& clase, TDataSet* cabecera, TDataSet* lineas, int codDiario);

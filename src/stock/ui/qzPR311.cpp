@@ -5,7 +5,6 @@
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "stock/dmDiarios.h"
-#include "stock/ui/qzDiariosMovProductos.h"
 
 namespace stock {
 
@@ -19,7 +18,6 @@ void TqzBuscarDiarios::Preparar(const QString& titulo, int codDiario, const QStr
     m_codDiario = codDiario;
     m_ventana = ventana;
     dcCabecera = CreateDataComponent<TdcDiarioMovProductosCab>(this, Connection());
-    diarios::OpcionesComoTexto(dcCabecera->DataSet());
     TkxQueryMaker* def = DesignQueryMaker();
     def->Sources.Add(dcCabecera);
     for (const char* f : {"Numero", "Fecha", "Motivo", "Centro", "Estado", "DocumentoExterno"})

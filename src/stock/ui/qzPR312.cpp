@@ -8,7 +8,6 @@
 #include "framework/windows/kxModulsForm.h"
 #include "products/dmProductos.h"
 #include "stock/dmDiarios.h"
-#include "stock/ui/qzDiariosMovProductos.h"
 
 namespace stock {
 
@@ -28,7 +27,6 @@ TqrDiarioMovProductos::TqrDiarioMovProductos(QObject* owner, int codDiario, cons
     dcCabecera = CreateDataComponent<TdcDiarioMovProductosCab>(this, conexion);
     dcLineas = CreateDataComponent<TdcDiarioMovProductosLin>(this, conexion);
     dcProductos = CreateDataComponent<products::TdcProductos>(this, conexion);
-    for (TDataSet* ds : {dcCabecera->DataSet(), dcLineas->DataSet()}) diarios::OpcionesComoTexto(ds);
     GetSources().Add(dcCabecera);
     GetSources().Add(dcLineas);
     GetSources().Add(dcProductos);

@@ -33,6 +33,8 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/productsSchema.h"
 #include "stock/dmDiarios.h"
+#include "stock/dmMovimientos.h"
+#include "stock/dmTraspasos.h"
 #include "stock/pcEdicionDiariosMovProductos.h"
 #include "stock/stockSchema.h"
 #include "support/kxTestConnection.h"
@@ -244,6 +246,57 @@ TEST_F(VentanasDiarios, FindWindowsKeepToTheirKind)
     EXPECT_EQ(r->Title(), QStringLiteral("Buscar Regularizaciones"));
     r->BuildQuery();
     EXPECT_EQ(Numeros(r->QueryMaker()->GetQuery()), QStringList{QStringLiteral("R1")});
+}
+
+// The stock components' option fields carry their texts, so that any
+// window over them shows, offers and takes the texts: each field's value
+// read as the framework reads an option field, and a find window's rows.
+TEST_F(VentanasDiarios, OptionFieldsCarryTheirTexts)
+{
+    struct TCaso {
+        TkxDataComponent* dc;
+        const char* campo;
+        int valor;
+        const char* texto;
+    };
+    QObject dueno;
+    auto* cab = CreateDataComponent<TdcDiarioMovProductosCab>(&dueno, conn.get());
+    auto* lin = CreateDataComponent<TdcDiarioMovProductosLin>(&dueno, conn.get());
+    auto* mov = CreateDataComponent<TdcMovimientos>(&dueno, conn.get());
+    auto* tra = CreateDataComponent<TdcTraspasosProductosCab>(&dueno, conn.get());
+    auto* emb = CreateDataComponent<TdcTraspasosProductosEmbalajes>(&dueno, conn.get());
+    const TCaso casos[] = {
+        {cab, "CodDiario", 0, "Ent/Sal"},          {cab, "CodDiario", 1, "Regularización"},
+        {cab, "Serie", 1, "A"},                    {cab, "Serie", 26, "Z"},
+        {cab, "Estado", 0, "Edición"},             {cab, "Estado", 1, "Finalizado"},
+        {cab, "OrigenTipoDoc", 5, "Venta"},        {cab, "DestinoTipoDoc", 8, "OT"},
+        {lin, "Tipo", 0, "Entrada"},               {lin, "Tipo", 1, "Salida"},
+        {mov, "Tipo", 1, "Salida"},                {mov, "Origen", 1, "Regulariz"},
+        {mov, "Origen", 3, "Producción"},          {mov, "Origen", 6, ""},
+        {tra, "Serie", 2, "B"},                    {tra, "Estado", 1, "Finalizado"},
+        {tra, "OrigenTipoDoc", 4, "Compra"},       {emb, "TipoEmbalaje", 1, "Caja Cartón"},
+        {emb, "TipoCodigoEAN", 0, "EAN 128"},      {emb, "TipoCodigoEAN", 1, "EAN-13"},
+    };
+    for (const TCaso& c : casos) {
+        const TField* f = c.dc->FieldByName(QString::fromLatin1(c.campo));
+        const std::string donde = "case " + std::to_string(&c - casos) + " " + c.campo;
+        EXPECT_TRUE(IsOptionField(f)) << donde;
+        EXPECT_EQ(GetOptionText(c.valor, f->DisplayFormat()), QString::fromUtf8(c.texto)) << donde << " " << c.valor;
+    }
+
+    // The find window over the headers shows the states as texts.
+    Diario(0, "E1", 9);
+    Diario(0, "E2", 9, 1);
+    auto* e = Open<TqzPR311>(QStringLiteral("TqzPR311"));
+    ASSERT_NE(e, nullptr);
+    e->BuildQuery();
+    TDataSet* ds = e->QueryMaker()->GetQuery();
+    QStringList estados;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        estados << ds->FieldByName(QStringLiteral("Numero"))->AsString().trimmed() + u'=' +
+                       ds->FieldByName(QStringLiteral("Estado"))->DisplayText();
+    estados.sort();
+    EXPECT_EQ(estados, (QStringList{QString::fromUtf8("E1=Edición"), QStringLiteral("E2=Finalizado")}));
 }
 
 // The listings read the lines of their kind only.
