@@ -1012,3 +1012,72 @@ TEST_F(Veltrix, PaymentsQuery)
 }
 
 } // namespace
+
+namespace {
+
+QString RegistroRecibida(const char* num, const char* contraparte, const char* desglose)
+{
+    return QStringLiteral("<siiLRRC:RegistroRespuestaConsultaLRFacturasRecibidas><siiLRRC:IDFactura><sii:IDEmisorFactura>%2"
+                          "</sii:IDEmisorFactura><sii:NumSerieFacturaEmisor>%1</sii:NumSerieFacturaEmisor>"
+                          "<sii:FechaExpedicionFacturaEmisor>01-02-2019</sii:FechaExpedicionFacturaEmisor></siiLRRC:IDFactura>"
+                          "<siiLRRC:DatosFacturaRecibida><sii:TipoFactura>F1</sii:TipoFactura>"
+                          "<sii:ClaveRegimenEspecialOTrascendencia>01</sii:ClaveRegimenEspecialOTrascendencia>"
+                          "<sii:DescripcionOperacion>Compra</sii:DescripcionOperacion><sii:DesgloseFactura>%3</sii:DesgloseFactura>"
+                          "<sii:Contraparte><sii:NombreRazon>Proveedor %1</sii:NombreRazon>%2</sii:Contraparte>"
+                          "<sii:FechaRegContable>03-02-2019</sii:FechaRegContable><sii:CuotaDeducible>21.00</sii:CuotaDeducible>"
+                          "</siiLRRC:DatosFacturaRecibida><siiLRRC:DatosPresentacion><sii:NIFPresentador>12345678Z</sii:NIFPresentador>"
+                          "<sii:TimestampPresentacion>04-02-2019 09:00:00</sii:TimestampPresentacion></siiLRRC:DatosPresentacion>"
+                          "<siiLRRC:EstadoFactura><siiLRRC:TimestampUltimaModificacion>05-02-2019 10:00:00"
+                          "</siiLRRC:TimestampUltimaModificacion><siiLRRC:EstadoRegistro>Correcta</siiLRRC:EstadoRegistro>"
+                          "</siiLRRC:EstadoFactura></siiLRRC:RegistroRespuestaConsultaLRFacturasRecibidas>")
+        .arg(QString::fromLatin1(num), QString::fromLatin1(contraparte), QString::fromLatin1(desglose));
+}
+
+QString PaginaRecibidas(const QString& records, const char* more)
+{
+    return QStringLiteral("<siiLRRC:RespuestaConsultaLRFacturasRecibidas xmlns:siiLRRC=\"https://www2.agenciatributaria.gob.es/"
+                          "static_files/common/internet/dep/aplicaciones/es/aeat/ssii/fact/ws/RespuestaConsultaLR.xsd\" "
+                          "xmlns:sii=\"https://www2.agenciatributaria.gob.es/static_files/common/internet/dep/aplicaciones/"
+                          "es/aeat/ssii/fact/ws/SuministroInformacion.xsd\"><siiLRRC:PeriodoLiquidacion><sii:Ejercicio>2019"
+                          "</sii:Ejercicio><sii:Periodo>02</sii:Periodo></siiLRRC:PeriodoLiquidacion><siiLRRC:IndicadorPaginacion>%1"
+                          "</siiLRRC:IndicadorPaginacion><siiLRRC:ResultadoConsulta>ConDatos</siiLRRC:ResultadoConsulta>%2"
+                          "</siiLRRC:RespuestaConsultaLRFacturasRecibidas>")
+        .arg(QString::fromLatin1(more), records);
+}
+
+// The received invoices of a month: a foreign supplier last on a page gives
+// the next page's key with IDOtro; reverse-charge lines give "S2".
+TEST_F(Veltrix, ReceivedQuery)
+{
+    const char* iva = "<sii:DesgloseIVA><sii:DetalleIVA><sii:TipoImpositivo>21</sii:TipoImpositivo><sii:BaseImponible>100.00"
+                      "</sii:BaseImponible><sii:CuotaSoportada>21.00</sii:CuotaSoportada></sii:DetalleIVA></sii:DesgloseIVA>";
+    const char* isp = "<sii:InversionSujetoPasivo><sii:DetalleIVA><sii:TipoImpositivo>21</sii:TipoImpositivo><sii:BaseImponible>"
+                      "50.00</sii:BaseImponible><sii:CuotaSoportada>10.50</sii:CuotaSoportada></sii:DetalleIVA>"
+                      "</sii:InversionSujetoPasivo>";
+    const char* nif = "<sii:NIF>B11111119</sii:NIF>";
+    const char* otro = "<sii:IDOtro><sii:CodigoPais>FR</sii:CodigoPais><sii:IDType>02</sii:IDType><sii:ID>FR44732829320</sii:ID></sii:IDOtro>";
+    TSIIStandIn::Instance().Reset(Plan({PaginaRecibidas(RegistroRecibida("R-1", nif, iva) + RegistroRecibida("R-2", otro, isp), "S"),
+                                        PaginaRecibidas(RegistroRecibida("R-3", nif, iva), "N")}));
+    const Result r = Query("LRFacturasRecibidasConsulta", 2019, 2);
+    EXPECT_EQ(r.Error, QString());
+    EXPECT_EQ(r.Value, 3);
+    const QList<QByteArray> requests = TSIIStandIn::Instance().Requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(Texts(requests[1], QStringLiteral("ID")), QStringList{u"FR44732829320"_qs});
+    EXPECT_EQ(Texts(requests[1], QStringLiteral("NumSerieFacturaEmisor")), QStringList{u"R-2"_qs});
+    EXPECT_EQ(Texts(requests[1], QStringLiteral("NombreRazon")).join(u'|'), u"EMPRESA DE PRUEBA SL|Proveedor R-2");
+    std::unique_ptr<TdmFrasRecibidaSII> back(CreateClientDataSet<TdmFrasRecibidaSII>(nullptr));
+    back->LoadFromFile(File);
+    TDataSet* ds = back->DataSet();
+    ds->First();
+    ds->Next();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("TipoNoExenta"))->AsString(), u"S2");
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Base1"))->AsCurrency(), M("50"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ContraPartePais"))->AsString(), u"FR");
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ClaseFactura"))->AsString(), u"cfrInversionSujetoPasivo");
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("PeriodoMes"))->AsInteger(), 2);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("CuotaDeducible"))->AsCurrency(), M("21"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SII_EstadoCuadre"))->AsInteger(), 1); // absent: the schema's first value
+}
+
+} // namespace
