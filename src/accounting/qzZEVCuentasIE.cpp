@@ -1,6 +1,7 @@
 #include "accounting/qzZEVCuentasIE.h"
 
 #include "accounting/dmZEVCuentas.h"
+#include "accounting/qzZEVModelosAsientoIE.h"
 #include "accounting/zevUtils.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
@@ -16,12 +17,6 @@ const QString kCabecera = QStringLiteral("[ZEV CUENTAS]");
 const QString kVersion = QStringLiteral("1.0");
 const QString kEtiquetaCuenta = QStringLiteral("[CTA]");
 
-bool EsEntero(TFieldType type)
-{
-    return type == TFieldType::Smallint || type == TFieldType::Integer || type == TFieldType::Word ||
-           type == TFieldType::Largeint;
-}
-
 // The field's own text: numbers with the decimal comma, dates dd-mm-yyyy,
 // options as their numbers.
 QString TextoCampo(const TField* f)
@@ -32,12 +27,11 @@ QString TextoCampo(const TField* f)
 }
 
 // The text back into the field; options are read as their numbers.
+// An empty text is kept as an empty text.
 void AsignarTexto(TField* f, const QString& text)
 {
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok);
-    if (EsEntero(f->DataType()) && ok) f->SetAsInteger(n);
-    else f->SetAsString(text);
+    if (text.isEmpty()) f->SetAsString(text);
+    else AsignarTextoDefinicion(f, text);
 }
 
 } // namespace

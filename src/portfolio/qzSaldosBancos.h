@@ -1,15 +1,13 @@
 // The balance questions on a bank's movements: its last movement's date,
 // its current balance (read from the kept sums per bank, day and sign,
-// dmBancosMovimientos.h) and its reconciled and unreconciled balances, and
-// those of its ledger account's entry lines. A balance is always debits
+// dmBancosMovimientos.h). The reconciled and unreconciled balances, which
+// read the accounting's reconciliation links, are the accounting's
+// (accounting/qzSaldosBancosConciliados.h), on the same base. A balance is always debits
 // ("D") less credits ("H"). Each component reads through the connection
 // given, else through a read-only connection of its own; it prepares its
 // statement once and binds the company and the code at every call. A code
 // blank once trimmed answers 0 without reaching the database; a question
 // without rows answers 0 (a null date). Database errors reach the caller.
-// The reconciled balances read the accounting's reconciliation links
-// (BancosMovimientosConciliacion) and journal lines (ZEVAsientosLin) by
-// name: the accounting stands above this library and makes the links.
 #pragma once
 
 #include "framework/data/kxMoney.h"
@@ -69,35 +67,8 @@ private:
     const QString m_sql;
 };
 
-// A reconciled balance and its unreconciled counterpart: the rows linked by
-// at least one reconciliation row of the company (a row linked several
-// times counts once) and those linked by none; the two add up to the
-// balance of all the rows. The code is a bank's (TqzSaldoBancoConciliado)
-// or a ledger account's (TqzSaldoCuentaBancoConciliado).
-class TqzSaldoConciliado : public TqzBancoConsulta {
-public:
-    Money SaldoConciliado(int empresa, const QString& codigo) { return Importe(m_conciliado, empresa, codigo); }
-    Money SaldoNoConciliado(int empresa, const QString& codigo) { return Importe(m_noConciliado, empresa, codigo); }
-
-protected:
-    // The two texts made by `sql` for the connection's dialect, linked or not.
-    TqzSaldoConciliado(QObject* owner, TkxConnection* connection, QString (*sql)(const TkxDialect&, bool));
-
-private:
-    const QString m_conciliado;
-    const QString m_noConciliado;
-};
-
-// Over a bank's movements.
-class TqzSaldoBancoConciliado : public TqzSaldoConciliado {
-public:
-    explicit TqzSaldoBancoConciliado(QObject* owner = nullptr, TkxConnection* connection = nullptr);
-};
-
-// Over the journal's lines of a ledger account (the bank's).
-class TqzSaldoCuentaBancoConciliado : public TqzSaldoConciliado {
-public:
-    explicit TqzSaldoCuentaBancoConciliado(QObject* owner = nullptr, TkxConnection* connection = nullptr);
-};
+// Debits less credits of a sign column ("D"/"H") and an amount column,
+// summed exactly (null over no rows).
+QString DebeMenosHaber(const TkxDialect& d, const char* signo, const char* importe);
 
 } // namespace portfolio

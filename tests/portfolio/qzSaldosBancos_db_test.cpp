@@ -8,6 +8,7 @@
 #include "portfolio/qzSaldosBancos.h"
 
 #include "accounting/dmZEVConciliacion.h"
+#include "accounting/qzSaldosBancosConciliados.h"
 #include "bancosMovimientosDb.h"
 
 #include "framework/data/kxDBQuery.h"
@@ -17,6 +18,8 @@
 namespace {
 
 using namespace portfolio;
+using accounting::TqzSaldoBancoConciliado;
+using accounting::TqzSaldoCuentaBancoConciliado;
 
 class SaldosBancos : public BancosMovimientosDatabase {
 protected:
