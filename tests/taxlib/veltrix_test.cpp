@@ -1081,3 +1081,30 @@ TEST_F(Veltrix, ReceivedQuery)
 }
 
 } // namespace
+
+namespace {
+
+// Modification and cancellation: "A1" in the header; the cancellation sends
+// only period and identity, and its answer lines reach their records.
+TEST_F(Veltrix, ModificationAndCancellation)
+{
+    Emitidas({"A-1", "A-2"})->SaveToFile(File);
+    EXPECT_EQ(Submit(1).Error, QString());
+    EXPECT_EQ(Texts(TSIIStandIn::Instance().Requests().value(0), QStringLiteral("TipoComunicacion")), QStringList{u"A1"_qs});
+    TSIIStandIn::Instance().Reset(QStringLiteral(R"([{"action": "lines", "estados": ["Correcto", "Incorrecto"]}])"));
+    const Result r = Submit(2);
+    EXPECT_EQ(r.Error, QString());
+    EXPECT_EQ(r.Value, 1);
+    const QByteArray request = TSIIStandIn::Instance().Requests().value(0);
+    EXPECT_EQ(Texts(request, QStringLiteral("RegistroLRBajaExpedidas")).size(), 2);
+    EXPECT_TRUE(Texts(request, QStringLiteral("TipoComunicacion")).isEmpty());
+    EXPECT_TRUE(Texts(request, QStringLiteral("FacturaExpedida")).isEmpty());
+    std::unique_ptr<TdmFrasEmitidasSII> back(CreateClientDataSet<TdmFrasEmitidasSII>(nullptr));
+    back->LoadFromFile(File);
+    TDataSet* ds = back->DataSet();
+    ds->Last();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("SII_EstadoRegistro"))->AsInteger(), 2);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("RecepcionConfirmada"))->AsInteger(), 1);
+}
+
+} // namespace
