@@ -125,7 +125,8 @@ void TqzPV002::mfOnCreate()
     mnuProveedor->addSeparator();
     item(QStringLiteral("Tarifas..."), QStringLiteral("actTarifas"), QStringLiteral("TqzPV007"));
     mnuProveedor->addSeparator();
-    item(QStringLiteral("Transferencias"), QStringLiteral("actTransferencias"), QStringLiteral("TqzPV005"));
+    AddAction(QStringLiteral("Transferencias"), mnuProveedor, 0, QStringLiteral("actTransferencias"), QString(),
+              [this] { Transferencias(); });
     AddAction(QStringLiteral("Direccion Postal"), mnuProveedor, 0, QStringLiteral("actDireccionPostal"), QString(), [this] {
         ShowTextFormOf(dcProveedores->DataSet(), QStringLiteral("DireccionPostal"), true);
     });
@@ -178,7 +179,7 @@ void TqzPV002::PrepararCampos()
     };
     boton("DireccionPostal", [this] { ShowTextFormOf(dcProveedores->DataSet(), QStringLiteral("DireccionPostal"), true); });
     boton("Responsable", [this] { OpenForProveedor(QStringLiteral("TqzPV009")); });
-    boton("CtaPago", [this] { OpenForProveedor(QStringLiteral("TqzPV005")); });
+    boton("CtaPago", [this] { Transferencias(); });
     boton("CPostal", [this] {
         const QString cp = dcProveedores->FieldByName(QStringLiteral("CPostal"))->AsString().trimmed();
         if (const std::optional<masters::TLugarCodigoPostal> lugar = masters::ElegirLugarCodigoPostal(cp))
@@ -301,6 +302,15 @@ TkxModuleForm* TqzPV002::OpenForProveedor(const QString& className, bool save, b
     }
     window->ShowModule();
     return window;
+}
+
+void TqzPV002::Transferencias()
+{
+    // The look-up key of the payment account: the supplier and its code.
+    PostPendingChanges();
+    const QString cuenta = Codigo() ? dcProveedores->FieldByName(QStringLiteral("CtaPago"))->AsString() : QString();
+    OpenForProveedor(QStringLiteral("TqzPV005"), false, false,
+                     Variant(VariantList{Variant(static_cast<long long>(Codigo())), Variant(cuenta)}));
 }
 
 void TqzPV002::NuevoDocumento(const QString& className)

@@ -49,6 +49,9 @@ public:
     // supplier is saved first when asked; modal when asked.
     TkxModuleForm* OpenForProveedor(const QString& className, bool save = true, bool modal = false, const Variant& valor = Variant());
     void EnviarEMail();
+    // "Transferencias" (and the button of CtaPago): the payment accounts'
+    // window with the supplier and its payment account as link value.
+    void Transferencias();
     // The supplier's code; 0 when there is none.
     int Codigo() const;
 

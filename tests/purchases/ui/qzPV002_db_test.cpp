@@ -19,6 +19,8 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxLinkedFiles.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxModulesXML.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxStop.h"
@@ -33,7 +35,9 @@
 #include "purchases/purchasesSchema.h"
 #include "stock/stockSchema.h"
 
+#include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -420,6 +424,65 @@ TEST_F(SupplierCard, TheCardOpensOnTheSupplierSeenLast)
     TqzPV002* again = Ficha();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Codigo(), 2);
+}
+
+// The menus in their order with their shortcuts; the windows of other
+// parts open by class name, and until they exist the factory says so.
+TEST_F(SupplierCard, TheMenusAndTheWindowsTheyOpenByClassName)
+{
+    Proveedor(1, "Uno", "CtaPago='C1'");
+    TqzPV002* w = Ficha(1);
+    ASSERT_NE(w, nullptr);
+    const auto entradas = [w](const char* nombre) {
+        QStringList l;
+        const QMenu* menu = w->findChild<QMenu*>(QString::fromLatin1(nombre));
+        if (!menu) return QStringLiteral("<sin menú>");
+        for (const QAction* a : menu->actions())
+            l << (a->isSeparator() ? QStringLiteral("-")
+                                   : (a->text() + (a->shortcut().isEmpty() ? QString() : u' ' + a->shortcut().toString())));
+        return l.join(u'|');
+    };
+    EXPECT_EQ(entradas("mnuHistorico"), QStringLiteral("Compras|-|Estadísticas"));
+    EXPECT_EQ(entradas("mnuProveedor"), QStringLiteral("Contactos|Notas|-|Archivos Vinculados Alt+F6|Vínculos|-|Tarifas...|-|"
+                                                       "Transferencias|Direccion Postal|-|Extracto Contable Alt+F3"));
+    EXPECT_EQ(entradas("mnuAcciones"), QStringLiteral("Nuevo F6|Asignar Codigo Automático|-|Copiar Modelo Ctrl+F7|-|Pedido Nuevo|"
+                                                      "Albaran Nuevo|-|Enviar EMail...|Imprimir Etiqueta..."));
+    for (const char* clase : {"TqzPV009", "TqzPV003", "TqzPV008", "TqzPV007", "TqzPV002H"}) {
+        SCOPED_TRACE(clase);
+        try {
+            w->OpenForProveedor(QString::fromLatin1(clase), false);
+            ADD_FAILURE() << "opened";
+        } catch (const EkxBase& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(clase))) << e.Message().toStdString();
+        }
+    }
+}
+
+// A delete is refused while the supplier's linked-files folder holds
+// files; emptied, the supplier and its folder go.
+TEST_F(SupplierCard, ADeleteIsRefusedWhileTheLinkedFilesFolderHoldsFiles)
+{
+    QTemporaryDir root;
+    const QString saved = CompanyOptions().CarpetaVinculos;
+    CompanyOptions().CarpetaVinculos = root.path();
+    Proveedor(8, "Ocho");
+    const QString folder = LinkedFolderPath(QStringLiteral("Proveedores\\8"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/contrato.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TqzPV002* w = Ficha(8);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->LinkedFilesFolder(), QStringLiteral("Proveedores\\8"));
+    answer = mrYes; // "¿Borrar?"
+    EXPECT_THROW(w->DeleteRecord(), EStop);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo FROM Proveedores")), QStringList{QStringLiteral("8")});
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/contrato.pdf")));
+    w->DeleteRecord();
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo FROM Proveedores")), QStringList());
+    EXPECT_FALSE(QDir(folder).exists());
+    CompanyOptions().CarpetaVinculos = saved;
 }
 
 // data/designs/PV002.xml is the design the card ships, as the program's
