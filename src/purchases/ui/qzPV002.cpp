@@ -208,6 +208,15 @@ void TqzPV002::PrepararCampos()
     connect(correo, &QAction::triggered, this, [this] { EnviarEMail(); });
     pmEMail->setDefaultAction(correo);
     for (const char* name : {"EMail1", "EMail2"}) GetFieldAnnex(dcProveedores->FieldByName(QString::fromLatin1(name)))->PopupMenu = pmEMail;
+
+    pmPaginaWeb = new QMenu(this);
+    QAction* web = pmPaginaWeb->addAction(QStringLiteral("Explorar Página WEB..."));
+    connect(web, &QAction::triggered, this, [this] {
+        const QString address = dcProveedores->FieldByName(QStringLiteral("PaginaWeb"))->AsString().trimmed();
+        if (!address.isEmpty()) OpenWebAddress(address);
+    });
+    pmPaginaWeb->setDefaultAction(web);
+    GetFieldAnnex(dcProveedores->FieldByName(QStringLiteral("PaginaWeb")))->PopupMenu = pmPaginaWeb;
 }
 
 void TqzPV002::LoadUserSettings()

@@ -67,6 +67,7 @@ public:
     // The code field's pop-up: "Asignar Automático", "Contadores...".
     QMenu* pmCodigo = nullptr;
     QMenu* pmEMail = nullptr;
+    QMenu* pmPaginaWeb = nullptr;
 
 private:
     void PrepararCampos();

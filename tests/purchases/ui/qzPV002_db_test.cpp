@@ -447,6 +447,15 @@ TEST_F(SupplierCard, TheMenusAndTheWindowsTheyOpenByClassName)
                                                        "Transferencias|Direccion Postal|-|Extracto Contable Alt+F3"));
     EXPECT_EQ(entradas("mnuAcciones"), QStringLiteral("Nuevo F6|Asignar Codigo Automático|-|Copiar Modelo Ctrl+F7|-|Pedido Nuevo|"
                                                       "Albaran Nuevo|-|Enviar EMail...|Imprimir Etiqueta..."));
+    // The fields' pop-ups.
+    const auto emergente = [](const QMenu* menu) {
+        QStringList l;
+        for (const QAction* a : menu->actions()) l << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return l.join(u'|') + QStringLiteral(" (") + (menu->defaultAction() ? menu->defaultAction()->text() : QString()) + u')';
+    };
+    EXPECT_EQ(emergente(w->pmCodigo), QStringLiteral("Asignar Automático|-|Contadores... (Asignar Automático)"));
+    EXPECT_EQ(emergente(w->pmEMail), QStringLiteral("Enviar EMail... (Enviar EMail...)"));
+    EXPECT_EQ(emergente(w->pmPaginaWeb), QStringLiteral("Explorar Página WEB... (Explorar Página WEB...)"));
     for (const char* clase : {"TqzPV009", "TqzPV003", "TqzPV008", "TqzPV007", "TqzPV002H"}) {
         SCOPED_TRACE(clase);
         try {
