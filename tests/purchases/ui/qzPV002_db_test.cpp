@@ -12,6 +12,7 @@
 #include "purchases/ui/pcFichaProveedores.h"
 #include "purchases/ui/purchasesUiLibrary.h"
 #include "purchases/ui/qzPV002.h"
+#include "purchases/ui/qzPV002M.h"
 #include "purchases/ui/qzPV010.h"
 
 #include "accounting/accountingSchema.h"
@@ -25,6 +26,7 @@
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxStop.h"
 #include "framework/windows/kxApplication.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "masters/dmContadores.h"
 #include "masters/qzParametrosEmpresa.h"
@@ -40,6 +42,7 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace purchases;
 
@@ -395,6 +398,48 @@ TEST_F(SupplierCard, TheModelIsCopiedOnlyIntoANewSupplier)
     EXPECT_EQ(Value(w, "Codigo") + u'|' + Value(w, "Nombre") + u'|' + Value(w, "NombreFiscal") + u'|' + Value(w, "Pais") + u'|' +
                   Value(w, "CuentaContable") + u'|' + Value(w, "Operador"),
               QStringLiteral("1|Modelo|Modelo SL|FR|40000001|"));
+    w->dcProveedores->Cancel();
+}
+
+// "Copiar Modelo" (Ctrl+F7) asks the model in "Copiar Proveedor Modelo",
+// which remembers this user's last choice, and copies it into the new
+// supplier.
+TEST_F(SupplierCard, TheModelIsAskedRememberedAndCopied)
+{
+    Proveedor(50, "Modelo", "NombreFiscal='Modelo SL';Pais='FR'");
+    for (int round = 0; round < 2; ++round) {
+        auto* m = dynamic_cast<TqzPV002M*>(CreateModule(QStringLiteral("TqzPV002M")));
+        ASSERT_NE(m, nullptr);
+        m->ShowModule();
+        QApplication::processEvents();
+        EXPECT_EQ(m->Title(), QStringLiteral("Copiar Proveedor Modelo"));
+        EXPECT_EQ(m->GetModelCode(), round == 0 ? 0 : 50);
+        m->OptionSheet->NodeByName(QStringLiteral("ProveedorModelo"))->SetValue(Variant(50));
+        m->Execute();
+        EXPECT_EQ(m->ModalResult(), mrOk);
+        m->close();
+        FlushDeletes();
+    }
+    TqzPV002* w = Ficha(50);
+    ASSERT_NE(w, nullptr);
+    Nuevo(w);
+    // The dialog, when it shows, accepted with the model it proposes.
+    QTimer aceptar;
+    bool visto = false;
+    QObject::connect(&aceptar, &QTimer::timeout, [&visto] {
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* m = dynamic_cast<TqzPV002M*>(top); m && m->isVisible() && !visto) {
+                visto = m->GetModelCode() == 50;
+                m->Execute();
+            }
+    });
+    aceptar.start(20);
+    w->actCopiarModelo->trigger();
+    aceptar.stop();
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(Value(w, "Codigo") + u'|' + Value(w, "Nombre") + u'|' + Value(w, "NombreFiscal") + u'|' + Value(w, "Pais") + u'|' +
+                  Value(w, "CuentaContable"),
+              QStringLiteral("1|Modelo|Modelo SL|FR|40000001"));
     w->dcProveedores->Cancel();
 }
 
