@@ -5,6 +5,8 @@
 #include "framework/data/kxFields.h"
 #include "framework/windows/kxUMFData.h"
 
+#include <algorithm>
+
 namespace accounting::disenos {
 
 void TTextoDiseno::Linea(int nivel, const QString& text) { FLineas << QString(nivel * 2, u' ') + text; }
@@ -50,6 +52,58 @@ void EtiquetaEdit(TTextoDiseno& t, int nivel, const TEtiquetaEdit& e)
     t.Linea(nivel + 1, QStringLiteral("DataSource = ") + e.Fuente);
     t.Linea(nivel + 1, QStringLiteral("DataField = '%1'").arg(e.Campo));
     t.Linea(nivel, QStringLiteral("end"));
+}
+
+namespace {
+
+int AnchoCampo(const TField* f)
+{
+    switch (f->DataType()) {
+    // A short code keeps room for its button (the postal code's five digits).
+    case TFieldType::String: return std::clamp(7 * f->DisplayWidth() + 12, 64, 250);
+    case TFieldType::DateTime:
+    case TFieldType::Date: return 110;
+    default: return 90;
+    }
+}
+
+} // namespace
+
+void PaginasCampos(TTextoDiseno& t, TDataSet* ds, const QList<TPaginaCampos>& paginas)
+{
+    const QString fuente = QStringLiteral("DS") + TkxMFData::DataSetDesignName(ds);
+    t.Linea(2, QStringLiteral("object PageControl: TkxPageControl"));
+    t.Linea(3, QStringLiteral("Align = alClient"));
+    t.Linea(3, QStringLiteral("TabOrder = 0"));
+    int orden = 0;
+    for (int n = 0; n < paginas.size(); ++n) {
+        const TPaginaCampos& p = paginas[n];
+        t.Linea(3, QStringLiteral("object TabSheet%1: TTabSheet").arg(n + 1));
+        t.Linea(4, QStringLiteral("Caption = '%1'").arg(Literal(QString::fromUtf8(p.Titulo))));
+        for (int c = 0; c < p.Columnas.size(); ++c) {
+            const int x = 8 + c * 430;
+            int y = 10;
+            for (const char* name : p.Columnas[c]) {
+                const TField* f = ds->FindField(QString::fromLatin1(name));
+                if (!f) continue;
+                TEtiquetaEdit e;
+                e.Nombre = e.Campo = QString::fromLatin1(name);
+                e.Etiqueta = f->DisplayLabel();
+                e.Left = x;
+                e.Top = y;
+                e.AnchoEtiqueta = 150;
+                e.Derecha = true;
+                e.LeftEdit = x + 156;
+                e.AnchoEdit = AnchoCampo(f);
+                e.Orden = orden++;
+                e.Fuente = fuente;
+                EtiquetaEdit(t, 4, e);
+                y += 24;
+            }
+        }
+        t.Linea(3, QStringLiteral("end"));
+    }
+    t.Linea(2, QStringLiteral("end"));
 }
 
 void PanelFilas(TTextoDiseno& t, const QString& nombre, const QString& align, int ancho, int alto, TDataSet* ds,

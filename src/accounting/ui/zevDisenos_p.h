@@ -51,6 +51,16 @@ struct TEtiquetaEdit {
 };
 void EtiquetaEdit(TTextoDiseno& t, int nivel, const TEtiquetaEdit& e);
 
+// Pages of labelled edits in columns: a page control (level 2) with a tab
+// per page, each column 430 wide, one field of the dataset a row below the
+// other, its label right-aligned 150 wide and its edit as wide as the field
+// needs; a field the dataset lacks is skipped.
+struct TPaginaCampos {
+    const char* Titulo;
+    QList<QList<const char*>> Columnas;
+};
+void PaginasCampos(TTextoDiseno& t, TDataSet* ds, const QList<TPaginaCampos>& paginas);
+
 // A field of a row of labelled edits: each edit follows the one before, after
 // its label.
 struct TCampoFila {

@@ -5,6 +5,11 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "treasury/treasuryLibrary.h"
+#include "treasury/ui/qzCA003.h"
+#include "treasury/ui/qzCA005.h"
+#include "treasury/ui/qzCA400Base.h"
+#include "treasury/ui/qzCA401.h"
+#include "treasury/ui/qzCA401D.h"
 
 namespace treasury {
 
@@ -12,6 +17,17 @@ namespace {
 
 void Register()
 {
+    // The bill to pay and to collect, with the dialogs of their
+    // collection or payment and of a return unpaid.
+    RegisterModuleClass<TqzCA401>();
+    RegisterModuleClass<TqzCA601>();
+    RegisterModuleClass<TqzCA401D>();
+    RegisterModuleClass<TqzCA401I>();
+    // The bank card and listing, and the bill finders.
+    RegisterModuleClass<TqzCA003>();
+    RegisterModuleClass<TqzCA005>();
+    RegisterModuleClass<TqzCA402>();
+    RegisterModuleClass<TqzCA602>();
 }
 
 } // namespace

@@ -64,6 +64,28 @@ protected:
     QStringList Rows(const QString& sql) { return KxQueryRows(*form->Connection(), sql, true); }
     void Exec(const QString& sql) { form->Connection()->ExecuteDirect(sql); }
     QString Fecha(const QDate& d) { return form->Connection()->Dialect().DateTimeLiteral(QDateTime(d, QTime(0, 0))); }
+    // The walk's company's fiscal year of the calendar year, unless it has it.
+    void EjercicioNatural(int ano)
+    {
+        if (Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVEjercicios WHERE Empresa = %1 AND Ejercicio = %2").arg(e).arg(ano)) ==
+            QStringList{QStringLiteral("0")})
+            Exec(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre) "
+                                "VALUES (%1, %2, 0, %3, %4)")
+                     .arg(e)
+                     .arg(ano)
+                     .arg(Fecha(QDate(ano, 1, 1)), Fecha(QDate(ano, 12, 31))));
+    }
+    // Accounts of the walk's company's chart (code and title), those it
+    // lacks.
+    void CuentasQueFalten(std::initializer_list<std::pair<const char*, const char*>> cuentas)
+    {
+        for (const auto& [cuenta, titulo] : cuentas)
+            if (Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVCuentas WHERE Empresa = %1 AND Cuenta = '%2'").arg(e).arg(QLatin1String(cuenta))) ==
+                QStringList{QStringLiteral("0")})
+                Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus) VALUES (%1, '%2', '%3', 0)")
+                         .arg(e)
+                         .arg(QLatin1String(cuenta), QLatin1String(titulo)));
+    }
     // Customer 1 of the walk's company, paying "Contado", in the VAT regime given.
     void ClienteContado(const char* nombre, int regimenIVA)
     {

@@ -1,0 +1,212 @@
+// The bills to collect as a user works them, through the menus, keys and
+// clicks only, on a new database whose first company the program made:
+// "Cartera > Cobros > Entrar" opens "Efecto a Cobrar"; F6 starts a bill
+// whose account, typed, fills its name and IBAN; Ctrl+G saves it. F9
+// ("Cobrar / Cancelar") asks "Fecha Cobro/Pago" and "Banco" in its dialog,
+// collects the bill and shows the entry posted; "Impagado" asks the date,
+// bank and expenses (5,00 charged to the customer), returns the bill
+// unpaid, shows that entry and loads the new bill. The pictures of the
+// window and of both dialogs are checked and saved. The windows' shipped
+// designs are the data files data/designs/CA401.xml and CA601.xml
+// (KX_WRITE_DESIGNS=1 writes them there).
+#include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
+#include "accounting/ui/qzZEV521.h"
+#include "framework/data/kxModulesXML.h"
+#include "framework/windows/kxDSheet.h"
+#include "support/ui/kxTestShots.h"
+#include "treasury/ui/qzCA401.h"
+#include "treasury/ui/qzCA401D.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace app;
+using namespace kxpaseo;
+
+namespace {
+
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+
+class BillsMenu : public KxDatedMenuWalk {
+protected:
+    BillsMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+
+    // The year 2026, the customer's and the bank's accounts (the customer's
+    // with its bank account) and bank 1 on 57200001.
+    void Datos()
+    {
+        EjercicioNatural(2026);
+        CuentasQueFalten({{"4", "ACREEDORES Y DEUDORES"}, {"43", "CLIENTES"}, {"430", "CLIENTES"}, {"4300", "CLIENTES EUROS"},
+                          {"5", "CUENTAS FINANCIERAS"}, {"57", "TESORERIA"}, {"572", "BANCOS"}, {"5720", "BANCOS EUROS"},
+                          {"57200001", "BANCO UNO"}});
+        Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus, NIF, TipoNIF, Pais, RegimenIVA, CuentaBanco) "
+                            "VALUES (%1, '43000001', 'CLIENTE UNO', 0, 'B95000001', 1, 'ES', 0, 'ES6812345678061234567890')")
+                 .arg(e));
+        Exec(QStringLiteral("INSERT INTO Bancos (Empresa, Codigo, Nombre, CuentaContable) VALUES (%1, '1', 'BANCO UNO', '57200001')")
+                 .arg(e));
+    }
+    // A row of the dialog's sheet typed.
+    static void Fila(QWidget* d, const char* caption, const QString& texto)
+    {
+        TkxDataSheet* hoja = nullptr;
+        TkxDataSheetNode* fila = FilaTitulada(d, QString::fromUtf8(caption), &hoja);
+        ASSERT_NE(fila, nullptr) << caption;
+        EscribirFila(hoja, fila, texto);
+    }
+    // The dialog accepted; one the click left open is closed, so that the
+    // walk does not wait for ever.
+    static void Aceptar(QWidget* d)
+    {
+        Clic(Boton(d, QStringLiteral("Aceptar")));
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            QTest::keyClick(d, Qt::Key_Escape);
+        }
+    }
+    // The journal-entry window in front, showing the entry of the year and
+    // number; closed with Esc.
+    void AsientoMostrado(const QString& numero)
+    {
+        QWidget* a = nullptr;
+        Esperar([&] { return (a = Activa(form.get())) && dynamic_cast<accounting::TqzZEV521*>(a); });
+        ASSERT_NE(dynamic_cast<accounting::TqzZEV521*>(a), nullptr) << J(messages);
+        EXPECT_EQ(Muestra(a, QStringLiteral("Numero")), numero);
+        CerrarVentana(form.get(), a);
+    }
+    QStringList Lineas(const QString& numero)
+    {
+        return Rows(QStringLiteral("SELECT Cuenta, Signo, Importe FROM ZEVAsientosLin WHERE Empresa = %1 AND Ejercicio = 2026 "
+                                   "AND Numero = %2 ORDER BY Signo, Cuenta, Importe")
+                        .arg(e)
+                        .arg(numero));
+    }
+};
+
+TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+
+    // 1. F12 and clicks to "Cartera > Cobros > Entrar"; F6; the account
+    // fills the name and IBAN; the document and amount typed; Ctrl+G.
+    auto* w = dynamic_cast<treasury::TqzCA601*>(Menu(form.get(), QStringLiteral("Cartera"), QStringLiteral("Cobros"), QStringLiteral("Entrar")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Efecto a Cobrar"));
+    Tecla(Qt::Key_F6);
+    Escribir(w, QStringLiteral("Cuenta"), QStringLiteral("43000001"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("Nombre")), QStringLiteral("CLIENTE UNO"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("CCC")).remove(u' '), QStringLiteral("ES6812345678061234567890"));
+    Escribir(w, QStringLiteral("Documento"), QStringLiteral("F-1"));
+    Escribir(w, QStringLiteral("ImportePdte"), QStringLiteral("121,00"));
+    Tecla(Qt::Key_G, Qt::ControlModifier);
+    const QString numero = Muestra(w, QStringLiteral("Numero"));
+    ASSERT_EQ(Rows(QStringLiteral("SELECT Cuenta, Nombre, Documento, ImportePdte, Cancelado FROM Efectos WHERE Empresa = %1 AND Numero = %2")
+                       .arg(e)
+                       .arg(numero)),
+              QStringList{QStringLiteral("43000001|CLIENTE UNO|F-1|121|0")})
+        << J(messages);
+    KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ca601_walk_efecto.png")),
+                      {QStringLiteral("CLIENTE UNO"), QStringLiteral("F-1"), QStringLiteral("ES68 1234 5678 0612 3456 7890")});
+
+    // 2. F9: "Fecha Cobro/Pago" and "Banco" typed in the dialog,
+    // "Aceptar"; the bill is collected and the entry shown.
+    QString tituloCobro;
+    KxWhenShown<treasury::TqzCA401D>(form.get(), [&](treasury::TqzCA401D* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        tituloCobro = d->Title();
+        Fila(d, "Fecha Cobro/Pago", QStringLiteral("15-03-2026"));
+        Fila(d, "Banco", QStringLiteral("1"));
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("ca401d_walk_cobro.png")),
+                          {QStringLiteral("Fecha Cobro/Pago"), QStringLiteral("Banco"), QStringLiteral("15-03-2026")});
+        Aceptar(d);
+    });
+    ActivarVentana(form.get(), w);
+    Tecla(Qt::Key_F9);
+    EXPECT_EQ(tituloCobro, QStringLiteral("Cobrar / Pagar Efecto: F-1"));
+    const QStringList cobrado = Rows(QStringLiteral("SELECT Cancelado, Estado, Banco, CancelacionAsientoNumero FROM Efectos "
+                                                    "WHERE Empresa = %1 AND Numero = %2")
+                                         .arg(e)
+                                         .arg(numero));
+    ASSERT_EQ(cobrado.size(), 1) << J(messages);
+    EXPECT_TRUE(cobrado[0].startsWith(QStringLiteral("1|3|1|"))) << J(cobrado) << J(messages);
+    const QString asientoCobro = cobrado[0].section(u'|', 3);
+    EXPECT_EQ(J(Lineas(asientoCobro)), "57200001|D|121|43000001|H|121") << J(messages);
+    AsientoMostrado(asientoCobro);
+
+    // 3. "Impagado" of the window's menu: the date, bank and expenses
+    // charged to the customer typed; the return's entry shown and the new
+    // bill of 126,00 loaded.
+    ActivarVentana(form.get(), w);
+    QString tituloImpago;
+    KxWhenShown<treasury::TqzCA401I>(form.get(), [&](treasury::TqzCA401I* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        tituloImpago = d->Title();
+        Fila(d, "Fecha Impago", QStringLiteral("20-03-2026"));
+        Fila(d, "Banco", QStringLiteral("1"));
+        Fila(d, "Gastos", QStringLiteral("5,00"));
+        Fila(d, "Cargar Gastos al Cliente", QStringLiteral("Si"));
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("ca401i_walk_impago.png")),
+                          {QStringLiteral("Fecha Impago"), QStringLiteral("Cargar Gastos al Cliente"), QStringLiteral("5,00"), QStringLiteral("62600001")});
+        Aceptar(d);
+    });
+    MenuVentana(w, QStringLiteral("Impagado"));
+    Esperar([&] { return !tituloImpago.isEmpty() && dynamic_cast<accounting::TqzZEV521*>(Activa(form.get())); });
+    EXPECT_EQ(tituloImpago, QStringLiteral("Impago del Efecto: F-1"));
+    const QStringList devuelto = Rows(QStringLiteral("SELECT Situacion, ImpagoAsientoNumero, ImpagoNuevoEfecto FROM Efectos "
+                                                     "WHERE Empresa = %1 AND Numero = %2")
+                                          .arg(e)
+                                          .arg(numero));
+    ASSERT_EQ(devuelto.size(), 1) << J(messages);
+    const QString asientoImpago = devuelto[0].section(u'|', 1, 1);
+    const QString nuevo = devuelto[0].section(u'|', 2, 2);
+    EXPECT_EQ(devuelto[0].section(u'|', 0, 0), QStringLiteral("1"));
+    // The bank pays back the amount and the expenses; the customer owes both.
+    EXPECT_EQ(J(Lineas(asientoImpago)), "43000001|D|5|43000001|D|121|57200001|H|5|57200001|H|121") << J(messages);
+    AsientoMostrado(asientoImpago);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ImportePdte, Situacion, Cancelado, ImpagoAnteriorEfecto, Documento FROM Efectos "
+                                  "WHERE Empresa = %1 AND Numero = %2")
+                       .arg(e)
+                       .arg(nuevo)),
+              QStringList{QStringLiteral("126|1|0|%1|F-1").arg(numero)});
+    ActivarVentana(form.get(), w);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), nuevo);
+    EXPECT_EQ(Muestra(w, QStringLiteral("ImportePdte")), QStringLiteral("126,00"));
+}
+
+// The windows' designs as the program ships them: the file of each is the
+// design the window stores in a database without one, as the export
+// writes it.
+TEST_F(BillsMenu, TheShippedDesignFilesAreTheWindowsDesigns)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    for (const auto& [entrada, clase, fichero, titulo] :
+         {std::tuple{"Cobros", "TqzCA601", "CA601.xml", "Efecto a Cobrar"}, std::tuple{"Pagos", "TqzCA401", "CA401.xml", "Efecto a Pagar"}}) {
+        QWidget* w = Menu(form.get(), QStringLiteral("Cartera"), QString::fromLatin1(entrada), QStringLiteral("Entrar"));
+        ASSERT_NE(w, nullptr) << entrada;
+        QTemporaryDir salida;
+        const QString escrito = salida.filePath(QString::fromLatin1(fichero));
+        TkxModulesXML().ExportModule(escrito, 1, form->Connection(), QString::fromLatin1(titulo), QStringLiteral("Form"),
+                                     QString::fromLatin1(clase));
+        QFile nuevo(escrito);
+        ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
+        const QByteArray bytes = nuevo.readAll();
+        EXPECT_TRUE(bytes.contains("DataField = 'ImportePdte'")) << clase;
+        const QString enviado = QStringLiteral(KX_DATA_FOLDER "/designs/") + QString::fromLatin1(fichero);
+        if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
+            QFile f(enviado);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        QFile f(enviado);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << fichero;
+        EXPECT_EQ(f.readAll(), bytes) << fichero;
+        CerrarVentana(form.get(), w);
+    }
+}
+
+} // namespace
