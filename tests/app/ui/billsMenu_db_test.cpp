@@ -133,6 +133,13 @@ TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
                                          .arg(numero));
     ASSERT_EQ(cobrado.size(), 1) << J(messages);
     EXPECT_TRUE(cobrado[0].startsWith(QStringLiteral("1|3|1|"))) << J(cobrado) << J(messages);
+    // Collected on the date typed in the dialog.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE Empresa = %1 AND Numero = %2 AND FechaCobroPago = %3 "
+                                  "AND FechaCancel = %3")
+                       .arg(e)
+                       .arg(numero)
+                       .arg(Fecha(QDate(2026, 3, 15)))),
+              QStringList{QStringLiteral("1")});
     const QString asientoCobro = cobrado[0].section(u'|', 3);
     EXPECT_EQ(J(Lineas(asientoCobro)), "57200001|D|121|43000001|H|121") << J(messages);
     AsientoMostrado(asientoCobro);
@@ -161,9 +168,9 @@ TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
                                           .arg(e)
                                           .arg(numero));
     ASSERT_EQ(devuelto.size(), 1) << J(messages);
+    ASSERT_EQ(devuelto[0].section(u'|', 0, 0), QStringLiteral("1")) << J(messages);
     const QString asientoImpago = devuelto[0].section(u'|', 1, 1);
     const QString nuevo = devuelto[0].section(u'|', 2, 2);
-    EXPECT_EQ(devuelto[0].section(u'|', 0, 0), QStringLiteral("1"));
     // The bank pays back the amount and the expenses; the customer owes both.
     EXPECT_EQ(J(Lineas(asientoImpago)), "43000001|D|5|43000001|D|121|57200001|H|5|57200001|H|121") << J(messages);
     AsientoMostrado(asientoImpago);
