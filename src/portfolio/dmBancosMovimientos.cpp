@@ -7,6 +7,7 @@
 #include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSession.h"
 #include "masters/mastersCampos.h"
+#include "portfolio/portfolioSchema.h"
 
 #include <QDateTime>
 
@@ -79,7 +80,7 @@ QList<TkxTableDecl> Declare()
     return tables;
 }
 
-const TkxTableDecl& Tabla(const QString& name) { return TableOf(BancosMovimientosTables(), name); }
+const TkxTableDecl& Tabla(const QString& name) { return Table(name); }
 
 QString Columnas() { return kGrupo.join(QStringLiteral(", ")) + QStringLiteral(", ImporteOperacion, NumMovi"); }
 
@@ -189,11 +190,7 @@ void Estado(const QString& text)
 
 } // namespace
 
-const QList<TkxTableDecl>& BancosMovimientosTables()
-{
-    static const QList<TkxTableDecl> tables = Declare();
-    return tables;
-}
+QList<TkxTableDecl> BancosMovimientosTables() { return Declare(); }
 
 QStringList VistaBancosSaldosStatements(const TkxDialect& dialect)
 {

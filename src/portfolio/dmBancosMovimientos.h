@@ -16,9 +16,9 @@ class TkxDialect;
 
 namespace portfolio {
 
-// The two tables, the movements first: the area's library lists them with
-// the rest of its tables.
-const QList<TkxTableDecl>& BancosMovimientosTables();
+// The two tables, the movements first, declared: the area's tables
+// (PortfolioTables, portfolioSchema.h) hold them after the rest.
+QList<TkxTableDecl> BancosMovimientosTables();
 
 // The statements that come with the sums' table (its triggers on the
 // movements and, once, its rows from the movements already there), in the

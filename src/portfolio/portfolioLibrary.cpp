@@ -77,12 +77,8 @@ void Register()
     RegisterBancosMovimientos();
 }
 
-// The tables of the schema, then the bank movements and their sums.
-const QList<TkxTableDecl>& LibraryTables()
-{
-    static const QList<TkxTableDecl> tables = PortfolioTables() + BancosMovimientosTables();
-    return tables;
-}
+// The tables of the schema, the bank movements and their sums last.
+const QList<TkxTableDecl>& LibraryTables() { return PortfolioTables(); }
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "portfolio/portfolioSchema.h"
 
+#include "portfolio/dmBancosMovimientos.h"
+
 #include <algorithm>
 
 namespace portfolio {
@@ -416,7 +418,7 @@ QList<TkxTableDecl> Build()
 
 const QList<TkxTableDecl>& PortfolioTables()
 {
-    static const QList<TkxTableDecl> tables = Build();
+    static const QList<TkxTableDecl> tables = Build() + BancosMovimientosTables();
     return tables;
 }
 
