@@ -324,6 +324,10 @@ public:
     bool CanEditModify() override;
     QString CurrentEditText() override;
     QStringList CurrentColumnPickList() override;
+    // Writes what the user typed in the cell editor into the cell's field,
+    // only while the dataset is still on the record and column the editor
+    // was loaded for; text left from another record is dropped.
+    void WriteEditorText() override;
 
     // Paints the title of a data column; false: the title row's own
     // drawing is used.
@@ -376,10 +380,6 @@ protected:
     void ClearSelectionUnlessKept();
     void PlaceEditor();
     void HideEditor();
-    // Writes what the user typed in the cell editor into the cell's field,
-    // only while the dataset is still on the record and column the editor
-    // was loaded for; text left from another record is dropped.
-    void WriteEditorText();
     // The rows the dataset holds were replaced (opened, closed, read again
     // while its controls were disabled): the editor's text belongs to none.
     void ForgetEditorCell();

@@ -315,6 +315,9 @@ void TkxDBGridInplaceEdit::PrepareLookup(TkxLookUpList* list)
 
 void TkxDBGridInplaceEdit::ButtonClick()
 {
+    // A number typed in the cell reaches its field before the button's
+    // rules read it; a code's text stays in the editor, for its look-up.
+    if (m_host && IsNumericField(m_field)) m_host->WriteEditorText();
     if (m_buttonHandler) {
         m_buttonHandler();
     } else if (!m_lookupModule.isEmpty()) {

@@ -40,6 +40,8 @@ public:
     virtual QString CurrentEditText() = 0;
     // The current column's own pick list: offered when the field has none.
     virtual QStringList CurrentColumnPickList() { return {}; }
+    // What the user typed in the editor written into the cell's field.
+    virtual void WriteEditorText() {}
 };
 
 // The pick list of the cell editor: the data edit's list box (its

@@ -1,8 +1,8 @@
 // The sizes of a product with variants typed into a stock journal as a
 // user does it, on both backends, with keys and clicks only: "Almacén >
 // Entradas/Salidas > Entrar", F6, the polo shirt typed on a new line with
-// its size M and 3 units, then the button of its "Cantidad" (back on the
-// cell, F2 opens it, F2 again): the products' "Selector de Variantes" lists the sizes
+// its size M and 3 units, then at once the button of its "Cantidad" (F2
+// in the cell just typed): the products' "Selector de Variantes" lists the sizes
 // with the line's 3 on M. Esc closes it and leaves the journal as it was;
 // opened again, 2 typed on S and 1 on L, "Módulo > Guardar y Cerrar"
 // makes one line per size with its quantity, shown in the journal's grid.
@@ -82,9 +82,8 @@ TEST_F(JournalVariantSelector, SizesTypedInTheSelectorOfTheQuantityBecomeLines)
     TabHasta(grid, QStringLiteral("Talla"));
     Teclear(QStringLiteral("M"));
     TabHasta(grid, QStringLiteral("Cantidad"));
+    // The 3 typed, its button at once: the selector gets the 3.
     Teclear(QStringLiteral("3"));
-    // Tab takes the 3 into the line; the button is pressed back on its cell.
-    Tecla(Qt::Key_Tab);
 
     // The selector on the line: the sizes, the line's 3 on M; Esc.
     QStringList vistas;

@@ -734,4 +734,39 @@ TEST_F(AmountsGrid, ACellTheUserMayNotChangeLooksSoAndSaysWhyToAKey)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }
 
+// A cell's button runs its rules on what the user typed: a number goes
+// into its field first; a text stays in the editor, for the search it
+// opens, and its field keeps its value.
+TEST_F(AmountsGrid, ACellsButtonReadsTheNumberTypedAndLeavesATextToItsSearch)
+{
+    QString fieldValue;
+    QString editorText;
+    precio->GetAnnex()->OnEditButton = [&](TkxFieldAnnex*) {
+        fieldValue = precio->IsNull() ? QStringLiteral("null") : precio->AsCurrency().ToSqlText();
+        editorText = grid->InplaceEditor()->Text();
+    };
+    nombre->GetAnnex()->OnEditButton = [&](TkxFieldAnnex*) {
+        fieldValue = nombre->AsString();
+        editorText = grid->InplaceEditor()->Text();
+    };
+    const struct {
+        int column;
+        const char* keys;
+        const char* field; // the field's value the button's handler reads
+        const char* editor;
+    } cases[] = {
+        {1, "3{F2}", "3", "3"},
+        {1, "7,25{F2}", "7.25", "7,25"},
+        {0, "Ac{F2}", "Aceite", "Ac"},
+    };
+    for (const auto& c : cases) {
+        fieldValue = editorText = QString();
+        TypeInCell(c.column, QString::fromLatin1(c.keys));
+        EXPECT_EQ(fieldValue, QString::fromLatin1(c.field)) << c.keys;
+        EXPECT_EQ(editorText, QString::fromLatin1(c.editor)) << c.keys;
+    }
+    EXPECT_EQ(nombre->AsString(), QStringLiteral("Aceite"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+}
+
 } // namespace
