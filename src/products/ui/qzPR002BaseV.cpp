@@ -100,7 +100,10 @@ void TqzPR002BaseV::SetModo(int modo)
         for (TField* f : fields) f->SetVisible(shown.contains(f->FieldName()) || f->FieldName().startsWith(kPrefijoAlmacen));
     }
     if (modo == kModoSelector) {
-        AddAction(QStringLiteral(" Conforme "), nullptr, 0, QStringLiteral("actConforme"), QString(), [this] {
+        // " Conforme ": an entry of the window's menu bar of its own.
+        QAction* conforme = AddMenu(QStringLiteral("Conforme"), QStringLiteral("mnuConforme"))->menuAction();
+        conforme->setObjectName(QStringLiteral("actConforme"));
+        connect(conforme, &QAction::triggered, this, [this] {
             TDataSet* d = m_pc->DataSet();
             if (d->State() == TDataSetState::Edit || d->State() == TDataSetState::Insert) d->Post();
             Aceptar();

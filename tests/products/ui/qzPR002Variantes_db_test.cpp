@@ -22,6 +22,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -226,6 +229,36 @@ TEST_F(VariantWindows, SelectorKeepsQuantitiesAndReturnsAttributeOrder)
     ASSERT_NE(conforme, nullptr);
     conforme->trigger();
     EXPECT_EQ(w->ModalResult(), 1);
+    FlushDeletes();
+}
+
+// The selector's " Conforme " is an entry of the window's bar: a quantity
+// typed into a cell and the click on it close the window accepted, with
+// the quantity taken.
+TEST_F(VariantWindows, SelectorAcceptsFromItsConformeEntry)
+{
+    auto* w = OpenFor<TqzPR002VU>(QStringLiteral("TqzPR002VU"), QStringLiteral("CAM"));
+    ASSERT_NE(w, nullptr);
+    QPointer<TqzPR002VU> guard(w);
+    QToolButton* conforme = nullptr;
+    for (QToolButton* b : w->findChildren<QToolButton*>())
+        if (b->isVisible() && b->text() == QStringLiteral(" Conforme ")) conforme = b;
+    ASSERT_NE(conforme, nullptr);
+    // The cursor starts on the first variant, M Azul (sizes and colours in
+    // ascending order), in the "Unidades" column.
+    TkxDBGrid* grid = w->Grid();
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    QApplication::processEvents();
+    QTest::mouseClick(conforme, Qt::LeftButton, Qt::NoModifier, conforme->rect().center());
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(w->ModalResult(), 1);
+    EXPECT_FALSE(w->isVisible());
+    QStringList chosen;
+    for (const TVarianteSeleccionada& s : w->Seleccion())
+        chosen << s.Atributo1 + u'|' + s.Atributo2 + u'|' + QString::number(s.Unidades);
+    EXPECT_EQ(chosen, (QStringList{"M|Azul|2"}));
     FlushDeletes();
 }
 
