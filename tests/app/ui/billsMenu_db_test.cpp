@@ -5,7 +5,8 @@
 // ("Cobrar / Cancelar") asks "Fecha Cobro/Pago" and "Banco" in its dialog,
 // collects the bill and shows the entry posted; "Impagado" asks the date,
 // bank and expenses (5,00 charged to the customer), returns the bill
-// unpaid, shows that entry and loads the new bill. The pictures of the
+// unpaid, shows that entry and loads the new bill; "Imprimir" ends in the
+// factory's message, the receipt window being a later one. The pictures of the
 // window and of both dialogs are checked and saved. The windows' shipped
 // designs are the data files data/designs/CA401.xml and CA601.xml
 // (KX_WRITE_DESIGNS=1 writes them there).
@@ -112,6 +113,10 @@ TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ca601_walk_efecto.png")),
                       {QStringLiteral("CLIENTE UNO"), QStringLiteral("F-1"), QStringLiteral("ES68 1234 5678 0612 3456 7890")});
 
+    // A pending bill: F9 collects it; it cannot be returned unpaid.
+    EXPECT_EQ(w->actLiquidar->text(), QStringLiteral("Cobrar / Cancelar"));
+    EXPECT_FALSE(w->actImpagado->isEnabled());
+
     // 2. F9: "Fecha Cobro/Pago" and "Banco" typed in the dialog,
     // "Aceptar"; the bill is collected and the entry shown.
     QString tituloCobro;
@@ -143,6 +148,8 @@ TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
     const QString asientoCobro = cobrado[0].section(u'|', 3);
     EXPECT_EQ(J(Lineas(asientoCobro)), "57200001|D|121|43000001|H|121") << J(messages);
     AsientoMostrado(asientoCobro);
+    EXPECT_EQ(w->actLiquidar->text(), QStringLiteral("Descancelar"));
+    EXPECT_TRUE(w->actImpagado->isEnabled());
 
     // 3. "Impagado" of the window's menu: the date, bank and expenses
     // charged to the customer typed; the return's entry shown and the new
@@ -182,6 +189,15 @@ TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
     ActivarVentana(form.get(), w);
     EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), nuevo);
     EXPECT_EQ(Muestra(w, QStringLiteral("ImportePdte")), QStringLiteral("126,00"));
+    EXPECT_EQ(w->actLiquidar->text(), QStringLiteral("Cobrar / Cancelar"));
+    EXPECT_FALSE(w->actImpagado->isEnabled());
+
+    // 4. "Imprimir": the receipt window is not in this version; the
+    // factory says so.
+    messages.clear();
+    MenuVentana(w, QStringLiteral("Imprimir"));
+    Esperar([&] { return !messages.isEmpty(); });
+    EXPECT_EQ(J(messages), "No se encontró la Clase TqzCA621");
 }
 
 // The windows' designs as the program ships them: the file of each is the
