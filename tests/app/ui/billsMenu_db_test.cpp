@@ -75,6 +75,52 @@ protected:
         EXPECT_EQ(Muestra(a, QStringLiteral("Numero")), numero);
         CerrarVentana(form.get(), a);
     }
+    // A bill typed in the window after F6: its account, document and
+    // amount; Ctrl+G. Its number as shown.
+    QString Teclear(QWidget* w, const QString& cuenta, const QString& documento, const QString& importe)
+    {
+        Tecla(Qt::Key_F6);
+        Escribir(w, QStringLiteral("Cuenta"), cuenta);
+        Escribir(w, QStringLiteral("Documento"), documento);
+        Escribir(w, QStringLiteral("ImportePdte"), importe);
+        Tecla(Qt::Key_G, Qt::ControlModifier);
+        return Muestra(w, QStringLiteral("Numero"));
+    }
+    // F9 on the window, "Fecha Cobro/Pago" and "Banco" typed in its dialog
+    // (its picture checked and saved when named), "Aceptar": the dialog's
+    // title.
+    QString Liquidar(QWidget* w, const QString& fecha, const char* foto = nullptr)
+    {
+        QString titulo;
+        KxWhenShown<treasury::TqzCA401D>(form.get(), [&titulo, fecha, foto](treasury::TqzCA401D* d) {
+            Esperar([d] { return DelanteConTeclado(d); });
+            titulo = d->Title();
+            Fila(d, "Fecha Cobro/Pago", fecha);
+            Fila(d, "Banco", QStringLiteral("1"));
+            if (foto)
+                KxSaveCheckedShot(d, KxTestFilePath(QString::fromLatin1(foto)),
+                                  {QStringLiteral("Fecha Cobro/Pago"), QStringLiteral("Banco"), fecha});
+            Aceptar(d);
+        });
+        ActivarVentana(form.get(), w);
+        Tecla(Qt::Key_F9);
+        return titulo;
+    }
+    // The bill's state, bank and entry, then whether it was paid on
+    // `pago` and settled at `cancel`.
+    QStringList Liquidado(const QString& numero, const QDate& pago, const QDateTime& cancel)
+    {
+        const TkxDialect& dialect = form->Connection()->Dialect();
+        return Rows(QStringLiteral("SELECT Cancelado, Estado, Banco, CancelacionAsientoNumero FROM Efectos WHERE Empresa = %1 "
+                                   "AND Numero = %2")
+                        .arg(e)
+                        .arg(numero)) +
+               Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE Empresa = %1 AND Numero = %2 AND FechaCobroPago = %3 "
+                                   "AND FechaCancel = %4")
+                        .arg(e)
+                        .arg(numero)
+                        .arg(Fecha(pago), dialect.DateTimeLiteral(cancel)));
+    }
     QStringList Lineas(const QString& numero)
     {
         return Rows(QStringLiteral("SELECT Cuenta, Signo, Importe FROM ZEVAsientosLin WHERE Empresa = %1 AND Ejercicio = 2026 "
@@ -97,14 +143,9 @@ TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
     auto* w = dynamic_cast<treasury::TqzCA601*>(Menu(form.get(), QStringLiteral("Cartera"), QStringLiteral("Cobros"), QStringLiteral("Entrar")));
     ASSERT_NE(w, nullptr) << J(messages);
     EXPECT_EQ(w->Title(), QStringLiteral("Efecto a Cobrar"));
-    Tecla(Qt::Key_F6);
-    Escribir(w, QStringLiteral("Cuenta"), QStringLiteral("43000001"));
+    const QString numero = Teclear(w, QStringLiteral("43000001"), QStringLiteral("F-1"), QStringLiteral("121,00"));
     EXPECT_EQ(Muestra(w, QStringLiteral("Nombre")), QStringLiteral("CLIENTE UNO"));
     EXPECT_EQ(Muestra(w, QStringLiteral("CCC")).remove(u' '), QStringLiteral("ES6812345678061234567890"));
-    Escribir(w, QStringLiteral("Documento"), QStringLiteral("F-1"));
-    Escribir(w, QStringLiteral("ImportePdte"), QStringLiteral("121,00"));
-    Tecla(Qt::Key_G, Qt::ControlModifier);
-    const QString numero = Muestra(w, QStringLiteral("Numero"));
     ASSERT_EQ(Rows(QStringLiteral("SELECT Cuenta, Nombre, Documento, ImportePdte, Cancelado FROM Efectos WHERE Empresa = %1 AND Numero = %2")
                        .arg(e)
                        .arg(numero)),
@@ -119,32 +160,12 @@ TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
 
     // 2. F9: "Fecha Cobro/Pago" and "Banco" typed in the dialog,
     // "Aceptar"; the bill is collected and the entry shown.
-    QString tituloCobro;
-    KxWhenShown<treasury::TqzCA401D>(form.get(), [&](treasury::TqzCA401D* d) {
-        Esperar([d] { return DelanteConTeclado(d); });
-        tituloCobro = d->Title();
-        Fila(d, "Fecha Cobro/Pago", QStringLiteral("15-03-2026"));
-        Fila(d, "Banco", QStringLiteral("1"));
-        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("ca401d_walk_cobro.png")),
-                          {QStringLiteral("Fecha Cobro/Pago"), QStringLiteral("Banco"), QStringLiteral("15-03-2026")});
-        Aceptar(d);
-    });
-    ActivarVentana(form.get(), w);
-    Tecla(Qt::Key_F9);
-    EXPECT_EQ(tituloCobro, QStringLiteral("Cobrar / Pagar Efecto: F-1"));
-    const QStringList cobrado = Rows(QStringLiteral("SELECT Cancelado, Estado, Banco, CancelacionAsientoNumero FROM Efectos "
-                                                    "WHERE Empresa = %1 AND Numero = %2")
-                                         .arg(e)
-                                         .arg(numero));
-    ASSERT_EQ(cobrado.size(), 1) << J(messages);
+    EXPECT_EQ(Liquidar(w, QStringLiteral("15-03-2026"), "ca401d_walk_cobro.png"), QStringLiteral("Cobrar / Pagar Efecto: F-1"));
+    // Collected on the date typed in the dialog, its settlement too.
+    const QStringList cobrado = Liquidado(numero, QDate(2026, 3, 15), QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
+    ASSERT_EQ(cobrado.size(), 2) << J(messages);
     EXPECT_TRUE(cobrado[0].startsWith(QStringLiteral("1|3|1|"))) << J(cobrado) << J(messages);
-    // Collected on the date typed in the dialog.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE Empresa = %1 AND Numero = %2 AND FechaCobroPago = %3 "
-                                  "AND FechaCancel = %3")
-                       .arg(e)
-                       .arg(numero)
-                       .arg(Fecha(QDate(2026, 3, 15)))),
-              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(cobrado[1], QStringLiteral("1"));
     const QString asientoCobro = cobrado[0].section(u'|', 3);
     EXPECT_EQ(J(Lineas(asientoCobro)), "57200001|D|121|43000001|H|121") << J(messages);
     AsientoMostrado(asientoCobro);
@@ -198,6 +219,39 @@ TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
     MenuVentana(w, QStringLiteral("Imprimir"));
     Esperar([&] { return !messages.isEmpty(); });
     EXPECT_EQ(J(messages), "No se encontró la Clase TqzCA621");
+}
+
+// A bill to pay typed in "Cartera > Pagos > Entrar" and paid with F9
+// ("Pagar / Cancelar"): settled at the moment of the payment, paid on the
+// date typed, the payment's entry shown.
+TEST_F(BillsMenu, ABillToPayIsPaidThroughTheMenus)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    CuentasQueFalten({{"40", "PROVEEDORES"}, {"400", "PROVEEDORES"}, {"4000", "PROVEEDORES EUROS"}, {"40000001", "PROVEEDOR UNO"}});
+    messages.clear();
+    auto* w = dynamic_cast<treasury::TqzCA401*>(Menu(form.get(), QStringLiteral("Cartera"), QStringLiteral("Pagos"), QStringLiteral("Entrar")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Efecto a Pagar"));
+    const QString numero = Teclear(w, QStringLiteral("40000001"), QStringLiteral("C-1"), QStringLiteral("50,00"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("Nombre")), QStringLiteral("PROVEEDOR UNO"));
+    EXPECT_EQ(w->actLiquidar->text(), QStringLiteral("Pagar / Cancelar"));
+    // Bills to pay are never returned unpaid.
+    EXPECT_FALSE(w->actImpagado->isEnabled());
+    EXPECT_EQ(Liquidar(w, QStringLiteral("16-03-2026")), QStringLiteral("Cobrar / Pagar Efecto: C-1"));
+    // Paid on the date typed, settled at the moment of the payment (the
+    // walk's clock).
+    const QStringList pagado = Liquidado(numero, QDate(2026, 3, 16), QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    ASSERT_EQ(pagado.size(), 2) << J(messages);
+    EXPECT_TRUE(pagado[0].startsWith(QStringLiteral("1|3|1|"))) << J(pagado) << J(messages);
+    EXPECT_EQ(pagado[1], QStringLiteral("1"));
+    const QString asiento = pagado[0].section(u'|', 3);
+    EXPECT_EQ(J(Lineas(asiento)), "40000001|D|50|57200001|H|50") << J(messages);
+    AsientoMostrado(asiento);
+    EXPECT_EQ(w->actLiquidar->text(), QStringLiteral("Descancelar"));
+    EXPECT_FALSE(w->actImpagado->isEnabled());
 }
 
 // The windows' designs as the program ships them: the file of each is the
