@@ -13,7 +13,7 @@ namespace disenos = accounting::disenos;
 const QList<QList<QPair<const char*, int>>> kFilasCA003 = {
     {{"Codigo", 80}, {"Nombre", 300}, {"Estatus", 90}},
     {{"CuentaContable", 90}, {"CuentaEfecDescontados", 90}, {"CuentaDeudasPorEfectos", 90}},
-    {{"CCC", 280}, {"Swift", 110}, {"RemesaSufijo", 50}},
+    {{"CCC", 280}, {"Swift", 120}, {"RemesaSufijo", 50}},
     {{"NIF", 110}, {"IdentificadorCedente", 150}, {"CuentaRiesgoCedente", 90}},
     {{"DirFiscal1", 300}, {"DirFiscal2", 300}},
     {{"CPostal", 70}, {"Poblacion", 220}, {"Estado", 160}, {"Pais", 40}},
@@ -22,7 +22,7 @@ const QList<QList<QPair<const char*, int>>> kFilasCA003 = {
     {{"EMail1", 240}, {"EMail2", 240}},
     {{"PaginaWeb", 320}},
     {{"Comentario", 560}},
-    {{"FechaAlta", 110}, {"Actualizado", 130}, {"Operador", 110}},
+    {{"FechaAlta", 150}, {"Actualizado", 150}, {"Operador", 110}},
     {{"LibreTexto1", 220}, {"LibreTexto2", 220}},
     {{"LibreFecha1", 110}, {"LibreEntero1", 80}, {"LibreNumerico1", 100}},
 };

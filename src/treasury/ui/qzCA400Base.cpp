@@ -21,7 +21,6 @@ void TqzCA400Base::mfOnCreate()
     DesignQueryMaker()->Sources.Add(dcEfectos);
     QueryMaker()->SetConnection(MainConnection());
     QueryMaker()->Sources.Add(dcEfectos);
-    QueryMaker()->ResultFields.Add(kEfectos, QStringLiteral("Numero"));
     SetTitle(Titulo());
     AddSelectMenu();
 }
@@ -41,6 +40,8 @@ void TqzCA400Base::BuildQuery()
 {
     CopyDesign();
     TkxQueryMaker& q = *QueryMaker();
+    // The bill's number, what a chosen row hands on.
+    q.ResultFields.Add(kEfectos, QStringLiteral("Numero"));
     // The company as it is now, not when the window was made.
     q.Company = CurrentCompany();
     TBuscarEfectos busqueda;
