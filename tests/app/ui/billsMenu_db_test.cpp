@@ -252,6 +252,15 @@ TEST_F(BillsMenu, ABillToPayIsPaidThroughTheMenus)
     AsientoMostrado(asiento);
     EXPECT_EQ(w->actLiquidar->text(), QStringLiteral("Descancelar"));
     EXPECT_FALSE(w->actImpagado->isEnabled());
+    // F9 again: a bill paid with an entry goes back to pending only when
+    // its entry goes; the question offers the entry, shown on "Sí".
+    messages.clear();
+    ActivarVentana(form.get(), w);
+    Tecla(Qt::Key_F9);
+    AsientoMostrado(asiento);
+    EXPECT_EQ(J(messages), "Efecto Cobrado/Pagado. Si desea Anular el Cobro o el Pago del efecto debera borrar el asiento "
+                           "vinculado. ¿Desea ver el Asiento?");
+    EXPECT_EQ(J(Liquidado(numero, QDate(2026, 3, 16), QDateTime(QDate(2026, 3, 10), QTime(10, 0)))), J(pagado));
 }
 
 // The windows' designs as the program ships them: the file of each is the
