@@ -5,6 +5,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
 #include "treasury/treasuryLibrary.h"
+#include "treasury/ui/qzCA001.h"
 #include "treasury/ui/qzCA003.h"
 #include "treasury/ui/qzCA005.h"
 #include "treasury/ui/qzCA400Base.h"
@@ -24,6 +25,7 @@ void Register()
     RegisterModuleClass<TqzCA401D>();
     RegisterModuleClass<TqzCA401I>();
     // The bank card and listing, and the bill finders.
+    RegisterModuleClass<TqzCA001>();
     RegisterModuleClass<TqzCA003>();
     RegisterModuleClass<TqzCA005>();
     RegisterModuleClass<TqzCA402>();
