@@ -163,7 +163,7 @@ QList<TkxTableDecl> CompanyTables()
 {
     QList<TkxTableDecl> tables;
     for (const TkxTableDecl& t : DeclaredTables())
-        if (t.PerCompany) tables << t;
+        if (t.PerCompany && !t.Companions) tables << t;
     return tables;
 }
 

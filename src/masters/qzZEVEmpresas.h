@@ -36,7 +36,10 @@ namespace masters {
 void CheckCompanyToolRights(const QList<int>& companies);
 
 // The declared tables that carry the company column, in creation order
-// (a table that references another follows it).
+// (a table that references another follows it). The sums the database
+// keeps from other tables (a declaration whose companions are the
+// triggers that keep it: the accounts' balances, the stock and bank sums)
+// are left out: copying, importing or emptying their sources keeps them.
 QList<TkxTableDecl> CompanyTables();
 
 // The manifest of a company folder: the export's state, company and time,

@@ -80,8 +80,11 @@ protected:
             CreateViews(*c, DeclaredViews());
         }
         src->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Uno'), (2, 'Dos')"));
+        // The banks' sums per day come from their movement's row, as the
+        // database keeps them.
         for (int company : {1, 2})
-            for (const TkxTableDecl& t : CompanyTables()) KxInsertSampleRow(*src, t, company);
+            for (const TkxTableDecl& t : CompanyTables())
+                if (t.Name != QLatin1String("VistaBancosSaldos")) KxInsertSampleRow(*src, t, company);
         // A second line at another VAT rate on the delivery note and on the
         // quote of company 1.
         for (const char* lines : {"AlbaranesVentasLin", "DocumentosVentasLin"}) SecondLine(sales::Table(QLatin1String(lines)));
