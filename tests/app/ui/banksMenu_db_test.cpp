@@ -8,7 +8,8 @@
 // the bills to pay), "100,50" the bill of that amount, and Enter opens it
 // in "Efecto a Cobrar". The pictures of both windows are checked and saved.
 // The bank card's shipped design is the data file data/designs/CA003.xml
-// (KX_WRITE_DESIGNS=1 writes it there).
+// (KX_WRITE_DESIGNS=1 writes it there). The web address the card opens is
+// only an http or https one.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxModulesXML.h"
@@ -143,6 +144,27 @@ TEST_F(BanksMenu, TheShippedDesignFileIsTheBankCardsDesign)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
     CerrarVentana(form.get(), w);
+}
+
+// "Explorar Página WEB..." opens only an http or https address with a host;
+// anything else the data may hold opens nothing.
+TEST(BanksWebAddress, OnlyHttpAndHttpsAddressesOpen)
+{
+    const struct {
+        const char* Guardada;
+        const char* Abierta;
+    } casos[] = {
+        {"www.banco.es", "http://www.banco.es"},
+        {"banco.es", "http://www.banco.es"},
+        {"HTTPS://Banco.es/oficinas?ciudad=1", "https://banco.es/oficinas?ciudad=1"},
+        {"http://banco.es", "http://banco.es"},
+        {"httpx://banco.es", ""},
+        {"http:///sin-servidor", ""},
+        {"javascript:alert(1)", ""},
+        {"   ", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(treasury::DireccionWebBanco(QString::fromLatin1(c.Guardada)).toStdString(), std::string(c.Abierta)) << c.Guardada;
 }
 
 } // namespace
