@@ -8,6 +8,12 @@
 #include "purchases/purchasesLibrary.h"
 #include "purchases/ui/qzPV002.h"
 #include "purchases/ui/qzPV002M.h"
+#include "purchases/ui/qzPV003.h"
+#include "purchases/ui/qzPV005.h"
+#include "purchases/ui/qzPV006.h"
+#include "purchases/ui/qzPV007.h"
+#include "purchases/ui/qzPV008.h"
+#include "purchases/ui/qzPV009.h"
 #include "purchases/ui/qzPV010.h"
 
 namespace purchases {
@@ -20,6 +26,13 @@ void Register()
     RegisterModuleClass<TqzPV002>();
     RegisterModuleClass<TqzPV002M>();
     RegisterModuleClass<TqzPV010>();
+    // The windows over a supplier's rows and the categories.
+    RegisterModuleClass<TqzPV003>();
+    RegisterModuleClass<TqzPV005>();
+    RegisterModuleClass<TqzPV006>();
+    RegisterModuleClass<TqzPV007>();
+    RegisterModuleClass<TqzPV008>();
+    RegisterModuleClass<TqzPV009>();
 }
 
 } // namespace

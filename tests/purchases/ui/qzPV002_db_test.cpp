@@ -501,7 +501,7 @@ TEST_F(SupplierCard, TheMenusAndTheWindowsTheyOpenByClassName)
     EXPECT_EQ(emergente(w->pmCodigo), QStringLiteral("Asignar Automático|-|Contadores... (Asignar Automático)"));
     EXPECT_EQ(emergente(w->pmEMail), QStringLiteral("Enviar EMail... (Enviar EMail...)"));
     EXPECT_EQ(emergente(w->pmPaginaWeb), QStringLiteral("Explorar Página WEB... (Explorar Página WEB...)"));
-    for (const char* clase : {"TqzPV009", "TqzPV003", "TqzPV008", "TqzPV007", "TqzPV002H"}) {
+    for (const char* clase : {"TqzPV002H"}) {
         SCOPED_TRACE(clase);
         try {
             w->OpenForProveedor(QString::fromLatin1(clase), false);
