@@ -4,7 +4,8 @@
 // the first code of the suppliers' counter; the name is typed, a wrong NIF
 // is answered "no reconocido" and refused, a right one kept, the postcode
 // fills town and province; Ctrl+G saves the supplier with its ledger
-// account in the chart. "Compras > Proveedores > Buscar" (PV010) finds it
+// account in the chart; its "Transferencias" (PV005) turns an account
+// typed as its 20 digits into the IBAN. "Compras > Proveedores > Buscar" (PV010) finds it
 // by two pieces of its words and Enter on its row opens its card; the code
 // field's F2 finds through the same search. Pictures of the card and
 // of the search are checked and saved.
@@ -16,6 +17,7 @@
 #include "framework/windows/kxGrids.h"
 #include "purchases/dmProveedores.h"
 #include "purchases/ui/qzPV002.h"
+#include "purchases/ui/qzPV005.h"
 #include "purchases/ui/qzPV010.h"
 #include "support/ui/kxTestShots.h"
 
@@ -87,6 +89,26 @@ TEST_F(SuppliersMenu, ASupplierIsCreatedWithItsCodeAndFoundByItsWords)
               QStringList{QStringLiteral("Mariano Martinez Ruiz|12345678Z")});
     EXPECT_TRUE(KxSaveCheckedShot(card, KxTestFilePath(QStringLiteral("VURaru_proveedor_PV002.png")),
                                   {QStringLiteral("Mariano Martinez Ruiz"), QStringLiteral("Villaprueba")}));
+
+    // "Proveedor > Transferencias": an account typed as its 20 digits is
+    // stored as its IBAN (worked out by hand: ES, 91, the account).
+    MenuVentana(card, QStringLiteral("Transferencias"));
+    purchases::TqzPV005* cuentas = nullptr;
+    ASSERT_TRUE(Esperar([&] {
+        cuentas = dynamic_cast<purchases::TqzPV005*>(Activa(form.get()));
+        return cuentas && DelanteConTeclado(cuentas);
+    }));
+    EXPECT_EQ(cuentas->Title(), QStringLiteral("Transferencias"));
+    TeclearLineas(Rejilla(cuentas), {QStringLiteral("Codigo"), QStringLiteral("IBAN")},
+                  {{QStringLiteral("C1"), QStringLiteral("21000418450200051332")}});
+    EXPECT_TRUE(Esperar([this] { return !Rows(QStringLiteral("SELECT Codigo FROM ProveedoresCtaPago")).isEmpty(); }));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Proveedor, Codigo, NumeroCuenta FROM ProveedoresCtaPago")),
+              QStringList{QStringLiteral("1|C1|ES9121000418450200051332")})
+        << messages.join(u'|').toStdString();
+    EXPECT_TRUE(KxSaveCheckedShot(cuentas, KxTestFilePath(QStringLiteral("VURaru_transferencias_PV005.png")),
+                                  {QStringLiteral("ES9121000418450200051332")}));
+    CerrarVentana(form.get(), cuentas);
+    ASSERT_TRUE(Esperar([card] { return DelanteConTeclado(card); }));
 
     // F2 in the code field: the search, "mar tinez", Enter on the row.
     bool buscado = false;
