@@ -105,6 +105,10 @@ port = $port
 fsync = off
 synchronous_commit = off
 full_page_writes = off
+# Each test program makes its database's whole schema in one transaction,
+# a lock for every table and index; several at once outgrow the default
+# lock table ("out of shared memory").
+max_locks_per_transaction = 1024
 CONF
   if ! as_cluster_owner "$pg_bin/pg_ctl" -D "$pg_data" -l "$pg_tmp/server.log" \
          -w -t 60 start >/dev/null; then
