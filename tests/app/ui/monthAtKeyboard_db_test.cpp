@@ -727,7 +727,7 @@ TEST_F(MonthAtKeyboard, AMonthOfSalesTypedInvoicedPostedAndUndone)
         form.get(), [](TkxModuleForm* m) { return m->Title().startsWith(QLatin1String("Efectos")); },
         [&efectos, this](TkxModuleForm* v) {
             EXPECT_TRUE(Esperar([v] { return DelanteConTeclado(v); }));
-            efectos = KxFilasRejilla(Rejilla(v), {QStringLiteral("Fecha Vto."), QStringLiteral("Importe Pendiente")});
+            efectos = KxFilasRejilla(Rejilla(v), {QStringLiteral("Fecha Vencimiento"), QStringLiteral("Importe")});
             Foto("month_13_factura_efectos.png");
             Tecla(Qt::Key_Escape);
         });
