@@ -11,6 +11,8 @@
 #include "treasury/ui/qzCA400Base.h"
 #include "treasury/ui/qzCA401.h"
 #include "treasury/ui/qzCA401D.h"
+#include "treasury/ui/qzCA701.h"
+#include "treasury/ui/qzCA702.h"
 
 namespace treasury {
 
@@ -30,6 +32,9 @@ void Register()
     RegisterModuleClass<TqzCA005>();
     RegisterModuleClass<TqzCA402>();
     RegisterModuleClass<TqzCA602>();
+    // The bill utilities: cancel chosen bills, delete cancelled ones.
+    RegisterModuleClass<TqzCA702>();
+    RegisterModuleClass<TqzCA701>();
 }
 
 } // namespace
