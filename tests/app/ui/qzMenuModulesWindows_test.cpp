@@ -19,6 +19,7 @@ namespace {
 // Modules that other windows or lookups open, not the menu: the masters'
 // tables (GN0xx), the users grid and company access (GN080, GN086), the
 // designs (GN099), the product sheets and tables (PR0xx, PR1xx), the
+// supplier's detail windows (PV003, PV005-PV009), the
 // customers' and sales' detail windows (VE0xx, VE303, the invoice VE402
 // opened from its search, VE403-VE405, VE508, VE801, VE906), the ledger's
 // account windows (ZEV511, ZEV533, ZEV561, ZEV565, ZEV582), the remittance
@@ -30,7 +31,8 @@ const QSet<QString>& OpenedFromOtherWindows()
         "GN035", "GN037", "GN038", "GN041", "GN042", "GN046", "GN047", "GN048", "GN049", "GN050", "GN051", "GN052", "GN054",
         "GN055", "GN056", "GN080", "GN086", "GN099", "GN101", "GN111", "GN910", "PR003", "PR006", "PR007", "PR008", "PR009",
         "PR012", "PR013", "PR014", "PR016", "PR017", "PR018", "PR019", "PR024", "PR025", "PR026", "PR027", "PR028", "PR029",
-        "PR032", "PR035", "PR036", "PR050", "PR051", "PR102", "PR121", "TP304", "VE003", "VE004", "VE005", "VE006", "VE007",
+        "PR032", "PR035", "PR036", "PR050", "PR051", "PR102", "PR121", "PV003", "PV005", "PV006", "PV007", "PV008", "PV009",
+        "TP304", "VE003", "VE004", "VE005", "VE006", "VE007",
         "VE008", "VE009", "VE011", "VE012", "VE013", "VE082", "VE083", "VE303", "VE402", "VE403", "VE404", "VE405", "VE508",
         "VE801", "VE906", "ZEV511", "ZEV533", "ZEV561", "ZEV565", "ZEV582"};
     return numbers;
