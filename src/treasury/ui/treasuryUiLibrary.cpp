@@ -11,6 +11,7 @@
 #include "treasury/ui/qzCA400Base.h"
 #include "treasury/ui/qzCA401.h"
 #include "treasury/ui/qzCA401D.h"
+#include "treasury/ui/qzCA643.h"
 #include "treasury/ui/qzCA701.h"
 #include "treasury/ui/qzCA702.h"
 
@@ -35,6 +36,8 @@ void Register()
     // The bill utilities: cancel chosen bills, delete cancelled ones.
     RegisterModuleClass<TqzCA702>();
     RegisterModuleClass<TqzCA701>();
+    // The collected bills to register unpaid.
+    RegisterModuleClass<TqzCA643>();
 }
 
 } // namespace

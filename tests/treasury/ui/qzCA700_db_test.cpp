@@ -2,15 +2,18 @@
 // both backends, offscreen: each lists only the bills of its state (pending
 // or cancelled) of both portfolios, and "Confirma" goes back to No whenever
 // a stored query is loaded, so that no stored query runs a cancellation or
-// a deletion by itself.
+// a deletion by itself. "Buscar Efecto Impagado" (CA643) lists only the
+// cancelled receivables not yet returned unpaid.
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxProcess.h"
+#include "framework/data/kxQuery.h"
 #include "masters/mastersSchema.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/ui/kxTestMainWindow.h"
 #include "treasury/ui/qzCA701.h"
 #include "treasury/ui/qzCA702.h"
+#include "treasury/ui/qzCA643.h"
 #include "treasury/ui/treasuryUiLibrary.h"
 
 #include <QPushButton>
@@ -64,6 +67,25 @@ TEST_F(UtilidadesEfectos, EachListsItsBillsAndALoadedQueryNeverCarriesTheConfirm
         w->close();
         FlushDeletes();
     }
+}
+
+// "Buscar Efecto Impagado" lists the cancelled bills to collect not yet
+// returned unpaid: not 1 (pending), 2 (a payable), 4 (already returned).
+TEST_F(UtilidadesEfectos, TheUnpaidFinderListsCancelledReceivablesNotReturned)
+{
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cuenta, ImporteInicial, ImportePdte, Cancelado, "
+                        "ImpagoNuevoEfecto) VALUES (1, 4, 0, '43000001', 10, 10, 1, 5)"));
+    Exec(QStringLiteral("UPDATE Efectos SET Cancelado = 1 WHERE Numero = 2"));
+    auto* w = Open<treasury::TqzCA643>(QStringLiteral("TqzCA643"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Buscar Efecto Impagado"));
+    w->ExecuteQuery();
+    QApplication::processEvents();
+    QStringList filas;
+    TDataSet* ds = w->QueryMaker()->GetQuery();
+    ASSERT_NE(ds, nullptr);
+    for (ds->First(); !ds->Eof(); ds->Next()) filas << ds->FieldByName(QStringLiteral("Numero"))->AsString();
+    EXPECT_EQ(filas, QStringList{QStringLiteral("3")});
 }
 
 } // namespace
