@@ -11,6 +11,7 @@
 #include "treasury/ui/qzCA400Base.h"
 #include "treasury/ui/qzCA401.h"
 #include "treasury/ui/qzCA401D.h"
+#include "treasury/ui/qzCA620.h"
 #include "treasury/ui/qzCA643.h"
 #include "treasury/ui/qzCA701.h"
 #include "treasury/ui/qzCA702.h"
@@ -38,6 +39,8 @@ void Register()
     RegisterModuleClass<TqzCA701>();
     // The collected bills to register unpaid.
     RegisterModuleClass<TqzCA643>();
+    // The receivables portfolio listed.
+    RegisterModuleClass<TqzCA620>();
 }
 
 } // namespace

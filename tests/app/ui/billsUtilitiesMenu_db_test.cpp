@@ -4,10 +4,15 @@
 // portfolios; "Siguiente >", "Todo", "Siguiente >", "Confirma Cancelación"
 // typed "Si" and "Finalizar" cancel them and say how many; "Borrar Efectos
 // Cancelados" then lists the cancelled ones and deletes them the same way.
-// The pictures of "Cancelar Efectos" (its ticked rows, its last page) are
-// checked and saved.
+// "Cartera > Cobros > Informe Pdte. Cobrar" lists the pending receivables
+// with their running total. The pictures of "Cancelar Efectos" (its ticked
+// rows, its last page) and of "Listado de Cartera Cobros" are checked and
+// saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "framework/reports/ui/ReportEngineViewer.h"
+#include "framework/reports/ui/kxModulLinesReport.h"
+#include "framework/reports/ui/kxReportPreview.h"
 #include "framework/windows/kxDSheet.h"
 #include "support/ui/kxTestShots.h"
 #include "treasury/ui/qzCA701.h"
@@ -89,6 +94,47 @@ TEST_F(BillsUtilitiesMenu, BillsAreCancelledAndTheCancelledDeleted)
     Ejecutar(b, "Confirma Borrado", 3);
     EXPECT_EQ(J(messages), "3 Efectos Borrados");
     EXPECT_EQ(J(Estado()), "");
+}
+
+// "Cartera > Cobros > Informe Pdte. Cobrar" run to the screen: the pending
+// bills to collect (not the payable 2 nor the cancelled 3), each with the
+// running total of the pending amounts (100,00 then 100,00 + 400,00).
+TEST_F(BillsUtilitiesMenu, ThePortfolioIsListedWithItsRunningTotal)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Efectos();
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cuenta, Nombre, Documento, ImporteInicial, ImportePdte, "
+                        "FechaVto, Cancelado) VALUES (%1, 4, 0, '43000001', 'CLIENTE UNO', 'F-4', 400, 400, %2, 0)")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 4, 30))));
+    messages.clear();
+    auto* listado = dynamic_cast<TkxModuleLinesReport*>(
+        Menu(form.get(), QStringLiteral("Cartera"), QStringLiteral("Cobros"), QStringLiteral("Informe Pdte. Cobrar")));
+    ASSERT_NE(listado, nullptr) << J(messages);
+    EXPECT_EQ(listado->Title(), QStringLiteral("Listado de Cartera Cobros"));
+    ASSERT_TRUE(Esperar([listado] { return DelanteConTeclado(listado); }));
+    Clic(Boton(listado, QStringLiteral("Visualizar")));
+    TkxModuleLReportPreview* preview = nullptr;
+    Esperar([&] { return (preview = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()))) || !messages.isEmpty(); });
+    ASSERT_TRUE(preview && preview->Viewer()) << J(messages);
+    QStringList lineas;
+    QAbstractItemModel* m = preview->Viewer()->Model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList celdas;
+        for (int c = 0; c < m->columnCount(); ++c) celdas << m->index(r, c).data().toString().trimmed();
+        if (celdas.join(u'|').contains(QStringLiteral("|F-"))) lineas << celdas.join(u'|');
+    }
+    ASSERT_EQ(lineas.size(), 2) << J(lineas);
+    EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("1|F-1|31-03-2026|100,00|"))) << J(lineas);
+    EXPECT_TRUE(lineas[0].endsWith(QStringLiteral("|100,00"))) << J(lineas);
+    EXPECT_TRUE(lineas[1].startsWith(QStringLiteral("4|F-4|30-04-2026|400,00|"))) << J(lineas);
+    EXPECT_TRUE(lineas[1].endsWith(QStringLiteral("|500,00"))) << J(lineas);
+    KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("ca620_walk_cartera.png")),
+                      {QStringLiteral("500,00")});
+    CerrarVentana(form.get(), preview);
+    CerrarVentana(form.get(), listado);
 }
 
 } // namespace
