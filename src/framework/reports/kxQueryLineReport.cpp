@@ -507,7 +507,11 @@ void TkxQueryLineReport::FillEngine()
             TReportFont f = lc->Font();
             f.Color = rc->FontColor;
             lc->SetFont(f);
-            lc->Title().SetColor(rc->FontColor);
+            // The title's text takes the column's colour; its background
+            // stays the report's.
+            TReportFont tf = lc->Title().Font();
+            tf.Color = rc->FontColor;
+            lc->Title().SetFont(tf);
             lc->RedValues = rc->RedValues;
             if (!lc->OnCalcValue && rc->OnGetValue) lc->OnCalcValue = rc->OnGetValue;
             if (!c->ResultField) {

@@ -18,6 +18,9 @@
 #include "treasury/ui/qzCA701.h"
 #include "treasury/ui/qzCA702.h"
 
+#include <QHeaderView>
+#include <QImage>
+
 using namespace app;
 using namespace kxpaseo;
 
@@ -133,6 +136,18 @@ TEST_F(BillsUtilitiesMenu, ThePortfolioIsListedWithItsRunningTotal)
     EXPECT_TRUE(lineas[1].endsWith(QStringLiteral("|500,00"))) << J(lineas);
     KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("ca620_walk_cartera.png")),
                       {QStringLiteral("500,00")});
+    // The running total's title is painted as the others are, its text on
+    // the report's background (it was a black box): at most a third of the
+    // title's pixels are dark.
+    for (QHeaderView* h : preview->findChildren<QHeaderView*>()) {
+        if (h->orientation() != Qt::Horizontal || !h->isVisible() || h->count() < 5) continue;
+        const int col = h->count() - 1;
+        const QImage titulo = h->grab(QRect(h->sectionViewportPosition(col), 0, h->sectionSize(col), h->height())).toImage();
+        int oscuros = 0;
+        for (int y = 0; y < titulo.height(); ++y)
+            for (int x = 0; x < titulo.width(); ++x) oscuros += qGray(titulo.pixel(x, y)) < 80;
+        EXPECT_LT(oscuros * 3, titulo.width() * titulo.height()) << "the title of \"Acumulado\" is a dark box";
+    }
     CerrarVentana(form.get(), preview);
     CerrarVentana(form.get(), listado);
 }
