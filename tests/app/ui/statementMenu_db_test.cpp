@@ -245,7 +245,7 @@ protected:
             const QModelIndex i = g->currentIndex().isValid() ? g->currentIndex() : g->model()->index(0, 2);
             kxpaseo::Clic(g->viewport(), g->visualRect(i).center());
             // (Its window comes to the front a moment later on a busy machine.)
-            EXPECT_TRUE(kxpaseo::Esperar([g] { return g->hasFocus(); }, 10000));
+            EXPECT_TRUE(kxpaseo::Esperar([g] { return g->hasFocus(); }, 20000));
         }
         kxpaseo::Tecla(key, mods);
         QTest::qWait(80);
