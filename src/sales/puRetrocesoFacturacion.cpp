@@ -73,7 +73,6 @@ TkxQuery* RfSentencia(QObject* owner, TkxConnection* connection, const QStringLi
 
 struct TpuRetrocesoFacturacion::Private {
     TdcAlbaranesVentasCab* albaranes = nullptr;
-    TdcAlbaranesVentasLin* albaranesLin = nullptr;
     masters::TdcContadores* contadores = nullptr;
     TdcFacturasVentas* facturas = nullptr;
     TdcFacturasVentasIVA* facturasIVA = nullptr;
@@ -229,8 +228,6 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
     d->albaranes = CreateDataComponent<TdcAlbaranesVentasCab>(this, ProcessConnection);
     RfSinControles(d->albaranes);
     d->albaranes->StampOnPost = false;
-    d->albaranesLin = CreateDataComponent<TdcAlbaranesVentasLin>(this, ProcessConnection);
-    RfSinControles(d->albaranesLin);
     d->contadores = CreateDataComponent<masters::TdcContadores>(this, ProcessConnection);
     d->facturas = CreateDataComponent<TdcFacturasVentas>(this, ProcessConnection);
     RfSinControles(d->facturas);
