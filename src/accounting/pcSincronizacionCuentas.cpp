@@ -1,6 +1,7 @@
 #include "accounting/pcSincronizacionCuentas.h"
 
 #include "accounting/dmZEVCuentas.h"
+#include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
@@ -84,6 +85,33 @@ void TNURSincronizacionGestionConCuentas::Sincronizar()
     for (const auto& [name, value] : numbers) field(name)->SetAsInteger(value);
     field("LibreEntero1")->SetAsInteger(grupo >= 0 ? grupo : 0);
     m_cuentas->Post();
+}
+
+void TNURSincronizacionGestionConCuentas::SincronizarFicha(const TkxDataComponent& ficha, int gestionFicha)
+{
+    const auto t = [&ficha](const char* name) { return ficha.FieldByName(QString::fromLatin1(name))->AsString(); };
+    const auto n = [&ficha](const char* name) { return ficha.FieldByName(QString::fromLatin1(name))->AsInteger(); };
+    const QString cuenta = t("CuentaContable").trimmed();
+    if (cuenta.isEmpty()) return;
+    TAsientoCuenta& c = Cuenta;
+    c = TAsientoCuenta();
+    c.SetCuenta(cuenta);
+    c.Titulo = t("NombreFiscal").trimmed().isEmpty() ? t("Nombre") : t("NombreFiscal");
+    c.NombreComercial = t("Nombre").trimmed().isEmpty() ? t("NombreFiscal") : t("Nombre");
+    c.GestionFicha = gestionFicha;
+    c.GestionCodigo = n("Codigo");
+    const std::pair<QString*, const char*> textos[] = {
+        {&c.Responsable, "Responsable"}, {&c.DirFiscal1, "DirFiscal1"}, {&c.DirFiscal2, "DirFiscal2"},
+        {&c.DireccionPostal, "DireccionPostal"}, {&c.Poblacion, "Poblacion"}, {&c.CPostal, "CPostal"},
+        {&c.Estado, "Estado"}, {&c.Pais, "Pais"}, {&c.Telefono1, "Telefono1"}, {&c.Telefono2, "Telefono2"},
+        {&c.Telefono3, "Telefono3"}, {&c.Fax, "Fax"}, {&c.NIF, "NIF"}, {&c.EMail1, "EMail1"},
+        {&c.TipoIRPF, "TipoIRPF"}, {&c.FormaPago, "FormaPago"}};
+    for (const auto& [to, name] : textos) *to = t(name);
+    c.DiaPago1 = n("DiaPago1");
+    c.DiaPago2 = n("DiaPago2");
+    c.DiaPago3 = n("DiaPago3");
+    c.TipoNIF = n("TipoNIF");
+    Sincronizar();
 }
 
 } // namespace accounting

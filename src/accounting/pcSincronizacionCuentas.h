@@ -11,6 +11,7 @@
 #include <memory>
 
 class TkxConnection;
+class TkxDataComponent;
 
 namespace masters {
 class TdcTiposIRPF;
@@ -40,6 +41,12 @@ public:
     // names none or an unknown one. An account left as it was keeps its
     // stamps. Errors of the data components propagate; no transaction.
     void Sincronizar();
+
+    // Cuenta filled from a customer's or supplier's record (the fields both
+    // tables name alike: the title is NombreFiscal and the trade name
+    // Nombre, each taking the other when it is blank) and Sincronizar; a
+    // record without an account does nothing.
+    void SincronizarFicha(const TkxDataComponent& ficha, int gestionFicha);
 
 private:
     // The Grupo of the withholding type, or -1 when it does not exist.
