@@ -185,6 +185,9 @@ M|PV032|Compras Fitosanitarios|H
 -|
 M|PV021|Etiquetas|
 M|PV022|Etiqueta Rápida|
+-|
+M|PV070|Importar Proveedores|
+M|PV072|Importar Dir. Pago Proveedores|
 =
 S|Presupuestos|
 M|PV102|Entrar|

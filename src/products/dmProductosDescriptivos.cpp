@@ -359,4 +359,17 @@ void RegisterProductosDescriptivos()
     RegisterLookUpListClass<TluProductosLibreTexto1>();
 }
 
+QString JoinClasificacionFitosanitario(const QString& alias)
+{
+    // The classes of one product in order, aggregated from an ordered
+    // subquery (string_agg: the server's, or the SQLite driver's).
+    return QStringLiteral("LEFT JOIN (SELECT p1.Empresa, p1.Producto, "
+                          "(SELECT string_agg(t.c, '') FROM (SELECT p2.ClasificacionFitosanitario || ';' AS c "
+                          "FROM ProductosClasificacionFitosanitarios p2 WHERE p2.Empresa = p1.Empresa AND "
+                          "p2.Producto = p1.Producto ORDER BY p2.ClasificacionFitosanitario) t) AS ClasificacionFitosanitario "
+                          "FROM ProductosClasificacionFitosanitarios p1 GROUP BY p1.Empresa, p1.Producto) %1 "
+                          "ON (Productos.Empresa = %1.Empresa AND Productos.Codigo = %1.Producto)")
+        .arg(alias);
+}
+
 } // namespace products

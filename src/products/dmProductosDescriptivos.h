@@ -199,4 +199,10 @@ protected:
 // Registers the components and lists of this unit by name.
 void RegisterProductosDescriptivos();
 
+// The derived table of the phytosanitary classes of each product (Empresa,
+// Producto, ClasificacionFitosanitario: its classes in alphabetical order,
+// each followed by ";") as a LEFT JOIN on the table Productos, aliased
+// `alias`.
+QString JoinClasificacionFitosanitario(const QString& alias);
+
 } // namespace products

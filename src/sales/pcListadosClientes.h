@@ -66,10 +66,4 @@ private:
 // an unknown customer gives an empty text.
 QString TextoEtiquetaCliente(TkxConnection* connection, int cliente, const QString& direccion);
 
-// The derived table of the phytosanitary classes of each product (Empresa,
-// Producto, ClasificacionFitosanitario: its classes in alphabetical order,
-// each followed by ";") as a LEFT JOIN on the table Productos, aliased
-// `alias`.
-QString JoinClasificacionFitosanitario(const QString& alias);
-
 } // namespace sales

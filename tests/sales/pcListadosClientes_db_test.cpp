@@ -3,6 +3,7 @@
 // rows) and the four "Mostrar" choices; the quick label's text with its
 // fallbacks; a product's phytosanitary classes as one ordered text.
 #include "sales/pcListadosClientes.h"
+#include "products/dmProductosDescriptivos.h"
 
 #include "salesDbTest.h"
 
@@ -158,7 +159,7 @@ TEST_F(Listados, PhytosanitaryClassesInOrderEachFollowedByASemicolon)
         Insert(QStringLiteral("ProductosClasificacionFitosanitarios"), {{"Producto", S("P1")}, {"ClasificacionFitosanitario", S(c)}});
     Insert(QStringLiteral("ProductosClasificacionFitosanitarios"), {{"Producto", S("P3")}, {"ClasificacionFitosanitario", S("Z")}});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Productos.Codigo, CF.ClasificacionFitosanitario FROM Productos ") +
-                   JoinClasificacionFitosanitario(QStringLiteral("CF")) +
+                   products::JoinClasificacionFitosanitario(QStringLiteral("CF")) +
                    QStringLiteral(" WHERE Productos.Empresa = 1 ORDER BY Productos.Codigo")),
               (QStringList{"P1|A;B;C10;", "P2|<null>", "P3|Z;"}));
 }

@@ -8,6 +8,7 @@
 #include "purchases/purchasesLibrary.h"
 #include "purchases/ui/qzPV002.h"
 #include "purchases/ui/qzPV002M.h"
+#include "purchases/ui/qzPV002T.h"
 #include "purchases/ui/qzPV003.h"
 #include "purchases/ui/qzPV005.h"
 #include "purchases/ui/qzPV006.h"
@@ -15,6 +16,12 @@
 #include "purchases/ui/qzPV008.h"
 #include "purchases/ui/qzPV009.h"
 #include "purchases/ui/qzPV010.h"
+#include "purchases/ui/qzPV020.h"
+#include "purchases/ui/qzPV021.h"
+#include "purchases/ui/qzPV022.h"
+#include "purchases/ui/qzPV032.h"
+#include "purchases/ui/qzPV070.h"
+#include "purchases/ui/qzPV072.h"
 
 namespace purchases {
 
@@ -33,6 +40,14 @@ void Register()
     RegisterModuleClass<TqzPV007>();
     RegisterModuleClass<TqzPV008>();
     RegisterModuleClass<TqzPV009>();
+    RegisterModuleClass<TqzPV002T>();
+    // The listings, labels and imports of suppliers.
+    RegisterModuleClass<TqzPV020>();
+    RegisterModuleClass<TqzPV021>();
+    RegisterModuleClass<TqzPV022>();
+    RegisterModuleClass<TqzPV032>();
+    RegisterModuleClass<TqzPV070>();
+    RegisterModuleClass<TqzPV072>();
 }
 
 } // namespace

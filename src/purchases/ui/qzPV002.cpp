@@ -141,6 +141,8 @@ void TqzPV002::mfOnCreate()
                       w->ShowModule();
                   }
               });
+    // The supplier's pending bills to pay.
+    item(QStringLiteral("Efectos Proveedor"), QStringLiteral("actEfectosProveedor"), QStringLiteral("TqzPV002T"));
 
     QMenu* explorar = AddMenu(QStringLiteral("Explorar"), QStringLiteral("mnuExplorar"));
     actExplorar = explorar->menuAction();

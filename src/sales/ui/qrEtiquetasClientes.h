@@ -6,9 +6,7 @@
 #pragma once
 
 #include "framework/reports/ui/kxModulPageLabels.h"
-#include "framework/reports/ui/kxQueryPageReport.h"
-
-class TkxMemoryDataComponent;
+#include "framework/reports/ui/kxLabelReports.h"
 
 namespace sales {
 
@@ -21,18 +19,14 @@ QString DisenoEtiquetaTexto(const char* name, const char* dataSet, const char* f
 // The copies asked: 1 to 100, anything else 1.
 int CopiasEtiquetaCliente(int copias);
 
-class TqrEtiquetasClientesBase : public TkxQueryLabelPageReport {
+class TqrEtiquetasClientesBase : public TkxAddressLabelsReport {
     Q_OBJECT
 public:
     TqrEtiquetasClientesBase(QObject* owner, TkxConnection* connection, const QString& caption, bool conPresentador);
 
     void DefineQuery(TkxQueryMaker* maker) override;
-    void AfterCollectRecords() override;
-    void PrepareOutput() override;
-    void AcceptRecord(const Variant& keyValues, int currentCopy, int& copies, bool& skip) override;
 
     TdcClientes* dcClientes = nullptr;
-    TkxMemoryDataComponent* dcDirecciones = nullptr;
 };
 
 } // namespace sales

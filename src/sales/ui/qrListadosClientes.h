@@ -6,44 +6,21 @@
 // to a window on the line's key.
 #pragma once
 
-#include "framework/reports/kxQueryLineReport.h"
 #include "framework/reports/ui/kxModulLinesReport.h"
-
-class TkxDataComponent;
+#include "framework/reports/ui/kxTablesLineReport.h"
 
 namespace sales {
 
-class TqrListadoClientes : public TkxQueryLineReport {
+class TqrListadoClientes : public TkxTablesLineReport {
     Q_OBJECT
 public:
-    // `drillWindow`: the window opened on a line's key (none: empty).
-    TqrListadoClientes(QObject* owner, TkxConnection* connection, const QString& drillWindow);
-
-    void DrillDown(const QString& key) override;
+    using TkxTablesLineReport::TkxTablesLineReport;
 
 protected:
-    template <class DC>
-    DC* AddSource()
-    {
-        auto* dc = CreateDataComponent<DC>(this, m_connection);
-        GetSources().Add(dc);
-        return dc;
-    }
-    // The component of the class when the program has it (another area's).
-    TkxDataComponent* AddSourceByName(const char* className);
-    void AddDesignColumns(const char* table, std::initializer_list<const char*> fields);
-    // A LEFT join when both tables are sources; fields are ";"-lists.
-    static void Join(TkxQueryMaker* maker, const char* left, const char* leftFields, const char* right,
-                     const char* rightFields);
     // Clientes.Codigo ">=0" and, for a user limited to his own agent's
     // customers (unless `porVendedor` is false), Clientes.Vendedor equal to
     // his agent.
     static void FiltrosClientes(TkxQueryMaker* maker, bool porVendedor = true);
-
-    TkxConnection* m_connection;
-
-private:
-    QString m_drillWindow;
 };
 
 } // namespace sales

@@ -16,17 +16,6 @@ namespace sales {
 
 namespace {
 
-class TdmCalculadosCliente : public TkxMemoryDataComponent {
-public:
-    using TkxMemoryDataComponent::TkxMemoryDataComponent;
-
-protected:
-    void DefineFields() override
-    {
-        AddStringField(QStringLiteral("TextoEtiqueta"), 4000)->SetDisplayLabel(QStringLiteral("Texto Etiqueta"));
-    }
-};
-
 // The delivery addresses of the customer the window has chosen.
 class TluDireccionesEtiqueta : public TluClientesDirEnvio {
 public:
@@ -44,35 +33,12 @@ private:
 
 } // namespace
 
-qzVE021E::TqrLiniaEtiquetas::TqrLiniaEtiquetas(QObject* owner) : TkxQueryLabelPageReport(owner)
+qzVE021E::TqrLiniaEtiquetas::TqrLiniaEtiquetas(QObject* owner)
+    : TkxFreeLabelTextReport(owner, QString::fromUtf8("Etiqueta rápida Cliente"), "EtiquetaRapidaCliente_Form")
 {
-    ReportName = QString::fromUtf8("Etiqueta rápida Cliente");
-    DesignAllowed = true;
-    Layout = DisenoEtiquetaTexto("EtiquetaRapidaCliente_Form", "Calculados", "TextoEtiqueta");
-    UseRecordsToPrint = true;
     // The program's shared connection.
     dcClientes = CreateDataComponent<TdcClientes>(this, MainConnection(), QStringLiteral("dcClientes"));
-    dcCalculados = CreateMemoryDataComponent<TdmCalculadosCliente>(this, QStringLiteral("Calculados"));
-    dcCalculados->DataSet()->Open();
-    GetSources().Add(dcClientes);
-    GetResultFields().Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"));
-    DataSets.Add(dcClientes->DataSet());
-    DataSets.Add(dcCalculados->DataSet());
-}
-
-void qzVE021E::TqrLiniaEtiquetas::AcceptRecord(const Variant& keyValues, int, int&, bool& skip)
-{
-    TkxRecordToPrint* record = RecordsToPrint.GetItem(0);
-    const Variant codigo = keyValues.IsArray() ? keyValues.ToArray().value(0) : keyValues;
-    skip = !record || !dcClientes->SelectByPK(Variant(static_cast<long long>(codigo.ToInt64())));
-    if (skip) return;
-    TDataSet* c = dcCalculados->DataSet();
-    if (c->IsEmpty())
-        c->Append();
-    else
-        c->Edit();
-    c->FieldByName(QStringLiteral("TextoEtiqueta"))->SetValue(record->Text);
-    c->Post();
+    SetSource(dcClientes, QStringLiteral("Clientes"), QStringLiteral("Codigo"));
 }
 
 void TqzVE021E::mfOnCreate()

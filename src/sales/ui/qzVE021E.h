@@ -6,24 +6,19 @@
 #pragma once
 
 #include "framework/reports/ui/kxModulPrintFreeLabel.h"
-#include "framework/reports/ui/kxQueryPageReport.h"
-
-class TkxMemoryDataComponent;
+#include "framework/reports/ui/kxLabelReports.h"
 
 namespace sales {
 
 class TdcClientes;
 
 namespace qzVE021E {
-class TqrLiniaEtiquetas : public TkxQueryLabelPageReport {
+class TqrLiniaEtiquetas : public TkxFreeLabelTextReport {
     Q_OBJECT
 public:
     explicit TqrLiniaEtiquetas(QObject* owner);
-    void AcceptRecord(const Variant& keyValues, int currentCopy, int& copies, bool& skip) override;
 
     TdcClientes* dcClientes = nullptr;
-    // "Calculados": TextoEtiqueta.
-    TkxMemoryDataComponent* dcCalculados = nullptr;
 };
 } // namespace qzVE021E
 

@@ -3,6 +3,7 @@
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "products/dmProductos.h"
+#include "products/dmProductosDescriptivos.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
 #include "sales/pcListadosClientes.h"
@@ -38,7 +39,7 @@ void qzVE032::TqrLineReport::DefineQuery(TkxQueryMaker* maker)
     Join(maker, "AlbaranesVentasCab", "Numero", "AlbaranesVentasLin", "Numero");
     Join(maker, "AlbaranesVentasLin", "Producto", "Productos", "Codigo");
     Join(maker, "Productos", "PreveedorHabitual", "Proveedores", "Codigo");
-    maker->Joins.AddSQLDirect(JoinClasificacionFitosanitario(kVE032Alias));
+    maker->Joins.AddSQLDirect(products::JoinClasificacionFitosanitario(kVE032Alias));
     FiltrosClientes(maker);
 }
 
