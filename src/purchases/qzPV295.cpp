@@ -3,7 +3,9 @@
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
 #include "masters/dmAuxiliares.h"
+#include "masters/dmAuxiliaresComercial.h"
 #include "masters/dmContadores.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
@@ -52,6 +54,10 @@ void PvCopiarDatosProveedor(const TkxDataComponent& proveedor, const TkxDataComp
     };
     for (const auto& [desde, hacia] : kCopia)
         if (TField* f = proveedor.FindField(QString::fromLatin1(desde))) PvF(cab, hacia)->SetValue(f->Value());
+    // A new header takes the supplier's own series.
+    if (TField* serie = proveedor.FindField(QStringLiteral("Serie"));
+        serie && serie->AsInteger() != 0 && cab.GetState() == TDataSetState::Insert)
+        PvF(cab, "Serie")->SetValue(serie->Value());
     if (TField* grupo = proveedor.FindField(QStringLiteral("GrupoContable")); grupo && !grupo->AsString().trimmed().isEmpty())
         PvF(cab, "GrupoContable")->SetValue(grupo->Value());
     static const std::pair<const char*, const char*> kEnvio[] = {
@@ -107,6 +113,7 @@ TqzPV295::TqzPV295(QObject* owner, TkxConnection* connection) : QObject(owner), 
     m_contadores = CreateDataComponent<masters::TdcContadores>(this, connection);
     m_tiposIVA = CreateDataComponent<masters::TdcTiposIVA>(this, connection);
     m_proveedores = CreateDataComponent<TdcProveedores>(this, connection);
+    m_centros = CreateDataComponent<masters::TdcCentros>(this, connection);
 }
 
 TqzPV295::~TqzPV295() = default;
@@ -152,7 +159,18 @@ QString TqzPV295::AddLineaPedido(const QString& pedido, int proveedor, const QSt
             ultimaLinea = PvF(*m_lin, "Linea")->AsInteger();
         }
     } else {
-        NuevaCabecera(proveedor, comentario, almacen, centro, fechaEntrega, fecha, serie);
+        // Series -1 or no warehouse: those of the user's centre, when it
+        // exists.
+        QString almacenPedido = almacen;
+        int seriePedido = serie;
+        if (almacen.isEmpty() || serie == -1) {
+            const QString centroUsuario = Session().CurrentCentre.trimmed();
+            if (!centroUsuario.isEmpty() && m_centros->SelectByPK(Variant(centroUsuario))) {
+                if (seriePedido == -1) seriePedido = PvF(*m_centros, "Serie")->AsInteger();
+                if (almacenPedido.isEmpty()) almacenPedido = PvS(*m_centros, "Almacen");
+            }
+        }
+        NuevaCabecera(proveedor, comentario, almacenPedido, centro, fechaEntrega, fecha, seriePedido);
     }
     // 2. The line's warehouse and the order's number.
     const QString almacenLinea = almacen.isEmpty() ? PvS(*m_cab, "Almacen") : almacen;

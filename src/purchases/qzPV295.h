@@ -22,6 +22,7 @@ class TkxDataComponent;
 
 namespace masters {
 class TdcContadores;
+class TdcCentros;
 class TdcTiposIVA;
 } // namespace masters
 namespace products {
@@ -94,6 +95,7 @@ private:
     TdcDocumentosComprasLin* m_lin = nullptr;
     masters::TdcContadores* m_contadores = nullptr;
     masters::TdcTiposIVA* m_tiposIVA = nullptr;
+    masters::TdcCentros* m_centros = nullptr;
     TdcProveedores* m_proveedores = nullptr;
 };
 

@@ -3,7 +3,10 @@
 // the purchase orders' counter, the supplier's data copied) with a line of
 // 3 boxes, 36 units, at the product's standard cost per box and its VAT;
 // lines added to an order follow its last line; a missing order or
-// supplier is refused with nothing of that call written.
+// supplier is refused with nothing of that call written; series -1 takes
+// the user's centre's series and warehouse unless the supplier has a
+// series of its own; a line from a sales-order line carries its number and
+// line.
 #include "purchases/qzPV295.h"
 
 #include "framework/data/kxDialect.h"
@@ -70,6 +73,57 @@ TEST_F(AnadirLineaPedidoCompra, AMissingOrderOrSupplierIsRefused)
     EXPECT_ANY_THROW(Anadir(pv, QString(), 999, "1"));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM DocumentosComprasCab"), QStringList{"0"});
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM DocumentosComprasLin"), QStringList{"0"});
+}
+
+TEST_F(AnadirLineaPedidoCompra, SeriesMinusOneTakesTheCentresSeriesAndWarehouseUnlessTheSupplierHasItsOwn)
+{
+    Exec("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN2', 'Norte', 'A2', 2)");
+    KxExecWithDates(*conn, QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES "
+                                          "(1, 4, 2, '2026-01-01 00:00:00', 'PB0001')"));
+    KxExecWithDates(*conn, QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES "
+                                          "(1, 4, 3, '2026-01-01 00:00:00', 'PD0007')"));
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, Serie) VALUES (1, 102, 'Serie Propia', 3)");
+    Session().CurrentCentre = QStringLiteral("CEN2");
+    struct Case {
+        int proveedor;
+        const char* almacen;
+        int serie;
+        const char* pedido; // the order made, its series and warehouse
+    };
+    const Case cases[] = {
+        {101, "", -1, "PB0002|2|A2"},   // the centre's series and warehouse
+        {101, "A9", -1, "PB0003|2|A9"}, // a warehouse given is kept
+        {101, "", 1, "PC0010|1|A2"},    // a series given is kept, the warehouse the centre's
+        {102, "", -1, "PD0008|3|A2"},   // the supplier's own series wins
+    };
+    TqzPV295 pv(nullptr, conn.get());
+    for (const Case& c : cases) {
+        const QString numero = pv.AddLineaPedido(QString(), c.proveedor, QString(), QString(), M("1"), nullptr, QStringLiteral("P1"),
+                                                 QString::fromLatin1(c.almacen), QStringLiteral("CEN2"), QString(), QDateTime(),
+                                                 QDate(2026, 4, 8), c.serie);
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Numero, Serie, Almacen FROM DocumentosComprasCab WHERE Numero = '") +
+                                         numero + u'\'', true),
+                  QStringList{QString::fromLatin1(c.pedido)})
+            << c.proveedor << " " << c.almacen << " " << c.serie;
+    }
+}
+
+TEST_F(AnadirLineaPedidoCompra, ALineFromASalesOrderLineCarriesItsNumberAndLine)
+{
+    TLineaVentaCompra venta;
+    venta.Numero = QStringLiteral("PV0005");
+    venta.Linea = 20000;
+    venta.Descripcion = QStringLiteral("Folio para el pedido");
+    venta.UnidadMedida = QStringLiteral("CAJA12");
+    venta.Unidades = M("24");
+    venta.Cantidad = M("2");
+    venta.CantPorUnidadMedida = M("12");
+    TqzPV295 pv(nullptr, conn.get());
+    pv.AddLineaPedido(QString(), 101, QString(), QString(), M("24"), &venta, QStringLiteral("P1"), QStringLiteral("A1"), QString(),
+                      QString(), QDateTime(), QDate(2026, 4, 8), 1);
+    EXPECT_EQ(Filas("SELECT Linea, Descripcion, PedidoVentaNumero, PedidoVentaLinea, Cantidad, Unidades, Almacen FROM "
+                    "DocumentosComprasLin"),
+              QStringList{"10000|Folio para el pedido|PV0005|20000|2|24|A1"});
 }
 
 } // namespace
