@@ -11,7 +11,8 @@ void TqzPV002T::mfOnCreate()
 {
     dcEfectos = CreateDataComponent<portfolio::TdcEfectos>(this, Connection());
     dcEfectos->SetTipoCartera(portfolio::TCartera::Pago);
-    SetUp(dcEfectos, QStringLiteral("Efectos Proveedor"), QString(), QStringLiteral("FechaVto ASC"));
+    SetUp(dcEfectos, QStringLiteral("Efectos Proveedor"), QStringLiteral("Documento;FechaFra;FechaVto;TipoEfecto;ImportePdte;Estado;"),
+          QStringLiteral("FechaVto ASC"));
     SetGridMode(1);
     SetReadOnly(1);
 }

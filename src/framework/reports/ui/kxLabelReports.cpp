@@ -78,11 +78,17 @@ QString KxLabelTextDesign(const char* name, const char* dataSet, const char* fie
 
 int KxLabelCopies(int copies) { return copies < 1 || copies > 100 ? 1 : copies; }
 
-void KxApplyLabelCopies(TkxQueryPageReport& report)
+int KxLabelCopiesOption(TkxQueryPageReport& report)
 {
     TkxInputField* copias = report.Options.FindByName(QStringLiteral("Copias"));
     const int n = KxLabelCopies(static_cast<int>(copias->GetValue().ToInt()));
     copias->SetValue(Variant(n));
+    return n;
+}
+
+void KxApplyLabelCopies(TkxQueryPageReport& report)
+{
+    const int n = KxLabelCopiesOption(report);
     for (int i = 0; i < report.RecordsToPrint.Count(); ++i)
         if (report.RecordsToPrint.GetItem(i)->Selected()) report.RecordsToPrint.GetItem(i)->SetCopies(n);
 }

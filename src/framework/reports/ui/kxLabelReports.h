@@ -18,6 +18,8 @@ QString KxLabelTextDesign(const char* name, const char* dataSet, const char* fie
 
 // The copies asked: 1 to 100, anything else 1.
 int KxLabelCopies(int copies);
+// The option "Copias" brought to KxLabelCopies (and written back).
+int KxLabelCopiesOption(TkxQueryPageReport& report);
 // The option "Copias" brought to KxLabelCopies and given to every selected
 // record to print.
 void KxApplyLabelCopies(TkxQueryPageReport& report);
