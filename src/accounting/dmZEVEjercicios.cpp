@@ -105,6 +105,15 @@ int TdcZEVEjercicios::Draw(const QString& column)
     const int company = GetCompanyField()->AsInteger();
     const int year = FieldByName(QStringLiteral("Ejercicio"))->AsInteger();
     TkxConnection& connection = *Connection();
+    const bool deferred = m_deferred && connection.InTransaction();
+    const QString key = QStringLiteral("%1|%2|%3").arg(company).arg(year).arg(column);
+    if (deferred) {
+        const auto last = m_deferredLast.find(key);
+        if (last != m_deferredLast.end()) {
+            m_deferredUnwritten.insert(key);
+            return ++last.value();
+        }
+    }
     int value = 0;
     // One statement per counter, prepared once: the update takes the row's
     // lock (the write lock on SQLite) before it adds one, and returns the
@@ -129,8 +138,39 @@ int TdcZEVEjercicios::Draw(const QString& column)
         draw->Close();
         if (!drawn) throw EkxException(QStringLiteral("No existe el ejercicio %1").arg(year));
     });
+    if (deferred) m_deferredLast.insert(key, value);
     if (m_releer) SelectByPKForCompany(company, Variant(year));
     return value;
+}
+
+void TdcZEVEjercicios::BeginDeferredDraws()
+{
+    EndDeferredDraws();
+    m_deferred = true;
+}
+
+void TdcZEVEjercicios::EndDeferredDraws()
+{
+    m_deferred = false;
+    m_deferredLast.clear();
+    m_deferredUnwritten.clear();
+}
+
+void TdcZEVEjercicios::WriteDeferredDraws()
+{
+    for (const QString& key : std::as_const(m_deferredUnwritten)) {
+        const QStringList parts = key.split(u'|');
+        KxPreparedExecute(*Connection(),
+                          QStringLiteral("UPDATE ZEVEjercicios SET %1 = :VALOR WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO")
+                              .arg(parts.at(2)),
+                          {{QStringLiteral("VALOR"), Variant(m_deferredLast.value(key))},
+                           {QStringLiteral("EMPRESA"), Variant(parts.at(0).toInt())},
+                           {QStringLiteral("EJERCICIO"), Variant(parts.at(1).toInt())}});
+    }
+    // Read from the row again at the next draw: what writes the row
+    // meanwhile (a number given back) is seen.
+    m_deferredUnwritten.clear();
+    m_deferredLast.clear();
 }
 
 int TdcZEVEjercicios::NextNumeroAsiento() { return Draw(QStringLiteral("ContadorAsientos")); }

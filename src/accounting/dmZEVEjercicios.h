@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 
 class TkxConnection;
 class TkxQuery;
@@ -34,6 +35,17 @@ public:
     // caller that only wants the numbers (the posting engine) switches it
     // off and saves a round trip per number.
     void SetReleerTrasNumero(bool value) { m_releer = value; }
+    // A run of draws in one transaction (the posting engine's run): the
+    // first draw of a year's counter takes the row's lock and reads it as
+    // always; while the transaction holds that lock no one else draws from
+    // the row, so the next numbers are counted on in memory, and
+    // WriteDeferredDraws writes each counter drawn once, as its last number
+    // (then the next draw reads the row again). EndDeferredDraws forgets
+    // what is not written (on the way to a rollback). Outside a transaction
+    // every draw reads the row.
+    void BeginDeferredDraws();
+    void WriteDeferredDraws();
+    void EndDeferredDraws();
 
     // Adds the year (1 January to 31 December, open) to the current
     // company, or to the company given; a year outside 1986..9999 is
@@ -61,6 +73,11 @@ private:
     int m_estadoInicial = 0;
     bool m_releer = true;
     QHash<QString, TkxQuery*> m_draws; // the draw of each counter, prepared once
+    // The deferred draws: the last number of each counter ("company|year|column")
+    // read from the row in the run, and those counted on since.
+    bool m_deferred = false;
+    QHash<QString, int> m_deferredLast;
+    QSet<QString> m_deferredUnwritten;
 };
 
 // The company's fiscal years, newest first; read on a read-only connection

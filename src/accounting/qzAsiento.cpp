@@ -690,6 +690,9 @@ void TNURAsiento::EmpezarLote()
     if (d->diagnosis) d->diagnosis->VaciarCache();
     d->saldos.reset();
     if (d->conn->InTransaction()) d->saldos.emplace(*d->conn);
+    // The year's entry and book numbers counted on in memory once the run
+    // holds the year's row, each counter written once.
+    d->ejercicios->BeginDeferredDraws();
 }
 
 void TNURAsiento::VolcarLote()
@@ -698,6 +701,7 @@ void TNURAsiento::VolcarLote()
     d->VolcarBases();
     d->VolcarLineas();
     d->DiagnosticarPendientes();
+    d->ejercicios->WriteDeferredDraws();
     if (d->saldos) d->saldos->Aplicar();
 }
 
@@ -707,8 +711,10 @@ void TNURAsiento::TerminarLote(bool escribir)
         d->VolcarBases();
         d->VolcarLineas();
         d->DiagnosticarPendientes();
+        d->ejercicios->WriteDeferredDraws();
         if (d->saldos) d->saldos->Terminar();
     }
+    d->ejercicios->EndDeferredDraws();
     d->saldos.reset(); // dropped: applied (on the way to a rollback, tried)
     d->OlvidarLote();
     if (d->diagnosis) {

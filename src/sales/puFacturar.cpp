@@ -273,8 +273,18 @@ void TpuFacturar::AfterProcess()
 {
     d->estado.reset();
     d->contadores->EndDeferredDraws();
+    d->porAsentar.clear();
     if (d->asientoEnLote) d->asiento->TerminarLote(false); // committed already, or on the way to a rollback
     d->asientoEnLote = false;
+}
+
+// The invoices made since the last posting, posted in their order, their
+// rows read together.
+void TpuFacturar::AsentarPendientes()
+{
+    if (d->porAsentar.isEmpty()) return;
+    const QStringList numeros = std::exchange(d->porAsentar, {});
+    d->asiento->AsentarFacturasDelLote(numeros);
 }
 
 // The invoice counters of the run are written once, at its end: a row
@@ -285,6 +295,7 @@ void TpuFacturar::AfterProcess()
 void TpuFacturar::BeforeCommit()
 {
     if (d->asientoEnLote) {
+        AsentarPendientes();
         d->asiento->TerminarLote();
         d->asientoEnLote = false;
     }
@@ -301,6 +312,7 @@ void TpuFacturar::BeforeProcess()
     d->retencionTipos.reset();
     d->cuentas.clear();
     d->ultimoEfecto.reset();
+    d->liquidado.reset();
     d->abortado = false;
 }
 
@@ -368,7 +380,8 @@ void TpuFacturar::ProcessStep()
         const TFila& nota = leida.Cab;
         if (notas.isEmpty()) {
             CheckBlockedPeriod(FechaFactura);
-            const QDate liquidado = masters::GetLiquidacionIVAHastaFecha(d->c, CurrentCompany()).date();
+            if (!d->liquidado) d->liquidado = masters::GetLiquidacionIVAHastaFecha(d->c, CurrentCompany()).date();
+            const QDate liquidado = *d->liquidado;
             if (liquidado.isValid() && FechaFactura <= liquidado) {
                 QString texto = kPeriodoCerrado;
                 texto.replace(QStringLiteral("%s"), FormatDateTime(QString(), QDateTime(liquidado, QTime(0, 0))));
@@ -783,15 +796,18 @@ bool TpuFacturar::CrearFactura()
                 d->asiento = std::make_unique<TpuAsiento>(nullptr, d->c);
                 d->asiento->ConDiagnosis = true;
             }
-            // The run's invoices are posted as one posting run: its entries
-            // written and checked in batches, the balance sums kept once
-            // per account and period.
+            // The run's invoices are posted as one posting run: a batch of
+            // invoices made, then posted with their rows read together (the
+            // rest before the commit; a refusal rolls the whole run back, as
+            // one during a step does), their entries written and checked in
+            // batches, the balance sums kept once per account and period.
             if (!d->asientoEnLote) {
                 d->asiento->EmpezarLote();
                 d->asientoEnLote = true;
             }
-            d->asiento->AsentarFactura(d->numero);
+            d->porAsentar << d->numero;
             // The collection at the desk reads what the posting wrote.
+            if (d->pasarPorCaja || d->porAsentar.size() >= TpuAsiento::kFacturasPorLectura) AsentarPendientes();
             if (d->pasarPorCaja) d->asiento->VolcarLote();
         }
         if (d->pasarPorCaja) RegistrarCaja();

@@ -83,6 +83,7 @@ private:
     void InsertarVarias(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
     // False when the invoice was refused and the run stops.
     bool CrearFactura();
+    void AsentarPendientes();
     void Escribir();
     // The receivables stage of a finished invoice: planned, then written.
     void Cobros();

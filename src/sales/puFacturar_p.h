@@ -128,6 +128,8 @@ struct TpuFacturar::Private {
     std::unique_ptr<products::TCalculadoraIVALotes> lotes;
     std::unique_ptr<TpuAsiento> asiento;
     bool asientoEnLote = false; // the run posts its invoices as one posting run
+    QStringList porAsentar;     // its invoices made and not posted yet, in order
+    std::optional<QDate> liquidado; // the company's VAT settlement date, read once per run
     std::unique_ptr<portfolio::TqzCaja> caja;
 
     // Caches of one run.

@@ -131,7 +131,7 @@ const QString kSqlFormaPago =
 // The same reads for a run's invoices in batches of kLote (the list padded
 // with its last number, so that one statement serves every batch): the
 // invoice's number ends each row of the notes, VAT rows and bills.
-constexpr int kLote = 200;
+constexpr int kLote = TpuAsiento::kFacturasPorLectura;
 QString ListaParametros(const QString& prefijo)
 {
     QStringList p;
@@ -638,17 +638,7 @@ QList<TAsientoGenerado> TpuAsiento::AsentarFacturas(const QStringList& numeros,
         {
             TFinLote fin{*this};
             EmpezarLote();
-            const int empresa = CurrentCompany();
-            // Every invoice is read before the first is posted: the reads of
-            // desktops posting at once overlap, while their writes wait for
-            // each other at the year's counter.
-            for (qsizetype desde = 0; desde < numeros.size(); desde += kLote)
-                d->Precargar(empresa, numeros.mid(desde, kLote));
-            for (const QString& numero : numeros) {
-                if (alEmpezar) alEmpezar(numero);
-                AsentarFactura(numero);
-                lista << TAsientoGenerado{Empresa, Ejercicio, Titulo, Fecha, Numero};
-            }
+            AsentarFacturasDelLote(numeros, alEmpezar, &lista);
             TerminarLote(); // the gathered lines and bases
         }
         conn.CommitTrans();
@@ -657,6 +647,21 @@ QList<TAsientoGenerado> TpuAsiento::AsentarFacturas(const QStringList& numeros,
         throw;
     }
     return lista;
+}
+
+void TpuAsiento::AsentarFacturasDelLote(const QStringList& numeros, const std::function<void(const QString&)>& alEmpezar,
+                                        QList<TAsientoGenerado>* generados)
+{
+    const int empresa = CurrentCompany();
+    // Every invoice is read before the first is posted: the reads of
+    // desktops posting at once overlap, while their writes wait for each
+    // other at the year's counter.
+    for (qsizetype desde = 0; desde < numeros.size(); desde += kLote) d->Precargar(empresa, numeros.mid(desde, kLote));
+    for (const QString& numero : numeros) {
+        if (alEmpezar) alEmpezar(numero);
+        AsentarFactura(numero);
+        if (generados) *generados << TAsientoGenerado{Empresa, Ejercicio, Titulo, Fecha, Numero};
+    }
 }
 
 void TpuAsiento::EmpezarLote()

@@ -103,6 +103,11 @@ public:
     void EmpezarLote();
     void VolcarLote();
     void TerminarLote(bool escribir = true);
+    // Inside a run begun with EmpezarLote: posts the invoices in the order
+    // given, their rows read together, kFacturasPorLectura at a time.
+    void AsentarFacturasDelLote(const QStringList& numeros, const std::function<void(const QString&)>& alEmpezar = {},
+                                QList<TAsientoGenerado>* generados = nullptr);
+    static constexpr int kFacturasPorLectura = 200;
 
     // The entry last built, its group and counterpart accumulations.
     accounting::TAsiento& Asiento();

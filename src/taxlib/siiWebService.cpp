@@ -1,6 +1,7 @@
 #include "taxlib/siiWebService.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxUtils.h"
 #include "taxlib/siiSoap.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 #include <QSaveFile>
 #include <QSslConfiguration>
 #include <QTimer>
+
+#include <dlfcn.h>
 
 namespace taxlib {
 
@@ -60,6 +63,43 @@ TSIIWebServiceBase::TSIIWebServiceBase() = default;
 TSIIWebServiceBase::~TSIIWebServiceBase()
 {
     WipeText(ContrasenyaCertificado);
+    // An error of the log's close is of no use to anyone now.
+    if (m_logFile.isOpen()) m_logFile.close();
+}
+
+QString TSIIWebServiceBase::LogFileName()
+{
+    // The file this code was loaded from: the library, wherever the process runs.
+    Dl_info info{};
+    const QString module = dladdr(reinterpret_cast<const void*>(&TSIIWebServiceBase::LogFileName), &info) && info.dli_fname
+                               ? QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()
+                               : QCoreApplication::applicationDirPath();
+    return module + QStringLiteral("/Veltrix.log");
+}
+
+void TSIIWebServiceBase::SetActiveLog(bool value)
+{
+    if (value == m_activeLog) return;
+    if (m_logFile.isOpen()) {
+        m_logFile.close();
+        if (m_logFile.error() != QFileDevice::NoError)
+            throw EkxException(QStringLiteral("No se puede cerrar el fichero \"%1\": %2").arg(m_logFile.fileName(), m_logFile.errorString()));
+    }
+    m_activeLog = value;
+    if (!value) return;
+    m_logFile.setFileName(LogFileName());
+    if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        m_activeLog = false;
+        throw EkxException(QStringLiteral("No se puede abrir el fichero \"%1\": %2").arg(m_logFile.fileName(), m_logFile.errorString()));
+    }
+}
+
+void TSIIWebServiceBase::Log(const QString& text)
+{
+    if (!m_activeLog) return;
+    const QByteArray line = (FormatDateTime(QString(), QDateTime::currentDateTime()) + QStringLiteral("; ") + text).toUtf8() + '\n';
+    if (m_logFile.write(line) != line.size() || !m_logFile.flush())
+        throw EkxException(QStringLiteral("No se puede escribir el fichero \"%1\": %2").arg(m_logFile.fileName(), m_logFile.errorString()));
 }
 
 void TSIIWebServiceBase::SetDebugPathAsAsked()

@@ -9,6 +9,7 @@
 #include "taxlib/siiCertificate.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <memory>
 
@@ -45,6 +46,17 @@ public:
     // Picks the test or the production endpoint.
     virtual void SetModoPruebas(bool value) = 0;
 
+    // The client's log "Veltrix.log", in the folder of the library file
+    // itself (not the process's): switched off until told, and then open
+    // for appending until switched off or the client is freed. No export
+    // switches it on. An error of the file raises.
+    bool ActiveLog() const { return m_activeLog; }
+    void SetActiveLog(bool value);
+    // One line, "<date> <time>; <text>" (the time left out at midnight), on
+    // disk when it returns; nothing while the log is off.
+    void Log(const QString& text);
+    static QString LogFileName();
+
     // Posts one request and gives an answer that is not a SOAP fault; any
     // failure raises the communication error with its detail.
     QByteArray Send(const QByteArray& request);
@@ -60,6 +72,10 @@ protected:
     void SetDebugPathAsAsked();
     // The certificate for the next post: from the file, or from the store by the holder's NIF.
     TSIIClientCertificate LoadCertificate();
+
+private:
+    bool m_activeLog = false;
+    QFile m_logFile;
 };
 
 // The base of the payments and collections clients: before sending, every

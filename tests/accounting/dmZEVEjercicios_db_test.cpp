@@ -30,7 +30,18 @@ protected:
     void TearDown() override
     {
         owner.reset();
+        otherOwner.reset();
+        other.reset();
         JournalDatabase::TearDown();
+    }
+    // The same year seen by another program, on a connection of its own.
+    TdcZEVEjercicios* Rival(int year)
+    {
+        other = KxConnectTestDatabase(db);
+        other->SetLockTimeout(20000);
+        otherOwner = std::make_unique<QObject>();
+        auto* rival = CreateDataComponent<TdcZEVEjercicios>(otherOwner.get(), other.get());
+        return rival->SelectByPK(Variant(year)) ? rival : nullptr;
     }
     QString Message(const std::function<void()>& f)
     {
@@ -43,6 +54,8 @@ protected:
     }
     std::unique_ptr<QObject> owner = std::make_unique<QObject>();
     TdcZEVEjercicios* dc = nullptr;
+    std::unique_ptr<TkxConnection> other;
+    std::unique_ptr<QObject> otherOwner;
 };
 
 TEST_F(FiscalYears, AddingAYearOutsideTheRangeIsRefused)
@@ -86,11 +99,8 @@ TEST_F(FiscalYears, ASecondProgramWaitsForTheFirstAndTakesTheNextNumber)
 {
     dc->AddEjercicio(2026);
     ASSERT_TRUE(dc->SelectByPK(Variant(2026)));
-    std::unique_ptr<TkxConnection> other = KxConnectTestDatabase(db);
-    other->SetLockTimeout(20000);
-    QObject otherOwner;
-    auto* rival = CreateDataComponent<TdcZEVEjercicios>(&otherOwner, other.get());
-    ASSERT_TRUE(rival->SelectByPK(Variant(2026)));
+    TdcZEVEjercicios* rival = Rival(2026);
+    ASSERT_TRUE(rival);
 
     conn->BeginTrans();
     EXPECT_EQ(dc->NextNumeroAsiento(), 2);
@@ -101,6 +111,66 @@ TEST_F(FiscalYears, ASecondProgramWaitsForTheFirstAndTakesTheNextNumber)
     conn->CommitTrans();
     t.join();
     EXPECT_EQ(second, 3);
+}
+
+// A run's draws counted on in memory: the counters read as drawn one by
+// one once written, a rollback gives every number back, a number given
+// back between writes is seen, and another program waiting on the row
+// takes the number after the run's last.
+TEST_F(FiscalYears, DeferredDrawsOfARunLeaveTheCountersAsDrawnOneByOne)
+{
+    dc->AddEjercicio(2026);
+    ASSERT_TRUE(dc->SelectByPK(Variant(2026)));
+    const auto counters = [&] {
+        return KxQueryRows(*conn, QStringLiteral("SELECT ContadorAsientos, ContadorFrasVenta FROM ZEVEjercicios WHERE Ejercicio = 2026"),
+                           true)
+            .value(0);
+    };
+    TdcZEVEjercicios* rival = Rival(2026);
+    ASSERT_TRUE(rival);
+
+    // Written, committed: the rival waits, then draws after the run's last.
+    conn->BeginTrans();
+    dc->BeginDeferredDraws();
+    EXPECT_EQ(dc->NextNumeroAsiento(), 2);
+    EXPECT_EQ(dc->NextNumeroFacturaVenta(), 1);
+    EXPECT_EQ(dc->NextNumeroAsiento(), 3);
+    EXPECT_EQ(dc->NextNumeroAsiento(), 4);
+    EXPECT_EQ(dc->NextNumeroFacturaVenta(), 2);
+    int second = 0;
+    std::thread t([&] { second = rival->NextNumeroAsiento(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dc->WriteDeferredDraws();
+    EXPECT_EQ(counters(), u"4|2");
+    // A number given back between writes: the next draw reads the row.
+    DevolverNumeroAsiento(*conn, CurrentCompany(), 2026, 4);
+    EXPECT_EQ(dc->NextNumeroAsiento(), 2); // no entry holds 2 to 4 in this database
+    EXPECT_EQ(dc->NextNumeroAsiento(), 3);
+    dc->WriteDeferredDraws();
+    dc->EndDeferredDraws();
+    EXPECT_EQ(second, 0);
+    conn->CommitTrans();
+    t.join();
+    EXPECT_EQ(second, 4);
+    EXPECT_EQ(counters(), u"4|2");
+
+    // Rolled back: every number given back, written or not.
+    conn->BeginTrans();
+    dc->BeginDeferredDraws();
+    EXPECT_EQ(dc->NextNumeroAsiento(), 5);
+    EXPECT_EQ(dc->NextNumeroAsiento(), 6);
+    dc->WriteDeferredDraws();
+    EXPECT_EQ(dc->NextNumeroAsiento(), 7);
+    dc->EndDeferredDraws();
+    conn->RollbackTrans();
+    EXPECT_EQ(counters(), u"4|2");
+
+    // Outside a transaction each draw is written as it is made.
+    dc->BeginDeferredDraws();
+    EXPECT_EQ(dc->NextNumeroAsiento(), 5);
+    EXPECT_EQ(dc->NextNumeroAsiento(), 6);
+    EXPECT_EQ(counters(), u"6|2");
+    dc->EndDeferredDraws();
 }
 
 TEST_F(FiscalYears, DatesAreCheckedAgainstTheYear)

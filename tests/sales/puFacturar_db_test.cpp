@@ -478,6 +478,24 @@ TEST_F(FacturarAlbaranes, CollectedAtTheCashDesk)
     EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT d.Documento, d.ImporteALiquidar, e.Cancelado, e.Estado FROM CajasMovimientosDocumentos d "
                                         "JOIN Efectos e ON e.Empresa = d.Empresa AND e.Numero = d.Efecto"))),
               "A000011|121|1|3");
+
+    // Posted as it is made, each invoice is posted before its desk collects
+    // it: the entry is the invoice's, its bill linked to the book record.
+    Contabilidad();
+    SalesOptions().AutoContabilizarFacturasVentas = true;
+    Albaran("A3", 1);
+    Linea("A3", 10000, "100", "G21", false, {{"GrupoContable", "MER"}});
+    Albaran("A4", 1);
+    Linea("A4", 10000, "100", "G21", false, {{"GrupoContable", "MER"}});
+    ASSERT_TRUE(Facturar({{QStringLiteral("A3")}, {QStringLiteral("A4")}}, QDate(2026, 3, 10), [&](TpuFacturar& p) {
+        caja("121")(p);
+        p.AutoContabilizar = true;
+    })) << Texto(incidencias);
+    SalesOptions().AutoContabilizarFacturasVentas = false;
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT f.Numero, f.Estado, e.Cancelado, e.Estado, e.FraContableLibro, e.FraContableNumero "
+                                        "FROM FacturasVentas f JOIN Efectos e ON e.Empresa = f.Empresa AND e.Factura = f.Numero "
+                                        "WHERE f.Numero IN ('A000012', 'A000013') ORDER BY f.Numero"))),
+              "A000012|3|1|3|1|1\nA000013|3|1|3|1|2");
 }
 
 TEST_F(FacturarAlbaranes, CommissionsPerAgentOfEachNote)
@@ -609,7 +627,7 @@ TEST_F(FacturarAlbaranes, RefusalsWhileTheInvoiceIsMade)
     masters::RegistroEmpresaActiva().RegimenCriterioIVACaja = true;
     FormaPago("SINEF", {{"NumeroPlazos", 0}});
     Albaran("A3", 1, {{"FormaPago", "SINEF"}});
-    Linea("A3", 10000, "100", "G21");
+    Linea("A3", 10000, "100", "G21", false, {{"GrupoContable", "MER"}});
     EXPECT_FALSE(Facturar({{QStringLiteral("A3")}}));
     EXPECT_TRUE(Incidencia(QStringLiteral("1|Las Facturas en Regimen de \"Criterio IVA de Caja\" es obligario crear un efecto en "
                                           "Cartera. Revisar la Forma de Pago")))

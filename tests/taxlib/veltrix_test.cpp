@@ -714,7 +714,7 @@ TEST_F(Veltrix, TestIdentifiersAreValid)
                                       QStringLiteral("from stdnum.es import nif\nfrom stdnum.eu import vat\n"
                                                      "assert all(nif.is_valid(n) for n in ['12345678Z', '87654321X', "
                                                      "'B12345674', 'B11111119', 'B22222228'])\n"
-                                                     "assert all(vat.is_valid(v) for v in ['ESB12345674', 'FR44732829320'])\n"
+                                                     "assert all(vat.is_valid(v) for v in ['ESB12345674', 'FR44732829320', 'DE136695976'])\n"
                                                      "print('ok')")});
     EXPECT_EQ(run.Code, 0) << run.Output.toStdString();
 }
@@ -771,6 +771,88 @@ TEST_F(Veltrix, CashReceipts)
         rs->DataSet()->Edit();
         Set(*rs, {{"PeriodoMes", 0}, {"ContraPartePais", QStringLiteral("FR")}});
         rs->DataSet()->Post();
+    }
+}
+
+// The cancellations of received invoices and of cash receipts: the
+// cancellation's own request (no TipoComunicacion, RefExterna or amounts;
+// the issuer's name first in a received invoice's identity), no bases or
+// duplicate check, and each answer line written into the record it names,
+// a foreign counterpart found by its country, kind and identifier.
+TEST_F(Veltrix, CancellationsOfReceivedInvoicesAndCashReceipts)
+{
+    struct Counterpart {
+        const char* nif;
+        const char* pais;
+        const char* otro;
+    };
+    const Counterpart counterparts[] = {{"B11111119", "", ""}, {"", "fr", "FR44732829320"}, {"", "DE", "DE136695976"}};
+    auto fill = [&](TdmSII& rs, bool recibidas) {
+        rs.OpenEmpty();
+        int k = 0;
+        for (const Counterpart& c : counterparts) {
+            rs.DataSet()->Append();
+            Set(rs, {{"PeriodoEjercicio", 2019}, {"PeriodoMes", recibidas ? 2 : 0}, {"ContraParteNombre", QStringLiteral("Tercero %1").arg(++k)},
+                     {"ClaveOrigen", QStringLiteral("K|%1").arg(k)}, {"ImporteTotal", M("121")}});
+            if (*c.nif) Set(rs, {{"ContraParteNIF", QString::fromLatin1(c.nif)}});
+            else
+                Set(rs, {{"ContraPartePais", QString::fromLatin1(c.pais)}, {"ContraParteTipoID", QStringLiteral("02")},
+                         {"ContraParteOtroID", QString::fromLatin1(c.otro)}});
+            // A received invoice without bases is cancelled all the same.
+            if (recibidas) Set(rs, {{"NumFra", QStringLiteral("R-%1").arg(k)}, {"FechaExpedicion", Fecha(2019, 2, k)}});
+            rs.DataSet()->Post();
+        }
+        rs.SaveToFile(File);
+    };
+    struct Case {
+        const char* exportName;
+        const char* request;
+        const char* record;
+        const char* periodos;
+        const char* nombres; // the holder's, then the records'
+    } const cases[] = {
+        {"LRFacturasRecibidas", "BajaLRFacturasRecibidas", "RegistroLRBajaRecibidas", "02|02|02",
+         "EMPRESA DE PRUEBA SL|Tercero 1|Tercero 2|Tercero 3"},
+        {"LRCobrosMetalico", "BajaLRCobrosMetalico", "RegistroLRBajaCobrosMetalico", "0A|0A|0A",
+         "EMPRESA DE PRUEBA SL|Tercero 1|Tercero 2|Tercero 3"},
+    };
+    for (const Case& c : cases) {
+        const bool recibidas = QByteArray(c.exportName) == "LRFacturasRecibidas";
+        std::unique_ptr<TdmSII> rs(recibidas ? static_cast<TdmSII*>(CreateClientDataSet<TdmFrasRecibidaSII>(nullptr))
+                                             : static_cast<TdmSII*>(CreateClientDataSet<TdmCobrosSII>(nullptr)));
+        fill(*rs, recibidas);
+        TSIIStandIn::Instance().Reset(
+            QStringLiteral(R"([{"action": "lines", "estados": ["Incorrecto", "Correcto", "AceptadoConErrores"], "codigos": [[3001, "No existe"]], "csv": "CSVBAJA"}])"));
+        const Result r = Submit(2, QString(), QString(), c.exportName);
+        EXPECT_EQ(r.Error, QString()) << c.exportName;
+        EXPECT_EQ(r.Value, 1) << c.exportName;
+        const QByteArray request = TSIIStandIn::Instance().Requests().value(0);
+        QDomDocument doc;
+        doc.setContent(request, true);
+        EXPECT_EQ(doc.documentElement().firstChildElement().nextSiblingElement().firstChildElement().localName(),
+                  QString::fromLatin1(c.request))
+            << c.exportName;
+        EXPECT_EQ(Texts(request, QString::fromLatin1(c.record)).size(), 3) << c.exportName;
+        for (const char* absent : {"TipoComunicacion", "RefExterna", "ImporteTotal", "DesgloseIVA"})
+            EXPECT_TRUE(Texts(request, QString::fromLatin1(absent)).isEmpty()) << c.exportName << " " << absent;
+        EXPECT_EQ(Texts(request, QStringLiteral("Periodo")).join(u'|'), QString::fromLatin1(c.periodos)) << c.exportName;
+        EXPECT_EQ(Texts(request, QStringLiteral("NombreRazon")).join(u'|'), QString::fromLatin1(c.nombres)) << c.exportName;
+        EXPECT_EQ(Texts(request, QStringLiteral("CodigoPais")).join(u'|'), u"FR|DE") << c.exportName;
+        if (recibidas) {
+            EXPECT_EQ(Texts(request, QStringLiteral("NumSerieFacturaEmisor")).join(u'|'), u"R-1|R-2|R-3");
+            EXPECT_EQ(Texts(request, QStringLiteral("FechaExpedicionFacturaEmisor")).join(u'|'), u"01-02-2019|02-02-2019|03-02-2019");
+        }
+
+        std::unique_ptr<TdmSII> back(recibidas ? static_cast<TdmSII*>(CreateClientDataSet<TdmFrasRecibidaSII>(nullptr))
+                                               : static_cast<TdmSII*>(CreateClientDataSet<TdmCobrosSII>(nullptr)));
+        back->LoadFromFile(File);
+        QStringList states;
+        TDataSet* ds = back->DataSet();
+        auto text = [&](const char* f) { return ds->FieldByName(QString::fromLatin1(f))->AsString(); };
+        for (ds->First(); !ds->Eof(); ds->Next())
+            states.append(text("ClaveOrigen") + u'=' + text("SII_EstadoRegistro") + text("RecepcionConfirmada") + u' ' +
+                          text("SII_CSV") + u' ' + text("SII_CodigoError") + u' ' + text("SII_DescripcionError"));
+        EXPECT_EQ(states.join(u','), u"K|1=21  3001 No existe,K|2=01 CSVBAJA 0 ,K|3=11 CSVBAJA 1100 Error de prueba") << c.exportName;
     }
 }
 
