@@ -5,6 +5,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "tax/taxLibrary.h"
 #include "tax/ui/qzZEV561.h"
+#include "tax/ui/qzZEV562.h"
 
 namespace tax {
 
@@ -15,6 +16,9 @@ void Register()
     // The invoice of the received book and of the issued book.
     RegisterModuleClass<TqzZEV561>();
     RegisterModuleClass<TqzZEV565>();
+    // The searches of each book (Impuestos › Facturas Recibidas / Emitidas).
+    RegisterModuleClass<TqzZEV562>();
+    RegisterModuleClass<TqzZEV566>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

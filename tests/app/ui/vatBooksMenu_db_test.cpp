@@ -1,0 +1,154 @@
+// The VAT books as a user meets them, through the menus, keys and clicks
+// only, on a new database whose first company the program made:
+// "Impuestos > Facturas Recibidas > Buscar " finds the received invoices of
+// the book (not the issued one of the same number), Enter on its row opens
+// "Factura Recibida" on the invoice; closing a cash-basis invoice whose
+// bills fall short of its total lists that problem and asks "¿Confirma
+// Registro Factura?": No keeps the window open, Yes closes it. "Impuestos >
+// Facturas Emitidas > Buscar" finds the issued invoice and opens "Factura
+// Emitida". The windows' pictures are checked and saved.
+#include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
+#include "support/kxTestQuestions.h"
+#include "support/ui/kxTestShots.h"
+#include "tax/ui/qzZEV561.h"
+#include "tax/ui/qzZEV562.h"
+
+#include <QPointer>
+
+using namespace app;
+using namespace kxpaseo;
+
+namespace {
+
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+
+class VatBooksMenu : public KxDatedMenuWalk {
+protected:
+    VatBooksMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 5, 20), QTime(10, 0))) {}
+
+    // The year 2026; the supplier 40000007 with the received invoice 5, of
+    // the cash-basis kind: 1.000,00 + 210,00 = 1.210,00 with one bill of
+    // 1.000,00; the customer 43000001 with the issued invoice 5.
+    void Datos()
+    {
+        EjercicioNatural(2026);
+        CuentasQueFalten({{"4", "ACREEDORES Y DEUDORES"}, {"40", "PROVEEDORES"}, {"400", "PROVEEDORES"},
+                          {"4000", "PROVEEDORES EUROS"}, {"43", "CLIENTES"}, {"430", "CLIENTES"}, {"4300", "CLIENTES EUROS"}});
+        Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus, NIF, TipoNIF, Pais, RegimenIVA) VALUES "
+                            "(%1, '40000007', 'SUMINISTROS NORTE SL', 0, 'B95000001', 1, 'ES', 7), "
+                            "(%1, '43000001', 'CLIENTE UNO', 0, 'A41000002', 1, 'ES', 0)")
+                 .arg(e));
+        Exec(QStringLiteral("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, Tipo, Cuenta, "
+                            "Nombre, NIF, TipoNIF, Pais, Documento, ImporteFactura, SII_Estado) VALUES "
+                            "(%1, 2026, 0, 5, %2, %2, 7, '40000007', 'SUMINISTROS NORTE SL', 'B95000001', 1, 'ES', 'N-77', "
+                            "1210, 4), "
+                            "(%1, 2026, 1, 5, %2, %2, 0, '43000001', 'CLIENTE UNO', 'A41000002', 1, 'ES', 'V-12', 242, 4)")
+                 .arg(e)
+                 .arg(Fecha(QDate(2026, 5, 12))));
+        Exec(QStringLiteral("INSERT INTO ZEVFacturasIVA (Empresa, Ejercicio, Libro, Numero, Lin, Base, PorcIVA, CuotaIVA, PorcRE, "
+                            "CuotaRE, PorcDeducible, CuotaDeducible) VALUES "
+                            "(%1, 2026, 0, 5, 10000, 1000, 21, 210, 0, 0, 100, 210), "
+                            "(%1, 2026, 1, 5, 10000, 200, 21, 42, 0, 0, 100, 0)")
+                 .arg(e));
+        Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Documento, Cuenta, Nombre, ImportePdte, "
+                            "ImporteInicial, FechaVto, FraContableLibro, FraContableEjercicio, FraContableNumero) VALUES "
+                            "(%1, 1, 1, 'N-77', '40000007', 'SUMINISTROS NORTE SL', 1000, 1000, %2, 0, 2026, 5)")
+                 .arg(e)
+                 .arg(Fecha(QDate(2026, 6, 12))));
+    }
+
+    // "Buscar" of the book's sub-area, its search run with "Buscar >", the
+    // row of `documento` clicked and opened with Enter: the invoice window.
+    tax::TqzZEV561* Abrir(const char* subArea, const char* entrada, const char* titulo, const char* documento, const char* foto,
+                          QStringList* filas)
+    {
+        QWidget* b = Menu(form.get(), QStringLiteral("Impuestos"), QString::fromUtf8(subArea), QString::fromUtf8(entrada));
+        auto* buscar = dynamic_cast<tax::TqzZEV562*>(b);
+        if (!buscar) {
+            ADD_FAILURE() << "no search window " << J(messages);
+            return nullptr;
+        }
+        EXPECT_EQ(buscar->Title(), QString::fromUtf8(titulo));
+        Esperar([b] { return DelanteConTeclado(b); });
+        Pulsar(b, QStringLiteral("Buscar >"));
+        TkxBaseDBGrid* g = nullptr;
+        Esperar([&] { return (g = Rejilla(b)) && g->model() && g->model()->rowCount() > 0; });
+        if (!g || g->model()->rowCount() == 0) {
+            ADD_FAILURE() << "no rows " << J(messages);
+            return nullptr;
+        }
+        *filas = KxFilasRejilla(g, {QStringLiteral("Número"), QStringLiteral("Documento"), QStringLiteral("Nombre")});
+        KxSaveCheckedShot(b, KxTestFilePath(QString::fromLatin1(foto)), {QString::fromLatin1(documento)});
+        ClicFila(g, QStringLiteral("Documento"), QString::fromLatin1(documento));
+        Tecla(Qt::Key_Return);
+        tax::TqzZEV561* factura = nullptr;
+        Esperar([&] { return (factura = dynamic_cast<tax::TqzZEV561*>(Activa(form.get()))) != nullptr; });
+        if (!factura) {
+            QStringList w;
+            for (QMdiSubWindow* sub : form->MdiArea()->subWindowList())
+                if (auto* m = dynamic_cast<TkxModuleForm*>(sub->widget())) w << m->ClassName();
+            ADD_FAILURE() << "no invoice window " << J(*filas) << " " << J(messages) << " windows " << J(w)
+                          << " key " << buscar->ClaveFila().Elements().size();
+        }
+        return factura;
+    }
+};
+
+TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTheirChecks)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+
+    QStringList filas;
+    tax::TqzZEV561* recibida = Abrir("Facturas Recibidas", "Buscar ", "Buscar Facturas Recibida", "N-77", "zev562_walk_buscar.png", &filas);
+    ASSERT_NE(recibida, nullptr) << J(messages);
+    EXPECT_EQ(J(filas), "5|N-77|SUMINISTROS NORTE SL");
+    EXPECT_EQ(recibida->ClassName(), QStringLiteral("TqzZEV561"));
+    EXPECT_EQ(recibida->Title(), QStringLiteral("Factura Recibida"));
+    EXPECT_EQ(Muestra(recibida, QStringLiteral("Documento")), QStringLiteral("N-77"));
+    EXPECT_EQ(Muestra(recibida, QStringLiteral("Nombre")), QStringLiteral("SUMINISTROS NORTE SL"));
+    KxSaveCheckedShot(recibida, KxTestFilePath(QStringLiteral("zev561_walk_recibida.png")),
+                      {QStringLiteral("N-77"), QStringLiteral("SUMINISTROS NORTE SL"), QStringLiteral("1.000,00")});
+
+    // Esc: the bills fall short of the total; the question's No (its
+    // default) keeps the window open.
+    const QString pregunta =
+        QStringLiteral("- En las Facturas con Regimen Criterio de IVA de Caja es Necesario que el Total de la Factura sea "
+                       "igual el Total en Cartera \r\n\r\n\r\n¿Confirma Registro Factura?");
+    QPointer<QWidget> ventana = recibida;
+    ActivarVentana(form.get(), recibida);
+    Tecla(Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_EQ(J(messages), pregunta.toStdString());
+    EXPECT_TRUE(ventana && ventana->isVisible());
+    // Yes closes it with its problem.
+    {
+        TkxScriptedQuestions si;
+        si.Answers = {mrYes};
+        ActivarVentana(form.get(), recibida);
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+        ASSERT_EQ(si.Asked.size(), 1);
+        EXPECT_EQ(si.Asked[0].Message, pregunta);
+        EXPECT_EQ(si.Asked[0].Caption, QStringLiteral("Factura Recibida"));
+    }
+    EXPECT_TRUE(!ventana || !ventana->isVisible());
+
+    // The issued book: its own invoice 5, which adds up and closes without a question.
+    messages.clear();
+    tax::TqzZEV561* emitida = Abrir("Facturas Emitidas", "Buscar", "Buscar Facturas Emitidas", "V-12", "zev566_walk_buscar.png", &filas);
+    ASSERT_NE(emitida, nullptr) << J(messages);
+    EXPECT_EQ(J(filas), "5|V-12|CLIENTE UNO");
+    EXPECT_EQ(emitida->ClassName(), QStringLiteral("TqzZEV565"));
+    EXPECT_EQ(emitida->Title(), QStringLiteral("Factura Emitida"));
+    KxSaveCheckedShot(emitida, KxTestFilePath(QStringLiteral("zev565_walk_emitida.png")),
+                      {QStringLiteral("V-12"), QStringLiteral("CLIENTE UNO")});
+    CerrarVentana(form.get(), emitida);
+    EXPECT_TRUE(messages.isEmpty()) << J(messages);
+}
+
+} // namespace
