@@ -98,6 +98,25 @@ TpcFacturaLibroIVA::TpcFacturaLibroIVA(TdcZEVFacturasCab* cab)
             insert();
         });
     };
+    const auto irpf = [this](TField*) {
+        const auto m = [this](const char* name) {
+            const TField* f = CampoFL(m_cab, name);
+            return f->IsNull() ? Money() : f->AsCurrency();
+        };
+        CampoFL(m_cab, "IRPFImporte")
+            ->SetAsCurrency(RoundCurr(masters::RegistroEmpresaActiva().Decimales, m("IRPFBase") * m("IRPFPorc") / 100));
+    };
+    CampoFL(m_cab, "IRPFBase")->OnChange = irpf;
+    CampoFL(m_cab, "IRPFPorc")->OnChange = irpf;
+    // The date as it was when the row was reached or last changed.
+    const auto recordar = [this](TDataSet*) { m_fechaAnterior = CampoFL(m_cab, "Fecha")->AsDateTime().date(); };
+    m_cab->Query()->AfterScroll = recordar;
+    m_cab->Query()->AfterOpen = recordar;
+    CampoFL(m_cab, "Fecha")->OnChange = [this](TField* fecha) {
+        TField* emision = CampoFL(m_cab, "FechaEmision");
+        if (emision->IsNull() || emision->AsDateTime().date() == m_fechaAnterior) emision->SetValue(fecha->Value());
+        m_fechaAnterior = fecha->AsDateTime().date();
+    };
 }
 
 TpcFacturaLibroIVA::~TpcFacturaLibroIVA()

@@ -9,6 +9,7 @@
 
 #include "framework/data/kxMoney.h"
 
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -110,6 +111,7 @@ private:
     TkxConnection* m_connection;
     std::unique_ptr<accounting::TdcZEVEjercicios> m_ejercicios;
     std::unique_ptr<accounting::TNURBuscarEjercicio> m_buscarEjercicio;
+    QDate m_fechaAnterior;
 };
 
 } // namespace tax

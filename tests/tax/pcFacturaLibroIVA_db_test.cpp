@@ -445,6 +445,42 @@ TEST_F(FacturaLibro, AKindStoresItsRegimeOnTheAccountOnlyForFourKinds)
     EXPECT_EQ(tax::RegimenIVAToTipo(5), 3);
 }
 
+TEST_F(FacturaLibro, TheWithholdingAndTheIssueDateFollowTheirFields)
+{
+    struct Case {
+        const char* what;
+        QDate emision;
+        QDate nuevaFecha;
+        QDate emisionDespues;
+        const char* base;
+        const char* porc;
+        const char* importe;
+    };
+    const Case cases[] = {
+        {"issue date on the old date follows", QDate(2026, 3, 1), QDate(2026, 3, 5), QDate(2026, 3, 5), "1000", "15", "150"},
+        {"an issue date of its own stays", QDate(2026, 2, 28), QDate(2026, 3, 5), QDate(2026, 2, 28), "333.33", "15",
+         "50"},
+        {"no issue date takes the new one", QDate(), QDate(2026, 3, 5), QDate(2026, 3, 5), "100.10", "7", "7.01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM ZEVFacturasCab");
+        Factura(false, 0, "");
+        Sql(QStringLiteral("UPDATE ZEVFacturasCab SET Fecha = '2026-03-01', FechaEmision = %1")
+                .arg(c.emision.isValid() ? QStringLiteral("'%1'").arg(c.emision.toString(Qt::ISODate)) : QStringLiteral("NULL"))
+                .toUtf8()
+                .constData());
+        cab->SelectByPK(Variant(VariantList{Variant(2026), Variant(0), Variant(20)}));
+        cab->Edit();
+        F("Fecha")->SetAsDateTime(QDateTime(c.nuevaFecha, QTime()));
+        EXPECT_EQ(F("FechaEmision")->AsDateTime().date(), c.emisionDespues);
+        F("IRPFBase")->SetAsCurrency(M(c.base));
+        F("IRPFPorc")->SetAsCurrency(M(c.porc));
+        EXPECT_EQ(F("IRPFImporte")->AsCurrency(), M(c.importe));
+        cab->Cancel();
+    }
+}
+
 class EfectosFactura : public FacturaLibro {
 protected:
     void SetUp() override
