@@ -6,9 +6,13 @@
 // bills fall short of its total lists that problem and asks "¿Confirma
 // Registro Factura?": No keeps the window open, Yes closes it. "Impuestos >
 // Facturas Emitidas > Buscar" finds the issued invoice and opens "Factura
-// Emitida". The windows' pictures are checked and saved.
+// Emitida"; "Libro Facturas Emitidas" lists the issued book with its
+// total. The windows' pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "framework/reports/ui/ReportEngineViewer.h"
+#include "framework/reports/ui/kxModulLinesReport.h"
+#include "framework/reports/ui/kxReportPreview.h"
 #include "support/kxTestQuestions.h"
 #include "support/ui/kxTestShots.h"
 #include "tax/ui/qzZEV561.h"
@@ -149,6 +153,28 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
                       {QStringLiteral("V-12"), QStringLiteral("CLIENTE UNO")});
     CerrarVentana(form.get(), emitida);
     EXPECT_TRUE(messages.isEmpty()) << J(messages);
+
+    // "Libro Facturas Emitidas": "Visualizar" shows the issued book.
+    auto* listado = dynamic_cast<TkxModuleLinesReport*>(
+        Menu(form.get(), QStringLiteral("Impuestos"), QStringLiteral("Facturas Emitidas"), QStringLiteral("Libro Facturas Emitidas")));
+    ASSERT_NE(listado, nullptr) << J(messages);
+    EXPECT_EQ(listado->Title(), QStringLiteral("Listado IVA Facturas Emitidas"));
+    ASSERT_TRUE(Esperar([listado] { return DelanteConTeclado(listado); }));
+    Clic(Boton(listado, QStringLiteral("Visualizar")));
+    TkxModuleLReportPreview* preview = nullptr;
+    Esperar([&] { return (preview = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()))) || !messages.isEmpty(); });
+    ASSERT_TRUE(preview && preview->Viewer()) << J(messages);
+    QStringList lineas;
+    QAbstractItemModel* m = preview->Viewer()->Model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList celdas;
+        for (int c = 0; c < m->columnCount(); ++c) celdas << m->index(r, c).data().toString().trimmed();
+        if (celdas.join(u'|').contains(QStringLiteral("|V-")) || celdas.join(u'|').contains(QStringLiteral("|N-")))
+            lineas << celdas.join(u'|');
+    }
+    EXPECT_EQ(J(lineas), "1|12-05-2026|V-12|43000001|CLIENTE UNO|A41000002|242,00|200,00|21,00|42,00|") << J(lineas);
+    KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev567_walk_libro.png")),
+                      {QStringLiteral("V-12"), QStringLiteral("242,00")});
 }
 
 } // namespace
