@@ -101,14 +101,14 @@ void TDSIntrastat::DefineFields()
     };
     TField* declarar = static_cast<TField*>(AddSmallintField(QStringLiteral("Declarar")));
     declarar->SetDisplayLabel(QStringLiteral("Declarar"));
-    texto("EstadoMiembro", 2, "Estado Miembro", 4);
-    texto("Provincia", 2, "Província", 4);
+    texto("EstadoMiembro", 2, "Estado Miembro", 8);
+    texto("Provincia", 2, "Província", 8);
     texto("CondicionesdeEntrega", 3, "Condicionesde Entrega", 10);
     texto("NaturalezaTransaccion", 2, "Naturaleza Transacción", 10);
     texto("ModoDeTransporte", 1, "Modo Transporte", 10);
-    texto("PuertodeCarga_Descarga", 5, "Puerto de Carga/Descarga", 10);
+    texto("PuertodeCarga_Descarga", 5, "Puerto de Carga/Descarga", 14);
     texto("CodigoNC", 15, "Mercancia / Cód. N.C.", 10);
-    texto("PaisOrigen", 2, "País Origen", 4);
+    texto("PaisOrigen", 2, "País Origen", 8);
     TField* regimen = static_cast<TField*>(AddSmallintField(QStringLiteral("RegimenEstadistico")));
     regimen->SetDisplayLabel(QStringLiteral("Régimen Estadístico"));
     regimen->SetDisplayWidth(15);
@@ -204,6 +204,29 @@ void TqzIntrastat::AcumularLinea(const TLineaIntrastat& l)
         albaranes->SetAsString(albaranes->AsString() + u'|' + l.Numero);
     }
     t->Post();
+}
+
+int ComprobarDeclaracionIntrastat(TDSIntrastat& tabla)
+{
+    TDataSet* t = tabla.DataSet();
+    TField* clave = CampoIS(&tabla, "CodigoNC");
+    int sinDeclarar = 0;
+    t->First();
+    while (!t->Eof()) {
+        if (CampoIS(&tabla, "Declarar")->AsInteger() == 1) {
+            for (const char* c : {"EstadoMiembro", "Provincia", "CondicionesdeEntrega", "NaturalezaTransaccion",
+                                  "ModoDeTransporte", "CodigoNC", "PaisOrigen"})
+                if (CampoIS(&tabla, c)->AsString().trimmed().isEmpty())
+                    RaiseFieldError(CampoIS(&tabla, c), kSinRellenar, clave);
+            if (CampoIS(&tabla, "RegimenEstadistico")->AsInteger() <= 0)
+                RaiseFieldError(CampoIS(&tabla, "RegimenEstadistico"), kSinRellenar, clave);
+        } else {
+            ++sinDeclarar;
+        }
+        t->Next();
+    }
+    t->First();
+    return sinDeclarar;
 }
 
 QString NumeroFicheroIntrastat(Money valor, int decimales)

@@ -108,6 +108,13 @@ private:
     bool m_primera = true;
 };
 
+// Before the file: a row to declare with a blank member state, province,
+// delivery terms, nature, transport mode, commodity code or origin (in this
+// order), or without statistical regime, raises the field error "No puede
+// quedarse sin rellenar." on that field (the table left on the row); the
+// number of rows not to declare otherwise.
+int ComprobarDeclaracionIntrastat(TDSIntrastat& tabla);
+
 // The number as the file writes it: up to `decimales` decimals, no
 // thousands, a comma for the decimal point ("###0.###").
 QString NumeroFicheroIntrastat(Money valor, int decimales);

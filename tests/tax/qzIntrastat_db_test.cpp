@@ -138,6 +138,51 @@ TEST_F(Intrastat, TheFileHoldsTheRowsToDeclareInThirteenFields)
     EXPECT_EQ(awk.Output, QStringLiteral("13:1234,568:1000\n13:0,5:100\n"));
 }
 
+TEST_F(Intrastat, ARowToDeclareWithoutItsDataStopsTheFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void(tax::TLineaIntrastat&)> cambio;
+        const char* campo; // the field refused; "" none
+        int sinDeclarar;
+    };
+    const Case cases[] = {
+        {"complete", [](tax::TLineaIntrastat&) {}, "", 1},
+        {"no member state", [](tax::TLineaIntrastat& l) { l.EstadoMiembro.clear(); }, "EstadoMiembro", 0},
+        {"no nature", [](tax::TLineaIntrastat& l) { l.Naturaleza.clear(); }, "NaturalezaTransaccion", 0},
+        {"no transport mode", [](tax::TLineaIntrastat& l) { l.ModoTransporte.clear(); }, "ModoDeTransporte", 0},
+        {"no origin", [](tax::TLineaIntrastat& l) { l.PaisOrigen.clear(); }, "PaisOrigen", 0},
+        {"no regime", [](tax::TLineaIntrastat& l) { l.RegimenEstadistico = 0; }, "RegimenEstadistico", 0},
+        {"no port: not needed", [](tax::TLineaIntrastat& l) { l.Puerto.clear(); }, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tax::TLineaIntrastat declarada = Linea("12", 2, 1, "73181535", "1", "10");
+        declarada.Puerto = QStringLiteral("0801");
+        c.cambio(declarada);
+        lineas = {Linea("11", 2, 0, "73181535", "1", "10", "FCA"), declarada};
+        tax::TqzIntrastat intrastat(nullptr, conn.get());
+        intrastat.Calcular(1, QString(), true);
+        QString refused;
+        int sinDeclarar = -1;
+        try {
+            sinDeclarar = tax::ComprobarDeclaracionIntrastat(*intrastat.Tabla());
+        } catch (const EkxBase& e) {
+            refused = e.Message();
+        }
+        if (*c.campo) {
+            EXPECT_TRUE(refused.contains(QStringLiteral("No puede quedarse sin rellenar."))) << refused.toStdString();
+            // Left on the row refused.
+            EXPECT_EQ(intrastat.Tabla()->DataSet()->FieldByName(QStringLiteral("Albaranes"))->AsString(), QStringLiteral("12"));
+            const TField* f = intrastat.Tabla()->DataSet()->FieldByName(QString::fromLatin1(c.campo));
+            EXPECT_TRUE(refused.contains(f->DisplayLabel())) << refused.toStdString();
+        } else {
+            EXPECT_EQ(refused, QString());
+            EXPECT_EQ(sinDeclarar, c.sinDeclarar);
+        }
+    }
+}
+
 TEST_F(Intrastat, TheProposedFileNameKeepsToFileNameCharacters)
 {
     struct Case {

@@ -5,6 +5,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "tax/taxLibrary.h"
+#include "tax/ui/qzGN201.h"
 #include "tax/ui/qzZEV561.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
@@ -24,6 +25,8 @@ void Register()
     // The books' listings; the "D" twins are made by class by other screens.
     RegisterModuleClass<TqzZEV563>();
     RegisterModuleClass<TqzZEV567>();
+    // The Intrastat declaration (Impuestos › Declaración › Intrastat).
+    RegisterModuleClass<TqzGN201>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

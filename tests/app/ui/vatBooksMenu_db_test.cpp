@@ -7,7 +7,9 @@
 // Registro Factura?": No keeps the window open, Yes closes it. "Impuestos >
 // Facturas Emitidas > Buscar" finds the issued invoice and opens "Factura
 // Emitida"; "Libro Facturas Emitidas" lists the issued book with its
-// total. The windows' pictures are checked and saved.
+// total. "Impuestos > Declaración > Intrastat" declares April's dispatches
+// by delivery-note date and writes their file. The windows' pictures are
+// checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/reports/ui/ReportEngineViewer.h"
@@ -15,10 +17,17 @@
 #include "framework/reports/ui/kxReportPreview.h"
 #include "support/kxTestQuestions.h"
 #include "support/ui/kxTestShots.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "tax/qzIntrastat.h"
+#include "tax/ui/qzGN201.h"
 #include "tax/ui/qzZEV561.h"
 #include "tax/ui/qzZEV562.h"
 
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 
 using namespace app;
 using namespace kxpaseo;
@@ -175,6 +184,82 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     EXPECT_EQ(J(lineas), "1|12-05-2026|V-12|43000001|CLIENTE UNO|A41000002|242,00|200,00|21,00|42,00|") << J(lineas);
     KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev567_walk_libro.png")),
                       {QStringLiteral("V-12"), QStringLiteral("242,00")});
+}
+
+// "Impuestos > Declaración > Intrastat": the flow and April typed as
+// "Fecha Albarán", "Seguir >"; the declaration shows notes A1 and A2 of one
+// key in one row; "Acciones > Generar Fichero para Agencia Tributaria" and
+// the file's name typed in the save dialog write its one line.
+TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("CPostal"), QStringLiteral("46001"));
+    for (const auto& [numero, dia] : {std::pair{"A1", 10}, std::pair{"A2", 11}}) {
+        Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Fecha, VenCliente, Cotizacion, RegimenIVA, Estado, "
+                            "VenPais, IncotermsCodigo, IntrastatDeclarar, IntrastatNaturaleza, IntrastatModoTransporte) "
+                            "VALUES (%1, '%2', %3, 1, 1, 4, 2, 'FR', 'EXW', 1, '11', '3')")
+                 .arg(e)
+                 .arg(QString::fromLatin1(numero), Fecha(QDate(2026, 4, dia))));
+        Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Cantidad, Importe, Descripcion, "
+                            "IntrastatCodigoNC, IntrastatPaisOrigen, IntrastatRegimenEstadistico, IntrastatMasaNeta, "
+                            "IntrastatUnidadSuplementaria, IntrastatImporteFacturado, IntrastatValorEstadistico) VALUES "
+                            "(%1, '%2', 10000, 'P1', 10, 500, 'TORNILLOS', '73181535', 'ES', 1, 617.2839, 0, 500, 500)")
+                 .arg(e)
+                 .arg(QString::fromLatin1(numero)));
+    }
+    messages.clear();
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath(QStringLiteral("intrastat_abril.txt"));
+
+    auto* opciones = dynamic_cast<tax::TqzGN201*>(
+        Menu(form.get(), QStringLiteral("Impuestos"), QString::fromUtf8("Declaración"), QStringLiteral("Intrastat")));
+    ASSERT_NE(opciones, nullptr) << J(messages);
+    EXPECT_EQ(opciones->Title(), QString::fromUtf8("Declaración Intrastat"));
+    ASSERT_TRUE(Esperar([opciones] { return DelanteConTeclado(opciones); }));
+    TkxDataSheet* hoja = nullptr;
+    TkxDataSheetNode* flujo = FilaTitulada(opciones, QStringLiteral("Flujo"), &hoja);
+    ASSERT_NE(flujo, nullptr);
+    EscribirFila(hoja, flujo, QString::fromUtf8("Expedición (Ventas)"));
+    TkxDataSheetNode* albaran = FilaTitulada(opciones, QString::fromUtf8("Fecha Albarán"), &hoja);
+    ASSERT_NE(albaran, nullptr);
+    EscribirFila(hoja, albaran, QStringLiteral("01-04-2026..30-04-2026"));
+    KxSaveCheckedShot(opciones, KxTestFilePath(QStringLiteral("gn201_walk_opciones.png")), {QString::fromUtf8("Fecha Albarán")});
+
+    QStringList filas;
+    QString titulo;
+    KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) {
+        Esperar([f] { return DelanteConTeclado(f); });
+        auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nombre, nullptr);
+        Clic(nombre);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Teclear(fichero);
+        Tecla(Qt::Key_Return);
+    });
+    KxWhenShown<tax::TqzGN201D>(form.get(), [&](tax::TqzGN201D* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        titulo = d->Title();
+        TkxBaseDBGrid* g = nullptr;
+        Esperar([&] { return (g = Rejilla(d)) && g->model() && g->model()->rowCount() > 0; });
+        if (g) filas = KxFilasRejilla(g, {QStringLiteral("Estado Miembro"), QStringLiteral("Masa Neta (Kg.)"),
+                                          QStringLiteral("Lista de Albaranes Agrupados")});
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("gn201d_walk_declaracion.png")), {QStringLiteral("73181535")});
+        MenuVentana(d, QStringLiteral("Generar Fichero para Agencia Tributaria"));
+        Esperar([&] { return QFile::exists(fichero) && !messages.isEmpty(); });
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(30);
+        if (d->isVisible()) d->close();
+    });
+    Pulsar(opciones, QStringLiteral("Seguir >"));
+    Esperar([&] { return !titulo.isEmpty() && !Activa(form.get()); }, 2000);
+    EXPECT_EQ(titulo, QString::fromUtf8("Declaración Intrastat: Expedición - 01-04-2026..30-04-2026"));
+    EXPECT_EQ(J(filas), "FR|1.234,5678|A1|A2");
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << J(messages);
+    EXPECT_EQ(f.readAll(), QByteArray("FR;46;EXW;11;3;;73181535;ES;1;1234,568;0;1000;1000\r\n"));
+    EXPECT_TRUE(messages.join(u'|').startsWith(QStringLiteral("Fichero Generado Correctamente."))) << J(messages);
 }
 
 } // namespace
