@@ -1,4 +1,5 @@
 #include "sales/salesLibrary.h"
+#include "sales/pcIntrastatVentas.h"
 
 #include "framework/data/kxFields.h"
 #include "framework/data/kxKeptViews.h"
@@ -160,6 +161,7 @@ void ContributePendingToServe()
 void Register()
 {
     RegisterKeptViews();
+    RegisterIntrastatVentas();
     RegisterMovimientosAlbaranes();
     ContributePendingToServe();
     RegisterClientes();

@@ -17,7 +17,11 @@
 #include "accounting/zevUtils.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
+#include "portfolio/dmEfectos.h"
+#include "portfolio/kxCalculoVtos.h"
+#include "framework/data/kxExceptions.h"
 #include "tax/qzClonarIntracomunitario.h"
+#include "tax/pcFacturaLibroIVA.h"
 
 #include <memory>
 
@@ -143,14 +147,6 @@ TCifrasFactura CifrasFactura(TkxConnection& connection, int ejercicio, bool emit
 }
 
 namespace {
-
-// An amount as "#,##0.00##" shows it: two to four decimals.
-QString ImporteFLA(Money importe)
-{
-    QString texto = importe.Format(4, true);
-    for (int i = 0; i < 2 && texto.endsWith(u'0'); ++i) texto.chop(1);
-    return texto;
-}
 
 // The tax country of a country code: "ES" for none, else the code, or the
 // fiscal code the countries' table gives it.
@@ -278,7 +274,7 @@ QString ComprobarFacturaAsiento(TkxConnection& connection, const TdcZEVFacturasC
     const TField* total = valor("ImporteFactura");
     if (IsTipoConTotalCuadrado(tipo) && !total->IsNull() && total->AsCurrency() != linea.Importe)
         problemas << QStringLiteral("El Total de la Factura no coincide con Importe del Asiento (Diferencia: ") +
-                         ImporteFLA(linea.Importe - total->AsCurrency()) + u')';
+                         FormatoImporteLibro(linea.Importe - total->AsCurrency()) + u')';
 
     QString texto;
     for (const QString& p : problemas) texto += QStringLiteral("- ") + p + QStringLiteral("\r\n");
@@ -302,7 +298,92 @@ bool TqzFacturaLineaAsiento::Preparar(TFacturaLineaAsiento& factura)
     }
     RunInTransaction(*m_connection, [&] { Crear(factura); });
     m_creadaAqui = true;
+    CrearEfectos(factura);
     return true;
+}
+
+void TqzFacturaLineaAsiento::CrearEfectos(const TFacturaLineaAsiento& factura)
+{
+    if (m_formaPago.isEmpty() || factura.FacturaNumero == 0) return;
+    try {
+        GenerarEfectos(*m_connection, factura.Emitida, factura.Ejercicio, factura.FacturaNumero, m_formaPago,
+                       factura.Importe);
+    } catch (const EAbort&) {
+    } catch (const EkxBase& e) {
+        ShowError(e.Message());
+    }
+}
+
+int GenerarEfectos(TkxConnection& connection, bool emitida, int ejercicio, int numero, const QString& formaPago,
+                   Money importe)
+{
+    if (formaPago.trimmed().isEmpty()) return 0;
+    const QList<VariantList> forma = KxPreparedRows(
+        connection,
+        QStringLiteral("SELECT NumeroPlazos, PrimerPlazo, RestoPlazos, TipoEfecto FROM FormasPago "
+                       "WHERE Empresa = :EMPRESA AND Codigo = :CODIGO"),
+        {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("CODIGO"), Variant(formaPago.trimmed())}});
+    if (forma.isEmpty() || forma[0][0].ToInt() <= 0) return 0;
+    std::unique_ptr<TdcZEVFacturasCab> cab(CreateDataComponent<TdcZEVFacturasCab>(nullptr, &connection));
+    cab->SetEmitidas(emitida);
+    cab->SelectByPKOrRaise(ClaveFLA(ejercicio, emitida, numero));
+    const QString cuenta = CampoFLA(*cab, "Cuenta")->AsString();
+    std::unique_ptr<TdcZEVCuentas> cuentas(CreateDataComponent<TdcZEVCuentas>(nullptr, &connection));
+    cuentas->SelectByPKOrRaise(Variant(cuenta));
+    QString tipoEfecto, banco;
+    TqzBuscarDatosUltimoEfecto(nullptr, &connection).Buscar(cuenta, tipoEfecto, banco);
+
+    portfolio::TkxCalculoVtos calculo;
+    calculo.Importe = importe;
+    calculo.Fecha = CampoFLA(*cab, "FechaEmision")->AsDateTime().date();
+    calculo.NumeroRecibos = forma[0][0].ToInt();
+    calculo.PrimerPlazo = forma[0][1].IsEmpty() ? 0 : forma[0][1].ToInt();
+    calculo.RestoPlazos = forma[0][2].IsEmpty() ? 0 : forma[0][2].ToInt();
+    calculo.DiaPago1 = CampoFLA(*cuentas, "DiaPago1")->AsInteger();
+    calculo.DiaPago2 = CampoFLA(*cuentas, "DiaPago2")->AsInteger();
+    calculo.DiaPago3 = CampoFLA(*cuentas, "DiaPago3")->AsInteger();
+    calculo.Calcular();
+
+    int hechos = 0;
+    RunInTransaction(connection, [&] {
+        std::unique_ptr<portfolio::TdcEfectos> efectos(CreateDataComponent<portfolio::TdcEfectos>(nullptr, &connection));
+        efectos->SetTipoCartera(emitida ? portfolio::TCartera::Cobro : portfolio::TCartera::Pago);
+        const auto copiar = [&](const char* destino, const TkxDataComponent& origen, const char* campo) {
+            TField* d = efectos->DataSet()->FindField(QString::fromLatin1(destino));
+            const TField* o = origen.DataSet()->FindField(QString::fromLatin1(campo));
+            if (d && o && !o->IsNull()) d->SetValue(o->Value());
+        };
+        for (int i = 0; i < calculo.NumeroVencimientos(); ++i) {
+            const portfolio::TkxVencimiento v = calculo.GetVencimiento(i);
+            efectos->AppendRecord();
+            copiar("Documento", *cab, "Documento");
+            copiar("Cuenta", *cab, "Cuenta");
+            copiar("Nombre", *cab, "Nombre");
+            copiar("FechaFra", *cab, "FechaEmision");
+            CampoFLA(*efectos, "FraContableLibro")->SetAsInteger(emitida ? 1 : 0);
+            CampoFLA(*efectos, "FraContableEjercicio")->SetAsInteger(ejercicio);
+            CampoFLA(*efectos, "FraContableNumero")->SetAsInteger(numero);
+            copiar("CCC", *cuentas, "CuentaBanco");
+            for (const char* c : {"Swift", "SEPA_TipoMandato", "SEPA_ReferenciaMandato", "SEPA_FechaFirmaMandato",
+                                  "SEPA_TipoPago", "SEPA_Sufijo", "LibreTexto1", "LibreTexto2", "LibreFecha1",
+                                  "LibreNumerico1"})
+                copiar(c, *cuentas, c);
+            CampoFLA(*efectos, "ImportePdte")->SetAsCurrency(v.Importe);
+            CampoFLA(*efectos, "ImporteInicial")->SetAsCurrency(v.Importe);
+            CampoFLA(*efectos, "FechaVto")->SetAsDateTime(QDateTime(v.Fecha, QTime(0, 0)));
+            if (!forma[0][3].IsEmpty() && !forma[0][3].ToString().trimmed().isEmpty())
+                CampoFLA(*efectos, "TipoEfecto")->SetAsString(forma[0][3].ToString());
+            if (!banco.isEmpty()) CampoFLA(*efectos, "Banco")->SetAsString(banco);
+            try {
+                efectos->Post();
+            } catch (...) {
+                efectos->Cancel();
+                throw;
+            }
+            ++hechos;
+        }
+    });
+    return hechos;
 }
 
 void TqzFacturaLineaAsiento::Crear(TFacturaLineaAsiento& factura)

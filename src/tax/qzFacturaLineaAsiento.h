@@ -71,6 +71,17 @@ accounting::TCifrasFactura CifrasFactura(TkxConnection& connection, int ejercici
 QString ComprobarFacturaAsiento(TkxConnection& connection, const accounting::TdcZEVFacturasCab& factura,
                                 const accounting::TFacturaLineaAsiento& linea);
 
+// The bills of a new book invoice from the payment method `formaPago`
+// (nothing when it is blank, missing or of no instalment): `importe` split
+// by the method's instalments from the invoice's FechaEmision and the
+// account's pay days, each bill with the invoice's document, account and
+// name, the account's bank details and the bill type of the method, the
+// bank of the account's last bill, linked to the invoice; in one
+// transaction (joining the caller's when one is open): all of them or,
+// on a failure, none, and the failure raised. The number of bills made.
+int GenerarEfectos(TkxConnection& connection, bool emitida, int ejercicio, int numero, const QString& formaPago,
+                   Money importe);
+
 // One opening of the invoice of an entry line, on the connection the
 // invoice window works on: Preparar before the window shows the invoice,
 // Terminar once it has closed.
@@ -92,6 +103,11 @@ public:
     // After the window: the twin of a self-charged invoice follows the
     // invoice again, and the figures are read.
     void Terminar(accounting::TFacturaLineaAsiento& factura);
+
+    // A new invoice's bills from the account's payment method (GenerarEfectos);
+    // a failure is shown once and leaves no bill, the invoice still
+    // recorded.
+    void CrearEfectos(const accounting::TFacturaLineaAsiento& factura);
 
     // The invoice was created by Preparar.
     bool CreadaAqui() const { return m_creadaAqui; }

@@ -64,6 +64,14 @@ public:
     // Functions of the driver's, which add the doubles of the decimal
     // columns as fixed-point integers (MoneyTotal).
     QString SumMoney(const QString& expr) const override { return QStringLiteral("kx_sum_money(%1)").arg(expr); }
+    QString MonthOf(const QString& expr) const override
+    {
+        return QStringLiteral("CAST(strftime('%m', %1) AS INTEGER)").arg(expr);
+    }
+    QString QuarterOf(const QString& expr) const override
+    {
+        return QStringLiteral("((CAST(strftime('%m', %1) AS INTEGER) + 2) / 3)").arg(expr);
+    }
     QString AddMoney(const QString& left, const QString& right) const override
     {
         return QStringLiteral("kx_money_add(%1, %2)").arg(left, right);

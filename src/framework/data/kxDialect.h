@@ -65,6 +65,17 @@ public:
         return QStringLiteral("(%1 + %2)").arg(left, right);
     }
 
+    // The month (1-12) and the quarter (1-4) of a date expression, as whole
+    // numbers (the place of SQL Server's DATEPART(m, ...) and DATEPART(q, ...)).
+    virtual QString MonthOf(const QString& expr) const
+    {
+        return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(expr);
+    }
+    virtual QString QuarterOf(const QString& expr) const
+    {
+        return QStringLiteral("CAST(EXTRACT(QUARTER FROM %1) AS INTEGER)").arg(expr);
+    }
+
     // " LIMIT n" to end a SELECT with (the place of SQL Server's TOP).
     QString Limit(int rows) const;
 

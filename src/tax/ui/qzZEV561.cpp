@@ -10,6 +10,10 @@
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxDlgs.h"
 #include "tax/qzFacturaLineaAsiento.h"
+#include "tax/pcFacturaLibroIVA.h"
+#include "framework/windows/kxModulsFactory.h"
+
+#include <QMenu>
 
 #include <QList>
 
@@ -147,6 +151,143 @@ void TqzZEV561::mfOnCreate()
         dcIVA->FieldByName(QStringLiteral("Lin"))->SetAsInteger(lin + 10000);
     };
     DataSets().Add(dcIVA->Query());
+    m_reglas = std::make_unique<TpcFacturaLibroIVA>(dcCab);
+    EnlazarReglas();
+    CrearMenus();
+}
+
+QString TqzZEV561::Campo(const char* name) const { return dcCab->FieldByName(QString::fromLatin1(name))->AsString().trimmed(); }
+
+void TqzZEV561::EnlazarReglas()
+{
+    TDataSet* cab = dcCab->Query();
+    cab->BeforeEdit = [this](TDataSet*) {
+        m_reglas->ComprobarModificarSII();
+        ComprobarAsientoVinculado();
+        if (m_desdeAsiento && m_linea && m_linea->Estado == 1)
+            throw EStop(QStringLiteral("No es posible realizar esta acción si el asiento esta en el Diario. Para poder "
+                                       "realizar cambios debera pasar el asiento al Borrador"));
+        dcCab->ComprobarPeriodoCerrado();
+    };
+    cab->BeforePost = [this](TDataSet*) { m_reglas->AntesDeGrabar(!m_desdeAsiento); };
+    cab->BeforeDelete = [this](TDataSet*) { m_reglas->ComprobarBorrar(); };
+}
+
+void TqzZEV561::ComprobarAsientoVinculado() const
+{
+    if (m_desdeAsiento) return;
+    const int asiento = dcCab->FieldByName(QStringLiteral("Asiento"))->AsInteger();
+    if (asiento == 0) return;
+    if (!ConfirmYesNo(QStringLiteral("Esta factura esta vinculada al asiento: ") + Campo("Ejercicio") + u'/' +
+                          QString::number(asiento) +
+                          QStringLiteral("\r\n¿Esta seguro de que quiere continuar con los cambios?"),
+                      QString(), 2))
+        throw EAbort(QString());
+}
+
+void TqzZEV561::CrearMenus()
+{
+    QMenu* cuenta = AddMenu(QStringLiteral("Cuenta"), QStringLiteral("maCuenta"));
+    const auto abrirCuenta = [this](const QString& clase) {
+        if (!Campo("Cuenta").isEmpty()) Abrir(clase, Variant(Campo("Cuenta")), false);
+    };
+    AddAction(QStringLiteral("Ficha"), cuenta, 0, QStringLiteral("actFichaCuenta"), QString(),
+              [abrirCuenta] { abrirCuenta(QStringLiteral("TqzZEV511")); });
+    QAction* extracto = AddAction(QStringLiteral("Extracto"), cuenta, 0, QStringLiteral("actExtractoCuenta"), QString(),
+                                  [abrirCuenta] { abrirCuenta(QStringLiteral("TqzZEV531")); });
+    AddAction(QStringLiteral("Cartera"), cuenta, 0, QStringLiteral("actCarteraCuenta"), QString(),
+              [abrirCuenta] { abrirCuenta(QStringLiteral("TqzZEV511R")); });
+    cuenta->setDefaultAction(extracto);
+    GetFieldAnnex(dcCab->FieldByName(QStringLiteral("Cuenta")))->PopupMenu = cuenta;
+
+    QMenu* sii = AddMenu(QStringLiteral("SII"), QStringLiteral("maSII"));
+    AddAction(QStringLiteral("Histórico de Envios"), sii, 0, QStringLiteral("actHistoricoSII"), QString(), [this] {
+        SaveData();
+        Abrir(QStringLiteral("TqzZEV561LS"), dcCab->GetPKValues(), true);
+    });
+    sii->addSeparator();
+    AddAction(QStringLiteral("Reenviar al Sistema SII"), sii, 0, QStringLiteral("actReenviarSII"), QString(),
+              [this] { ReenviarSII(); });
+
+    QMenu* factura = AddMenu(QStringLiteral("Factura"), QStringLiteral("maFactura"));
+    AddAction(QStringLiteral("Nueva"), factura, 0, QStringLiteral("actNueva"), QStringLiteral("F6"),
+              [this] { AppendMainRecord(); });
+    factura->addSeparator();
+    AddAction(QStringLiteral("Asiento"), factura, 0, QStringLiteral("actAsiento"), QString(), [this] {
+        if (m_desdeAsiento) return;
+        SaveData();
+        Abrir(QStringLiteral("TqzZEV521"),
+              Variant(VariantList{dcCab->FieldByName(QStringLiteral("Ejercicio"))->Value(),
+                                  dcCab->FieldByName(QStringLiteral("Asiento"))->Value()}),
+              false);
+    });
+    factura->addSeparator();
+    AddAction(QStringLiteral("PDF"), factura, 0, QStringLiteral("actPDF"), QStringLiteral("Alt+P"), [this] {
+        if (dcCab->FieldByName(QStringLiteral("Numero"))->AsInteger() == 0) return;
+        Abrir(QStringLiteral("TqzZEV561V"), dcCab->GetPKValues(), false);
+    });
+
+    QMenu* conforme = AddMenu(QStringLiteral("Conforme"), QStringLiteral("maConforme"));
+    connect(conforme->menuAction(), &QAction::triggered, this, [this] { close(); });
+}
+
+void TqzZEV561::Abrir(const QString& clase, const Variant& clave, bool modal)
+{
+    TkxModuleForm* w = CreateModule(clase, this);
+    if (!w) return;
+    w->Link().InputValue = clave;
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    if (!modal) {
+        w->ShowModule();
+        return;
+    }
+    struct TLiberar {
+        TkxModuleForm* w;
+        ~TLiberar() { FreeModule(w); }
+    } liberar{w};
+    w->ShowModuleModal();
+}
+
+void TqzZEV561::ReenviarSII()
+{
+    if (!dcCab->GetActive() || dcCab->IsEmpty()) return;
+    if (!ConfirmYesNo(QStringLiteral("¿Confirma el cambio de Estado (SII) a \"Pendiente de Modificar al SII\" para que "
+                                     "se vuelva an enviar en la próxima remesa?"),
+                      QString(), 1))
+        return;
+    dcCab->Edit();
+    dcCab->FieldByName(QStringLiteral("SII_Estado"))->SetAsInteger(static_cast<int>(TEstadoSII::PendienteModificar));
+    dcCab->Post();
+}
+
+void TqzZEV561::Find()
+{
+    if (m_desdeAsiento) return;
+    SaveData();
+    TkxModuleForm* w = CreateModule(IsEmitidas() ? QStringLiteral("TqzZEV566") : QStringLiteral("TqzZEV562"));
+    if (!w) return;
+    struct TLiberar {
+        TkxModuleForm* w;
+        ~TLiberar() { FreeModule(w); }
+    } liberar{w};
+    w->Link().SetMode(QStringLiteral("LOOKUP"));
+    w->Link().CallerClassName = ClassName();
+    if (w->ShowModuleModal() != mrOk) return;
+    if (!w->Link().ResultValue.IsEmpty()) dcCab->SelectByPK(w->Link().ResultValue);
+    CargarBases();
+}
+
+void TqzZEV561::GetDeleteQuestion(TDataSet* dataSet, QString& question)
+{
+    ComprobarAsientoVinculado();
+    if (dataSet == dcCab->Query()) {
+        if (m_desdeAsiento)
+            throw EStop(QStringLiteral("No es posible borrar una factura vinculada a un asiento. Si desea borrarlo "
+                                       "elimine la línea del asiento."));
+        question = QStringLiteral("¿Borrar Cabecera y Lineas?");
+    } else {
+        question = QStringLiteral("¿Borrar Línea?");
+    }
 }
 
 void TqzZEV561::LoadUserSettings()
@@ -206,8 +347,9 @@ bool TqzZEV561::CloseQuery()
         return false;
     }
     if (!TkxMFData::CloseQuery()) return false;
-    if (!m_desdeAsiento || !m_linea || !dcCab->GetActive() || dcCab->IsEmpty()) return true;
-    const QString problemas = ComprobarFacturaAsiento(*Connection(), *dcCab, *m_linea);
+    if (!dcCab->GetActive() || dcCab->IsEmpty()) return true;
+    QString problemas = m_reglas->ComprobarFactura(m_creadaAqui);
+    if (m_desdeAsiento && m_linea) problemas += ComprobarFacturaAsiento(*Connection(), *dcCab, *m_linea);
     if (problemas.isEmpty()) return true;
     return WarningYesNo(problemas + QStringLiteral("\r\n\r\n¿Confirma Registro Factura?"), DisplayTitle(), 2);
 }
@@ -218,6 +360,7 @@ bool TqzZEV561::EntradaDesdeAsiento(TFacturaLineaAsiento& factura)
     TqzFacturaLineaAsiento entrada(Connection());
     m_desdeAsiento = true;
     if (!entrada.Preparar(factura)) return true;
+    m_creadaAqui = entrada.CreadaAqui();
     Link().InputValue = Variant(VariantList{Variant(factura.Ejercicio), Variant(IsEmitidas() ? 1 : 0),
                                             Variant(factura.FacturaNumero)});
     Link().SetInputKind(QStringLiteral("PK"));

@@ -18,9 +18,12 @@ class TdcZEVFacturasCab;
 class TdcZEVFacturasIVA;
 } // namespace accounting
 
+class QMenu;
+
 namespace tax {
 
 class TqzFacturaLineaAsiento;
+class TpcFacturaLibroIVA;
 
 class TqzZEV561 : public TkxMFData {
     Q_OBJECT
@@ -37,6 +40,11 @@ public:
     // does not agree with the line lists its problems and closes only when
     // the user confirms it ("¿Confirma Registro Factura?").
     bool CloseQuery() override;
+    // The book's search ("Buscar Facturas Recibida" / "Emitidas") picking an
+    // invoice to show; not when opened from an entry line.
+    void Find() override;
+    void GoTo() override {}
+    void GetDeleteQuestion(TDataSet* dataSet, QString& question) override;
 
     // The book: issued (TqzZEV565) or received.
     virtual bool IsEmitidas() const { return false; }
@@ -52,8 +60,23 @@ public:
     accounting::TdcZEVFacturasCab* dcCab = nullptr;
     accounting::TdcZEVFacturasIVA* dcIVA = nullptr;
 
+    // The rules of the invoice shown.
+    TpcFacturaLibroIVA* Reglas() const { return m_reglas.get(); }
+
 private:
     void CargarBases();
+    void CrearMenus();
+    void EnlazarReglas();
+    // Opens `clase` on `clave`, modally or not; an unknown class shows the
+    // factory's message.
+    void Abrir(const QString& clase, const Variant& clave, bool modal);
+    QString Campo(const char* name) const;
+    // "Esta factura esta vinculada al asiento: ...": No ends silently.
+    void ComprobarAsientoVinculado() const;
+    void ReenviarSII();
+
+    std::unique_ptr<TpcFacturaLibroIVA> m_reglas;
+    bool m_creadaAqui = false;
 
     bool m_desdeAsiento = false;
     const accounting::TFacturaLineaAsiento* m_linea = nullptr;

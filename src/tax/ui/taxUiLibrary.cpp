@@ -3,8 +3,12 @@
 #include "accounting/accountingContributions.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
+#include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "tax/taxLibrary.h"
+#include "tax/ui/qzGN201.h"
 #include "tax/ui/qzZEV561.h"
+#include "tax/ui/qzZEV562.h"
+#include "tax/ui/qzZEV563.h"
 
 namespace tax {
 
@@ -15,6 +19,14 @@ void Register()
     // The invoice of the received book and of the issued book.
     RegisterModuleClass<TqzZEV561>();
     RegisterModuleClass<TqzZEV565>();
+    // The searches of each book (Impuestos › Facturas Recibidas / Emitidas).
+    RegisterModuleClass<TqzZEV562>();
+    RegisterModuleClass<TqzZEV566>();
+    // The books' listings; the "D" twins are made by class by other screens.
+    RegisterModuleClass<TqzZEV563>();
+    RegisterModuleClass<TqzZEV567>();
+    // The Intrastat declaration (Impuestos › Declaración › Intrastat).
+    RegisterModuleClass<TqzGN201>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {
@@ -34,7 +46,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("tax_ui"), nullptr, &Register,
-                                    {&Library(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &FrameworkWindowsLibrary(), &FrameworkReportsUiLibrary()}};
     return library;
 }
 

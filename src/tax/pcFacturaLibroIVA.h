@@ -1,0 +1,117 @@
+// The rules of one invoice of a VAT book that need no window: its register
+// number drawn from the year's counter of its book in the transaction of
+// its insert, the sums over its bases, its cash-basis payments and its
+// bills, the share of a cash-basis payment that is base and VAT, the SII
+// and linked-entry refusals of a change, and the checks run when its window
+// closes. The record window "Factura Recibida" / "Factura Emitida" hooks it
+// on its header; tests drive it on a header component alone.
+#pragma once
+
+#include "framework/data/kxMoney.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+class TkxConnection;
+class TDataSet;
+
+namespace accounting {
+class TdcZEVFacturasCab;
+class TdcZEVEjercicios;
+class TNURBuscarEjercicio;
+} // namespace accounting
+
+namespace tax {
+
+// The account's VAT regime (ZEVCuentas.RegimenIVA) a kind stands for: 0 to
+// 0, 2 to 4, 3 to 5, 7 to 7; -1 for the other kinds, which never store a
+// regime on the account.
+int TipoToRegimenIVA(bool emitidas, int tipo);
+
+// An amount as the book's checks write it ("#,##0.00##;; "): thousands
+// points, a decimal comma, two to four decimals; zero as a blank.
+QString FormatoImporteLibro(Money importe);
+
+struct TSumaBasesLibro {
+    Money Bases;      // Base
+    Money Cuotas;     // CuotaIVA + CuotaRE
+    Money Deducible;  // CuotaDeducible
+};
+
+struct TSumaIVACajaLibro {
+    Money Base;
+    Money IVA;
+};
+
+struct TTotalCarteraLibro {
+    Money Total;                   // the bills' ImportePdte
+    bool DocumentosIguales = true; // every bill's Documento is the invoice's
+};
+
+struct TRepartoCajaLibro {
+    Money Base;
+    Money IVA;
+};
+
+// The base and VAT of a cash-basis payment of `importe` of an invoice of
+// `importeFactura`: both 0 unless the amount and the invoice's total are
+// not 0 and some VAT is still pending; else the payment's share of the
+// bases and of the quotas, rounded to `decimales`, capped at what is still
+// to pay of each.
+TRepartoCajaLibro RepartirImporteCaja(Money importe, Money importeFactura, const TSumaBasesLibro& bases,
+                                      const TSumaIVACajaLibro& pagado, int decimales);
+
+class TpcFacturaLibroIVA {
+public:
+    // Works on the header component `cab` (its book chosen by SetEmitidas)
+    // and its connection: a header posted new with Numero 0 draws its
+    // number in the transaction of its insert (the counter is stored
+    // there: no gap, no repeat).
+    explicit TpcFacturaLibroIVA(accounting::TdcZEVFacturasCab* cab);
+    ~TpcFacturaLibroIVA();
+
+    // Before the post of a new header with Numero 0: Ejercicio 0 becomes
+    // the fiscal year of Fecha (its error when there is none); the number
+    // itself is drawn as the row is written.
+    void AsignarNumero();
+
+    // Over the stored rows of the current invoice.
+    TSumaBasesLibro SumarBases() const;
+    TSumaIVACajaLibro SumarIVACaja() const;
+    // Its bills of the book's portfolio (payables for the received book,
+    // receivables for the issued one).
+    TTotalCarteraLibro GetTotalCartera() const;
+    // Bases + Cuotas - IRPFImporte + Suplidos + FinanciacionImporte -
+    // PPagoImporte + OtrosImpuestos.
+    Money GetTotalCalculado() const;
+    TRepartoCajaLibro RepartirImporteCaja(Money importe) const;
+
+    // The SII refusals and question of a change (before edit): pending
+    // annulment or annulled refuse (EStop); registered asks, a No ends the
+    // edit silently (EAbort).
+    void ComprobarModificarSII() const;
+    // Before the post: annulled or pending annulment refused; a registered
+    // invoice goes back to "Pendiente Modificar en SII". When `numerar`
+    // (not opened from an entry line): a blank Documento, then a blank
+    // Nombre, refused as field errors; a new header is numbered.
+    void AntesDeGrabar(bool numerar);
+    // The refusals of deleting the header: sent to the SII, linked to an
+    // existing entry, the fiscal year and the declared period.
+    void ComprobarBorrar() const;
+
+    // The problem lines of the close checks ("- " + text + line break each),
+    // empty when there is none; `creadaAqui`: the invoice was made from an
+    // entry line in this opening.
+    QString ComprobarFactura(bool creadaAqui) const;
+
+private:
+    accounting::TdcZEVFacturasCab* m_cab;
+    TkxConnection* m_connection;
+    std::unique_ptr<accounting::TdcZEVEjercicios> m_ejercicios;
+    std::unique_ptr<accounting::TNURBuscarEjercicio> m_buscarEjercicio;
+    QDate m_fechaAnterior;
+};
+
+} // namespace tax

@@ -1,0 +1,265 @@
+// The VAT books as a user meets them, through the menus, keys and clicks
+// only, on a new database whose first company the program made:
+// "Impuestos > Facturas Recibidas > Buscar " finds the received invoices of
+// the book (not the issued one of the same number), Enter on its row opens
+// "Factura Recibida" on the invoice; closing a cash-basis invoice whose
+// bills fall short of its total lists that problem and asks "¿Confirma
+// Registro Factura?": No keeps the window open, Yes closes it. "Impuestos >
+// Facturas Emitidas > Buscar" finds the issued invoice and opens "Factura
+// Emitida"; "Libro Facturas Emitidas" lists the issued book with its
+// total. "Impuestos > Declaración > Intrastat" declares April's dispatches
+// by delivery-note date and writes their file. The windows' pictures are
+// checked and saved.
+#include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
+#include "framework/reports/ui/ReportEngineViewer.h"
+#include "framework/reports/ui/kxModulLinesReport.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "support/kxTestQuestions.h"
+#include "support/ui/kxTestShots.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "tax/qzIntrastat.h"
+#include "tax/ui/qzGN201.h"
+#include "tax/ui/qzZEV561.h"
+#include "tax/ui/qzZEV562.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+
+using namespace app;
+using namespace kxpaseo;
+
+namespace {
+
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+
+class VatBooksMenu : public KxDatedMenuWalk {
+protected:
+    VatBooksMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 5, 20), QTime(10, 0))) {}
+
+    // The year 2026; the supplier 40000007 with the received invoice 5, of
+    // the cash-basis kind: 1.000,00 + 210,00 = 1.210,00 with one bill of
+    // 1.000,00; the customer 43000001 with the issued invoice 5.
+    void Datos()
+    {
+        EjercicioNatural(2026);
+        CuentasQueFalten({{"4", "ACREEDORES Y DEUDORES"}, {"40", "PROVEEDORES"}, {"400", "PROVEEDORES"},
+                          {"4000", "PROVEEDORES EUROS"}, {"43", "CLIENTES"}, {"430", "CLIENTES"}, {"4300", "CLIENTES EUROS"}});
+        Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus, NIF, TipoNIF, Pais, RegimenIVA) VALUES "
+                            "(%1, '40000007', 'SUMINISTROS NORTE SL', 0, 'B95000001', 1, 'ES', 7), "
+                            "(%1, '43000001', 'CLIENTE UNO', 0, 'A41000002', 1, 'ES', 0)")
+                 .arg(e));
+        Exec(QStringLiteral("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, Tipo, Cuenta, "
+                            "Nombre, NIF, TipoNIF, Pais, Documento, ImporteFactura, SII_Estado) VALUES "
+                            "(%1, 2026, 0, 5, %2, %2, 7, '40000007', 'SUMINISTROS NORTE SL', 'B95000001', 1, 'ES', 'N-77', "
+                            "1210, 4), "
+                            "(%1, 2026, 1, 5, %2, %2, 0, '43000001', 'CLIENTE UNO', 'A41000002', 1, 'ES', 'V-12', 242, 4)")
+                 .arg(e)
+                 .arg(Fecha(QDate(2026, 5, 12))));
+        Exec(QStringLiteral("INSERT INTO ZEVFacturasIVA (Empresa, Ejercicio, Libro, Numero, Lin, Base, PorcIVA, CuotaIVA, PorcRE, "
+                            "CuotaRE, PorcDeducible, CuotaDeducible) VALUES "
+                            "(%1, 2026, 0, 5, 10000, 1000, 21, 210, 0, 0, 100, 210), "
+                            "(%1, 2026, 1, 5, 10000, 200, 21, 42, 0, 0, 100, 0)")
+                 .arg(e));
+        Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Documento, Cuenta, Nombre, ImportePdte, "
+                            "ImporteInicial, FechaVto, FraContableLibro, FraContableEjercicio, FraContableNumero) VALUES "
+                            "(%1, 1, 1, 'N-77', '40000007', 'SUMINISTROS NORTE SL', 1000, 1000, %2, 0, 2026, 5)")
+                 .arg(e)
+                 .arg(Fecha(QDate(2026, 6, 12))));
+    }
+
+    // "Buscar" of the book's sub-area, its search run with "Buscar >", the
+    // row of `documento` clicked and opened with Enter: the invoice window.
+    tax::TqzZEV561* Abrir(const char* subArea, const char* entrada, const char* titulo, const char* documento, const char* foto,
+                          QStringList* filas)
+    {
+        QWidget* b = Menu(form.get(), QStringLiteral("Impuestos"), QString::fromUtf8(subArea), QString::fromUtf8(entrada));
+        auto* buscar = dynamic_cast<tax::TqzZEV562*>(b);
+        if (!buscar) {
+            ADD_FAILURE() << "no search window " << J(messages);
+            return nullptr;
+        }
+        EXPECT_EQ(buscar->Title(), QString::fromUtf8(titulo));
+        Esperar([b] { return DelanteConTeclado(b); });
+        Pulsar(b, QStringLiteral("Buscar >"));
+        TkxBaseDBGrid* g = nullptr;
+        Esperar([&] { return (g = Rejilla(b)) && g->model() && g->model()->rowCount() > 0; });
+        if (!g || g->model()->rowCount() == 0) {
+            ADD_FAILURE() << "no rows " << J(messages);
+            return nullptr;
+        }
+        *filas = KxFilasRejilla(g, {QStringLiteral("Número"), QStringLiteral("Documento"), QStringLiteral("Nombre")});
+        KxSaveCheckedShot(b, KxTestFilePath(QString::fromLatin1(foto)), {QString::fromLatin1(documento)});
+        ClicFila(g, QStringLiteral("Documento"), QString::fromLatin1(documento));
+        Tecla(Qt::Key_Return);
+        tax::TqzZEV561* factura = nullptr;
+        Esperar([&] { return (factura = dynamic_cast<tax::TqzZEV561*>(Activa(form.get()))) != nullptr; });
+        if (!factura) {
+            QStringList w;
+            for (QMdiSubWindow* sub : form->MdiArea()->subWindowList())
+                if (auto* m = dynamic_cast<TkxModuleForm*>(sub->widget())) w << m->ClassName();
+            ADD_FAILURE() << "no invoice window " << J(*filas) << " " << J(messages) << " windows " << J(w)
+                          << " key " << buscar->ClaveFila().Elements().size();
+        }
+        return factura;
+    }
+};
+
+TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTheirChecks)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+
+    QStringList filas;
+    tax::TqzZEV561* recibida = Abrir("Facturas Recibidas", "Buscar ", "Buscar Facturas Recibida", "N-77", "zev562_walk_buscar.png", &filas);
+    ASSERT_NE(recibida, nullptr) << J(messages);
+    EXPECT_EQ(J(filas), "5|N-77|SUMINISTROS NORTE SL");
+    EXPECT_EQ(recibida->ClassName(), QStringLiteral("TqzZEV561"));
+    EXPECT_EQ(recibida->Title(), QStringLiteral("Factura Recibida"));
+    EXPECT_EQ(Muestra(recibida, QStringLiteral("Documento")), QStringLiteral("N-77"));
+    EXPECT_EQ(Muestra(recibida, QStringLiteral("Nombre")), QStringLiteral("SUMINISTROS NORTE SL"));
+    KxSaveCheckedShot(recibida, KxTestFilePath(QStringLiteral("zev561_walk_recibida.png")),
+                      {QStringLiteral("N-77"), QStringLiteral("SUMINISTROS NORTE SL"), QStringLiteral("1.000,00")});
+
+    // Esc: the bills fall short of the total; the question's No (its
+    // default) keeps the window open.
+    const QString pregunta =
+        QStringLiteral("- En las Facturas con Regimen Criterio de IVA de Caja es Necesario que el Total de la Factura sea "
+                       "igual el Total en Cartera \r\n\r\n\r\n¿Confirma Registro Factura?");
+    QPointer<QWidget> ventana = recibida;
+    ActivarVentana(form.get(), recibida);
+    Tecla(Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_EQ(J(messages), pregunta.toStdString());
+    EXPECT_TRUE(ventana && ventana->isVisible());
+    // Yes closes it with its problem.
+    {
+        TkxScriptedQuestions si;
+        si.Answers = {mrYes};
+        ActivarVentana(form.get(), recibida);
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+        ASSERT_EQ(si.Asked.size(), 1);
+        EXPECT_EQ(si.Asked[0].Message, pregunta);
+        EXPECT_EQ(si.Asked[0].Caption, QStringLiteral("Factura Recibida"));
+    }
+    EXPECT_TRUE(!ventana || !ventana->isVisible());
+
+    // The issued book: its own invoice 5, which adds up and closes without a question.
+    messages.clear();
+    tax::TqzZEV561* emitida = Abrir("Facturas Emitidas", "Buscar", "Buscar Facturas Emitidas", "V-12", "zev566_walk_buscar.png", &filas);
+    ASSERT_NE(emitida, nullptr) << J(messages);
+    EXPECT_EQ(J(filas), "5|V-12|CLIENTE UNO");
+    EXPECT_EQ(emitida->ClassName(), QStringLiteral("TqzZEV565"));
+    EXPECT_EQ(emitida->Title(), QStringLiteral("Factura Emitida"));
+    KxSaveCheckedShot(emitida, KxTestFilePath(QStringLiteral("zev565_walk_emitida.png")),
+                      {QStringLiteral("V-12"), QStringLiteral("CLIENTE UNO")});
+    CerrarVentana(form.get(), emitida);
+    EXPECT_TRUE(messages.isEmpty()) << J(messages);
+
+    // "Libro Facturas Emitidas": "Visualizar" shows the issued book.
+    auto* listado = dynamic_cast<TkxModuleLinesReport*>(
+        Menu(form.get(), QStringLiteral("Impuestos"), QStringLiteral("Facturas Emitidas"), QStringLiteral("Libro Facturas Emitidas")));
+    ASSERT_NE(listado, nullptr) << J(messages);
+    EXPECT_EQ(listado->Title(), QStringLiteral("Listado IVA Facturas Emitidas"));
+    ASSERT_TRUE(Esperar([listado] { return DelanteConTeclado(listado); }));
+    Clic(Boton(listado, QStringLiteral("Visualizar")));
+    TkxModuleLReportPreview* preview = nullptr;
+    Esperar([&] { return (preview = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()))) || !messages.isEmpty(); });
+    ASSERT_TRUE(preview && preview->Viewer()) << J(messages);
+    QStringList lineas;
+    QAbstractItemModel* m = preview->Viewer()->Model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList celdas;
+        for (int c = 0; c < m->columnCount(); ++c) celdas << m->index(r, c).data().toString().trimmed();
+        if (celdas.join(u'|').contains(QStringLiteral("|V-")) || celdas.join(u'|').contains(QStringLiteral("|N-")))
+            lineas << celdas.join(u'|');
+    }
+    EXPECT_EQ(J(lineas), "1|12-05-2026|V-12|43000001|CLIENTE UNO|A41000002|242,00|200,00|21,00|42,00|") << J(lineas);
+    KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev567_walk_libro.png")),
+                      {QStringLiteral("V-12"), QStringLiteral("242,00")});
+}
+
+// "Impuestos > Declaración > Intrastat": the flow and April typed as
+// "Fecha Albarán", "Seguir >"; the declaration shows notes A1 and A2 of one
+// key in one row; "Acciones > Generar Fichero para Agencia Tributaria" and
+// the file's name typed in the save dialog write its one line.
+TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("CPostal"), QStringLiteral("46001"));
+    for (const auto& [numero, dia] : {std::pair{"A1", 10}, std::pair{"A2", 11}}) {
+        Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Fecha, VenCliente, Cotizacion, RegimenIVA, Estado, "
+                            "VenPais, IncotermsCodigo, IntrastatDeclarar, IntrastatNaturaleza, IntrastatModoTransporte) "
+                            "VALUES (%1, '%2', %3, 1, 1, 4, 2, 'FR', 'EXW', 1, '11', '3')")
+                 .arg(e)
+                 .arg(QString::fromLatin1(numero), Fecha(QDate(2026, 4, dia))));
+        Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Cantidad, Importe, Descripcion, "
+                            "IntrastatCodigoNC, IntrastatPaisOrigen, IntrastatRegimenEstadistico, IntrastatMasaNeta, "
+                            "IntrastatUnidadSuplementaria, IntrastatImporteFacturado, IntrastatValorEstadistico) VALUES "
+                            "(%1, '%2', 10000, 'P1', 10, 500, 'TORNILLOS', '73181535', 'ES', 1, 617.2839, 0, 500, 500)")
+                 .arg(e)
+                 .arg(QString::fromLatin1(numero)));
+    }
+    messages.clear();
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath(QStringLiteral("intrastat_abril.txt"));
+
+    auto* opciones = dynamic_cast<tax::TqzGN201*>(
+        Menu(form.get(), QStringLiteral("Impuestos"), QString::fromUtf8("Declaración"), QStringLiteral("Intrastat")));
+    ASSERT_NE(opciones, nullptr) << J(messages);
+    EXPECT_EQ(opciones->Title(), QString::fromUtf8("Declaración Intrastat"));
+    ASSERT_TRUE(Esperar([opciones] { return DelanteConTeclado(opciones); }));
+    TkxDataSheet* hoja = nullptr;
+    TkxDataSheetNode* flujo = FilaTitulada(opciones, QStringLiteral("Flujo"), &hoja);
+    ASSERT_NE(flujo, nullptr);
+    EscribirFila(hoja, flujo, QString::fromUtf8("Expedición (Ventas)"));
+    TkxDataSheetNode* albaran = FilaTitulada(opciones, QString::fromUtf8("Fecha Albarán"), &hoja);
+    ASSERT_NE(albaran, nullptr);
+    EscribirFila(hoja, albaran, QStringLiteral("01-04-2026..30-04-2026"));
+    KxSaveCheckedShot(opciones, KxTestFilePath(QStringLiteral("gn201_walk_opciones.png")), {QString::fromUtf8("Fecha Albarán")});
+
+    QStringList filas;
+    QString titulo;
+    KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) {
+        Esperar([f] { return DelanteConTeclado(f); });
+        auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nombre, nullptr);
+        Clic(nombre);
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Teclear(fichero);
+        Tecla(Qt::Key_Return);
+    });
+    KxWhenShown<tax::TqzGN201D>(form.get(), [&](tax::TqzGN201D* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        titulo = d->Title();
+        TkxBaseDBGrid* g = nullptr;
+        Esperar([&] { return (g = Rejilla(d)) && g->model() && g->model()->rowCount() > 0; });
+        if (g) filas = KxFilasRejilla(g, {QStringLiteral("Estado Miembro"), QStringLiteral("Masa Neta (Kg.)"),
+                                          QStringLiteral("Lista de Albaranes Agrupados")});
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("gn201d_walk_declaracion.png")), {QStringLiteral("73181535")});
+        MenuVentana(d, QStringLiteral("Generar Fichero para Agencia Tributaria"));
+        Esperar([&] { return QFile::exists(fichero) && !messages.isEmpty(); });
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(30);
+        if (d->isVisible()) d->close();
+    });
+    Pulsar(opciones, QStringLiteral("Seguir >"));
+    Esperar([&] { return !titulo.isEmpty() && !Activa(form.get()); }, 2000);
+    EXPECT_EQ(titulo, QString::fromUtf8("Declaración Intrastat: Expedición - 01-04-2026..30-04-2026"));
+    EXPECT_EQ(J(filas), "FR|1.234,5678|A1|A2");
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << J(messages);
+    EXPECT_EQ(f.readAll(), QByteArray("FR;46;EXW;11;3;;73181535;ES;1;1234,568;0;1000;1000\r\n"));
+    EXPECT_TRUE(messages.join(u'|').startsWith(QStringLiteral("Fichero Generado Correctamente."))) << J(messages);
+}
+
+} // namespace
