@@ -374,10 +374,23 @@ void TkxCustomMaskEdit::SetPopupMenu(QMenu* menu)
     m_popupMenu = menu;
 }
 
+bool TkxCustomMaskEdit::WholeTextSelected() const
+{
+    if (!m_line) return false;
+    const qsizetype n = m_line->displayText().size();
+    if (n == 0) return !m_line->hasSelectedText() && m_line->cursorPosition() == 0;
+    return m_line->selectionStart() == 0 && m_line->selectionLength() == n && m_line->cursorPosition() == n;
+}
+
 void TkxCustomMaskEdit::SelectAll()
 {
-    if (m_line) m_line->selectAll();
-    else if (m_memo) m_memo->selectAll();
+    if (m_line) {
+        // Selecting the text again lays it out again: not when all of it is
+        // selected already.
+        if (!WholeTextSelected()) m_line->selectAll();
+    } else if (m_memo) {
+        m_memo->selectAll();
+    }
 }
 
 void TkxCustomMaskEdit::SetCaret(int position)

@@ -92,6 +92,9 @@ public:
     virtual void SetColor(const QColor& color);
 
     void SelectAll();
+    // Whether SelectAll would change nothing: the whole text selected and
+    // the cursor at its end (an empty text without a selection).
+    bool WholeTextSelected() const;
     // Caret to position, nothing selected.
     void SetCaret(int position);
     int CaretPosition() const;

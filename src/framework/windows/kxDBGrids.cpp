@@ -610,6 +610,7 @@ int TkxBaseDBGrid::VisibleRowCount() const
 void TkxBaseDBGrid::ColumnsChanged()
 {
     if (m_syncing) return;
+    m_editorLoaded = false;
     BuildFieldMap();
     m_model->Reset();
     ApplyColumnAttributes();
@@ -1311,6 +1312,16 @@ TkxBaseDBGrid::TEditorCell TkxBaseDBGrid::CurrentCell() const
 void TkxBaseDBGrid::LoadEditor()
 {
     if (!m_editor) return;
+    // The cell loaded already, untouched, with the same text, mask and
+    // state: loading it again changes nothing the user sees but clears the
+    // status bar's text as every load does. A line's rules change its
+    // fields many times over, and each change would load the editor again.
+    if (m_editorLoaded && m_editorCell == CurrentCell() && !EditorTextChanged() && !EditorCellOutdated() &&
+        (!m_editor->AutoSelect || m_editor->WholeTextSelected())) {
+        m_editor->KeepContents();
+        return;
+    }
+    m_editorLoaded = true;
     m_editor->UpdateContents();
     m_model->EditorSourceText = CurrentEditText();
     m_model->EditorSourceMask = CellEditMask(m_selectedIndex);
@@ -1352,6 +1363,7 @@ void TkxBaseDBGrid::ForgetEditorCell()
 void TkxBaseDBGrid::HideEditor()
 {
     m_editorMode = false;
+    m_editorLoaded = false;
     if (m_editor && m_editor->isVisible()) {
         // The grid takes the focus first: hiding a focused editor would
         // pass the focus on as a Tab does (a move to the next cell).

@@ -435,5 +435,8 @@ private:
     uint64_t m_generation = 0;
     TEditorCell m_editorCell;
     QString m_editorLoadedText;
+    // The editor holds the current cell as LoadEditor left it (cleared when
+    // the columns change or the editor is hidden).
+    bool m_editorLoaded = false;
     bool m_inserting = false;
 };

@@ -250,9 +250,24 @@ void TkxDBGridInplaceEdit::UpdateContents()
     if (AutoSelect) SelectAll();
 }
 
+void TkxDBGridInplaceEdit::KeepContents()
+{
+    if (!m_owner || QCoreApplication::closingDown()) return;
+    ModuleStatusBar().SetText(QString());
+}
+
 void TkxDBGridInplaceEdit::UpdateButtonArea()
 {
     SetButtonAreaWidth(m_buttons.AreaWidth());
+    // The cell loaded again with the same buttons looks as it did: the
+    // editor is painted again only when a button comes, goes or is pressed.
+    const TkxEditButtons& b = m_buttons;
+    const TkxEditButtons& p = m_paintedButtons;
+    if (b.DropDown == p.DropDown && b.Ellipsis == p.Ellipsis && b.MenuMark == p.MenuMark && b.DropDownPressed == p.DropDownPressed &&
+        b.EllipsisPressed == p.EllipsisPressed && b.ButtonWidth == p.ButtonWidth && m_buttonsPainted)
+        return;
+    m_paintedButtons = b;
+    m_buttonsPainted = true;
     update();
 }
 

@@ -116,6 +116,10 @@ public:
     void PickCalendar();
     void EditLongText();
 
+    // The owner keeps the cell as it is loaded instead of loading it again:
+    // the status bar's text is cleared as a load clears it.
+    void KeepContents();
+
 protected:
     bool KeyDown(QKeyEvent* event) override;
     void KeyPress(QChar& key) override;
@@ -155,4 +159,7 @@ private:
     bool m_focusLook = false;
     bool m_drawFrame = false;
     bool m_date = false;
+    // The buttons as the editor last asked to paint them.
+    TkxEditButtons m_paintedButtons;
+    bool m_buttonsPainted = false;
 };

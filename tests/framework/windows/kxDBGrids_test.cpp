@@ -17,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -524,6 +525,56 @@ TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
         check(100 + ds.RecNo());
     }
     EXPECT_GT(painted, 10);
+}
+
+// The open cell editor over the record taken into editing and its fields
+// changed: it is loaded again (its text, the whole text selected) only when
+// what it shows changed; otherwise it is left as it was and not painted
+// again. Text the user typed stays while other fields change.
+TEST_F(GridFixture, TheEditorIsLoadedAgainOnlyWhenItsCellChanged)
+{
+    struct TCase {
+        const char* what;
+        std::function<void()> change;
+        const char* shown; // the editor's text after the turn
+        bool keptAsIs;     // left as it was: whole text selected, not painted again
+    };
+    const std::vector<TCase> cases = {
+        {"another field changed twice", [this] { importe->SetAsCurrency(Money::FromInt(7)); importe->SetAsCurrency(Money::FromInt(8)); }, "N2",
+         true},
+        {"the record posted as it is", [this] { ds.Post(); }, "N2", true},
+        {"the cell's own field changed", [this] { nombre->SetAsString(QStringLiteral("Otro")); }, "Otro", false},
+        {"typed, then another field changed",
+         [this] {
+             grid->InplaceEditor()->Editor()->setFocus();
+             QTest::keyClicks(grid->InplaceEditor()->Editor(), QStringLiteral("Tecleado"));
+             importe->SetAsCurrency(Money::FromInt(9));
+         },
+         "Tecleado", false},
+    };
+    for (const TCase& c : cases) {
+        ds.Cancel();
+        ds.SetRecNo(2);
+        grid->SetSelectedIndex(1);
+        grid->SetEditorMode(true);
+        ASSERT_TRUE(grid->EditorMode()) << c.what;
+        ds.Edit();
+        QApplication::processEvents();
+        TkxDBGridInplaceEdit* editor = grid->InplaceEditor();
+        TPaints paints;
+        editor->installEventFilter(&paints);
+        editor->Editor()->installEventFilter(&paints);
+        c.change();
+        QApplication::processEvents();
+        EXPECT_EQ(editor->Text(), QString::fromLatin1(c.shown)) << c.what;
+        if (c.keptAsIs) EXPECT_EQ(paints.Count(editor) + paints.Count(editor->Editor()), 0) << c.what;
+        // A cell loaded again has its whole text selected; typed text is not.
+        EXPECT_EQ(editor->WholeTextSelected(), std::string(c.shown) != "Tecleado") << c.what;
+        editor->removeEventFilter(&paints);
+        editor->Editor()->removeEventFilter(&paints);
+        grid->SetEditorMode(false);
+    }
+    ds.Cancel();
 }
 
 TEST_F(GridFixture, InsertKeyInsertsOnlyInAnEditableGrid)
