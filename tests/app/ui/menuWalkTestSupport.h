@@ -116,16 +116,23 @@ private:
 };
 
 // Runs `act` once a visible window of type T shows (a modal one runs it in
-// its own loop): `act` gets it. Polls, as the window may take a moment to
-// show.
+// its own loop) and the keyboard has reached its window, as a user waits
+// for it: `act` gets it. Polls, as the window may take a moment to show
+// and, on a busy machine, longer to take the keyboard; after five seconds
+// without it `act` runs all the same (a window that never takes the
+// keyboard).
 template <class T>
 void KxWhenShown(QObject* owner, std::function<void(T*)> act)
 {
     auto* timer = new QTimer(owner);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto esperas = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, esperas] {
         for (QWidget* top : QApplication::allWidgets())
             if (auto* w = dynamic_cast<T*>(top); w && w->isVisible()) {
+                QWidget* foco = QApplication::focusWidget();
+                const bool teclado = foco && foco->window() == w->window();
+                if (!teclado && ++*esperas < 250) return;
                 timer->stop();
                 timer->deleteLater();
                 act(w);
