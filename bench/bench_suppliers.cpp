@@ -91,15 +91,24 @@ QString Filas(TkxConnection& c)
     return filas.join(u'\n');
 }
 
-void Import(benchmark::State& state, TkxBackend backend)
+// The database and the files of a case; null (the case skipped) when the
+// database could not be made.
+TkxConnection* Preparar(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = Database(backend);
     if (!db->error.empty()) {
         state.SkipWithError(db->error.c_str());
-        return;
+        return nullptr;
     }
     EscribirFicheros();
-    TkxConnection& c = *db->conn;
+    return db->conn.get();
+}
+
+void Import(benchmark::State& state, TkxBackend backend)
+{
+    TkxConnection* conexion = Preparar(state, backend);
+    if (!conexion) return;
+    TkxConnection& c = *conexion;
     for (auto _ : state) {
         state.PauseTiming();
         c.ExecuteDirect(QStringLiteral("DELETE FROM Proveedores"));
@@ -115,13 +124,9 @@ void Import(benchmark::State& state, TkxBackend backend)
 // up, the new row inserted with the defaults and stamps.
 void ImportRaw(benchmark::State& state, TkxBackend backend)
 {
-    TBenchDatabase* db = Database(backend);
-    if (!db->error.empty()) {
-        state.SkipWithError(db->error.c_str());
-        return;
-    }
-    EscribirFicheros();
-    TkxConnection& c = *db->conn;
+    TkxConnection* conexion = Preparar(state, backend);
+    if (!conexion) return;
+    TkxConnection& c = *conexion;
     QString programa;
     {
         c.ExecuteDirect(QStringLiteral("DELETE FROM Proveedores"));
