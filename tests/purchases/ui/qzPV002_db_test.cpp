@@ -489,7 +489,7 @@ TEST_F(SupplierCard, TheMenusAndTheWindowsTheyOpenByClassName)
     };
     EXPECT_EQ(entradas("mnuHistorico"), QStringLiteral("Compras|-|Estadísticas"));
     EXPECT_EQ(entradas("mnuProveedor"), QStringLiteral("Contactos|Notas|-|Archivos Vinculados Alt+F6|Vínculos|-|Tarifas...|-|"
-                                                       "Transferencias|Direccion Postal|-|Extracto Contable Alt+F3"));
+                                                       "Transferencias|Direccion Postal|-|Extracto Contable Alt+F3|-|Efectos Proveedor"));
     EXPECT_EQ(entradas("mnuAcciones"), QStringLiteral("Nuevo F6|Asignar Codigo Automático|-|Copiar Modelo Ctrl+F7|-|Pedido Nuevo|"
                                                       "Albaran Nuevo|-|Enviar EMail...|Imprimir Etiqueta..."));
     // The fields' pop-ups.
