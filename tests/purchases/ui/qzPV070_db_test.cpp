@@ -4,16 +4,10 @@
 // imports and tells the count.
 #include "purchases/ui/qzPV070.h"
 #include "purchases/ui/qzPV072.h"
-#include "purchases/ui/purchasesUiLibrary.h"
 
-#include "accounting/accountingSchema.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/windows/kxDSheet.h"
-#include "masters/ui/mastersWindowsFixture.h"
-#include "portfolio/portfolioSchema.h"
-#include "purchases/purchasesLibrary.h"
-#include "purchases/purchasesSchema.h"
-#include "stock/stockSchema.h"
+#include "purchasesWindowsFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,17 +16,11 @@ using namespace purchases;
 
 namespace {
 
-class SupplierImports : public MastersWindows {
+class SupplierImports : public PurchasesWindows {
 protected:
     void SetUp() override
     {
-        MastersWindows::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, stock::StockTables());
-        CreateTables(*conn, PurchasesTables());
-        RegisterLibraries({&purchases::Library(), &purchases::UiLibrary()});
-        answer = mrOk;
+        PurchasesWindows::SetUp();
         Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 1, 'Uno')"));
     }
     QString Write(const char* name, const QByteArray& text)
