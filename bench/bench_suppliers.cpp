@@ -10,6 +10,16 @@
 //   prepared look-up and one prepared insert per line, in one transaction.
 // Both sides start from an empty suppliers table (emptied with the clock
 // paused) and are checked to store the same rows.
+// - PriceSearch/<backend>/1000000: 10,000 calls of the purchase lines' price
+//   search (TComunDocumentosCompras::BuscarTarifaCompra) over random
+//   products, suppliers, quantities and units, on 100,000 suppliers,
+//   200,000 products (a tenth with variant prices) and 1,000,000 supplier
+//   tariff rows (five suppliers a product; the table keeps one row, one
+//   break, per product and supplier).
+// - PriceRaw/<backend>/1000000: the same answers worked out from one
+//   prepared statement per call (the product joined to its variant's
+//   prices and the supplier's tariff row) straight on sqlite3 and libpq;
+//   checked to give the search's answer on every call.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxSchema.h"
@@ -17,11 +27,13 @@
 #include "framework/data/kxUtils.h"
 #include "masters/mastersSchema.h"
 #include "products/productsSchema.h"
+#include "purchases/pcComunDocumentosCompras.h"
 #include "purchases/puImportarProveedores.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
 
 #include "kxBenchDatabase.h"
+#include "kxBenchRaw.h"
 #include "kxBenchSmoke.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +44,8 @@
 
 #include <map>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -163,6 +177,234 @@ void ImportRaw(benchmark::State& state, TkxBackend backend)
     state.SetItemsProcessed(state.iterations() * kProveedores);
 }
 
+
+// ---- The price search -------------------------------------------------
+
+const int kPvProveedores = BenchSize(100000, 1000);
+const int kPvProductos = BenchSize(200000, 2000);
+const int kPvTarifas = kPvProductos * 5; // 1,000,000
+const int kPvLlamadas = BenchSize(10000, 200);
+
+// The supplier of the k-th (0 to 4) tariff row of a product: five apart.
+QString ProveedorDeTarifa(const QString& producto, const QString& k)
+{
+    return QStringLiteral("(1 + ((%1) * 7 + (%2) * 20011) % %3)").arg(producto, k).arg(kPvProveedores);
+}
+
+// 100,000 suppliers, 200,000 products, every tenth with variants (its
+// prices on one variant "ROJO": half of them with a cost, half with none,
+// which leaves the search to the tariff), 1,000,000 tariff rows.
+void LlenarPrecios(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    const TkxBackend b = c.Backend();
+    CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, products::ProductsTables());
+    CreateTables(c, purchases::PurchasesTables());
+    const QString x = QStringLiteral("CAST(x AS VARCHAR(12))");
+    const QString producto = QStringLiteral("(1 + (x - 1) / 5)");
+    RunInTransaction(c, [&] {
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, NombreFiscal, Telefono1, Poblacion) "
+                                       "SELECT 1, x, CASE WHEN x % 50 = 0 THEN 'Transportes Martinez ' ELSE 'Proveedor ' END || %1, "
+                                       "'Proveedor Fiscal ' || %1, '96' || %2, 'Valencia' FROM %3")
+                            .arg(x,
+                                 b == TkxBackend::PostgreSQL ? QStringLiteral("lpad(x::text, 7, '0')") : QStringLiteral("printf('%07d', x)"),
+                                 Series(b, kPvProveedores)));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, Referencia, CodBarras, PreveedorHabitual, "
+                                       "TCCosteEstandard, TCDto1, TCDto2, UltimoCoste, DimVariantes) "
+                                       "SELECT 1, 'P' || %1, 'Producto ' || %1, 'REF' || %1, '84' || %1, "
+                                       "CASE WHEN x % 3 = 0 THEN NULL ELSE %2 END, 2 + (x % 50) * 0.25, (x % 4) * 2.5, (x % 3) * 0.5, "
+                                       "1 + (x % 20) * 0.75, CASE WHEN x % 10 = 0 THEN 1 ELSE 0 END FROM %3")
+                            .arg(x, ProveedorDeTarifa(QStringLiteral("x"), QStringLiteral("0")), Series(b, kPvProductos)));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO ProductosVariantesPrecios (Empresa, CodProducto, ClaveVariante, Referencia, CodBarras, "
+                                       "PrecioCoste, DtoCoste1, DtoCoste2) SELECT 1, 'P' || %1, 'ROJO', "
+                                       "CASE WHEN x % 30 = 0 THEN 'VR' || %1 ELSE NULL END, 'VB' || %1, "
+                                       "CASE WHEN x % 20 = 0 THEN 3 + (x % 7) * 0.5 ELSE 0 END, CASE WHEN x % 20 = 0 THEN 5 ELSE 0 END, 0 "
+                                       "FROM %2 WHERE x % 10 = 0")
+                            .arg(x, Series(b, kPvProductos)));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO ProductosProveedores (Empresa, Producto, Proveedor, CantMinima, Referencia, "
+                                       "TCCosteEstandard, TCDto1, TCDto2) SELECT 1, 'P' || CAST(%1 AS VARCHAR(12)), %2, "
+                                       "(x % 4) * 5, CASE WHEN x % 2 = 0 THEN 'PR' || %3 ELSE NULL END, 1 + (x % 400) * 0.25, "
+                                       "(x % 5) * 1.5, (x % 2) * 2 FROM %4")
+                            .arg(producto, ProveedorDeTarifa(producto, QStringLiteral("(x - 1) % 5")), x, Series(b, kPvTarifas)));
+    });
+    AnalyzeBenchTables(c);
+}
+
+TBenchDatabase& BaseDePrecios(TkxBackend backend)
+{
+    return CachedBenchDatabase(backend, QStringLiteral("supplierprices"), LlenarPrecios);
+}
+
+// One call of the search, drawn before the clock.
+struct TLlamadaPrecio {
+    QString Producto, Atributo1;
+    Money CantPorUnidad, Cantidad;
+    int Proveedor = 0;
+};
+
+std::vector<TLlamadaPrecio> Llamadas()
+{
+    std::mt19937 rnd(79);
+    std::vector<TLlamadaPrecio> llamadas;
+    const Money unidades[] = {Money(), Money::FromInt(1), Money::FromInt(6)};
+    for (int i = 0; i < kPvLlamadas; ++i) {
+        TLlamadaPrecio l;
+        const int producto = 1 + int(rnd() % unsigned(kPvProductos));
+        l.Producto = QStringLiteral("P%1").arg(producto);
+        if (producto % 10 == 0 && rnd() % 4 != 0) l.Atributo1 = QStringLiteral("ROJO");
+        // Most calls ask one of the product's suppliers, the rest anyone.
+        l.Proveedor = rnd() % 10 < 7 ? 1 + int((producto * 7LL + (rnd() % 5) * 20011LL) % kPvProveedores)
+                                     : 1 + int(rnd() % unsigned(kPvProveedores));
+        l.CantPorUnidad = unidades[rnd() % 3];
+        l.Cantidad = Money::FromInt(1 + int(rnd() % 20));
+        llamadas.push_back(l);
+    }
+    return llamadas;
+}
+
+// The fields of an answer both sides are compared on.
+QString Respuesta(const purchases::TTarifaCompra& t)
+{
+    return QStringList{t.Clave.IsEmpty() ? QStringLiteral("-") : QStringLiteral("tarifa"), t.CantMinima.ToSqlText(), t.Precio.ToSqlText(),
+                       t.Dto1.ToSqlText(), t.Dto2.ToSqlText(), t.Referencia, t.UnidadMedida, t.CantPorUnidadMedida.ToSqlText(),
+                       QString::number(t.VariosTramos), QString::number(t.PrecioVariante), t.CodEAN}
+        .join(u'|');
+}
+
+void PriceSearch(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase& db = BaseDePrecios(backend);
+    if (!db.error.empty()) return state.SkipWithError(db.error.c_str());
+    const std::vector<TLlamadaPrecio> llamadas = Llamadas();
+    purchases::TComunDocumentosCompras comun(nullptr, db.conn.get());
+    int conTarifa = 0;
+    for (auto _ : state)
+        for (const TLlamadaPrecio& l : llamadas) {
+            const purchases::TTarifaCompra t =
+                comun.BuscarTarifaCompra(l.Producto, l.Atributo1, QString(), QString(), l.CantPorUnidad, l.Cantidad, l.Proveedor);
+            if (!t.Clave.IsEmpty()) ++conTarifa;
+        }
+    if (conTarifa == 0) state.SkipWithError("no call found a tariff row");
+    state.SetItemsProcessed(state.iterations() * kPvLlamadas);
+    state.counters["per_call"] =
+        benchmark::Counter(double(state.iterations() * kPvLlamadas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The search's answer worked out from the row of one statement, by the
+// rules a purchase line's price follows: the product's card price for its
+// usual supplier (or for anyone when it has none), in the line's unit; the
+// variant's cost and discounts, when it has any, end the search; else the
+// supplier's tariff row gives its price, discounts, reference and minimum.
+class TPrecioRaw {
+public:
+    TPrecioRaw(kxBenchRaw::TRawConnection& conn)
+        : m_st(conn, QStringLiteral(
+                         "SELECT p.Referencia, p.CodBarras, p.PreveedorHabitual, p.TCCosteEstandard, p.TCDto1, p.TCDto2, p.DimVariantes, "
+                         "v.CodProducto, v.PrecioCoste, v.DtoCoste1, v.DtoCoste2, v.CodBarras, v.Referencia, "
+                         "r.Producto, r.CantMinima, r.TCCosteEstandard, r.TCDto1, r.TCDto2, r.Referencia, r.UnidadMedida "
+                         "FROM Productos p LEFT JOIN ProductosVariantesPrecios v ON v.Empresa = p.Empresa AND v.CodProducto = p.Codigo "
+                         "AND v.ClaveVariante = :K LEFT JOIN ProductosProveedores r ON r.Empresa = p.Empresa AND r.Producto = p.Codigo "
+                         "AND r.Proveedor = :V WHERE p.Empresa = :E AND p.Codigo = :P"))
+    {
+    }
+    purchases::TTarifaCompra Buscar(const TLlamadaPrecio& l)
+    {
+        purchases::TTarifaCompra t;
+        t.CantPorUnidadMedida = l.CantPorUnidad;
+        m_st.BindAll(l.Atributo1, l.Proveedor, 1, l.Producto);
+        m_st.Execute();
+        if (!m_st.Next()) return t;
+        const auto texto = [this](int c) { return m_st.IsNull(c) ? QString() : m_st.Text(c); };
+        t.Referencia = texto(0);
+        t.CodEAN = texto(1);
+        const int habitual = m_st.IsNull(2) ? 0 : int(m_st.Int(2));
+        if (l.Proveedor == habitual || habitual == 0) {
+            t.Precio = m_st.Amount(3);
+            t.Dto1 = m_st.Amount(4);
+            t.Dto2 = m_st.Amount(5);
+        }
+        if (l.CantPorUnidad > Money()) t.Precio = l.CantPorUnidad * t.Precio;
+        if (t.Precio < Money()) t.Precio = -t.Precio;
+        bool referenciaDeVariante = false;
+        if (m_st.Int(6) >= 1 && !l.Atributo1.isEmpty() && !m_st.IsNull(7)) {
+            bool encontrado = false;
+            if (m_st.Amount(8) > Money()) {
+                t.Precio = m_st.Amount(8);
+                encontrado = true;
+            }
+            if (!m_st.Amount(9).IsZero()) {
+                t.Dto1 = m_st.Amount(9);
+                encontrado = true;
+            }
+            if (!m_st.Amount(10).IsZero()) {
+                t.Dto2 = m_st.Amount(10);
+                encontrado = true;
+            }
+            if (!texto(11).trimmed().isEmpty()) t.CodEAN = texto(11);
+            if (!texto(12).trimmed().isEmpty()) {
+                t.Referencia = texto(12);
+                referenciaDeVariante = true;
+            }
+            if (encontrado) {
+                t.PrecioVariante = true;
+                return t;
+            }
+        }
+        if (!m_st.IsNull(13)) {
+            // One row: it applies whatever the quantity, and gives its minimum.
+            t.Clave = Variant(1);
+            t.CantMinima = Money::FromDouble(m_st.Double(14));
+            t.Precio = m_st.Amount(15);
+            t.Dto1 = m_st.Amount(16);
+            t.Dto2 = m_st.Amount(17);
+            if (!texto(18).trimmed().isEmpty() && !referenciaDeVariante) t.Referencia = texto(18);
+            if (!texto(19).trimmed().isEmpty()) t.UnidadMedida = QStringLiteral("?"); // none are written
+        }
+        return t;
+    }
+
+private:
+    kxBenchRaw::TRawPrepared m_st;
+};
+
+void PriceRaw(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase& db = BaseDePrecios(backend);
+    if (!db.error.empty()) return state.SkipWithError(db.error.c_str());
+    const std::vector<TLlamadaPrecio> llamadas = Llamadas();
+    kxBenchRaw::TRawConnection conn(backend, backend == TkxBackend::SQLite ? db.params.Database : db.params.Schema);
+    TPrecioRaw raw(conn);
+    {
+        // Every call answered as the search answers it.
+        purchases::TComunDocumentosCompras comun(nullptr, db.conn.get());
+        int variantes = 0, tarifas = 0, ficha = 0;
+        for (const TLlamadaPrecio& l : llamadas) {
+            const purchases::TTarifaCompra programa =
+                comun.BuscarTarifaCompra(l.Producto, l.Atributo1, QString(), QString(), l.CantPorUnidad, l.Cantidad, l.Proveedor);
+            const purchases::TTarifaCompra bare = raw.Buscar(l);
+            if (Respuesta(programa) != Respuesta(bare)) {
+                std::fprintf(stderr, "%s %d: %s / %s\n", qPrintable(l.Producto), l.Proveedor, qPrintable(Respuesta(programa)),
+                             qPrintable(Respuesta(bare)));
+                return state.SkipWithError("the raw answers differ from the price search's");
+            }
+            variantes += bare.PrecioVariante;
+            tarifas += !bare.Clave.IsEmpty();
+            ficha += !bare.PrecioVariante && bare.Clave.IsEmpty() && !bare.Precio.IsZero();
+        }
+        if (variantes == 0 || tarifas == 0 || ficha == 0) return state.SkipWithError("the calls miss a kind of answer");
+    }
+    int conTarifa = 0;
+    for (auto _ : state)
+        for (const TLlamadaPrecio& l : llamadas)
+            if (!raw.Buscar(l).Clave.IsEmpty()) ++conTarifa;
+    if (conTarifa == 0) state.SkipWithError("no call found a tariff row");
+    state.SetItemsProcessed(state.iterations() * kPvLlamadas);
+    state.counters["per_call"] =
+        benchmark::Counter(double(state.iterations() * kPvLlamadas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK_CAPTURE(Import, sqlite, TkxBackend::SQLite)->Name("Import/sqlite/10000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 BENCHMARK_CAPTURE(ImportRaw, sqlite, TkxBackend::SQLite)->Name("ImportRaw/sqlite/10000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 BENCHMARK_CAPTURE(Import, postgresql, TkxBackend::PostgreSQL)
@@ -171,6 +413,17 @@ BENCHMARK_CAPTURE(Import, postgresql, TkxBackend::PostgreSQL)
     ->Iterations(BenchIterations(3));
 BENCHMARK_CAPTURE(ImportRaw, postgresql, TkxBackend::PostgreSQL)
     ->Name("ImportRaw/postgresql/10000")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(3));
+
+BENCHMARK_CAPTURE(PriceSearch, sqlite, TkxBackend::SQLite)->Name("PriceSearch/sqlite/1000000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK_CAPTURE(PriceRaw, sqlite, TkxBackend::SQLite)->Name("PriceRaw/sqlite/1000000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
+BENCHMARK_CAPTURE(PriceSearch, postgresql, TkxBackend::PostgreSQL)
+    ->Name("PriceSearch/postgresql/1000000")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(3));
+BENCHMARK_CAPTURE(PriceRaw, postgresql, TkxBackend::PostgreSQL)
+    ->Name("PriceRaw/postgresql/1000000")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchIterations(3));
 
