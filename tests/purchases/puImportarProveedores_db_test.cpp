@@ -4,17 +4,22 @@
 // column keeps the stored value, lines before the first data row are
 // skipped; a structure without its key column stops before any line is
 // read; a row that breaks a rule, or a user who may only read, leaves
-// nothing of the file; the company column is never taken from the file.
+// nothing of the file; the company column is never taken from the file;
+// an import of 10,000 suppliers killed (SIGKILL) half way leaves none.
 #include "purchases/puImportarProveedores.h"
 
 #include "framework/data/kxExceptions.h"
 
 #include "comprasDbTest.h"
+#include "support/kxTestWorkers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace purchases;
 
@@ -166,6 +171,25 @@ TEST_F(ImportarProveedores, AReadOnlyUserImportsNothingAndTheCompanyIsNeverTaken
     Session().UserSuppliersRight = 0;
     EXPECT_EQ(ImportarFicheroProveedores(conn.get(), TImportacionProveedores::Proveedores, fichero, estructura), 1);
     EXPECT_EQ(Rows("SELECT Empresa, Codigo, Nombre FROM Proveedores"), QStringList{"1|5|Otra Empresa"});
+}
+
+TEST_F(ImportarProveedores, AnImportKilledHalfWayLeavesNoSupplierOfTheFile)
+{
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 1, 'Viejo', 'CON')");
+    constexpr int kProveedores = 10000;
+    QString texto;
+    for (int i = 1; i <= kProveedores; ++i) texto += QStringLiteral("%1;Proveedor %1;CON\r\n").arg(i + 1);
+    const QString fichero = Fichero("diez-mil.txt", texto);
+    const QString estructura = Estructura("diez-mil.edd", QStringLiteral("Origin=0\r\nFieldDelimiter=59"),
+                                          {QStringLiteral("Codigo,0"), QStringLiteral("Nombre,0"), QStringLiteral("FormaPago,0")});
+    std::unique_ptr<QProcess> p = KxStartWorkerProgram(db, QStringLiteral(KX_IMPORTAR_PROVEEDORES_WORKER),
+                                                       {fichero, estructura, QString::number(kProveedores / 2)});
+    const QByteArray salida = KxReadWorkerLine(*p);
+    ASSERT_EQ(salida.toStdString(), "imported 5000\n") << p->readAllStandardError().constData();
+    ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
+    ASSERT_TRUE(p->waitForFinished(60000));
+    EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(Rows("SELECT Codigo, Nombre FROM Proveedores"), QStringList{"1|Viejo"});
 }
 
 } // namespace

@@ -142,6 +142,7 @@ void TqzPV002::mfOnCreate()
                   }
               });
     // The supplier's pending bills to pay.
+    mnuProveedor->addSeparator();
     item(QStringLiteral("Efectos Proveedor"), QStringLiteral("actEfectosProveedor"), QStringLiteral("TqzPV002T"));
 
     QMenu* explorar = AddMenu(QStringLiteral("Explorar"), QStringLiteral("mnuExplorar"));

@@ -5,14 +5,8 @@
 // the product's classes in order, each followed by ";".
 #include "purchases/ui/qzPV020.h"
 #include "purchases/ui/qzPV032.h"
-#include "purchases/ui/purchasesUiLibrary.h"
 
-#include "accounting/accountingSchema.h"
-#include "masters/ui/mastersWindowsFixture.h"
-#include "portfolio/portfolioSchema.h"
-#include "purchases/purchasesLibrary.h"
-#include "purchases/purchasesSchema.h"
-#include "stock/stockSchema.h"
+#include "purchasesWindowsFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,16 +15,11 @@ using namespace purchases;
 
 namespace {
 
-class SupplierListings : public MastersWindows {
+class SupplierListings : public PurchasesWindows {
 protected:
     void SetUp() override
     {
-        MastersWindows::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, stock::StockTables());
-        CreateTables(*conn, PurchasesTables());
-        RegisterLibraries({&purchases::Library(), &purchases::UiLibrary()});
+        PurchasesWindows::SetUp();
         Exec(QStringLiteral("INSERT INTO ProveedoresCategorias (Empresa, Codigo, Descripcion) VALUES (1, 'PAP', 'Papeleria')"));
         Exec(QStringLiteral("INSERT INTO Bancos (Empresa, Codigo, Nombre) VALUES (1, 'B1', 'Banco Norte')"));
         Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, Categoria, Banco, CtaPago) VALUES "

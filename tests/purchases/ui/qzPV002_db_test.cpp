@@ -10,12 +10,10 @@
 // shipped design (data/designs/PV002.xml, written with KX_WRITE_DESIGNS=1).
 // Pictures of the card and the search are saved.
 #include "purchases/ui/pcFichaProveedores.h"
-#include "purchases/ui/purchasesUiLibrary.h"
 #include "purchases/ui/qzPV002.h"
 #include "purchases/ui/qzPV002M.h"
 #include "purchases/ui/qzPV010.h"
 
-#include "accounting/accountingSchema.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
@@ -30,12 +28,8 @@
 #include "framework/windows/kxGrids.h"
 #include "masters/dmContadores.h"
 #include "masters/qzParametrosEmpresa.h"
-#include "masters/ui/mastersWindowsFixture.h"
-#include "portfolio/portfolioSchema.h"
+#include "purchasesWindowsFixture.h"
 #include "purchases/dmProveedores.h"
-#include "purchases/purchasesLibrary.h"
-#include "purchases/purchasesSchema.h"
-#include "stock/stockSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,18 +48,12 @@ std::unique_ptr<QCoreApplication> KxCreateTestApplication(int& argc, char** argv
 
 namespace {
 
-class SupplierCard : public MastersWindows {
+class SupplierCard : public PurchasesWindows {
 protected:
     SupplierCard() { MainWindowSize = QSize(1280, 760); }
     void SetUp() override
     {
-        MastersWindows::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, stock::StockTables());
-        CreateTables(*conn, PurchasesTables());
-        RegisterLibraries({&purchases::Library(), &purchases::UiLibrary()});
-        answer = mrOk;
+        PurchasesWindows::SetUp();
         Exec(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Empresa 1')"));
         masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("FormaPagoContado"), QStringLiteral("CON"));
         Exec(QStringLiteral("INSERT INTO Paises (Codigo, Descripcion) VALUES ('ES', 'España'), ('FR', 'Francia'), ('EC', 'Ecuador')"));
@@ -489,7 +477,7 @@ TEST_F(SupplierCard, TheMenusAndTheWindowsTheyOpenByClassName)
     };
     EXPECT_EQ(entradas("mnuHistorico"), QStringLiteral("Compras|-|Estadísticas"));
     EXPECT_EQ(entradas("mnuProveedor"), QStringLiteral("Contactos|Notas|-|Archivos Vinculados Alt+F6|Vínculos|-|Tarifas...|-|"
-                                                       "Transferencias|Direccion Postal|-|Extracto Contable Alt+F3"));
+                                                       "Transferencias|Direccion Postal|-|Extracto Contable Alt+F3|-|Efectos Proveedor"));
     EXPECT_EQ(entradas("mnuAcciones"), QStringLiteral("Nuevo F6|Asignar Codigo Automático|-|Copiar Modelo Ctrl+F7|-|Pedido Nuevo|"
                                                       "Albaran Nuevo|-|Enviar EMail...|Imprimir Etiqueta..."));
     // The fields' pop-ups.

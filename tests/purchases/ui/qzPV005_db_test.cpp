@@ -14,9 +14,7 @@
 #include "purchases/ui/qzPV007.h"
 #include "purchases/ui/qzPV008.h"
 #include "purchases/ui/qzPV009.h"
-#include "purchases/ui/purchasesUiLibrary.h"
 
-#include "accounting/accountingSchema.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxExecut.h"
 #include "framework/data/kxFields.h"
@@ -24,14 +22,10 @@
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/qzParametrosEmpresa.h"
-#include "masters/ui/mastersWindowsFixture.h"
-#include "portfolio/portfolioSchema.h"
+#include "purchasesWindowsFixture.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosTarifas.h"
 #include "purchases/dmProveedores.h"
-#include "purchases/purchasesLibrary.h"
-#include "purchases/purchasesSchema.h"
-#include "stock/stockSchema.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -44,19 +38,13 @@ using namespace purchases;
 
 namespace {
 
-class SupplierSubWindows : public MastersWindows {
+class SupplierSubWindows : public PurchasesWindows {
 protected:
     SupplierSubWindows() { MainWindowSize = QSize(1100, 600); }
     void SetUp() override
     {
-        MastersWindows::SetUp();
+        PurchasesWindows::SetUp();
         KxPointSettingsAtTestDatabase(db); // the windows' own connections
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, stock::StockTables());
-        CreateTables(*conn, PurchasesTables());
-        RegisterLibraries({&purchases::Library(), &purchases::UiLibrary()});
-        answer = mrOk;
         Exec(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Empresa 1')"));
         masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("FormaPagoContado"), QStringLiteral("CON"));
         Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago, TipoNIF, CuentaContable) VALUES "

@@ -1,0 +1,27 @@
+// The stage of the purchases windows' tests, once per backend: the masters'
+// windows fixture with the tables of the portfolio, accounting, stock and
+// purchases, the purchases libraries registered and every message answered
+// OK.
+#pragma once
+
+#include "accounting/accountingSchema.h"
+#include "masters/ui/mastersWindowsFixture.h"
+#include "portfolio/portfolioSchema.h"
+#include "purchases/purchasesLibrary.h"
+#include "purchases/purchasesSchema.h"
+#include "purchases/ui/purchasesUiLibrary.h"
+#include "stock/stockSchema.h"
+
+class PurchasesWindows : public MastersWindows {
+protected:
+    void SetUp() override
+    {
+        MastersWindows::SetUp();
+        CreateTables(*conn, portfolio::PortfolioTables());
+        CreateTables(*conn, accounting::AccountingTables());
+        CreateTables(*conn, stock::StockTables());
+        CreateTables(*conn, purchases::PurchasesTables());
+        RegisterLibraries({&purchases::Library(), &purchases::UiLibrary()});
+        answer = mrOk;
+    }
+};
