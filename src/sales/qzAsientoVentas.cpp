@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <utility>
 #include <QList>
 
 namespace sales {
@@ -170,6 +171,25 @@ const QString kSqlEnlazarEfectos = QStringLiteral(
     "UPDATE Efectos SET FraContableEjercicio = :EJERCICIO, FraContableLibro = :LIBRO, FraContableNumero = :FRA "
     "WHERE Empresa = :EMPRESA AND Cartera = 0 AND Factura = :FACTURA");
 
+// The same for a batch of a run's invoices (kLote, the list padded with its
+// last invoice): each invoice's year and entry, or its bills' book record,
+// by its number.
+QString PorNumero(const QString& columna, const QString& prefijo)
+{
+    QString texto = QStringLiteral("CASE ") + columna;
+    for (int i = 0; i < kLote; ++i) texto += QStringLiteral(" WHEN :N%1 THEN CAST(:%2%1 AS INTEGER)").arg(QString::number(i), prefijo);
+    return texto + QStringLiteral(" END");
+}
+const QString kSqlMarcarContabilizadasLote =
+    QStringLiteral("UPDATE FacturasVentas SET Estado = 3, AsientoEjercicio = ") + PorNumero(QStringLiteral("Numero"), QStringLiteral("E")) +
+    QStringLiteral(", AsientoNumero = ") + PorNumero(QStringLiteral("Numero"), QStringLiteral("A")) +
+    QStringLiteral(" WHERE Empresa = :EMPRESA AND Estado < 3 AND Numero IN (") + ListaParametros(QStringLiteral("N")) + u')';
+const QString kSqlEnlazarEfectosLote =
+    QStringLiteral("UPDATE Efectos SET FraContableEjercicio = ") + PorNumero(QStringLiteral("Factura"), QStringLiteral("E")) +
+    QStringLiteral(", FraContableLibro = ") + PorNumero(QStringLiteral("Factura"), QStringLiteral("L")) +
+    QStringLiteral(", FraContableNumero = ") + PorNumero(QStringLiteral("Factura"), QStringLiteral("F")) +
+    QStringLiteral(" WHERE Empresa = :EMPRESA AND Cartera = 0 AND Factura IN (") + ListaParametros(QStringLiteral("N")) + u')';
+
 // The prepared statements of the connection, by parameter name.
 QList<Row> Leer(TkxConnection& connection, const QString& sql, const QHash<QString, Variant>& params)
 {
@@ -216,12 +236,23 @@ struct TpuAsiento::TDatos {
     };
     bool EnLote = false;
     QHash<QString, TLeida> Leidas;
+    // In AsentarFacturasDelLote: the invoices posted and not yet marked
+    // (with their year and entry, and their bills' book record), marked
+    // together at the end of each batch.
+    struct TMarca {
+        QString Numero;
+        int Ejercicio = 0, Asiento = 0, Libro = 0, Fra = 0;
+    };
+    bool MarcarEnBloque = false;
+    QList<TMarca> Marcas;
+    void EscribirMarcas(int empresa);
     QHash<int, Row> Clientes;
     QHash<QString, QList<Row>> CuentasGrupo, TiposIRPF;
     QHash<int, int> EmpresasSerie;
 
     void VaciarLote()
     {
+        Marcas.clear();
         Leidas.clear();
         Clientes.clear();
         CuentasGrupo.clear();
@@ -279,6 +310,48 @@ void TpuAsiento::TDatos::Precargar(int empresa, const QStringList& numeros)
                            clientes.at(std::min<int>(desde + i, static_cast<int>(clientes.size()) - 1)));
         for (const Row& c : Leer(conn, kSqlClienteLote, codigos)) Clientes.insert(Entero(c[cCodigo]), c);
     }
+}
+
+void TpuAsiento::TDatos::EscribirMarcas(int empresa)
+{
+    const QList<TMarca> marcas = std::exchange(Marcas, {});
+    if (marcas.isEmpty()) return;
+    // The batch's parameters (padded with its last invoice): number, then
+    // the values named by each prefix.
+    const auto parametros = [&](const QList<TMarca>& lista, const QList<std::pair<QString, int TMarca::*>>& valores) {
+        QHash<QString, Variant> p{{QStringLiteral("EMPRESA"), empresa}};
+        for (int i = 0; i < kLote; ++i) {
+            const TMarca& m = lista.at(std::min<int>(i, static_cast<int>(lista.size()) - 1));
+            p.insert(QStringLiteral("N%1").arg(i), m.Numero);
+            for (const auto& [prefijo, campo] : valores) p.insert(prefijo + QString::number(i), m.*campo);
+        }
+        return p;
+    };
+    const int64_t marcadas =
+        Ejecutar(*Connection, kSqlMarcarContabilizadasLote,
+                 parametros(marcas, {{QStringLiteral("E"), &TMarca::Ejercicio}, {QStringLiteral("A"), &TMarca::Asiento}}));
+    if (marcadas != marcas.size()) {
+        // Another posting marked one of them since it was read (or the
+        // batch lists one twice): the first whose entry is not the one its
+        // mark gives is refused (the run is rolled back).
+        for (const TMarca& m : marcas) {
+            const QList<Row> r = Leer(*Connection,
+                                      QStringLiteral("SELECT AsientoEjercicio, AsientoNumero FROM FacturasVentas "
+                                                     "WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                                      {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), m.Numero}});
+            if (r.isEmpty() || Entero(r.first()[0]) != m.Ejercicio || Entero(r.first()[1]) != m.Asiento)
+                throw EStop(m.Numero + QStringLiteral(" Esta factura ya esta asentada"));
+        }
+        throw EStop(marcas.first().Numero + QStringLiteral(" Esta factura ya esta asentada"));
+    }
+    QList<TMarca> conRegistro;
+    for (const TMarca& m : marcas)
+        if (m.Fra != 0) conRegistro << m;
+    if (conRegistro.isEmpty()) return;
+    Ejecutar(*Connection, kSqlEnlazarEfectosLote,
+             parametros(conRegistro, {{QStringLiteral("E"), &TMarca::Ejercicio},
+                                      {QStringLiteral("L"), &TMarca::Libro},
+                                      {QStringLiteral("F"), &TMarca::Fra}}));
 }
 
 TpuAsiento::TpuAsiento(QObject* owner, TkxConnection* connection) : QObject(owner), d(std::make_unique<TDatos>())
@@ -608,6 +681,10 @@ void TpuAsiento::AsentarFactura(const QString& numero)
     else if (Empresa == 0) Empresa = empresa;
     Ejercicio = resultado.Ejercicio;
     Numero = resultado.Numero;
+    if (d->MarcarEnBloque) {
+        d->Marcas << TDatos::TMarca{numero, resultado.Ejercicio, resultado.Numero, resultado.FacturaLibro, resultado.FacturaNumero};
+        return;
+    }
     if (Ejecutar(conn, kSqlMarcarContabilizada,
                  {{QStringLiteral("EMPRESA"), empresa},
                   {QStringLiteral("NUMERO"), numero},
@@ -657,11 +734,20 @@ void TpuAsiento::AsentarFacturasDelLote(const QStringList& numeros, const std::f
     // desktops posting at once overlap, while their writes wait for each
     // other at the year's counter.
     for (qsizetype desde = 0; desde < numeros.size(); desde += kLote) d->Precargar(empresa, numeros.mid(desde, kLote));
+    // The invoices are marked posted, and their bills linked, a batch at a
+    // time (in exporting mode each at once).
+    struct TMarcarEnBloque {
+        TDatos& d;
+        ~TMarcarEnBloque() { d.MarcarEnBloque = false; }
+    } enBloque{*d};
+    d->MarcarEnBloque = true;
     for (const QString& numero : numeros) {
         if (alEmpezar) alEmpezar(numero);
         AsentarFactura(numero);
         if (generados) *generados << TAsientoGenerado{Empresa, Ejercicio, Titulo, Fecha, Numero};
+        if (d->Marcas.size() >= kLote) d->EscribirMarcas(empresa);
     }
+    d->EscribirMarcas(empresa);
 }
 
 void TpuAsiento::EmpezarLote()

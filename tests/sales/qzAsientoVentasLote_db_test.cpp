@@ -186,20 +186,24 @@ TEST_F(AsientoVentasLote, CheckFailingInTheRunStopsItAndNothingIsPosted)
 // desktop posts in between (here: marked when the run reaches it, as that
 // desktop's commit would leave it) is refused when the run marks it, and the
 // whole run goes back.
+// The run marks its invoices posted a batch at a time: the one refused is
+// the one posted elsewhere, first of its batch or not.
 TEST_F(AsientoVentasLote, InvoicePostedElsewhereAfterTheRunReadItIsRefused)
 {
-    const QString otra = fx.Facturas.at(400);
-    sales::TpuAsiento pu(&owner, conn.get());
-    try {
-        pu.AsentarFacturas(fx.Facturas, [&](const QString& numero) {
-            if (numero == otra)
-                Exec(QStringLiteral("UPDATE FacturasVentas SET Estado = 3 WHERE Empresa = 1 AND Numero = '%1'").arg(otra));
-        });
-        ADD_FAILURE() << "the run went through";
-    } catch (const EStop& e) {
-        EXPECT_EQ(e.Message(), otra + QStringLiteral(" Esta factura ya esta asentada"));
+    for (int indice : {400, 420}) {
+        const QString otra = fx.Facturas.at(indice);
+        sales::TpuAsiento pu(&owner, conn.get());
+        try {
+            pu.AsentarFacturas(fx.Facturas, [&](const QString& numero) {
+                if (numero == otra)
+                    Exec(QStringLiteral("UPDATE FacturasVentas SET Estado = 3 WHERE Empresa = 1 AND Numero = '%1'").arg(otra));
+            });
+            ADD_FAILURE() << "the run went through";
+        } catch (const EStop& e) {
+            EXPECT_EQ(e.Message(), otra + QStringLiteral(" Esta factura ya esta asentada")) << indice;
+        }
+        ComprobarNadaAsentado(); // the other desktop's mark went back with the run
     }
-    ComprobarNadaAsentado();
 }
 
 } // namespace
