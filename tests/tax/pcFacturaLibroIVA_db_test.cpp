@@ -481,6 +481,67 @@ TEST_F(FacturaLibro, TheWithholdingAndTheIssueDateFollowTheirFields)
     }
 }
 
+TEST_F(FacturaLibro, ACashBasisRowIsWrittenOnlyWithinItsDatesAndWithItsMeans)
+{
+    Factura(false, 7, "1210");
+    struct Case {
+        const char* what;
+        QDate fecha;
+        const char* importe;
+        const char* iva;
+        int medio; // -1 none
+        const char* iban;
+        const char* mensaje; // "" none
+        const char* campo;   // the label the refusal names
+    };
+    const Case cases[] = {
+        {"a payment by cheque", QDate(2026, 5, 20), "605", "105", 1, "", "", ""},
+        {"the last day allowed", QDate(2027, 12, 31), "605", "105", 1, "", "", ""},
+        {"after the next year", QDate(2028, 1, 1), "605", "105", 1, "",
+         "La Fecha del registro del IVA de Caja no puede ser superior a 31-12-2027", "Fecha"},
+        {"before the issue", QDate(2026, 5, 11), "605", "105", 1, "",
+         "La Fecha del registro del IVA de Caja no puede ser inferior a la Fecha de Emisión", "Fecha"},
+        {"no VAT", QDate(2026, 5, 20), "605", "0", 1, "", "No puede ser 0", "IVA"},
+        {"no amount", QDate(2026, 5, 20), "0", "105", 1, "", "No puede ser 0", "Importe"},
+        {"no means", QDate(2026, 5, 20), "605", "105", -1, "", "No puede quedarse sin rellenar.", "Medio"},
+        {"a bank account without IBAN", QDate(2026, 5, 20), "605", "105", 0, "", "No puede quedarse sin rellenar.",
+         "Cuenta Bancaria o Medio Utilizado"},
+        {"a bank account with its IBAN", QDate(2026, 5, 20), "605", "105", 0, "ES9121000418450200051332", "", ""},
+        {"signs apart", QDate(2026, 5, 20), "-605", "105", 1, "", "Los importes introducidos no son correctos", ""},
+        {"a refund", QDate(2026, 5, 20), "-605", "-105", 1, "", "", ""},
+    };
+    std::unique_ptr<accounting::TdcZEVFacturasIVACaja> caja(
+        CreateDataComponent<accounting::TdcZEVFacturasIVACaja>(nullptr, conn.get()));
+    caja->SelectAll();
+    EXPECT_EQ(Refused([&] { reglas->ComprobarCriterioCaja(); }), QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        caja->Append();
+        const auto f = [&caja](const char* n) { return caja->FieldByName(QString::fromLatin1(n)); };
+        f("Ejercicio")->SetAsInteger(2026);
+        f("Numero")->SetAsInteger(20);
+        f("Lin")->SetAsInteger(10000);
+        f("Fecha")->SetAsDateTime(QDateTime(c.fecha, QTime()));
+        f("Importe")->SetAsCurrency(M(c.importe));
+        f("IVA")->SetAsCurrency(M(c.iva));
+        if (c.medio >= 0) f("Medio")->SetAsInteger(c.medio);
+        if (*c.iban) f("IBAN")->SetAsString(QString::fromLatin1(c.iban));
+        const QString refused = Refused([&] { reglas->ComprobarLineaCaja(*caja->DataSet()); });
+        if (*c.mensaje) {
+            EXPECT_TRUE(refused.contains(QString::fromUtf8(c.mensaje))) << refused.toStdString();
+            if (*c.campo) EXPECT_TRUE(refused.contains(QString::fromUtf8(c.campo))) << refused.toStdString();
+        } else {
+            EXPECT_EQ(refused, QString());
+        }
+        caja->Cancel();
+    }
+    // Another kind of invoice takes none.
+    Sql("UPDATE ZEVFacturasCab SET Tipo = 0");
+    cab->SelectByPK(Variant(VariantList{Variant(2026), Variant(0), Variant(20)}));
+    EXPECT_EQ(Refused([&] { reglas->ComprobarCriterioCaja(); }),
+              QStringLiteral("No es una factura con Regimen de Criterio IVA de Caja"));
+}
+
 class EfectosFactura : public FacturaLibro {
 protected:
     void SetUp() override

@@ -57,7 +57,7 @@ QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
     const QString fuente = QStringLiteral("DS") + TkxMFData::DataSetDesignName(cabecera);
     line(0, QStringLiteral("object TqzZEV561_Form: TkxDesignDBForm"));
     line(1, QStringLiteral("Width = 900"));
-    line(1, QStringLiteral("Height = 400"));
+    line(1, QStringLiteral("Height = 410"));
     line(1, QStringLiteral("object DesignerArea: TPanel"));
     line(2, QStringLiteral("Align = alClient"));
     int orden = 0;
@@ -95,9 +95,17 @@ QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
     line(3, QStringLiteral("Left = 8"));
     line(3, QStringLiteral("Top = %1").arg(alto + 10));
     line(3, QStringLiteral("Width = 860"));
-    line(3, QStringLiteral("Height = 180"));
+    line(3, QStringLiteral("Height = 100"));
     line(3, QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(bases));
     line(3, QStringLiteral("DefaultColumns = '%1'").arg(kColumnasBasesZEV561));
+    line(2, QStringLiteral("end"));
+    // The cash-basis payments or collections, docked below the bases.
+    line(2, QStringLiteral("object panIVACaja: TkxDockPanel"));
+    line(3, QStringLiteral("Left = 8"));
+    line(3, QStringLiteral("Top = %1").arg(alto + 116));
+    line(3, QStringLiteral("Width = 860"));
+    line(3, QStringLiteral("Height = 90"));
+    line(3, QStringLiteral("Module = 'TqzZEV561CI'"));
     line(2, QStringLiteral("end"));
     line(1, QStringLiteral("end"));
     line(0, QStringLiteral("end"));
@@ -152,6 +160,8 @@ void TqzZEV561::mfOnCreate()
     };
     DataSets().Add(dcIVA->Query());
     m_reglas = std::make_unique<TpcFacturaLibroIVA>(dcCab);
+    // The docked windows share the header.
+    DockCaller = dcCab;
     EnlazarReglas();
     CrearMenus();
 }

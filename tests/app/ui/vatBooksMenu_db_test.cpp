@@ -127,6 +127,20 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     KxSaveCheckedShot(recibida, KxTestFilePath(QStringLiteral("zev561_walk_recibida.png")),
                       {QStringLiteral("N-77"), QStringLiteral("SUMINISTROS NORTE SL"), QStringLiteral("1.000,00")});
 
+    // A payment of 605,00 typed in the docked "IVA Caja": split into
+    // 500,00 of base and 105,00 of VAT, half of each.
+    TkxBaseDBGrid* caja = Rejilla(recibida, QStringLiteral("Importe Pagado"));
+    ASSERT_NE(caja, nullptr);
+    TeclearLineas(caja, {QStringLiteral("Fecha"), QStringLiteral("Importe Pagado"), QStringLiteral("Medio")},
+                  {{QStringLiteral("20-05-2026"), QStringLiteral("605"), QStringLiteral("Cheque")}});
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Lin, Fecha, Importe, Base, IVA, Medio FROM ZEVFacturasIVACaja WHERE Empresa = %1 "
+                                    "AND Libro = 0 AND Numero = 5")
+                         .arg(e))),
+              "10000|20-05-2026|605|500|105|1")
+        << J(messages);
+    KxSaveCheckedShot(recibida, KxTestFilePath(QStringLiteral("zev561_walk_ivacaja.png")),
+                      {QStringLiteral("605,00"), QStringLiteral("105,00"), QStringLiteral("Cheque")});
+
     // Esc: the bills fall short of the total; the question's No (its
     // default) keeps the window open.
     const QString pregunta =
@@ -134,6 +148,7 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
                        "igual el Total en Cartera \r\n\r\n\r\n¿Confirma Registro Factura?");
     QPointer<QWidget> ventana = recibida;
     ActivarVentana(form.get(), recibida);
+    Clic(Campo(recibida, QStringLiteral("Documento")));
     Tecla(Qt::Key_Escape);
     QTest::qWait(50);
     EXPECT_EQ(J(messages), pregunta.toStdString());
@@ -143,6 +158,7 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
         TkxScriptedQuestions si;
         si.Answers = {mrYes};
         ActivarVentana(form.get(), recibida);
+        Clic(Campo(recibida, QStringLiteral("Documento")));
         Tecla(Qt::Key_Escape);
         QTest::qWait(50);
         ASSERT_EQ(si.Asked.size(), 1);
