@@ -261,6 +261,13 @@ void TpcFacturaLibroIVA::ComprobarBorrar() const
     m_cab->ComprobarPeriodoCerrado();
 }
 
+void TpcFacturaLibroIVA::ComprobarEfectoModificable(const TDataSet& efecto)
+{
+    if (efecto.FieldByName(QStringLiteral("Cancelado"))->AsInteger() == 1 ||
+        efecto.FieldByName(QStringLiteral("Estado"))->AsInteger() >= 2)
+        throw EStop(QStringLiteral("Efecto Cancelado o Remesado"));
+}
+
 void TpcFacturaLibroIVA::ComprobarCriterioCaja() const
 {
     if (!m_cab->EsCriterioCaja()) throw EStop(QStringLiteral("No es una factura con Regimen de Criterio IVA de Caja"));

@@ -112,6 +112,11 @@ public:
     // the row's field with Numero as key.
     void ComprobarLineaCaja(TDataSet& caja) const;
 
+    // A bill of the invoice that is cancelled (Cancelado 1) or remitted or
+    // posted (Estado 2 or more) is not changed nor deleted here (EStop
+    // "Efecto Cancelado o Remesado").
+    static void ComprobarEfectoModificable(const TDataSet& efecto);
+
     // The problem lines of the close checks ("- " + text + line break each),
     // empty when there is none; `creadaAqui`: the invoice was made from an
     // entry line in this opening.

@@ -10,6 +10,7 @@
 
 #include "accounting/dmZEVFacturas.h"
 #include "framework/data/kxFields.h"
+#include "portfolio/dmEfectos.h"
 
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.Format(4, false).toStdString(); }
 
@@ -540,6 +541,27 @@ TEST_F(FacturaLibro, ACashBasisRowIsWrittenOnlyWithinItsDatesAndWithItsMeans)
     cab->SelectByPK(Variant(VariantList{Variant(2026), Variant(0), Variant(20)}));
     EXPECT_EQ(Refused([&] { reglas->ComprobarCriterioCaja(); }),
               QStringLiteral("No es una factura con Regimen de Criterio IVA de Caja"));
+}
+
+TEST_F(FacturaLibro, ASettledOrRemittedBillIsNotChangedHere)
+{
+    struct Case {
+        int cancelado;
+        int estado;
+        bool refused;
+    };
+    const Case cases[] = {{0, 0, false}, {0, 1, false}, {1, 0, true}, {0, 2, true}, {0, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.cancelado).arg(c.estado).toStdString());
+        Sql("DELETE FROM Efectos");
+        Efecto(1, 1, "100", "F-20");
+        Sql(QStringLiteral("UPDATE Efectos SET Cancelado = %1, Estado = %2").arg(c.cancelado).arg(c.estado).toUtf8().constData());
+        std::unique_ptr<portfolio::TdcEfectos> efectos(CreateDataComponent<portfolio::TdcEfectos>(nullptr, conn.get()));
+        efectos->SetTipoCartera(portfolio::TCartera::Pago);
+        ASSERT_TRUE(efectos->SelectByPK(Variant(1)));
+        EXPECT_EQ(Refused([&] { tax::TpcFacturaLibroIVA::ComprobarEfectoModificable(*efectos->DataSet()); }),
+                  c.refused ? QStringLiteral("Efecto Cancelado o Remesado") : QString());
+    }
 }
 
 class EfectosFactura : public FacturaLibro {
