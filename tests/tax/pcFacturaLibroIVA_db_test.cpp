@@ -11,6 +11,9 @@
 #include "accounting/dmZEVFacturas.h"
 #include "framework/data/kxFields.h"
 #include "portfolio/dmEfectos.h"
+#include "support/kxTestWorkers.h"
+
+#include <QProcess>
 
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.Format(4, false).toStdString(); }
 
@@ -139,6 +142,29 @@ TEST_F(FacturaLibro, ANewInvoiceTakesTheNextNumberOfItsBookAndYearAsItIsWritten)
         EXPECT_EQ(Rows("SELECT Libro, Numero FROM ZEVFacturasCab"),
                   QStringList{QStringLiteral("%1|%2").arg(c.emitidas ? 1 : 0).arg(c.numero)});
     }
+}
+
+// Four desktops recording received invoices of one year at once: every
+// number drawn once, none skipped, the counter at the last.
+TEST_F(FacturaLibro, FourProgramsNumberTheirInvoicesWithoutGapOrRepeat)
+{
+    constexpr int kProgramas = 4, kCada = 25;
+    std::vector<std::unique_ptr<QProcess>> programas;
+    for (int p = 0; p < kProgramas; ++p)
+        programas.push_back(KxStartWorkerProgram(db, QStringLiteral(KX_NUMERAR_WORKER), {QString::number(kCada)}));
+    QStringList dados;
+    for (auto& p : programas) {
+        KxExpectWorkerEndsWell(*p);
+        dados += QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // The counter stood at 7.
+    QStringList esperados;
+    for (int n = 8; n < 8 + kProgramas * kCada; ++n) esperados << QString::number(n);
+    EXPECT_EQ(Rows("SELECT Numero FROM ZEVFacturasCab WHERE Ejercicio = 2026 AND Libro = 0 ORDER BY Numero"), esperados);
+    std::sort(dados.begin(), dados.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(dados, esperados);
+    EXPECT_EQ(Rows("SELECT ContadorFrasCompra FROM ZEVEjercicios WHERE Ejercicio = 2026"),
+              QStringList{QString::number(7 + kProgramas * kCada)});
 }
 
 TEST_F(FacturaLibro, ABlankDocumentOrNameOrAMissingYearIsRefusedAndTakesNoNumber)
