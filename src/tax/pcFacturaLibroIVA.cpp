@@ -11,6 +11,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmEfectos.h"
 #include "tax/qzFacturaLineaAsiento.h"
@@ -258,6 +259,50 @@ void TpcFacturaLibroIVA::ComprobarBorrar() const
     }
     if (ejercicio != 0) m_ejercicios->ComprobarFechaEjercicio(ejercicio, CampoFL(m_cab, "Fecha")->AsDateTime().date());
     m_cab->ComprobarPeriodoCerrado();
+}
+
+void TpcFacturaLibroIVA::ComprobarEfectoModificable(const TDataSet& efecto)
+{
+    if (efecto.FieldByName(QStringLiteral("Cancelado"))->AsInteger() == 1 ||
+        efecto.FieldByName(QStringLiteral("Estado"))->AsInteger() >= 2)
+        throw EStop(QStringLiteral("Efecto Cancelado o Remesado"));
+}
+
+void TpcFacturaLibroIVA::ComprobarCriterioCaja() const
+{
+    if (!m_cab->EsCriterioCaja()) throw EStop(QStringLiteral("No es una factura con Regimen de Criterio IVA de Caja"));
+}
+
+void TpcFacturaLibroIVA::ComprobarLineaCaja(TDataSet& caja) const
+{
+    const auto campo = [&caja](const char* name) { return caja.FieldByName(QString::fromLatin1(name)); };
+    const TField* clave = campo("Numero");
+    const QDate emision = CampoFL(m_cab, "FechaEmision")->AsDateTime().date();
+    const QDate fecha = campo("Fecha")->AsDateTime().date();
+    if (emision.isValid()) {
+        const QDate limite(emision.year() + 1, 12, 31);
+        if (fecha > limite)
+            RaiseFieldError(campo("Fecha"),
+                            QStringLiteral("La Fecha del registro del IVA de Caja no puede ser superior a ") +
+                                FormatDateTime(FormatSettings().ShortDateFormat, QDateTime(limite, QTime(0, 0))),
+                            clave);
+        if (fecha < emision)
+            RaiseFieldError(campo("Fecha"),
+                            QStringLiteral("La Fecha del registro del IVA de Caja no puede ser inferior a la Fecha de Emisión"),
+                            clave);
+    }
+    const auto dinero = [&campo](const char* name) {
+        const TField* f = campo(name);
+        return f->IsNull() ? Money() : f->AsCurrency();
+    };
+    if (dinero("IVA").IsZero()) RaiseFieldError(campo("IVA"), QStringLiteral("No puede ser 0"), clave);
+    if (dinero("Importe").IsZero()) RaiseFieldError(campo("Importe"), QStringLiteral("No puede ser 0"), clave);
+    if (campo("Medio")->IsNull())
+        RaiseFieldError(campo("Medio"), QStringLiteral("No puede quedarse sin rellenar."), clave);
+    if (campo("Medio")->AsInteger() == 0 && campo("IBAN")->AsString().trimmed().isEmpty())
+        RaiseFieldError(campo("IBAN"), QStringLiteral("No puede quedarse sin rellenar."), clave);
+    if ((dinero("IVA") < Money()) != (dinero("Importe") < Money()))
+        throw EStop(QStringLiteral("Los importes introducidos no son correctos"));
 }
 
 QString TpcFacturaLibroIVA::ComprobarFactura(bool creadaAqui) const

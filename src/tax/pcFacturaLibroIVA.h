@@ -101,6 +101,22 @@ public:
     // existing entry, the fiscal year and the declared period.
     void ComprobarBorrar() const;
 
+    // A cash-basis payment or collection may only be written on a
+    // cash-basis invoice (EStop "No es una factura con Regimen de Criterio
+    // IVA de Caja").
+    void ComprobarCriterioCaja() const;
+    // Before a cash-basis row of this invoice is written, in order: its date
+    // not after 31 December of the year after the issue date's, nor before
+    // the issue date; IVA and Importe not 0; Medio given, and an IBAN for
+    // "Cta. Bancaria" (0); IVA and Importe of one sign. Field errors name
+    // the row's field with Numero as key.
+    void ComprobarLineaCaja(TDataSet& caja) const;
+
+    // A bill of the invoice that is cancelled (Cancelado 1) or remitted or
+    // posted (Estado 2 or more) is not changed nor deleted here (EStop
+    // "Efecto Cancelado o Remesado").
+    static void ComprobarEfectoModificable(const TDataSet& efecto);
+
     // The problem lines of the close checks ("- " + text + line break each),
     // empty when there is none; `creadaAqui`: the invoice was made from an
     // entry line in this opening.

@@ -10,6 +10,10 @@
 
 #include "accounting/dmZEVFacturas.h"
 #include "framework/data/kxFields.h"
+#include "portfolio/dmEfectos.h"
+#include "support/kxTestWorkers.h"
+
+#include <QProcess>
 
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.Format(4, false).toStdString(); }
 
@@ -138,6 +142,29 @@ TEST_F(FacturaLibro, ANewInvoiceTakesTheNextNumberOfItsBookAndYearAsItIsWritten)
         EXPECT_EQ(Rows("SELECT Libro, Numero FROM ZEVFacturasCab"),
                   QStringList{QStringLiteral("%1|%2").arg(c.emitidas ? 1 : 0).arg(c.numero)});
     }
+}
+
+// Four desktops recording received invoices of one year at once: every
+// number drawn once, none skipped, the counter at the last.
+TEST_F(FacturaLibro, FourProgramsNumberTheirInvoicesWithoutGapOrRepeat)
+{
+    constexpr int kProgramas = 4, kCada = 25;
+    std::vector<std::unique_ptr<QProcess>> programas;
+    for (int p = 0; p < kProgramas; ++p)
+        programas.push_back(KxStartWorkerProgram(db, QStringLiteral(KX_NUMERAR_WORKER), {QString::number(kCada)}));
+    QStringList dados;
+    for (auto& p : programas) {
+        KxExpectWorkerEndsWell(*p);
+        dados += QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // The counter stood at 7.
+    QStringList esperados;
+    for (int n = 8; n < 8 + kProgramas * kCada; ++n) esperados << QString::number(n);
+    EXPECT_EQ(Rows("SELECT Numero FROM ZEVFacturasCab WHERE Ejercicio = 2026 AND Libro = 0 ORDER BY Numero"), esperados);
+    std::sort(dados.begin(), dados.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(dados, esperados);
+    EXPECT_EQ(Rows("SELECT ContadorFrasCompra FROM ZEVEjercicios WHERE Ejercicio = 2026"),
+              QStringList{QString::number(7 + kProgramas * kCada)});
 }
 
 TEST_F(FacturaLibro, ABlankDocumentOrNameOrAMissingYearIsRefusedAndTakesNoNumber)
@@ -478,6 +505,88 @@ TEST_F(FacturaLibro, TheWithholdingAndTheIssueDateFollowTheirFields)
         F("IRPFPorc")->SetAsCurrency(M(c.porc));
         EXPECT_EQ(F("IRPFImporte")->AsCurrency(), M(c.importe));
         cab->Cancel();
+    }
+}
+
+TEST_F(FacturaLibro, ACashBasisRowIsWrittenOnlyWithinItsDatesAndWithItsMeans)
+{
+    Factura(false, 7, "1210");
+    struct Case {
+        const char* what;
+        QDate fecha;
+        const char* importe;
+        const char* iva;
+        int medio; // -1 none
+        const char* iban;
+        const char* mensaje; // "" none
+        const char* campo;   // the label the refusal names
+    };
+    const Case cases[] = {
+        {"a payment by cheque", QDate(2026, 5, 20), "605", "105", 1, "", "", ""},
+        {"the last day allowed", QDate(2027, 12, 31), "605", "105", 1, "", "", ""},
+        {"after the next year", QDate(2028, 1, 1), "605", "105", 1, "",
+         "La Fecha del registro del IVA de Caja no puede ser superior a 31-12-2027", "Fecha"},
+        {"before the issue", QDate(2026, 5, 11), "605", "105", 1, "",
+         "La Fecha del registro del IVA de Caja no puede ser inferior a la Fecha de Emisión", "Fecha"},
+        {"no VAT", QDate(2026, 5, 20), "605", "0", 1, "", "No puede ser 0", "IVA"},
+        {"no amount", QDate(2026, 5, 20), "0", "105", 1, "", "No puede ser 0", "Importe"},
+        {"no means", QDate(2026, 5, 20), "605", "105", -1, "", "No puede quedarse sin rellenar.", "Medio"},
+        {"a bank account without IBAN", QDate(2026, 5, 20), "605", "105", 0, "", "No puede quedarse sin rellenar.",
+         "Cuenta Bancaria o Medio Utilizado"},
+        {"a bank account with its IBAN", QDate(2026, 5, 20), "605", "105", 0, "ES9121000418450200051332", "", ""},
+        {"signs apart", QDate(2026, 5, 20), "-605", "105", 1, "", "Los importes introducidos no son correctos", ""},
+        {"a refund", QDate(2026, 5, 20), "-605", "-105", 1, "", "", ""},
+    };
+    std::unique_ptr<accounting::TdcZEVFacturasIVACaja> caja(
+        CreateDataComponent<accounting::TdcZEVFacturasIVACaja>(nullptr, conn.get()));
+    caja->SelectAll();
+    EXPECT_EQ(Refused([&] { reglas->ComprobarCriterioCaja(); }), QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        caja->Append();
+        const auto f = [&caja](const char* n) { return caja->FieldByName(QString::fromLatin1(n)); };
+        f("Ejercicio")->SetAsInteger(2026);
+        f("Numero")->SetAsInteger(20);
+        f("Lin")->SetAsInteger(10000);
+        f("Fecha")->SetAsDateTime(QDateTime(c.fecha, QTime()));
+        f("Importe")->SetAsCurrency(M(c.importe));
+        f("IVA")->SetAsCurrency(M(c.iva));
+        if (c.medio >= 0) f("Medio")->SetAsInteger(c.medio);
+        if (*c.iban) f("IBAN")->SetAsString(QString::fromLatin1(c.iban));
+        const QString refused = Refused([&] { reglas->ComprobarLineaCaja(*caja->DataSet()); });
+        if (*c.mensaje) {
+            EXPECT_TRUE(refused.contains(QString::fromUtf8(c.mensaje))) << refused.toStdString();
+            if (*c.campo) EXPECT_TRUE(refused.contains(QString::fromUtf8(c.campo))) << refused.toStdString();
+        } else {
+            EXPECT_EQ(refused, QString());
+        }
+        caja->Cancel();
+    }
+    // Another kind of invoice takes none.
+    Sql("UPDATE ZEVFacturasCab SET Tipo = 0");
+    cab->SelectByPK(Variant(VariantList{Variant(2026), Variant(0), Variant(20)}));
+    EXPECT_EQ(Refused([&] { reglas->ComprobarCriterioCaja(); }),
+              QStringLiteral("No es una factura con Regimen de Criterio IVA de Caja"));
+}
+
+TEST_F(FacturaLibro, ASettledOrRemittedBillIsNotChangedHere)
+{
+    struct Case {
+        int cancelado;
+        int estado;
+        bool refused;
+    };
+    const Case cases[] = {{0, 0, false}, {0, 1, false}, {1, 0, true}, {0, 2, true}, {0, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.cancelado).arg(c.estado).toStdString());
+        Sql("DELETE FROM Efectos");
+        Efecto(1, 1, "100", "F-20");
+        Sql(QStringLiteral("UPDATE Efectos SET Cancelado = %1, Estado = %2").arg(c.cancelado).arg(c.estado).toUtf8().constData());
+        std::unique_ptr<portfolio::TdcEfectos> efectos(CreateDataComponent<portfolio::TdcEfectos>(nullptr, conn.get()));
+        efectos->SetTipoCartera(portfolio::TCartera::Pago);
+        ASSERT_TRUE(efectos->SelectByPK(Variant(1)));
+        EXPECT_EQ(Refused([&] { tax::TpcFacturaLibroIVA::ComprobarEfectoModificable(*efectos->DataSet()); }),
+                  c.refused ? QStringLiteral("Efecto Cancelado o Remesado") : QString());
     }
 }
 

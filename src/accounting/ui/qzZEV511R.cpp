@@ -100,16 +100,7 @@ void TqzZEV511R::OpenRecord()
     if (!dcEfectos->GetActive() || dcEfectos->IsEmpty()) return;
     const Variant numero = dcEfectos->FieldByName(QStringLiteral("Numero"))->Value();
     const bool pagos = dcEfectos->FieldByName(QStringLiteral("Cartera"))->AsInteger() != 0;
-    TkxModuleForm* w = CreateModule(pagos ? QStringLiteral("TqzCA401") : QStringLiteral("TqzCA601"), this);
-    {
-        struct TLiberar {
-            TkxModuleForm* w;
-            ~TLiberar() { FreeModule(w); }
-        } liberar{w};
-        w->Link().InputValue = numero;
-        w->Link().SetInputKind(QStringLiteral("PK"));
-        w->ShowModuleModal();
-    }
+    ShowModuleModalWithKey(pagos ? QStringLiteral("TqzCA401") : QStringLiteral("TqzCA601"), numero, this);
     // Back to the bill opened.
     VolverAEfecto(numero.ToInt());
 }

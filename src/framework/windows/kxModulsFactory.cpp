@@ -3,6 +3,7 @@
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxNameRegistry.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModulsForm.h"
@@ -95,6 +96,19 @@ void FreeModule(TkxModuleForm* window)
     if (!window) return;
     window->PrepareDestroy();
     delete window;
+}
+
+int ShowModuleModalWithKey(const QString& className, const Variant& key, QObject* caller)
+{
+    TkxModuleForm* window = CreateModule(className, caller);
+    if (!window) return mrNone;
+    struct TLiberar {
+        TkxModuleForm* w;
+        ~TLiberar() { FreeModule(w); }
+    } liberar{window};
+    window->Link().InputValue = key;
+    window->Link().SetInputKind(QStringLiteral("PK"));
+    return window->ShowModuleModal();
 }
 
 void RunCommand(TkxModuleForm* window, uint8_t kind)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "framework/data/kxNameRegistry.h"
+#include "framework/data/kxVariant.h"
 
 #include <QString>
 
@@ -54,6 +55,10 @@ TkxModuleForm* OpenModule(const QString& className);
 // Saves the window's settings and frees it (a window shown modally is freed
 // by its caller this way).
 void FreeModule(TkxModuleForm* window);
+// Creates the window, shows it modally on the key (input kind "PK") and
+// frees it: its modal result (mrNone when the class is unknown, whose
+// message the factory showed).
+int ShowModuleModalWithKey(const QString& className, const Variant& key, QObject* caller = nullptr);
 // ExecuteCommand on the window, then SelectActiveControlText.
 void RunCommand(TkxModuleForm* window, uint8_t kind);
 // Selects all the text of the focused edit of the form; errors are ignored.

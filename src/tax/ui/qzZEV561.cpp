@@ -57,7 +57,7 @@ QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
     const QString fuente = QStringLiteral("DS") + TkxMFData::DataSetDesignName(cabecera);
     line(0, QStringLiteral("object TqzZEV561_Form: TkxDesignDBForm"));
     line(1, QStringLiteral("Width = 900"));
-    line(1, QStringLiteral("Height = 400"));
+    line(1, QStringLiteral("Height = 410"));
     line(1, QStringLiteral("object DesignerArea: TPanel"));
     line(2, QStringLiteral("Align = alClient"));
     int orden = 0;
@@ -94,11 +94,24 @@ QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
     line(2, QStringLiteral("object GridPanel: TkxGridPanel"));
     line(3, QStringLiteral("Left = 8"));
     line(3, QStringLiteral("Top = %1").arg(alto + 10));
-    line(3, QStringLiteral("Width = 860"));
-    line(3, QStringLiteral("Height = 180"));
+    line(3, QStringLiteral("Width = 424"));
+    line(3, QStringLiteral("Height = 100"));
     line(3, QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(bases));
     line(3, QStringLiteral("DefaultColumns = '%1'").arg(kColumnasBasesZEV561));
     line(2, QStringLiteral("end"));
+    // The bills beside the bases; the cash-basis payments or collections
+    // below them.
+    const auto panel = [&line](const char* nombre, int left, int top, int width, int height, const char* modulo) {
+        line(2, QStringLiteral("object %1: TkxDockPanel").arg(QString::fromLatin1(nombre)));
+        line(3, QStringLiteral("Left = %1").arg(left));
+        line(3, QStringLiteral("Top = %1").arg(top));
+        line(3, QStringLiteral("Width = %1").arg(width));
+        line(3, QStringLiteral("Height = %1").arg(height));
+        line(3, QStringLiteral("Module = '%1'").arg(QString::fromLatin1(modulo)));
+        line(2, QStringLiteral("end"));
+    };
+    panel("panEfectos", 440, alto + 10, 428, 100, "TqzZEV561C");
+    panel("panIVACaja", 8, alto + 116, 860, 90, "TqzZEV561CI");
     line(1, QStringLiteral("end"));
     line(0, QStringLiteral("end"));
     return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
@@ -152,6 +165,8 @@ void TqzZEV561::mfOnCreate()
     };
     DataSets().Add(dcIVA->Query());
     m_reglas = std::make_unique<TpcFacturaLibroIVA>(dcCab);
+    // The docked windows share the header.
+    DockCaller = dcCab;
     EnlazarReglas();
     CrearMenus();
 }
@@ -233,19 +248,15 @@ void TqzZEV561::CrearMenus()
 
 void TqzZEV561::Abrir(const QString& clase, const Variant& clave, bool modal)
 {
+    if (modal) {
+        ShowModuleModalWithKey(clase, clave, this);
+        return;
+    }
     TkxModuleForm* w = CreateModule(clase, this);
     if (!w) return;
     w->Link().InputValue = clave;
     w->Link().SetInputKind(QStringLiteral("PK"));
-    if (!modal) {
-        w->ShowModule();
-        return;
-    }
-    struct TLiberar {
-        TkxModuleForm* w;
-        ~TLiberar() { FreeModule(w); }
-    } liberar{w};
-    w->ShowModuleModal();
+    w->ShowModule();
 }
 
 void TqzZEV561::ReenviarSII()

@@ -7,6 +7,8 @@
 #include "tax/taxLibrary.h"
 #include "tax/ui/qzGN201.h"
 #include "tax/ui/qzZEV561.h"
+#include "tax/ui/qzZEV561C.h"
+#include "tax/ui/qzZEV561CI.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
 
@@ -19,6 +21,9 @@ void Register()
     // The invoice of the received book and of the issued book.
     RegisterModuleClass<TqzZEV561>();
     RegisterModuleClass<TqzZEV565>();
+    // Docked in them: the bills and the cash-basis rows of the invoice.
+    RegisterModuleClass<TqzZEV561C>();
+    RegisterModuleClass<TqzZEV561CI>();
     // The searches of each book (Impuestos › Facturas Recibidas / Emitidas).
     RegisterModuleClass<TqzZEV562>();
     RegisterModuleClass<TqzZEV566>();

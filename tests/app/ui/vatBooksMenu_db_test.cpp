@@ -21,6 +21,7 @@
 #include "tax/qzIntrastat.h"
 #include "tax/ui/qzGN201.h"
 #include "tax/ui/qzZEV561.h"
+#include "treasury/ui/qzCA401.h"
 #include "tax/ui/qzZEV562.h"
 
 #include <QFile>
@@ -127,6 +128,38 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     KxSaveCheckedShot(recibida, KxTestFilePath(QStringLiteral("zev561_walk_recibida.png")),
                       {QStringLiteral("N-77"), QStringLiteral("SUMINISTROS NORTE SL"), QStringLiteral("1.000,00")});
 
+    // The docked "Efectos": the invoice's bill of 1.000,00.
+    TkxBaseDBGrid* efectos = Rejilla(recibida, QStringLiteral("Fecha Vencimiento"));
+    ASSERT_NE(efectos, nullptr);
+    EXPECT_EQ(J(KxFilasRejilla(efectos, {QStringLiteral("Fecha Vencimiento"), QStringLiteral("Importe"),
+                                         QStringLiteral("Documento")})),
+              "12-06-2026|1.000,00|N-77");
+        // A payment of 605,00 typed in the docked "IVA Caja": split into
+    // 500,00 of base and 105,00 of VAT, half of each.
+    TkxBaseDBGrid* caja = Rejilla(recibida, QStringLiteral("Importe Pagado"));
+    ASSERT_NE(caja, nullptr);
+    TeclearLineas(caja, {QStringLiteral("Fecha"), QStringLiteral("Importe Pagado"), QStringLiteral("Medio")},
+                  {{QStringLiteral("20-05-2026"), QStringLiteral("605"), QStringLiteral("Cheque")}});
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Lin, Fecha, Importe, Base, IVA, Medio FROM ZEVFacturasIVACaja WHERE Empresa = %1 "
+                                    "AND Libro = 0 AND Numero = 5")
+                         .arg(e))),
+              "10000|20-05-2026|605|500|105|1")
+        << J(messages);
+    KxSaveCheckedShot(recibida, KxTestFilePath(QStringLiteral("zev561_walk_ivacaja.png")),
+                      {QStringLiteral("605,00"), QStringLiteral("105,00"), QStringLiteral("Cheque")});
+
+    // A double click on the bill opens it in "Efecto a Pagar".
+    QString efectoAbierto;
+    KxWhenShown<treasury::TqzCA401>(form.get(), [&](treasury::TqzCA401* w) {
+        Esperar([w] { return DelanteConTeclado(w); });
+        efectoAbierto = w->Title() + u'|' + Muestra(w, QStringLiteral("Numero"));
+        w->close();
+    });
+    DobleClicFila(efectos, QStringLiteral("Importe"), QStringLiteral("1.000,00"));
+    Esperar([&] { return !efectoAbierto.isEmpty(); }, 3000);
+    EXPECT_EQ(efectoAbierto, QStringLiteral("Efecto a Pagar|1")) << J(messages);
+    ActivarVentana(form.get(), recibida);
+    QTest::qWait(50);
     // Esc: the bills fall short of the total; the question's No (its
     // default) keeps the window open.
     const QString pregunta =
@@ -134,6 +167,7 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
                        "igual el Total en Cartera \r\n\r\n\r\n¿Confirma Registro Factura?");
     QPointer<QWidget> ventana = recibida;
     ActivarVentana(form.get(), recibida);
+    Clic(Campo(recibida, QStringLiteral("Documento")));
     Tecla(Qt::Key_Escape);
     QTest::qWait(50);
     EXPECT_EQ(J(messages), pregunta.toStdString());
@@ -143,6 +177,7 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
         TkxScriptedQuestions si;
         si.Answers = {mrYes};
         ActivarVentana(form.get(), recibida);
+        Clic(Campo(recibida, QStringLiteral("Documento")));
         Tecla(Qt::Key_Escape);
         QTest::qWait(50);
         ASSERT_EQ(si.Asked.size(), 1);
