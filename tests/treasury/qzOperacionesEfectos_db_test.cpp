@@ -525,6 +525,7 @@ TEST_F(OperacionesEfectos, WindowChecksBeforePost)
         SCOPED_TRACE(testing::Message() << caso.importe << " situacion " << caso.situacion);
         const QString error = EnTransaccion([&] {
             efectos->AppendRecord();
+            efectos->FieldByName(QStringLiteral("Documento"))->SetAsString(QStringLiteral("F-1"));
             efectos->FieldByName(QStringLiteral("Cuenta"))->SetAsString(QStringLiteral("43000001"));
             efectos->FieldByName(QStringLiteral("ImportePdte"))->SetAsCurrency(M(caso.importe));
             efectos->FieldByName(QStringLiteral("Situacion"))->SetAsInteger(caso.situacion);
