@@ -15,7 +15,8 @@
 //   libpq. Both figures are compared once, before the clock, with the
 //   balance worked out while the movements were made.
 // The collection of bills one at a time (Collect, CollectRaw): see
-// kxBenchCollect.h.
+// kxBenchCollect.h. The receivable finder's search (Find, FindRaw): see
+// kxBenchFindBills.h.
 // The targets are printed at the end.
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
@@ -28,17 +29,19 @@
 #include "portfolio/portfolioLibrary.h"
 #include "portfolio/qzSaldosBancos.h"
 #include "treasury/treasuryLibrary.h"
+#include "treasury/ui/treasuryUiLibrary.h"
 
 #include "kxBenchAlternate.h"
 #include "kxBenchCollect.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchFindBills.h"
 #include "kxBenchPosting.h"
 #include "kxBenchRaw.h"
 #include "kxBenchSmoke.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 
 #include <cstdio>
@@ -157,15 +160,17 @@ void ResumenBancos(const std::string& b)
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     InitTimeZone();
     InitMemoryAllocator();
-    QCoreApplication app(argc, argv);
-    RegisterLibraries({&treasury::Library()});
+    QApplication app(argc, argv);
+    RegisterLibraries({&treasury::Library(), &treasury::UiLibrary()});
     masters::RegistroEmpresaActiva().Decimales = 2;
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
         RegistrarCaso("BankBalance/" + b + Sufijo(1000000), &BankBalance, backend, 300);
         kx_bench_collect::Registrar(b, backend);
+        kx_bench_find_bills::Registrar(b, backend);
     }
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
@@ -175,6 +180,7 @@ int main(int argc, char** argv)
     for (const std::string b : {"sqlite", "postgresql"}) {
         ResumenBancos(b);
         kx_bench_collect::Resumen(b);
+        kx_bench_find_bills::Resumen(b);
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();

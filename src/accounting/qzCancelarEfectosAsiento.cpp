@@ -1,6 +1,8 @@
 #include "accounting/qzCancelarEfectosAsiento.h"
 
+#include "accounting/accountingOptions.h"
 #include "accounting/dmZEVAsientos.h"
+#include "accounting/qzIVACaja.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBConnection.h"
@@ -15,6 +17,8 @@ namespace accounting {
 namespace {
 const QString kSqlUltimaLineaCancelar = QStringLiteral(
     "SELECT MAX(Linea) FROM ZEVAsientosLin WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO AND Numero = :NUMERO");
+const QString kSqlCuentaExiste =
+    QStringLiteral("SELECT COUNT(*) FROM ZEVCuentas WHERE Empresa = :EMPRESA AND Cuenta = :CUENTA");
 constexpr int kPasoLineaCancelar = 10000;
 } // namespace
 
@@ -23,9 +27,18 @@ struct TpuCancelarEfectosAsiento::TDatos {
     std::unique_ptr<TdcZEVAsientosCab> Cab;
     std::unique_ptr<TdcZEVAsientosLin> Lin;
     std::unique_ptr<portfolio::TdcEfectos> Efectos;
+    std::unique_ptr<TqzZEVRegistrarMovimientoIVACaja> IVACaja;
     int Ejercicio = 0;
     int Numero = 0;
     int Linea = 0;
+    int Modelo = 0;
+
+    bool CuentaExiste(const QString& cuenta) const
+    {
+        const QList<VariantList> filas = KxPreparedRows(
+            *Connection, kSqlCuentaExiste, {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("CUENTA"), Variant(cuenta)}});
+        return !filas.isEmpty() && !filas.first().isEmpty() && filas.first().first().ToInt() > 0;
+    }
 
     int UltimaLinea() const
     {
@@ -37,7 +50,8 @@ struct TpuCancelarEfectosAsiento::TDatos {
         if (filas.isEmpty() || filas.first().isEmpty() || filas.first().first().IsNull()) return 0;
         return filas.first().first().ToInt();
     }
-    // Appends the next line of the entry; no account when `cuenta` is empty.
+    // Appends the next line of the entry; no account when `cuenta` is empty,
+    // an account missing from the chart in CuentaError.
     void Linea_(const QString& cuenta, const QString& signo, Money importe, const QString& concepto,
                 const QString& documento, int efecto)
     {
@@ -46,7 +60,9 @@ struct TpuCancelarEfectosAsiento::TDatos {
         Lin->FieldByName(QStringLiteral("Ejercicio"))->SetAsInteger(Ejercicio);
         Lin->FieldByName(QStringLiteral("Numero"))->SetAsInteger(Numero);
         Lin->FieldByName(QStringLiteral("Linea"))->SetAsInteger(Linea);
-        if (!cuenta.isEmpty()) Lin->FieldByName(QStringLiteral("Cuenta"))->SetAsString(cuenta);
+        if (!cuenta.isEmpty())
+            Lin->FieldByName(CuentaExiste(cuenta) ? QStringLiteral("Cuenta") : QStringLiteral("CuentaError"))->SetAsString(cuenta);
+        if (Modelo != 0) Lin->FieldByName(QStringLiteral("Modelo"))->SetAsInteger(Modelo);
         Lin->FieldByName(QStringLiteral("Signo"))->SetAsString(signo);
         Lin->FieldByName(QStringLiteral("Importe"))->SetAsCurrency(importe);
         Lin->FieldByName(QStringLiteral("Concepto"))->SetAsString(concepto);
@@ -70,11 +86,14 @@ TpuCancelarEfectosAsiento::TpuCancelarEfectosAsiento(QObject* owner, TkxConnecti
 
 TpuCancelarEfectosAsiento::~TpuCancelarEfectosAsiento() = default;
 
-void TpuCancelarEfectosAsiento::Ejecutar(int ejercicio, int numero, const QList<int>& efectos)
+void TpuCancelarEfectosAsiento::Ejecutar(int ejercicio, int numero, const QList<int>& efectos, int modelo)
 {
     RunInTransaction(*d->Connection, [&] {
         d->Ejercicio = ejercicio;
         d->Numero = numero;
+        d->Modelo = modelo;
+        if (!d->IVACaja) d->IVACaja = std::make_unique<TqzZEVRegistrarMovimientoIVACaja>(nullptr, d->Connection);
+        const TAccountingOptions& opciones = AccountingOptions();
         d->Cab->SelectByPKOrRaise(Variant(VariantList{Variant(ejercicio), Variant(numero)}));
         d->Cab->Edit();
         d->Cab->Post();
@@ -109,6 +128,20 @@ void TpuCancelarEfectosAsiento::Ejecutar(int ejercicio, int numero, const QList<
             d->Linea_(e.FieldByName(QStringLiteral("Cuenta"))->AsString(), cobro ? QStringLiteral("H") : QStringLiteral("D"),
                       importe, (cobro ? QStringLiteral("COBRO FACTURA VTO: ") : QStringLiteral("PAGO FACTURA VTO: ")) + vto,
                       documento, efecto);
+            // The cash-basis VAT of the bill's book invoice, moved from the
+            // pending to the collected (paid) account.
+            if (e.FieldByName(QStringLiteral("FraContableNumero"))->AsInteger() != 0) {
+                const Money iva = d->IVACaja->Registrar(e);
+                if (!iva.IsZero()) {
+                    if (cobro) {
+                        d->Linea_(opciones.ContableCuentaIVARepercutidoCriterioCaja, QStringLiteral("D"), iva, nombre, documento, 0);
+                        d->Linea_(opciones.ContableCuentaIVARepercutidoCobradoCriterioCaja, QStringLiteral("H"), iva, nombre, documento, 0);
+                    } else {
+                        d->Linea_(opciones.ContableCuentaIVASoportadoCriterioCaja, QStringLiteral("H"), iva, nombre, documento, 0);
+                        d->Linea_(opciones.ContableCuentaIVASoportadoPagoCriterioCaja, QStringLiteral("D"), iva, nombre, documento, 0);
+                    }
+                }
+            }
             if (OnEfectoCancelado) OnEfectoCancelado(efecto);
         }
         if (efectos.size() != 1) documento = QStringLiteral("VARIOS");

@@ -6,6 +6,11 @@
 // - a bill to collect settles on the credit side ("COBRO FACTURA VTO: " and
 //   its due date dd-mm-yy), a bill to pay on the debit side ("PAGO FACTURA
 //   VTO: ");
+// - a bill of a cash-basis book invoice moves the VAT the cash-VAT register
+//   records for it from the pending to the collected output-VAT account
+//   (debit, credit), or from the pending to the paid input-VAT account
+//   (credit, debit), with the bill's name and document;
+// - an account missing from the chart goes to the line's CuentaError;
 // - the lines are numbered on from the entry's last line in steps of 10000;
 // - then a debit for the total collected and a credit for the total paid
 //   (each when bills of its kind were chosen), with the name on the last
@@ -32,9 +37,10 @@ public:
     ~TpuCancelarEfectosAsiento() override;
 
     // Settles the bills (their numbers, in this order) into the entry
-    // (Ejercicio, Numero) of the open company; a missing entry or bill
-    // raises the components' record-not-found error.
-    void Ejecutar(int ejercicio, int numero, const QList<int>& efectos);
+    // (Ejercicio, Numero) of the open company, every line written with the
+    // entry model `modelo` when not 0; a missing entry or bill raises the
+    // components' record-not-found error.
+    void Ejecutar(int ejercicio, int numero, const QList<int>& efectos, int modelo = 0);
 
     // Called inside the transaction after each bill is cancelled and its
     // line written.

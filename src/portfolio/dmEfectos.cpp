@@ -55,20 +55,20 @@ void TdcEfectos::DefineFields()
     AplicarCampos(*this, {
                              {"Numero", "Número Efecto", kSoloLectura},
                              {"Cartera", "Cartera", kRequerido | kSoloNuevo | kIzquierda, 12},
-                             {"Documento", "Documento", 0, 10},
+                             {"Documento", "Documento", kRequerido, 10},
                              {"NumeroVto", "Nº Vto."},
                              {"Serie", "Serie", kIzquierda},
                              {"Factura", "Factura", 0, 10},
                              {"Proyecto", "Proyecto", kCodigo | kNuloSiVacio, 10, "TluProyectos", "TqzPY010"},
-                             {"Cuenta", "Cuenta", 0, -1, nullptr, "TqzZEV512C"},
+                             {"Cuenta", "Cuenta", kRequerido, -1, nullptr, "TqzZEV512C"},
                              {"Nombre", "Nombre", 0, 30},
                              {"TipoEfecto", "Tipo Efecto", kNuloSiVacio, 15, "TluTiposEfecto"},
                              {"Moneda", "Moneda", kNuloSiVacio, -1, "TluMonedas"},
                              {"Cotizacion", "Cotización"},
-                             {"ImportePdte", "Importe", 0, -1, nullptr, nullptr, "FmtMoneda"},
+                             {"ImportePdte", "Importe", kRequerido, -1, nullptr, nullptr, "FmtMoneda"},
                              {"ImporteInicial", "Importe Inicial", 0, -1, nullptr, nullptr, "FmtMoneda"},
-                             {"FechaFra", "Fecha Factura"},
-                             {"FechaVto", "Fecha Vencimiento"},
+                             {"FechaFra", "Fecha Factura", kRequerido},
+                             {"FechaVto", "Fecha Vencimiento", kRequerido},
                              {"Cancelado", "Cancelado", kSiNo},
                              {"FechaCancel", "Fecha Cancel.", kSoloLectura},
                              {"CanceladoEnFactura", "Cancelado en Factura", kCodigo | kNuloSiVacio | kSoloLectura},
@@ -195,6 +195,15 @@ void TdcEfectos::OnNewRecord()
 
 void TdcEfectos::BeforePost()
 {
+    // The bill's required values: a new bill, and a stored one that had the
+    // value, may not be saved without it; a bill stored without one (an
+    // older database's) is still saved by the operations that do not touch
+    // it (a collection, a cash desk, a data cleaning).
+    const bool editando = GetState() == TDataSetState::Edit;
+    for (const char* campo : {"Documento", "Cuenta", "ImportePdte", "FechaFra", "FechaVto"}) {
+        TField* f = Ef(*this, campo);
+        f->SetRequired(!editando || !f->OldValue().IsEmpty());
+    }
     const QDateTime now = CurrentDateTime();
     Ef(*this, "FechaActualizado")->SetAsDateTime(now);
     Ef(*this, "Operador")->SetAsInteger(CurrentUserNumber());

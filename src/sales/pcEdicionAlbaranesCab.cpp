@@ -28,6 +28,7 @@
 #include "sales/qzBuscarNIFDuplicado.h"
 #include "sales/salesEdicionCab_p.h"
 #include "sales/salesOptions.h"
+#include "sales/salesContributions.h"
 #include "stock/qzStock.h"
 
 #include <QDateTime>
@@ -671,13 +672,24 @@ void TpcEdicionAlbaranesVentas::EditarReciboACuenta()
 {
     Guardar();
     CargarCliente(CabCampo(QStringLiteral("FraCliente"))->AsInteger());
-    // The receipt on account is the receivables' bill window.
-    Abrir(QStringLiteral("GestionarReciboACuenta"),
-          VariantList{Variant(QStringLiteral("Albarán")), CabCampo(QStringLiteral("ReciboACuenta"))->Value(),
-                      m_clientes->FieldByName(QStringLiteral("CuentaContable"))->Value(),
-                      CabCampo(QStringLiteral("FraCliente"))->Value(), CabCampo(QStringLiteral("Fecha"))->Value(),
-                      CabCampo(QStringLiteral("Numero"))->Value()},
-          true);
+    // The receipt on account is the receivables' bill window; the bill it
+    // leaves is the note's.
+    TField* recibo = CabCampo(QStringLiteral("ReciboACuenta"));
+    const VariantList argumentos{Variant(QStringLiteral("Albarán")), recibo->Value(),
+                                 m_clientes->FieldByName(QStringLiteral("CuentaContable"))->Value(),
+                                 CabCampo(QStringLiteral("FraCliente"))->Value(), CabCampo(QStringLiteral("Fecha"))->Value(),
+                                 CabCampo(QStringLiteral("Numero"))->Value()};
+    const TGestionarReciboACuenta& gestionar = GestionarReciboACuentaRegistrado();
+    if (!gestionar) {
+        Abrir(QStringLiteral("GestionarReciboACuenta"), argumentos, true);
+        return;
+    }
+    const int numero = gestionar(argumentos);
+    if (numero == recibo->AsInteger()) return;
+    TGuardaAlbaran guarda(m_sinComprobarModificable);
+    m_cab->Edit();
+    recibo->SetAsInteger(numero);
+    m_cab->Post();
 }
 
 void TpcEdicionAlbaranesVentas::VerDocumentoVinculado()

@@ -18,6 +18,7 @@
 #include "sales/dmDocumentosVentas.h"
 #include "sales/dmVendedores.h"
 #include "sales/qzBuscarNIFDuplicado.h"
+#include "sales/salesContributions.h"
 #include "sales/salesEdicionCabDatos_p.h"
 
 #include <optional>
@@ -269,11 +270,12 @@ void TpcEdicionDocumentosVentas::EditarReciboACuenta()
                                  clientes->FieldByName(QStringLiteral("CuentaContable"))->Value(),
                                  CabCampo(QStringLiteral("FraCliente"))->Value(), CabCampo(QStringLiteral("Fecha"))->Value(),
                                  CabCampo(QStringLiteral("Numero"))->Value()};
-    if (!GestionarReciboACuenta) {
+    const TGestionarReciboACuenta& gestionar = GestionarReciboACuenta ? GestionarReciboACuenta : GestionarReciboACuentaRegistrado();
+    if (!gestionar) {
         Abrir(QStringLiteral("GestionarReciboACuenta"), argumentos, true);
         return;
     }
-    const int numero = GestionarReciboACuenta(argumentos);
+    const int numero = gestionar(argumentos);
     if (numero == recibo->AsInteger()) return;
     TGuardaDocumento guarda(m_permitirEdicionHistorico);
     m_cab->Edit();

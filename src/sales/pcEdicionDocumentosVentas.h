@@ -261,7 +261,9 @@ public:
     // The receivables' payment on account (GestionarReciboACuenta) with
     // [document word, bill number, account, customer, date, document
     // number]; answers the bill number it leaves (0: the bill was deleted).
-    // Unset: the routine opens through AbrirModulo and nothing is stored.
+    // Unset: the one the bills' library registered
+    // (GestionarReciboACuentaRegistrado); without either the routine opens
+    // through AbrirModulo and nothing is stored.
     std::function<int(const VariantList& argumentos)> GestionarReciboACuenta;
 
     // ===== lines: products, barcodes, units, quantities ==================

@@ -66,6 +66,9 @@ protected:
                             "VALUES (1, 2026, 5, 10000, '62600001', 'GASTOS', 'D', 10), "
                             "(1, 2026, 5, 20000, '57200001', 'GASTOS', 'H', 10), "
                             "(2, 2026, 5, 90000, '57200001', 'OTRA', 'H', 1)"));
+        // The bills' accounts in the chart.
+        Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus) VALUES (1, '43000001', 'Hierros del Norte', 0), "
+                            "(1, '40000001', 'Suministros Sur', 0)"));
         // Bills 1 and 2 to collect, 3 and 4 to pay.
         Bill(1, 0, "43000001", "F-101", "Hierros del Norte", "121.50", QDate(2026, 3, 5));
         Bill(2, 0, "43000001", "F-102", "Hierros del Norte SL", "60.25", QDate(2026, 4, 20));

@@ -82,6 +82,10 @@ protected:
         efectos->AppendRecord();
         efectos->FieldByName(QStringLiteral("Numero"))->SetAsInteger(numero);
         efectos->FieldByName(QStringLiteral("ImportePdte"))->SetAsCurrency(M(importe));
+        efectos->FieldByName(QStringLiteral("Documento"))->SetAsString(QStringLiteral("F-%1").arg(numero));
+        efectos->FieldByName(QStringLiteral("Cuenta"))->SetAsString(QStringLiteral("43000001"));
+        for (const char* fecha : {"FechaFra", "FechaVto"})
+            efectos->FieldByName(QString::fromLatin1(fecha))->SetAsDateTime(QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
         efectos->FieldByName(QStringLiteral("CCC"))->SetAsString(QStringLiteral("ES7621000418450200051332"));
         efectos->FieldByName(QStringLiteral("FechaCobroPago"))
             ->SetAsDateTime(QDateTime(QDate(2025, 3, 14), QTime(12, 30)));

@@ -281,6 +281,69 @@ TEST_F(EfectosDatos, TheDaysToTheDueDateCountFromToday)
     EXPECT_EQ(dc->FieldByName(QStringLiteral("DiasVto"))->AsInteger(), 20);
 }
 
+// A bill needs its document, account, amount, invoice date and due date:
+// a new one without any of them is refused, and so is a stored one whose
+// value is taken away; a bill stored without them (an older database's) is
+// still saved when another field changes.
+TEST_F(EfectosDatos, ABillIsNotSavedWithoutItsRequiredValues)
+{
+    std::unique_ptr<TdcEfectos> dc(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
+    const auto f = [&](const char* name) { return dc->FieldByName(QString::fromLatin1(name)); };
+    const auto completar = [&] {
+        f("Documento")->SetAsString(QStringLiteral("F-9"));
+        f("Cuenta")->SetAsString(QStringLiteral("43000009"));
+        f("ImportePdte")->SetAsCurrency(Money::FromInt(12));
+        f("FechaFra")->SetAsDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        f("FechaVto")->SetAsDateTime(QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
+    };
+    const struct {
+        const char* campo;
+        const char* titulo;
+    } casos[] = {{"Documento", "Documento"},
+                 {"Cuenta", "Cuenta"},
+                 {"ImportePdte", "Importe"},
+                 {"FechaFra", "Fecha Factura"},
+                 {"FechaVto", "Fecha Vencimiento"}};
+    dc->SelectAll();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        const QString esperado = QStringLiteral("El campo %1 debe tener un valor.").arg(QString::fromLatin1(c.titulo));
+        dc->Append();
+        completar();
+        f(c.campo)->Clear();
+        try {
+            dc->Post();
+            ADD_FAILURE() << "a new bill without the value was saved";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), esperado);
+        }
+        dc->Cancel();
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos")), QStringList{QStringLiteral("0")});
+
+    // A stored bill loses a value: refused.
+    dc->Append();
+    completar();
+    dc->Post();
+    const int numero = f("Numero")->AsInteger();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        ASSERT_TRUE(dc->SelectByPK(Variant(numero)));
+        dc->Edit();
+        f(c.campo)->Clear();
+        EXPECT_THROW(dc->Post(), EDatabaseError);
+        dc->Cancel();
+    }
+
+    // A bill stored without any of them is settled all the same.
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado) VALUES (1, 90, 0, 0)"));
+    ASSERT_TRUE(dc->SelectByPK(Variant(90)));
+    dc->Edit();
+    f("Cancelado")->SetAsInteger(1);
+    EXPECT_NO_THROW(dc->Post());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado FROM Efectos WHERE Numero = 90")), QStringList{QStringLiteral("1")});
+}
+
 // The IBAN check, and the refusal of a bill whose return unpaid was posted.
 TEST_F(EfectosDatos, TheIBANCheckAndTheUnpaidEntryRefusal)
 {

@@ -15,6 +15,7 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/pcAlbaranesVinculados.h"
 #include "sales/pcVisorTPV.h"
+#include "sales/salesContributions.h"
 #include "sales/salesOptions.h"
 #include "support/kxTestEmpresa.h"
 #include "support/kxTestQuestions.h"
@@ -159,6 +160,36 @@ TEST_F(EdicionAlbaranCab, OpeningAMissingNoteLeavesItEmptyWithZeroTotals)
     for (const char* v : {"SumaImportes", "SumaSuplidos", "ImporteIVA", "TotalAlbaranConIVA", "CosteTotal", "MargenTotal",
                           "BeneficioTotal"})
         EXPECT_EQ(c->Variable(QString::fromLatin1(v)), Money()) << v;
+}
+
+// The receipt on account of a note goes through what the bills' library
+// registered, with the note's word, bill, customer, date and number; the
+// bill it answers is kept in the note, 0 when it was deleted.
+TEST_F(EdicionAlbaranCab, TheReceiptOnAccountIsKeptInTheNote)
+{
+    Exec(QStringLiteral("UPDATE Clientes SET CuentaContable = '43000001' WHERE Codigo = 1"));
+    NuevoAlbaran("00007", 1, {{"ReciboACuenta", 0}});
+    VariantList recibidos;
+    int devuelto = 41;
+    RegisterGestionarReciboACuenta([&](const VariantList& argumentos) {
+        recibidos = argumentos;
+        return devuelto;
+    });
+    auto c = Componente();
+    c->AbrirAlbaran(QStringLiteral("00007"));
+    c->EditarReciboACuenta();
+    ASSERT_EQ(recibidos.size(), 6);
+    EXPECT_EQ(recibidos.at(0).ToString(), QStringLiteral("Albarán"));
+    EXPECT_EQ(recibidos.at(1).ToInt(), 0);
+    EXPECT_EQ(recibidos.at(2).ToString(), QStringLiteral("43000001"));
+    EXPECT_EQ(recibidos.at(3).ToInt(), 1);
+    EXPECT_EQ(recibidos.at(5).ToString(), QStringLiteral("00007"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ReciboACuenta FROM AlbaranesVentasCab WHERE Numero = '00007'")), QStringList{QStringLiteral("41")});
+    devuelto = 0;
+    c->EditarReciboACuenta();
+    EXPECT_EQ(recibidos.at(1).ToInt(), 41);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ReciboACuenta FROM AlbaranesVentasCab WHERE Numero = '00007'")), QStringList{QStringLiteral("0")});
+    RegisterGestionarReciboACuenta(nullptr);
 }
 
 TEST_F(EdicionAlbaranCab, OpeningWithALineNumberPlacesTheLines)

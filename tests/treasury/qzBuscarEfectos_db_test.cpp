@@ -8,7 +8,7 @@
 
 #include "framework/data/kxQuery.h"
 #include "portfolio/dmBancos.h"
-#include "treasury/qzBuscarEfectos.h"
+#include "portfolio/qzBuscarEfectos.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -66,7 +66,7 @@ protected:
     }
 
     // The numbers found, in order, or "no se busca" when the search is not run.
-    QString Buscar(const treasury::TBuscarEfectos& busqueda)
+    QString Buscar(const portfolio::TBuscarEfectos& busqueda)
     {
         std::unique_ptr<portfolio::TdcEfectos> efectos(CreateDataComponent<portfolio::TdcEfectos>(nullptr, conn.get()));
         TkxQueryMaker q;
@@ -75,7 +75,7 @@ protected:
         q.Company = 1;
         q.Columns.Add(QStringLiteral("Efectos"), QStringLiteral("Numero"));
         q.Order.Add(QStringLiteral("Efectos"), QStringLiteral("Numero"));
-        if (!treasury::FiltrarBuscarEfectos(q, busqueda)) return QStringLiteral("no se busca");
+        if (!portfolio::FiltrarBuscarEfectos(q, busqueda)) return QStringLiteral("no se busca");
         q.Prepare();
         q.Open();
         QStringList numeros;
@@ -85,18 +85,18 @@ protected:
     }
 };
 
-treasury::TBuscarEfectos Texto(const char* texto, int cartera, bool seleccion = false)
+portfolio::TBuscarEfectos Texto(const char* texto, int cartera, bool seleccion = false)
 {
-    treasury::TBuscarEfectos b;
+    portfolio::TBuscarEfectos b;
     b.Texto = QString::fromUtf8(texto);
     b.Cartera = cartera;
     b.Seleccion = seleccion;
     return b;
 }
 
-treasury::TBuscarEfectos Vinculo(const char* valor, const char* campo, bool seleccion, const char* texto = "")
+portfolio::TBuscarEfectos Vinculo(const char* valor, const char* campo, bool seleccion, const char* texto = "")
 {
-    treasury::TBuscarEfectos b = Texto(texto, 0, seleccion);
+    portfolio::TBuscarEfectos b = Texto(texto, 0, seleccion);
     b.ConVinculo = true;
     b.Vinculo = QString::fromLatin1(valor);
     b.CampoVinculo = QString::fromLatin1(campo);
@@ -124,17 +124,19 @@ TEST_F(BuscarEfectos, PatronEImporteDelTexto)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Texto);
-        EXPECT_EQ(treasury::PatronBuscarEfectos(QString::fromUtf8(c.Texto)), QString::fromUtf8(c.Patron));
-        const std::optional<Money> importe = treasury::ImporteBuscarEfectos(QString::fromUtf8(c.Texto));
+        EXPECT_EQ(portfolio::PatronBuscarEfectos(QString::fromUtf8(c.Texto)), QString::fromUtf8(c.Patron));
+        const std::optional<Money> importe = portfolio::ImporteBuscarEfectos(QString::fromUtf8(c.Texto));
         EXPECT_EQ(importe.has_value(), c.Importe != nullptr);
-        if (importe && c.Importe) EXPECT_EQ(importe->ToSqlText(), QString::fromLatin1(c.Importe));
+        if (importe && c.Importe) {
+            EXPECT_EQ(importe->ToSqlText(), QString::fromLatin1(c.Importe));
+        }
     }
 }
 
 TEST_F(BuscarEfectos, BusquedaSimpleYSelecciones)
 {
     const struct {
-        treasury::TBuscarEfectos Busqueda;
+        portfolio::TBuscarEfectos Busqueda;
         const char* Encontrados;
     } casos[] = {
         // The finders show every bill of their portfolio.

@@ -58,6 +58,7 @@ protected:
                                            {"Serie", 1},
                                            {"ImporteInicial", *Money::FromSqlText(QStringLiteral("121"))},
                                            {"ImportePdte", *Money::FromSqlText(QStringLiteral("121"))},
+                                           {"FechaFra", QDateTime(QDate(2025, 3, 1), QTime())},
                                            {"FechaVto", QDateTime(QDate(2025, 3, 31), QTime())},
                                            {"MedioCobroPago", 0},
                                            {"FraContableEjercicio", 2025},

@@ -17,6 +17,7 @@
 #include "support/kxTestQuestions.h"
 #include "support/kxTestRows.h"
 #include "treasury/pcEdicionEfectos.h"
+#include "sales/salesContributions.h"
 #include "treasury/qzOperacionesEfectos.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -525,6 +526,7 @@ TEST_F(OperacionesEfectos, WindowChecksBeforePost)
         SCOPED_TRACE(testing::Message() << caso.importe << " situacion " << caso.situacion);
         const QString error = EnTransaccion([&] {
             efectos->AppendRecord();
+            efectos->FieldByName(QStringLiteral("Documento"))->SetAsString(QStringLiteral("F-1"));
             efectos->FieldByName(QStringLiteral("Cuenta"))->SetAsString(QStringLiteral("43000001"));
             efectos->FieldByName(QStringLiteral("ImportePdte"))->SetAsCurrency(M(caso.importe));
             efectos->FieldByName(QStringLiteral("Situacion"))->SetAsInteger(caso.situacion);
@@ -701,6 +703,50 @@ TEST_F(OperacionesEfectos, ReceiptOnAccount)
     ASSERT_EQ(llamadas.size(), 2);
     EXPECT_EQ(llamadas.first().numero, guardado);
     EXPECT_FALSE(llamadas.first().nuevo);
+    treasury::MostrarEfectoACobrarHook() = nullptr;
+}
+
+// The sales documents' rules reach the receipt on account through what
+// the bills' library registered: the customer read by its code, the
+// question, the new bill of the document's word and number, its number
+// answered; an existing one deleted in the window answers 0.
+TEST_F(OperacionesEfectos, TheSalesDocumentsReachTheReceiptOnAccount)
+{
+    const sales::TGestionarReciboACuenta& gestionar = sales::GestionarReciboACuentaRegistrado();
+    ASSERT_TRUE(gestionar);
+    treasury::TVentanaEfecto respuesta;
+    respuesta.Guardado = true;
+    treasury::MostrarEfectoACobrarHook() = [&](int numero, const std::function<void(portfolio::TdcEfectos&)>& alAnadir) {
+        if (numero == 0) {
+            portfolio::TdcEfectos& ventana = *efectos;
+            ventana.SelectByPK(Variant(-1));
+            ventana.AppendRecord();
+            alAnadir(ventana);
+            ventana.FieldByName(QStringLiteral("ImportePdte"))->SetAsCurrency(M("75"));
+            ventana.Post();
+            respuesta.Numero = ventana.FieldByName(QStringLiteral("Numero"))->AsInteger();
+        }
+        return respuesta;
+    };
+    const QDateTime fecha(QDate(2025, 3, 14), QTime(0, 0));
+    int numero = 0;
+    {
+        TkxScriptedQuestions preguntas;
+        numero = gestionar({Variant(QStringLiteral("Pedido")), Variant(0), Variant(QStringLiteral("43000001")), Variant(1), Variant(fecha),
+                            Variant(QStringLiteral("P-9"))});
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        EXPECT_EQ(preguntas.Asked.first().Message, QStringLiteral("¿Desea crear un Recibo a Cuenta?"));
+    }
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(De(numero, "Cartera, ClienteProveedor, Cuenta, Nombre, NumeroVto, Documento, Situacion, Comentario, ImportePdte")
+                  .toStdString(),
+              "0|1|43000001|Bar Pepe|1|P-9|3|Importe a Cuenta del Pedido: P-9|75");
+    EXPECT_EQ(Fecha(numero, "FechaVto"), fecha);
+    respuesta = treasury::TVentanaEfecto{};
+    respuesta.Borrado = true;
+    EXPECT_EQ(gestionar({Variant(QStringLiteral("Albarán")), Variant(numero), Variant(QStringLiteral("43000001")), Variant(1),
+                         Variant(fecha), Variant(QStringLiteral("A-9"))}),
+              0);
     treasury::MostrarEfectoACobrarHook() = nullptr;
 }
 

@@ -1,75 +1,86 @@
 #include "accounting/ui/qzCA642.h"
 
-#include "accounting/pcFichaCuentas.h"
 #include "accounting/qzCancelarEfectosAsiento.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
-#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxQuery.h"
 #include "framework/data/kxSession.h"
-#include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxHourglass.h"
 #include "portfolio/dmBancos.h"
+#include "portfolio/qzBuscarEfectos.h"
+
+#include <QAction>
+#include <QLineEdit>
 
 namespace accounting {
 
-void TqzCA642::mfOnCreate()
+namespace {
+const QString kEfectos = QStringLiteral("Efectos");
+}
+
+void TqzSeleccionEfectos::mfOnCreate()
 {
-    dcEfectos = CreateDataComponent<portfolio::TdcEfectos>(this, Connection());
+    dcEfectos = CreateDataComponent<portfolio::TdcEfectos>(this, MainConnection());
     if (Cartera() >= 0) dcEfectos->SetTipoCartera(static_cast<portfolio::TCartera>(Cartera()));
-    DataSets().Add(dcEfectos->Query());
-    SetDataSet(dcEfectos->Query());
-    SetGridDataSet(dcEfectos->Query());
-    SetDefaultColumns(QStringLiteral("Documento;Nombre;FechaVto;ImportePdte;TipoEfecto;Cartera;"));
-    SetGridMode(1);
-    SetReadOnly(1);
+    DesignQueryMaker()->Sources.Add(dcEfectos);
+    QueryMaker()->SetConnection(MainConnection());
+    QueryMaker()->Sources.Add(dcEfectos);
     SetTitle(Titulo());
-    Grid()->ClickTogglesSelection = true;
-    AddOkMenu();
+    SearchOnShow = true;
+    SetMultiSelect(true);
+    SetBottomBarVisible(true);
+    QMenu* menu = AddMenu(QStringLiteral("Conforme"));
+    actConforme = AddAction(QStringLiteral("Conforme"), menu, 0, QStringLiteral("actConforme"), QStringLiteral("F4"), [this] {
+        const QList<int> efectos = EfectosElegidos();
+        if (!efectos.isEmpty()) Conforme(efectos);
+    });
 }
 
-void TqzCA642::OpenData()
+void TqzSeleccionEfectos::DefineDefaultView()
 {
-    TkxHourglass hourglass;
-    const QString cuenta = Link().InputValue.ToString().trimmed();
-    if (!cuenta.isEmpty()) {
-        SeleccionarEfectosCuenta(*dcEfectos, cuenta, TFiltroEfectos::Pendientes, Cartera());
-        return;
-    }
-    // A new line without account (the "Cartera" menu): every pending bill
-    // of the portfolio, for the user to tick.
-    QStringList sql{QStringLiteral("SELECT * FROM Efectos WHERE Empresa = :PARAM_EMPRESA AND Cancelado = 0")};
-    if (Cartera() >= 0) sql << QStringLiteral("AND Cartera = %1").arg(Cartera());
-    sql << QStringLiteral("ORDER BY FechaVto ASC, Numero ASC");
-    TkxDataQuery* q = dcEfectos->Query();
-    q->Close();
-    q->SetSQL(sql);
-    q->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
-    q->Open();
+    TkxQueryMaker& design = *DesignQueryMaker();
+    for (const char* f : {"Documento", "Cuenta", "Nombre", "ImportePdte", "TipoEfecto", "FechaFra", "FechaVto"})
+        design.Columns.Add(kEfectos, QString::fromLatin1(f));
+    for (const char* f : {"ImportePdte", "Cuenta", "FechaVto", "Documento", "Nombre", "TipoEfecto"})
+        design.Filters.Add(kEfectos, QString::fromLatin1(f));
+    design.Order.Add(kEfectos, QStringLiteral("FechaVto"));
+    design.Order.Add(kEfectos, QStringLiteral("Documento"));
 }
 
-void TqzCA642::GridDblClick() { Grid()->SetCurrentRowSelected(!Grid()->CurrentRowSelected()); }
+void TqzSeleccionEfectos::BuildQuery()
+{
+    CopyDesign();
+    portfolio::TBuscarEfectos busqueda;
+    busqueda.Cartera = Cartera();
+    busqueda.Seleccion = true;
+    busqueda.CampoVinculo = QStringLiteral("Cuenta");
+    if (HasLinkValue()) {
+        busqueda.ConVinculo = true;
+        busqueda.Vinculo = Link().InputValue.ToString();
+    } else if (SimpleMode()) {
+        busqueda.Texto = edtTexto->text();
+    }
+    portfolio::AbrirBuscarEfectos(*QueryMaker(), busqueda, !SimpleMode());
+}
 
-QList<int> TqzCA642::EfectosElegidos()
+QList<int> TqzSeleccionEfectos::EfectosElegidos()
 {
     QList<int> numeros;
-    TDataSet* q = dcEfectos->Query();
-    if (!q->Active() || q->IsEmpty()) return numeros;
-    TBookmarkList& elegidos = Grid()->SelectedRows();
-    if (elegidos.Count() == 0) return {q->FieldByName(QStringLiteral("Numero"))->AsInteger()};
+    TDataSet* ds = gridQuery->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty()) return numeros;
+    TBookmarkList& elegidos = gridQuery->SelectedRows();
     for (int i = 0; i < elegidos.Count(); ++i)
-        if (elegidos.GotoBookmark(elegidos.Item(i))) numeros << q->FieldByName(QStringLiteral("Numero"))->AsInteger();
+        if (elegidos.GotoBookmark(elegidos.Item(i))) numeros << ds->FieldByName(QStringLiteral("Numero"))->AsInteger();
     return numeros;
 }
 
-void TqzCA642::OpenRecord()
+void TqzCA642::Conforme(const QList<int>& efectos)
 {
-    const QList<int> efectos = EfectosElegidos();
-    if (efectos.isEmpty()) return;
     {
         TkxHourglass hourglass;
-        TpuCancelarEfectosAsiento(nullptr, Connection()).Ejecutar(AsientoEjercicio, AsientoNumero, efectos);
+        TpuCancelarEfectosAsiento(nullptr, MainConnection()).Ejecutar(AsientoEjercicio, AsientoNumero, efectos, Modelo);
     }
     SetModalResult(mrOk);
 }

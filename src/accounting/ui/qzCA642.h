@@ -1,14 +1,23 @@
-// The bill selection windows of a hand-typed entry: the pending bills of
-// one account (the start value; without one, of every account), by due
-// date, among which the user ticks those the entry settles (a click
-// toggles a row; with none ticked, the current row). "  OK  " settles them
-// into the entry (TpuCancelarEfectosAsiento, one transaction) and closes
-// with modal result 1. TqzCA642 lists the bills of both portfolios,
-// TqzCA642C ("Seleccionar efectos a Cobrar") the bills to collect and
-// TqzCA642P ("Seleccionar efectos a Pagar") the bills to pay.
+// The bill selections: find windows over the bills still to settle (neither
+// remitted nor accounted, outside any remittance, not settled), by due date
+// and document, whose rows the user ticks (a click toggles a row) and hands
+// on with "Conforme" (F4); Enter or a double click on a row does nothing by
+// itself, and "Conforme" with no row ticked does nothing. A value the caller
+// hands in through the link is an account: only its bills are listed;
+// without one the simple search (the bills' own, portfolio/qzBuscarEfectos.h)
+// or the advanced filters choose them. The variants "C" list the bills to
+// collect, "P" the bills to pay, the plain class both.
+//
+// TqzCA642 ("Buscar Efectos", with TqzCA642C "Seleccionar efectos a Cobrar"
+// and TqzCA642P "Seleccionar efectos a Pagar"), called by the entry
+// editing: "Conforme" settles the ticked bills into the entry
+// (TpuCancelarEfectosAsiento, one transaction) and closes with OK. The
+// cash desk's selections (TqzCA644, in treasury's windows) share this base.
 #pragma once
 
-#include "framework/windows/kxModulGrid.h"
+#include "framework/windows/kxModulFind.h"
+
+class QAction;
 
 namespace portfolio {
 class TdcEfectos;
@@ -16,35 +25,44 @@ class TdcEfectos;
 
 namespace accounting {
 
-class TqzCA642 : public TkxModuleFormGrid {
+class TqzSeleccionEfectos : public TkxModuleFind {
     Q_OBJECT
 public:
-    using TkxModuleFormGrid::TkxModuleFormGrid;
+    using TkxModuleFind::TkxModuleFind;
 
     void mfOnCreate() override;
-    void OpenData() override;
-    void ReloadData() override { OpenData(); }
-    // "  OK  ": the ticked bills settled into the entry.
-    void OpenRecord() override;
-    // A double click ticks or unticks the row.
-    void GridDblClick() override;
-    void AppendGridRecord() override {}
+    void DefineDefaultView() override;
+    void BuildQuery() override;
+    // Choosing a row does nothing: only "Conforme" acts.
+    void SelectRecord() override {}
+
+    // The numbers of the bills ticked, in the grid's selection order (none
+    // when no row is ticked).
+    QList<int> EfectosElegidos();
+
+    portfolio::TdcEfectos* dcEfectos = nullptr;
+    QAction* actConforme = nullptr;
+
+protected:
+    // The portfolio listed: -1 both, 0 bills to collect, 1 bills to pay.
+    virtual int Cartera() const { return -1; }
+    virtual QString Titulo() const { return QStringLiteral("Buscar Efectos"); }
+    // What "Conforme" does with the bills ticked (never called without).
+    virtual void Conforme(const QList<int>& efectos) = 0;
+};
+
+class TqzCA642 : public TqzSeleccionEfectos {
+    Q_OBJECT
+public:
+    using TqzSeleccionEfectos::TqzSeleccionEfectos;
 
     // The entry the bills settle into, and the model of its line.
     int AsientoEjercicio = 0;
     int AsientoNumero = 0;
     int Modelo = 0;
 
-    // The numbers of the bills ticked, in the list's order (the current
-    // bill when none is ticked; none for an empty list).
-    QList<int> EfectosElegidos();
-
-    portfolio::TdcEfectos* dcEfectos = nullptr;
-
 protected:
-    // The portfolio listed: -1 both, 0 bills to collect, 1 bills to pay.
-    virtual int Cartera() const { return -1; }
-    virtual QString Titulo() const { return QStringLiteral("Seleccionar efectos"); }
+    void Conforme(const QList<int>& efectos) override;
 };
 
 class TqzCA642C : public TqzCA642 {

@@ -75,6 +75,9 @@ public:
     {
         return QStringLiteral("CAST(EXTRACT(QUARTER FROM %1) AS INTEGER)").arg(expr);
     }
+    // The text of a whole-number expression, to compare it with a text
+    // column (PostgreSQL compares no number with a text): 7 gives '7'.
+    QString IntegerAsText(const QString& expr) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }
 
     // " LIMIT n" to end a SELECT with (the place of SQL Server's TOP).
     QString Limit(int rows) const;

@@ -365,8 +365,11 @@ void TkxModuleViewsForm::CopyDesign()
 {
     const TkxQueryMaker* from = d->design;
     TkxQueryMaker* to = d->query;
+    // The working query's row limit (a find window's 1,001, or the user's
+    // own) stays unless the design gives one.
+    const int top = to->Top;
     to->Clear();
-    to->Top = from->Top;
+    to->Top = from->Top > 0 ? from->Top : top;
     for (int i = 0; i < from->Sources.Count(); ++i) {
         const TkxQuerySource* s = from->Sources.Items(i);
         to->Sources.Add(s->DataComponent(), s->Caption);

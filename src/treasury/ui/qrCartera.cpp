@@ -1,6 +1,7 @@
 #include "treasury/ui/qrCartera.h"
 
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
@@ -37,7 +38,7 @@ TqrCartera::TqrCartera(QObject* owner, TkxConnection* connection) : TkxQueryLine
     dcEfectos = CreateDataComponent<portfolio::TdcEfectos>(this, connection);
     dcEfectos->SetTipoCartera(portfolio::TCartera::Cobro);
     GetSources().Add(dcEfectos);
-    for (const char* clase : {"TdcZEVCuentas", "TdcClientes", "TdcBancos", "TdcTiposEfecto", "TdcFormasPago"})
+    for (const char* clase : {"TdcZEVCuentas", "TdcClientes", "TdcBancos", "TdcTiposEfecto", "TdcFormasPago", "TdcVendedores"})
         if (TkxDataComponent* dc = CreateDataComponentByName(QString::fromLatin1(clase), this, connection)) GetSources().Add(dc);
     GetResultFields().Add(kCarEfectos, QStringLiteral("Numero"));
     DrillDownFields.Add(kCarEfectos, QStringLiteral("Numero"));
@@ -85,6 +86,11 @@ void TqrCartera::DefineQuery(TkxQueryMaker* maker)
     unir("TipoEfecto", "TiposEfecto", "Codigo");
     unir("Banco", "Bancos", "Codigo");
     unir("FormaPago", "FormasPago", "Codigo");
+    // The sales agent: the bill keeps his code as a number, the agents'
+    // table as a text.
+    if (maker->Sources.Find(QStringLiteral("Vendedores")))
+        maker->Joins.AddSQLDirect(QStringLiteral("LEFT JOIN Vendedores ON (Efectos.Empresa = Vendedores.Empresa) AND (%1 = Vendedores.Codigo)")
+                                      .arg(maker->Dialect().IntegerAsText(QStringLiteral("Efectos.VendedorComprador"))));
     maker->Filters.Add(kCarEfectos, QStringLiteral("Cartera"))->Expression = QStringLiteral("0");
     const Variant incluir = Options.FindByName(kCarIncluirCancelados)->GetValue();
     if (incluir.IsEmpty() || !incluir.ToBool()) maker->Filters.Add(kCarEfectos, QStringLiteral("Cancelado"))->Expression = QStringLiteral("0");

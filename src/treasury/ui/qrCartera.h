@@ -1,7 +1,6 @@
 // The list report of the receivables portfolio (TqzCA620, "Listado de
 // Cartera Cobros"): the bills to collect with their account, customer,
-// bank, bill type and payment method as sources (not the sales agent: the
-// bill keeps his code as a number, the agents' table as text), pending only
+// bank, bill type, payment method and sales agent as sources, pending only
 // unless "Incluir Cancelados", "Solo Totales" leaving the total lines; the
 // column "_Acumulado" ("Acumulado") shows a running total of the pending
 // amount: six totals, one per grouping level (0 the whole list), each

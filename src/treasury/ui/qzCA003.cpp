@@ -74,6 +74,8 @@ void TqzCA003::mfOnCreate()
 
     mnuBanco = AddMenu(QStringLiteral("&Banco"), QStringLiteral("mnuBanco"));
     AddAction(QStringLiteral("Extracto"), mnuBanco, 0, QStringLiteral("actExtracto"), QString(), [this] { Extracto(); });
+    AddAction(QStringLiteral("Movimientos Banco"), mnuBanco, 0, QStringLiteral("actMovimientosBanco"), QString(),
+              [this] { MovimientosBanco(); });
 
     mnuAcciones = AddMenu(QStringLiteral("Acci&ones"), QStringLiteral("mnuAcciones"));
     AddAction(QStringLiteral("Nuevo"), mnuAcciones, 0, QStringLiteral("actNuevo"), QStringLiteral("F6"), [this] { NewRecord(); });
@@ -239,16 +241,29 @@ void TqzCA003::GoTo()
     dcBancos->SelectByPKOrRaise(Variant(codigo));
 }
 
+bool TqzCA003::CuentaContableCorrecta()
+{
+    if (EsSubcuentaValida(dcBancos->GetActive() ? Texto("CuentaContable") : QString())) return true;
+    ShowMessageDlg(QStringLiteral("La cuenta contable no es correcta"), TMsgDlgType::mtInformation, mbOKOnly, 0);
+    return false;
+}
+
 void TqzCA003::Extracto()
 {
-    const QString cuenta = dcBancos->GetActive() ? Texto("CuentaContable") : QString();
-    if (!EsSubcuentaValida(cuenta)) {
-        ShowMessageDlg(QStringLiteral("La cuenta contable no es correcta"), TMsgDlgType::mtInformation, mbOKOnly, 0);
-        return;
-    }
+    if (!CuentaContableCorrecta()) return;
     PostPendingChanges();
     if (TkxModuleForm* w = CreateModule(QStringLiteral("TqzZEV531"))) {
-        w->Link().InputValue = Variant(cuenta);
+        w->Link().InputValue = Variant(Texto("CuentaContable"));
+        w->ShowModule();
+    }
+}
+
+void TqzCA003::MovimientosBanco()
+{
+    if (!CuentaContableCorrecta()) return;
+    PostPendingChanges();
+    if (TkxModuleForm* w = CreateModule(QStringLiteral("TqzCA003M"))) {
+        w->Link().InputValue = Variant(Texto("Codigo"));
         w->ShowModule();
     }
 }

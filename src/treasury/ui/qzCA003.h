@@ -7,8 +7,9 @@
 // finds the BIC; the tax identifier and the ledger account are checked as
 // typed ("Valor Incorrecto", which the user may accept); the postcode fills
 // town and province, or opens the postcode picker when it names several
-// places. "Extracto" opens the statement of the bank's ledger account once
-// it is a well-formed sub-account. The web address opens only when it is an
+// places. "Extracto" opens the statement of the bank's ledger account and
+// "Movimientos Banco" the list of the bank's statement movements (TqzCA003M),
+// each once the account is a well-formed sub-account. The web address opens only when it is an
 // http or https address, and the e-mail goes as an encoded "mailto:" link,
 // both through the desktop services: no stored value reaches a shell.
 #pragma once
@@ -41,6 +42,7 @@ public:
 
     // The bank's menu and pop-up actions.
     void Extracto();
+    void MovimientosBanco();
     void EnviarEMail();
     void ExplorarPaginaWeb();
     void MostrarMapa();
@@ -55,6 +57,9 @@ private:
     void BuscarCodigoPostal(TField* field);
     void RellenarCodigoPostal(const QString& codigo, const QString& poblacion, const QString& provincia, const QString& pais);
     QString Texto(const char* campo) const;
+    // The bank's ledger account a well-formed sub-account; else "La cuenta
+    // contable no es correcta" and false.
+    bool CuentaContableCorrecta();
     bool m_aplicandoCodigoPostal = false;
 };
 

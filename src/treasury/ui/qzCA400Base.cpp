@@ -4,7 +4,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "portfolio/dmEfectos.h"
-#include "treasury/qzBuscarEfectos.h"
+#include "portfolio/qzBuscarEfectos.h"
 
 #include <QLineEdit>
 
@@ -39,12 +39,7 @@ void TqzCA400Base::DefineDefaultView()
 void TqzCA400Base::BuildQuery()
 {
     CopyDesign();
-    TkxQueryMaker& q = *QueryMaker();
-    // The bill's number, what a chosen row hands on.
-    q.ResultFields.Add(kEfectos, QStringLiteral("Numero"));
-    // The company as it is now, not when the window was made.
-    q.Company = CurrentCompany();
-    TBuscarEfectos busqueda;
+    portfolio::TBuscarEfectos busqueda;
     busqueda.Cartera = Cartera();
     if (!LocateValue().IsEmpty()) {
         busqueda.ConVinculo = true;
@@ -52,11 +47,7 @@ void TqzCA400Base::BuildQuery()
     } else if (SimpleMode()) {
         busqueda.Texto = edtTexto->text();
     }
-    // The filter rows are the advanced mode's only.
-    if (busqueda.ConVinculo || SimpleMode()) q.Filters.Clear();
-    if (!FiltrarBuscarEfectos(q, busqueda)) return;
-    q.Prepare();
-    q.Open();
+    portfolio::AbrirBuscarEfectos(*QueryMaker(), busqueda, !SimpleMode());
 }
 
 void TqzCA400Base::SelectRecord()

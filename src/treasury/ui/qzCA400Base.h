@@ -1,7 +1,7 @@
 // The bill finders: "Buscar Efectos a Pagar" (CA402) and "Buscar Efectos a
 // Cobrar" (CA602) on their common base, each kept to its portfolio whatever
 // its filter rows say. The simple search is the bills' own
-// (treasury/qzBuscarEfectos.h): the words in their order over name,
+// (portfolio/qzBuscarEfectos.h): the words in their order over name,
 // document and account, a number also as the pending amount. Choosing a row
 // (Enter, double click, F4) opens the bill window on it (TqzCA401 or
 // TqzCA601, by class name) and leaves the finder open; in LOOKUP mode the

@@ -7,12 +7,14 @@
 #include "treasury/treasuryLibrary.h"
 #include "treasury/ui/qzCA001.h"
 #include "treasury/ui/qzCA003.h"
+#include "treasury/ui/qzCA003M.h"
 #include "treasury/ui/qzCA005.h"
 #include "treasury/ui/qzCA400Base.h"
 #include "treasury/ui/qzCA401.h"
 #include "treasury/ui/qzCA401D.h"
 #include "treasury/ui/qzCA620.h"
 #include "treasury/ui/qzCA643.h"
+#include "treasury/ui/qzCA644.h"
 #include "treasury/ui/qzCA701.h"
 #include "treasury/ui/qzCA702.h"
 
@@ -31,6 +33,7 @@ void Register()
     // The bank card and listing, and the bill finders.
     RegisterModuleClass<TqzCA001>();
     RegisterModuleClass<TqzCA003>();
+    RegisterModuleClass<TqzCA003M>();
     RegisterModuleClass<TqzCA005>();
     RegisterModuleClass<TqzCA402>();
     RegisterModuleClass<TqzCA602>();
@@ -39,6 +42,10 @@ void Register()
     RegisterModuleClass<TqzCA701>();
     // The collected bills to register unpaid.
     RegisterModuleClass<TqzCA643>();
+    // The cash desk's bill selections.
+    RegisterModuleClass<TqzCA644>();
+    RegisterModuleClass<TqzCA644C>();
+    RegisterModuleClass<TqzCA644P>();
     // The receivables portfolio listed.
     RegisterModuleClass<TqzCA620>();
 }

@@ -15,6 +15,9 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxDBGrids.h"
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
@@ -127,77 +130,123 @@ protected:
     }
 };
 
+// The documents a selection window lists, in its grid's order.
+QStringList Listados(TqzSeleccionEfectos* w)
+{
+    QStringList out;
+    TDataSet* ds = w->gridQuery->DataSet();
+    if (!ds) return out;
+    for (ds->First(); !ds->Eof(); ds->Next()) out << ds->FieldByName(QStringLiteral("Documento"))->AsString();
+    return out;
+}
+
+// A click on the first cell of a selection window's row, as the user ticks it.
+void Marcar(TqzSeleccionEfectos* w, int row)
+{
+    QTableView* grid = w->gridQuery;
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+}
+
+// The selections list the bills still to settle of their portfolio, by due
+// date: of the account handed in, or those the search text finds; never
+// the settled (4), remitted (6) or accounted (8) ones.
 TEST_F(BillWindows, TheSelectionWindowsListThePendingBillsOfTheirPortfolio)
 {
     Bills();
+    Bill(6, "43000001", 0, 0, QDate(2026, 3, 6), "10");
+    Exec(QStringLiteral("UPDATE Efectos SET Remesa = 'R-1', Estado = 2 WHERE Numero = 6"));
+    Bill(8, "43000001", 0, 0, QDate(2026, 3, 7), "10");
+    Exec(QStringLiteral("UPDATE Efectos SET Estado = 3 WHERE Numero = 8"));
     struct Caso {
         const char* clase;
+        const char* cuenta;
+        const char* texto;
         QString titulo;
         QStringList efectos;
     };
     const QList<Caso> casos = {
-        {"TqzCA642", QStringLiteral("Seleccionar efectos"), {"F-2", "F-3", "F-1"}},
-        {"TqzCA642C", QStringLiteral("Seleccionar efectos a Cobrar"), {"F-2", "F-1"}},
-        {"TqzCA642P", QStringLiteral("Seleccionar efectos a Pagar"), {"F-3"}},
+        {"TqzCA642", "43000001", "", QStringLiteral("Buscar Efectos"), {"F-2", "F-3", "F-1"}},
+        {"TqzCA642C", "43000001", "", QStringLiteral("Seleccionar efectos a Cobrar"), {"F-2", "F-1"}},
+        {"TqzCA642P", "43000001", "", QStringLiteral("Seleccionar efectos a Pagar"), {"F-3"}},
+        {"TqzCA642", "", "cliente 5", QStringLiteral("Buscar Efectos"), {"F-5"}},
+        {"TqzCA642C", "", "121,50", QStringLiteral("Seleccionar efectos a Cobrar"), {"F-2"}},
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.clase);
-        auto* w = Mostrar<TqzCA642>(c.clase, "43000001");
+        SCOPED_TRACE(testing::Message() << c.clase << " " << c.cuenta << c.texto);
+        auto* w = dynamic_cast<TqzCA642*>(CreateModule(QString::fromLatin1(c.clase)));
         ASSERT_NE(w, nullptr);
+        w->Link().InputValue = Variant(QString::fromLatin1(c.cuenta));
+        w->ShowModule();
+        QApplication::processEvents();
         EXPECT_EQ(w->Title(), c.titulo);
-        EXPECT_EQ(Listed(w->dcEfectos), c.efectos);
+        if (*c.texto) {
+            w->SetSearchMode(true);
+            w->edtTexto->setText(QString::fromLatin1(c.texto));
+            w->Search();
+        }
+        EXPECT_EQ(Listados(w), c.efectos);
         w->close();
         FlushDeletes();
     }
 }
 
-TEST_F(BillWindows, TwoBillsTickedAreSettledIntoTheEntryOnOk)
+// Two bills ticked, and one whose account left the chart: "Conforme" (F4)
+// settles them into the entry with the line's model; with none ticked it
+// does nothing, nor do Enter or a double click.
+TEST_F(BillWindows, TheBillsTickedAreSettledIntoTheEntryOnConforme)
 {
     Bills();
+    Bill(7, "43000099", 0, 0, QDate(2026, 5, 1), "7.5");
+    Exec(QStringLiteral("INSERT INTO ZEVModelosAsientoCab (Codigo, Descripcion) VALUES (3, 'Cobros')"));
     auto* w = dynamic_cast<TqzCA642*>(CreateModule(QStringLiteral("TqzCA642C")));
     ASSERT_NE(w, nullptr);
     w->AsientoEjercicio = 2026;
     w->AsientoNumero = 5;
-    w->Link().InputValue = Variant(QStringLiteral("43000001"));
-    QMenu* ok = nullptr;
+    w->Modelo = 3;
     QTimer::singleShot(0, w, [&] {
-        EXPECT_EQ(Columns(w).mid(0, 4),
-                  (QStringList{w->dcEfectos->FieldByName(QStringLiteral("Documento"))->DisplayLabel(),
-                               w->dcEfectos->FieldByName(QStringLiteral("Nombre"))->DisplayLabel(),
-                               w->dcEfectos->FieldByName(QStringLiteral("FechaVto"))->DisplayLabel(),
-                               w->dcEfectos->FieldByName(QStringLiteral("ImportePdte"))->DisplayLabel()}));
-        // Ticked and unticked again, then both.
-        Click(w, 1);
-        Click(w, 1);
-        EXPECT_TRUE(w->Grid()->SelectedRows().Count() == 0);
-        Click(w, 0);
-        Click(w, 1);
-        EXPECT_EQ(w->EfectosElegidos(), (QList<int>{2, 1}));
+        EXPECT_EQ(Listados(w), (QStringList{"F-2", "F-1", "F-7"}));
+        QStringList titulos;
+        QAbstractItemModel* m = w->gridQuery->model();
+        for (int c = 0; c < 4 && c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QStringList esperados;
+        for (const char* f : {"Documento", "Cuenta", "Nombre", "ImportePdte"})
+            esperados << w->dcEfectos->FieldByName(QString::fromLatin1(f))->DisplayLabel();
+        EXPECT_EQ(titulos, esperados);
+        EXPECT_EQ(w->actConforme->text(), QStringLiteral("Conforme"));
+        EXPECT_EQ(w->actConforme->shortcut(), QKeySequence(QStringLiteral("F4")));
+        // Nothing ticked: nothing done, the window stays.
+        w->actConforme->trigger();
+        QTest::keyClick(w->gridQuery, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->isVisible());
+        // Ticked and unticked again, then three.
+        Marcar(w, 1);
+        Marcar(w, 1);
+        EXPECT_TRUE(w->EfectosElegidos().isEmpty());
+        Marcar(w, 0);
+        Marcar(w, 1);
+        Marcar(w, 2);
+        EXPECT_EQ(w->EfectosElegidos(), (QList<int>{2, 1, 7}));
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
         QApplication::processEvents();
         Screenshot(QStringLiteral("ca642c_seleccion"));
-        const QImage shot = KxCheckedShot(w);
-        EXPECT_EQ(KxCellsShownProblems(shot, w, w->Grid(), {0, 1}, {0, 1, 2, 3}), QString());
-        ok = w->findChild<QMenu*>(QStringLiteral("OkMenuItem"));
-        if (!ok) {
-            ADD_FAILURE() << "no OK menu";
-            w->close();
-            return;
-        }
-        EXPECT_EQ(ok->title().trimmed(), QStringLiteral("OK"));
-        ok->menuAction()->trigger();
+        w->actConforme->trigger();
     });
-    EXPECT_EQ(w->ShowModuleModal(), 1);
+    const int resultado = w->ShowModuleModal();
+    EXPECT_EQ(resultado, 1);
     FreeModule(w);
-    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Cuenta, Signo, Importe, Concepto, Documento, Efecto FROM ZEVAsientosLin "
-                                  "ORDER BY Linea")),
-              (QStringList{"10000|62600001|D|10|GASTOS|<null>|<null>",
-                           "20000|43000001|H|121.5|COBRO FACTURA VTO: 05-03-26|F-2|2",
-                           "30000|43000001|H|60.25|COBRO FACTURA VTO: 20-04-26|F-1|1",
-                           "40000|<null>|D|181.75|Cliente 1|VARIOS|<null>"}));
-    EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, Cancelado, Estado, FechaCobroPago FROM Efectos WHERE Numero IN (1, 2, 3) "
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Cuenta, CuentaError, Signo, Importe, Concepto, Documento, Efecto, Modelo "
+                                  "FROM ZEVAsientosLin ORDER BY Linea")),
+              (QStringList{"10000|62600001|<null>|D|10|GASTOS|<null>|<null>|<null>",
+                           "20000|43000001|<null>|H|121.5|COBRO FACTURA VTO: 05-03-26|F-2|2|3",
+                           "30000|43000001|<null>|H|60.25|COBRO FACTURA VTO: 20-04-26|F-1|1|3",
+                           "40000|<null>|43000099|H|7.5|COBRO FACTURA VTO: 01-05-26|F-7|7|3",
+                           "50000|<null>|<null>|D|189.25|Cliente 7|VARIOS|<null>|3"}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, Cancelado, Estado, FechaCobroPago FROM Efectos WHERE Numero IN (1, 2, 3, 7) "
                                   "ORDER BY Numero")),
-              (QStringList{"1|1|3|10-03-2026", "2|1|3|10-03-2026", "3|0|1|<null>"}));
+              (QStringList{"1|1|3|10-03-2026", "2|1|3|10-03-2026", "3|0|1|<null>", "7|1|3|10-03-2026"}));
 }
 
 TEST_F(BillWindows, TheBillsOfALinesAccountByFilterWithTheirColumns)
@@ -257,7 +306,11 @@ TEST_F(BillWindows, ANewBillTakesTheAccountsAndTheLinesData)
             EXPECT_EQ(w->actNuevo->shortcut(), QKeySequence(QStringLiteral("F6")));
             w->actNuevo->trigger();
             EXPECT_EQ(w->dcEfectos->GetState(), TDataSetState::Insert);
-            if (w->dcEfectos->GetState() == TDataSetState::Insert) w->dcEfectos->Post();
+            // The due date, which a bill needs, as the user gives it.
+            if (w->dcEfectos->GetState() == TDataSetState::Insert) {
+                w->dcEfectos->FieldByName(QStringLiteral("FechaVto"))->SetAsDateTime(QDateTime(QDate(2026, 4, 10), QTime(0, 0)));
+                w->dcEfectos->Post();
+            }
             w->close();
         });
         w->MostrarParaCuenta(QString::fromLatin1(c.cuenta), QStringLiteral("A-77"), *Money::FromSqlText(QStringLiteral("45.30")),

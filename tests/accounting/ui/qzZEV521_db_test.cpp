@@ -618,7 +618,7 @@ TEST_F(EntryWindow, TheRulesOpenTheBillsWindows)
                         .arg(s->AsientoNumero)
                         .arg(s->Modelo)
                         .arg(s->Link().InputValue.ToString())
-                        .arg(s->dcEfectos->Query()->RecordCount());
+                        .arg(s->gridQuery->DataSet() ? s->gridQuery->DataSet()->RecordCount() : -1);
         s->close();
     });
     EXPECT_FALSE(w->Edicion->SeleccionarEfectos(TSeleccionEfectos{QStringLiteral("TqzCA642C"), 2024, 15, 3, QStringLiteral("43000001")}));

@@ -14,11 +14,14 @@
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxModulesXML.h"
 #include "support/ui/kxTestShots.h"
+#include "masters/ui/qzGN039B.h"
 #include "treasury/ui/qzCA003.h"
+#include "treasury/ui/qzCA003M.h"
 #include "treasury/ui/qzCA400Base.h"
 #include "treasury/ui/qzCA401.h"
 
 #include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace app;
@@ -117,6 +120,105 @@ TEST_F(BanksMenu, ABankIsCreatedAndABillFoundThroughTheMenus)
     ASSERT_NE(dynamic_cast<treasury::TqzCA601*>(efecto), nullptr) << J(messages);
     EXPECT_EQ(Muestra(efecto, QStringLiteral("Numero")), QStringLiteral("2"));
     EXPECT_EQ(Muestra(efecto, QStringLiteral("Nombre")), QStringLiteral("BAR PEPE"));
+}
+
+// The bank card's checks as a user meets them, through the menus, keys and
+// clicks only: a wrong tax identifier asks "Valor Incorrecto" and a right
+// one (B12345674, its control worked out by hand) asks nothing; a postcode
+// of one town fills town, province and country, one of two towns (of two
+// countries) opens the postcode finder, whose second row (a click, F4)
+// fills town and province, the country already given staying; "Movimientos
+// Banco" lists the bank's statement movements (not another bank's); a
+// ledger account typed that is no sub-account asks "Valor Incorrecto", and
+// with it kept "Extracto" and "Movimientos Banco" say "La cuenta contable no
+// es correcta" and open nothing.
+TEST_F(BanksMenu, TheBankCardChecksItsIdentifierPostcodeAndAccount)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Exec(QStringLiteral("DELETE FROM CodigosPostales WHERE Codigo IN ('28997', '28998')"));
+    Exec(QStringLiteral("INSERT INTO CodigosPostales (Pais, Codigo, Poblacion, Estado) VALUES ('ES', '28997', 'Villauna', 'Madrid'), "
+                        "('ES', '28998', 'Villados Norte', 'Madrid'), ('PT', '28998', 'Villados Sur', 'Lisboa')"));
+    for (const auto& [banco, dia, importe] : {std::tuple{"7", 3, "100"}, std::tuple{"7", 5, "30"}, std::tuple{"8", 4, "55"}})
+        Exec(QStringLiteral("INSERT INTO BancosMovimientos (Empresa, Banco, FechaOperacion, SignoOperacion, ImporteOperacion, "
+                            "ConceptoComun) VALUES (%1, '%2', %3, 'D', %4, 'MOV %2-%5')")
+                 .arg(e)
+                 .arg(QString::fromLatin1(banco), Fecha(QDate(2026, 3, dia)), QString::fromLatin1(importe))
+                 .arg(dia));
+    messages.clear();
+
+    auto* w = dynamic_cast<treasury::TqzCA003*>(Menu(form.get(), QStringLiteral("Cartera"), QStringLiteral("Bancos"), QStringLiteral("Entrar")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    Tecla(Qt::Key_F6);
+    Escribir(w, QStringLiteral("Codigo"), QStringLiteral("7"));
+    Escribir(w, QStringLiteral("Nombre"), QStringLiteral("BANCO SIETE"));
+    Escribir(w, QStringLiteral("NIF"), QStringLiteral("B12345670"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("NIF: Valor Incorrecto")});
+    Escribir(w, QStringLiteral("NIF"), QStringLiteral("B-1234567-4"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("NIF: Valor Incorrecto")});
+    EXPECT_EQ(Muestra(w, QStringLiteral("NIF")), QStringLiteral("B12345674"));
+
+    Escribir(w, QStringLiteral("CPostal"), QStringLiteral("28997"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("Poblacion")), QStringLiteral("Villauna"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("Estado")), QStringLiteral("Madrid"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("Pais")), QStringLiteral("ES"));
+    QStringList ofrecidas;
+    KxWhenShown<masters::TqzGN039B>(form.get(), [&](masters::TqzGN039B* f) {
+        EXPECT_TRUE(Esperar([f] { return DelanteConTeclado(f); }, 10000));
+        QTableWidget* g = f->Grid();
+        for (int r = 0; r < g->rowCount(); ++r) ofrecidas << g->item(r, 1)->text();
+        if (g->rowCount() < 2) {
+            Tecla(Qt::Key_Escape);
+            return;
+        }
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualItemRect(g->item(1, 0)).center());
+        Tecla(Qt::Key_F4);
+    });
+    Escribir(w, QStringLiteral("CPostal"), QStringLiteral("28998"));
+    QTest::qWait(100);
+    EXPECT_EQ(ofrecidas.size(), 2) << J(ofrecidas);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Poblacion")), ofrecidas.value(1)) << J(ofrecidas);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Estado")), ofrecidas.value(1) == QStringLiteral("Villados Sur") ? QStringLiteral("Lisboa")
+                                                                                                          : QStringLiteral("Madrid"));
+    ActivarVentana(form.get(), w);
+    Tecla(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NIF, CPostal, Poblacion, Pais, CuentaContable FROM Bancos WHERE Empresa = %1 AND Codigo = '7'").arg(e)),
+              QStringList{QStringLiteral("B12345674|28998|%1|ES|57200007").arg(ofrecidas.value(1))})
+        << J(messages);
+
+    // The bank's movements, by date.
+    MenuVentana(w, QStringLiteral("Movimientos Banco"));
+    QWidget* lista = nullptr;
+    Esperar([&] { return (lista = Activa(form.get())) && dynamic_cast<treasury::TqzCA003M*>(lista); });
+    ASSERT_NE(dynamic_cast<treasury::TqzCA003M*>(lista), nullptr) << J(messages);
+    TkxBaseDBGrid* g = nullptr;
+    Esperar([&] { return (g = Rejilla(lista)) != nullptr; });
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(KxFilasRejilla(g, {QStringLiteral("Concepto Común"), QStringLiteral("Importe")}), (QStringList{QStringLiteral("MOV 7-3|100,00"), QStringLiteral("MOV 7-5|30,00")}));
+    KxSaveShot(lista, "ca003m_walk_movimientos.png");
+    CerrarVentana(form.get(), lista);
+
+    // A ledger account typed that is no sub-account: "Valor Incorrecto",
+    // kept as the user answers; saved.
+    ActivarVentana(form.get(), w);
+    messages.clear();
+    Escribir(w, QStringLiteral("CuentaContable"), QStringLiteral("5720"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Cuenta Contable: Valor Incorrecto")});
+    Tecla(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CuentaContable FROM Bancos WHERE Empresa = %1 AND Codigo = '7'").arg(e)),
+              QStringList{QStringLiteral("5720")})
+        << J(messages);
+    for (const char* accion : {"Extracto", "Movimientos Banco"}) {
+        SCOPED_TRACE(accion);
+        messages.clear();
+        const int ventanas = form->MdiArea()->subWindowList().size();
+        MenuVentana(w, QString::fromLatin1(accion));
+        QTest::qWait(100);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("La cuenta contable no es correcta")});
+        EXPECT_EQ(form->MdiArea()->subWindowList().size(), ventanas);
+    }
+    CerrarVentana(form.get(), w);
 }
 
 // The bank card's design as the program ships it: the file is the design

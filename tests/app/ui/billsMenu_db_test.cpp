@@ -6,20 +6,27 @@
 // collects the bill and shows the entry posted; "Impagado" asks the date,
 // bank and expenses (5,00 charged to the customer), returns the bill
 // unpaid, shows that entry and loads the new bill; "Imprimir" ends in the
-// factory's message, the receipt window being a later one. The pictures of the
+// factory's message, the receipt window being a later one; "Cartera >
+// Cobros > Buscar" finds the new bill by its amount. A bill to pay is paid
+// with F9, and one settled without an entry, found with "Cartera > Pagos >
+// Buscar", goes back to pending with F9 and "Si". The pictures of the
 // window and of both dialogs are checked and saved. The windows' shipped
 // designs are the data files data/designs/CA401.xml and CA601.xml
 // (KX_WRITE_DESIGNS=1 writes them there).
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "accounting/ui/qzZEV521.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxModulesXML.h"
+#include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxDSheet.h"
 #include "support/ui/kxTestShots.h"
 #include "treasury/ui/qzCA401.h"
 #include "treasury/ui/qzCA401D.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 using namespace app;
@@ -121,6 +128,30 @@ protected:
                         .arg(numero)
                         .arg(Fecha(pago), dialect.DateTimeLiteral(cancel)));
     }
+    // "Cartera > <entrada> > Buscar", the text typed in its search box;
+    // waits for the grid to show the rows expected (document, name,
+    // amount), saves its picture when named, and Enter opens the bill: the
+    // bill window in front.
+    QWidget* Buscar(const char* entrada, const QString& texto, const QStringList& esperadas, const char* foto = nullptr)
+    {
+        QWidget* b = Menu(form.get(), QStringLiteral("Cartera"), QString::fromLatin1(entrada), QStringLiteral("Buscar"));
+        if (!b) {
+            ADD_FAILURE() << "no finder " << entrada << J(messages);
+            return nullptr;
+        }
+        Esperar([b] { return DelanteConTeclado(b); });
+        kxpaseo::Teclear(texto);
+        TkxBaseDBGrid* g = nullptr;
+        const QStringList titulos{QStringLiteral("Documento"), QStringLiteral("Nombre"), QStringLiteral("ImportePdte")};
+        Esperar([&] { return (g = Rejilla(b)) && KxFilasRejilla(g, titulos) == esperadas; });
+        EXPECT_EQ(g ? KxFilasRejilla(g, titulos) : QStringList(), esperadas) << J(messages);
+        if (foto && g) KxSaveCheckedShot(b, KxTestFilePath(QString::fromLatin1(foto)), esperadas.first().split(u'|'));
+        Tecla(Qt::Key_Return);
+        QWidget* efecto = nullptr;
+        Esperar([&] { return (efecto = Activa(form.get())) && efecto != b && dynamic_cast<treasury::TqzCA401*>(efecto); });
+        CerrarVentana(form.get(), b);
+        return dynamic_cast<treasury::TqzCA401*>(efecto) ? efecto : nullptr;
+    }
     QStringList Lineas(const QString& numero)
     {
         return Rows(QStringLiteral("SELECT Cuenta, Signo, Importe FROM ZEVAsientosLin WHERE Empresa = %1 AND Ejercicio = 2026 "
@@ -219,6 +250,15 @@ TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
     MenuVentana(w, QStringLiteral("Imprimir"));
     Esperar([&] { return !messages.isEmpty(); });
     EXPECT_EQ(J(messages), "No se encontró la Clase TqzCA621");
+
+    // 5. The new bill found: "Cartera > Cobros > Buscar", its amount
+    // "126" typed (the bill returned, of 121,00, is not listed); Enter
+    // opens it.
+    CerrarVentana(form.get(), w);
+    QWidget* encontrado = Buscar("Cobros", QStringLiteral("126"), {QStringLiteral("F-1|CLIENTE UNO|126,00")}, "ca602_walk_nuevo.png");
+    ASSERT_NE(encontrado, nullptr) << J(messages);
+    EXPECT_EQ(Muestra(encontrado, QStringLiteral("Numero")), nuevo);
+    EXPECT_EQ(Muestra(encontrado, QStringLiteral("ImportePdte")), QStringLiteral("126,00"));
 }
 
 // A bill to pay typed in "Cartera > Pagos > Entrar" and paid with F9
@@ -261,6 +301,51 @@ TEST_F(BillsMenu, ABillToPayIsPaidThroughTheMenus)
     EXPECT_EQ(J(messages), "Efecto Cobrado/Pagado. Si desea Anular el Cobro o el Pago del efecto debera borrar el asiento "
                            "vinculado. ¿Desea ver el Asiento?");
     EXPECT_EQ(J(Liquidado(numero, QDate(2026, 3, 16), QDateTime(QDate(2026, 3, 10), QTime(10, 0)))), J(pagado));
+    CerrarVentana(form.get(), w);
+
+    // A bill to pay settled without an entry, found with "Cartera > Pagos >
+    // Buscar" ("C-2", Enter), back to pending: F9 ("Descancelar") asks,
+    // "Si" clicked and "Aceptar".
+    Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cuenta, Nombre, Documento, NumeroVto, ImporteInicial, ImportePdte, "
+                        "FechaFra, FechaVto, FechaCancel, Cancelado, Estado, Situacion) VALUES (%1, 900, 1, '40000001', 'PROVEEDOR UNO', "
+                        "'C-2', 1, 30, 30, %2, %2, %2, 1, 1, 0)")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 3, 2))));
+    auto* p = dynamic_cast<treasury::TqzCA401*>(Buscar("Pagos", QStringLiteral("C-2"), {QStringLiteral("C-2|PROVEEDOR UNO|30,00")}));
+    ASSERT_NE(p, nullptr) << J(messages);
+    EXPECT_EQ(Muestra(p, QStringLiteral("Numero")), QStringLiteral("900"));
+    EXPECT_EQ(Muestra(p, QStringLiteral("Documento")), QStringLiteral("C-2"));
+    EXPECT_EQ(p->actLiquidar->text(), QStringLiteral("Descancelar"));
+    // The program's options dialog on screen, as the program shows it (the
+    // walk's message boxes stay answered as Enter would).
+    const TkxMessagePresenter mensajes = SetMessagePresenter(nullptr);
+    InstallWidgetMessagePresenter();
+    SetMessagePresenter(mensajes);
+    QString pregunta;
+    Cuando<QDialog>(
+        form.get(), [](QDialog* d) { return d->findChild<QRadioButton*>(QStringLiteral("rbt1")) != nullptr; },
+        [&](QDialog* d) {
+            if (auto* m = d->findChild<QLabel*>(QStringLiteral("Message"))) pregunta = m->text();
+            Esperar([d] { return DelanteConTeclado(d); });
+            QRadioButton* si = d->findChild<QRadioButton*>(QStringLiteral("rbt1"));
+            EXPECT_EQ(si->text().trimmed(), QStringLiteral("Si"));
+            Clic(si, QPoint(8, si->height() / 2));
+            EXPECT_TRUE(si->isChecked());
+            Clic(Boton(d, QStringLiteral("Aceptar")));
+            EXPECT_FALSE(d->isVisible());
+        });
+    ActivarVentana(form.get(), p);
+    Tecla(Qt::Key_F9);
+    Esperar([&] { return !pregunta.isEmpty(); });
+    QTest::qWait(50);
+    EXPECT_EQ(pregunta, QStringLiteral("Efecto Cancelado ¿Desea volverlo ha dejar como Pendiente?"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, Estado, CASE WHEN FechaCancel IS NULL THEN 0 ELSE 1 END FROM Efectos "
+                                  "WHERE Empresa = %1 AND Documento = 'C-2'")
+                       .arg(e)),
+              QStringList{QStringLiteral("0|1|0")})
+        << J(messages);
+    EXPECT_EQ(p->actLiquidar->text(), QStringLiteral("Pagar / Cancelar"));
+    SetOptionsPresenter(nullptr);
 }
 
 // The windows' designs as the program ships them: the file of each is the

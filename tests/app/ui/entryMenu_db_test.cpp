@@ -274,9 +274,9 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
     EXPECT_EQ(J(pendientes), "V-1|V-2") << J(messages);
 
     // 2. Cartera > Cancelar Cobros Pendientes...: on the new line it starts,
-    // the pending bills to collect; the first ticked with a double click,
-    // Enter; the bank account chosen for the line that closes it (a click
-    // on its row, Enter).
+    // the pending bills to collect; the first ticked with a click, F4
+    // ("Conforme"); the bank account chosen for the line that closes it (a
+    // click on its row, Enter).
     ALinea(0);
     QString seleccion, propuesta;
     QStringList listados;
@@ -286,7 +286,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
         seleccion = w->windowTitle();
         TkxBaseDBGrid* g = Rejilla(w, QStringLiteral("Documento"));
         listados = KxFilasRejilla(g, {QStringLiteral("Documento")});
-        DobleClicFila(g, QStringLiteral("Documento"), QStringLiteral("V-1"));
+        ClicFila(g, QStringLiteral("Documento"), QStringLiteral("V-1"));
         w->resize(900, 400);
         Foto(w, "entry_walk_seleccion_efectos.png");
         KxWhenShown<TqzZEV512C>(form.get(), [&](TqzZEV512C* b) {
@@ -306,7 +306,7 @@ TEST_F(EntryMenu, AnEntryIsTypedSettledPostedCopiedAndFoundThroughTheMenus)
                 b->close();
             }
         });
-        Tecla(Qt::Key_Return);
+        Tecla(Qt::Key_F4);
         if (w->isVisible()) {
             ADD_FAILURE() << "the selection stays open: " << J(messages);
             w->close();

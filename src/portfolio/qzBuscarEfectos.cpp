@@ -1,11 +1,12 @@
-#include "treasury/qzBuscarEfectos.h"
+#include "portfolio/qzBuscarEfectos.h"
 
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxQuery.h"
+#include "framework/data/kxSession.h"
 
 #include <QRegularExpression>
 
-namespace treasury {
+namespace portfolio {
 
 namespace {
 
@@ -88,4 +89,15 @@ bool FiltrarBuscarEfectos(TkxQueryMaker& q, const TBuscarEfectos& busqueda)
     return true;
 }
 
-} // namespace treasury
+void AbrirBuscarEfectos(TkxQueryMaker& q, const TBuscarEfectos& busqueda, bool avanzada)
+{
+    q.ResultFields.Add(kTabla, QStringLiteral("Numero"));
+    // The company as it is now, not when the window was made.
+    q.Company = CurrentCompany();
+    if (busqueda.ConVinculo || !avanzada) q.Filters.Clear();
+    if (!FiltrarBuscarEfectos(q, busqueda)) return;
+    q.Prepare();
+    q.Open();
+}
+
+} // namespace portfolio

@@ -18,7 +18,7 @@
 
 class TkxQueryMaker;
 
-namespace treasury {
+namespace portfolio {
 
 // The LIKE pattern of the simple search, with "\" as its escape character:
 // "ab cd" gives "%ab%cd%", "a%b*c" gives "%a\%b%c%". Empty for a blank text.
@@ -50,4 +50,11 @@ struct TBuscarEfectos {
 // the search is not to run (a link handed in empty).
 bool FiltrarBuscarEfectos(TkxQueryMaker& q, const TBuscarEfectos& busqueda);
 
-} // namespace treasury
+// A window's search of bills run on its query maker (its design already
+// copied in): the bill's number as the rows' key, the open company, the
+// maker's own filter rows kept only for an advanced search (`avanzada`)
+// without a link, the search's filters; prepared and opened unless the
+// search is not to run.
+void AbrirBuscarEfectos(TkxQueryMaker& q, const TBuscarEfectos& busqueda, bool avanzada);
+
+} // namespace portfolio
