@@ -111,7 +111,9 @@ void TpcEdicionTraspasos::LeerCentro(const QString& centro, bool obligatorio)
     if (centro.isEmpty()) return;
     const bool hallado = obligatorio ? m_centros->SelectByPKOrRaise(Variant(centro)) : m_centros->SelectByPK(Variant(centro));
     if (!hallado) return;
-    m_serieCentro = m_centros->FieldByName(QStringLiteral("Serie"))->AsInteger();
+    // A centre without series numbers its transfers in series 1 ("A").
+    const int serie = m_centros->FieldByName(QStringLiteral("Serie"))->AsInteger();
+    m_serieCentro = serie != 0 ? serie : 1;
     m_almacenCentro = m_centros->FieldByName(QStringLiteral("Almacen"))->AsString();
 }
 

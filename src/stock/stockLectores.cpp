@@ -360,6 +360,30 @@ QString ProductoLoteYFechaCaducidad(const QString& producto, const QString& lote
 
 int CopiasImpresion(int copias) { return copias < 1 || copias > 100 ? 1 : copias; }
 
+// ------------------------------------------------------------ the find text
+
+QString PatronBuscarTexto(const QString& texto)
+{
+    const QString limpio = texto.trimmed();
+    if (limpio.isEmpty()) return {};
+    QString r = QStringLiteral("%");
+    bool blanco = false;
+    for (const QChar c : limpio) {
+        if (c.isSpace() || c == u'*') {
+            if (!blanco) r += u'%';
+            blanco = true;
+            continue;
+        }
+        blanco = false;
+        if (c == u'\\' || c == u'%' || c == u'_') r += u'\\';
+        r += c;
+    }
+    // The trailing blanks were trimmed, so the text ends in a character of
+    // its own (an escaped "%" among them): any text after it.
+    if (!blanco) r += u'%';
+    return r;
+}
+
 // ------------------------------------------------------------ the reader's program
 
 namespace {

@@ -158,6 +158,13 @@ QString ProductoLoteYFechaCaducidad(const QString& producto, const QString& lote
 // The copies of a print: outside 1 to 100, one.
 int CopiasImpresion(int copias);
 
+// ===== the find windows' text ==============================================
+
+// The LIKE pattern of a search text: "\", "%" and "_" escaped with "\"
+// (they stand for themselves), "*" and every run of blanks any text, any
+// text before and after; empty for a blank text.
+QString PatronBuscarTexto(const QString& texto);
+
 // ===== the reader's download or loading program ============================
 
 // The program of this computer that a window runs (an absolute path to an

@@ -375,6 +375,18 @@ TEST(EtiquetasTraspaso, LabelsAreTheUnitsRoundedAndTheTextsTrimmed)
         EXPECT_EQ(CopiasImpresion(copias), esperadas) << copias;
 }
 
+// ------------------------------------------------------------ the find text
+
+TEST(BuscarTexto, WordsInTheirOrderAnywhereWithTheWildcardsEscaped)
+{
+    const struct {
+        const char* Texto;
+        const char* Patron;
+    } casos[] = {{"", ""},           {"   ", ""},          {"T1", "%T1%"},         {"camion  rojo", "%camion%rojo%"},
+                 {"a*b", "%a%b%"},   {"50%", "%50\\%%"},   {"A_1", "%A\\_1%"},     {"c:\\x", "%c:\\\\x%"}};
+    for (const auto& k : casos) EXPECT_EQ(PatronBuscarTexto(QString::fromLatin1(k.Texto)).toStdString(), std::string(k.Patron)) << k.Texto;
+}
+
 // ------------------------------------------------------------ the reader's program
 
 TEST(ProgramaLector, AProgramPastItsTimeIsEndedAndTold)
