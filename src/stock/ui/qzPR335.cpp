@@ -12,6 +12,7 @@
 #include "stock/pcEdicionDiariosMovProductos.h"
 #include "stock/pcEdicionTraspasos.h"
 #include "stock/ui/qzDiariosMovProductos.h"
+#include "stock/ui/qzPR335D.h"
 #include "stock/ui/qzVariantesDiario.h"
 
 #include <QAction>
@@ -264,7 +265,12 @@ void TqzPR335Base::Duplicar()
 {
     SaveData();
     if (Numero().isEmpty()) return;
-    Abrir(QStringLiteral("TqzPR335D"), Variant(Numero()), true);
+    {
+        auto* w = CrearVentana<TqzPR335D>(this);
+        TModalTraspaso liberar{w};
+        w->SetNumero(Numero());
+        w->ShowModuleModal();
+    }
     ReloadData();
 }
 
@@ -277,7 +283,12 @@ void TqzPR335Base::CrearEntrada()
         !ConfirmYesNo(QStringLiteral("Este Traspaso ya se exporto a la Entrada: ") + destino + QString::fromUtf8(". ¿Desea continuar?"),
                       QString(), 1))
         return;
-    Abrir(QStringLiteral("TqzPR335EX"), Variant(Numero()), true);
+    {
+        auto* w = CrearVentana<TqzPR335EX>(this);
+        TModalTraspaso liberar{w};
+        w->SetNumero(Numero());
+        w->ShowModuleModal();
+    }
     ReloadData();
 }
 

@@ -19,6 +19,8 @@
 #include "masters/qzParametrosEmpresa.h"
 #include "stock/ui/qzPR335.h"
 #include "stock/ui/qzPR335B.h"
+#include "stock/ui/qzPR335D.h"
+#include "framework/windows/kxDSheet.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QLineEdit>
@@ -169,9 +171,72 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
     EXPECT_EQ(J(messages), "¿Confirma el Retroceso del Traspaso?");
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM TraspasosProductosCab WHERE Empresa = %1 AND Numero = '%2'").arg(e).arg(numero)).value(0),
               QStringLiteral("0"));
-    // Esc leaves the lines' grid, Esc again closes the window.
-    EXPECT_TRUE(CerrarConEsc(w));
     EXPECT_EQ(J(messages), "¿Confirma el Retroceso del Traspaso?");
+
+    // "Traspaso > Crear como Entrada a otra Empresa", "Empresa Destino" left
+    // at 0 (this company), "Aceptar": an "Entrada Directa" journal of the
+    // lines into NORTE, told, and the transfer naming it.
+    QString tituloEntrada;
+    KxWhenShown<stock::TqzPR335EX>(form.get(), [&](stock::TqzPR335EX* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        tituloEntrada = d->Title();
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("pr335ex_walk_entrada.png")), {QStringLiteral("Empresa Destino")});
+        Clic(Boton(d, QStringLiteral("Aceptar")));
+        if (d->isVisible()) d->close();
+    });
+    messages.clear();
+    MenuVentana(w, QStringLiteral("Crear como Entrada a otra Empresa"));
+    QTest::qWait(100);
+    EXPECT_EQ(tituloEntrada, QStringLiteral("Generar Entrada a otra Empresa"));
+    const QStringList diario =
+        Rows(QStringLiteral("SELECT Numero, DocumentoExterno FROM DiarioMovProductosCab WHERE Empresa = %1").arg(e)).value(0).split(u'|');
+    ASSERT_EQ(diario.size(), 2) << J(messages);
+    EXPECT_EQ(diario[1], numero);
+    EXPECT_EQ(J(messages), ("Se ha creado la Entrada Directa: " + diario[0] + " en la empresa " + QString::number(e)).toStdString());
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Linea, Tipo, Producto, Almacen, Cantidad FROM DiarioMovProductosLin WHERE Empresa = %1 "
+                                    "ORDER BY Linea")
+                         .arg(e))),
+              "10000|0|P1|NORTE|4|20000|0|12345|NORTE|1.234");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DestinoNumDoc FROM TraspasosProductosCab WHERE Numero = '%1'").arg(numero)).value(0), diario[0]);
+
+    // "Traspaso > Duplicar" to tomorrow: the copy opens in its own window.
+    QString tituloDuplicar;
+    KxWhenShown<stock::TqzPR335D>(form.get(), [&](stock::TqzPR335D* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        tituloDuplicar = d->Title();
+        TkxDataSheet* hoja = nullptr;
+        if (TkxDataSheetNode* fila = FilaTitulada(d, QStringLiteral("Nueva Fecha"), &hoja)) EscribirFila(hoja, fila, QStringLiteral("11-03-2026"));
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("pr335d_walk_duplicar.png")), {QStringLiteral("11-03-2026")});
+        Clic(Boton(d, QStringLiteral("Aceptar")));
+        if (d->isVisible()) d->close();
+    });
+    MenuVentana(w, QStringLiteral("Duplicar"));
+    stock::TqzPR335* copia = nullptr;
+    // The copy's window, opened beside the transfer's.
+    Esperar(
+        [&] {
+            for (QWidget* v : QApplication::allWidgets())
+                if (auto* t = dynamic_cast<stock::TqzPR335*>(v); t && t != w && t->isVisible()) copia = t;
+            return copia != nullptr;
+        },
+        20000);
+    EXPECT_EQ(tituloDuplicar, QStringLiteral("Duplicar Traspaso"));
+    // The transfer had gone to the journal: the copy asked first.
+    EXPECT_TRUE(messages.join(u'|').contains(QString::fromUtf8("¿Desea volverlo a Duplicar?"))) << J(messages);
+    ASSERT_TRUE(copia && copia != w) << J(messages);
+    ActivarVentana(form.get(), copia);
+    const QString nuevo = copia->Numero();
+    EXPECT_NE(nuevo, numero);
+    EXPECT_EQ(Muestra(copia, QStringLiteral("Fecha")), QStringLiteral("11-03-2026"));
+    EXPECT_EQ(J(Lineas(nuevo, "Linea, Producto, Cantidad")), "10000|P1|4|20000|12345|1.234");
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT OrigenNumDoc, DestinoNumDoc FROM TraspasosProductosCab WHERE Numero = '%1'").arg(nuevo))),
+              (numero + QStringLiteral("|<null>")).toStdString());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DestinoNumDoc FROM TraspasosProductosCab WHERE Numero = '%1'").arg(numero)).value(0), nuevo);
+    EXPECT_TRUE(CerrarConEsc(copia));
+
+    // Esc leaves the lines' grid, Esc again closes the window.
+    ActivarVentana(form.get(), w);
+    EXPECT_TRUE(CerrarConEsc(w));
 
     // "Almacén > Traspasos > Buscar": two words of the comment in order.
     QWidget* b = Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Traspasos"), QStringLiteral("Buscar"));
@@ -181,8 +246,9 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
     TkxBaseDBGrid* g = nullptr;
     Esperar([&] { return (g = Rejilla(b)) && g->model() && g->model()->rowCount() > 0; });
     ASSERT_NE(g, nullptr);
+    // Both, the copy (of tomorrow) first.
     EXPECT_EQ(J(KxFilasRejilla(g, {QString::fromUtf8("Número"), QStringLiteral("Comentario")})),
-              (numero + QStringLiteral("|Camion del lunes")).toStdString());
+              (nuevo + QStringLiteral("|Camion del lunes|") + numero + QStringLiteral("|Camion del lunes")).toStdString());
     KxSaveCheckedShot(b, KxTestFilePath(QStringLiteral("pr335b_walk_buscar.png")), {numero});
     // (The find window stays open behind the next one.)
 
@@ -203,9 +269,9 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
     });
     Tecla(Qt::Key_B, Qt::ControlModifier);
     QTest::qWait(100);
-    EXPECT_EQ(J(pendientes), numero.toStdString()) << J(messages);
-    EXPECT_EQ(p->Numero(), numero);
-    KxSaveCheckedShot(p, KxTestFilePath(QStringLiteral("pr337_walk_preparar.png")), {QStringLiteral("Tornillos"), numero});
+    EXPECT_EQ(J(pendientes), (nuevo + u'|' + numero).toStdString()) << J(messages);
+    EXPECT_EQ(p->Numero(), nuevo);
+    KxSaveCheckedShot(p, KxTestFilePath(QStringLiteral("pr337_walk_preparar.png")), {QStringLiteral("Tornillos"), nuevo});
     EXPECT_EQ(Muestra(p, QStringLiteral("Estado")), QString::fromUtf8("Edición"));
 }
 
