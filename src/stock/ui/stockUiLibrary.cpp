@@ -13,6 +13,7 @@
 #include "stock/ui/qzPR320R.h"
 #include "stock/ui/qzPR335.h"
 #include "stock/ui/qzPR335B.h"
+#include "stock/ui/qzPR905.h"
 
 namespace stock {
 
@@ -35,6 +36,8 @@ void Register()
     RegisterModuleClass<TqzPR335>();
     RegisterModuleClass<TqzPR337>();
     RegisterModuleClass<TqzPR335B>();
+    // The product list for the hand-held reader.
+    RegisterModuleClass<TqzPR905>();
 }
 
 } // namespace

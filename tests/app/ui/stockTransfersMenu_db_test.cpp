@@ -21,8 +21,11 @@
 #include "stock/ui/qzPR335B.h"
 #include "stock/ui/qzPR335D.h"
 #include "framework/windows/kxDSheet.h"
+#include "support/kxTestCertificate.h"
 #include "support/ui/kxTestShots.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QMdiSubWindow>
@@ -275,4 +278,39 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
     EXPECT_EQ(Muestra(p, QStringLiteral("Estado")), QString::fromUtf8("Edición"));
 }
 
+// "Almacén > Utilidades > Exportar al Lector EAN": the file typed in
+// "Fichero Datos", "Aceptar": one line a product in code order, the barcode
+// (or the code) in 15 columns and the name, in Windows-1252 (read back by
+// iconv); no loading program set, none is run.
+TEST_F(StockTransfersMenu, TheProductListForTheReader)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Productos({{"P1", "Tornillos", "Normal", "1"}, {"P2", "Nuevo", "Normal", "1"}});
+    Exec(QStringLiteral("UPDATE Productos SET CodBarras = '8412345000270' WHERE Empresa = %1 AND Codigo = 'P1'").arg(e));
+    Exec(QString::fromUtf8("UPDATE Productos SET Nombre = 'Año nuevo' WHERE Empresa = %1 AND Codigo = 'P2'").arg(e));
+    const QString fichero = KxTestFilePath(QStringLiteral("pr905_walk_productos.txt"));
+    QFile::remove(fichero);
+    QWidget* v = Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Utilidades"), QStringLiteral("Exportar al Lector EAN"));
+    ASSERT_NE(v, nullptr) << J(messages);
+    Esperar([v] { return DelanteConTeclado(v); });
+    TkxDataSheet* hoja = nullptr;
+    TkxDataSheetNode* fila = FilaTitulada(v, QStringLiteral("Fichero Datos"), &hoja);
+    ASSERT_NE(fila, nullptr);
+    EscribirFila(hoja, fila, fichero);
+    KxSaveCheckedShot(v, KxTestFilePath(QStringLiteral("pr905_walk_exportar.png")), {QStringLiteral("Programa Lector")});
+    Clic(Boton(v, QStringLiteral("Aceptar")));
+    Esperar([&] { return QFileInfo::exists(fichero); });
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << J(messages);
+    const QByteArray bytes = f.readAll();
+    const TkxToolRun texto = KxRunTool(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("WINDOWS-1252"), QStringLiteral("-t"),
+                                                                   QStringLiteral("UTF-8"), fichero});
+    EXPECT_EQ(texto.Output.toStdString(), "8412345000270  Tornillos\r\nP2             Año nuevo\r\n");
+    // "ñ" is one byte: 15 + 9 characters of the name + CR LF.
+    EXPECT_EQ(bytes.split('\n').value(1).size(), 15 + 9 + 1);
+}
+
 } // namespace
+
