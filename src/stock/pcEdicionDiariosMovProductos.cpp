@@ -25,6 +25,7 @@
 #include "stock/qmProductos.h"
 #include "stock/qmStock.h"
 #include "stock/qzStock.h"
+#include "stock/stockLineas.h"
 
 namespace stock {
 
@@ -318,24 +319,8 @@ QList<TItemMenuDiario> TpcEdicionDiariosMovProductos::MenuLote()
 
 QList<TItemMenuDiario> TpcEdicionDiariosMovProductos::MenuProducto()
 {
-    auto producto = [this] { return LinCampo("Producto")->Value(); };
-    return {
-        {QStringLiteral("Ficha"), QString(), [this, producto] { Abrir(QStringLiteral("TqzPR002"), producto(), false); }},
-        {QStringLiteral("Explorar"), QString(),
-         [this, producto] {
-             Abrir(QStringLiteral("TqzPR011"), VarArrayOf({producto(), LinCampo("Almacen")->Value(), LinCampo("NumeroSerie")->Value()}),
-                   false);
-         }},
-        {QStringLiteral("Extracto"), QStringLiteral("F3"),
-         [this, producto] {
-             Abrir(QStringLiteral("TqzPR030"),
-                   VarArrayOf({producto(), LinCampo("Almacen")->Value(), LinCampo("NumeroSerie")->Value(),
-                               LinCampo("FechaCaducidad")->Value()}),
-                   true);
-         }},
-        {QStringLiteral("Stocks"), QString(), [this, producto] { Abrir(QStringLiteral("TqzPR032"), producto(), true); }},
-        {QString::fromUtf8("Histórico"), QString(), [this, producto] { Abrir(QStringLiteral("TqzPR002H"), producto(), false); }},
-    };
+    return MenuProductoLinea([this](const QString& clase, const Variant& valor, bool modal) { Abrir(clase, valor, modal); },
+                             LinCampo("Producto"), LinCampo("Almacen"), LinCampo("NumeroSerie"), LinCampo("FechaCaducidad"));
 }
 
 QList<TItemMenuDiario> TpcEdicionDiariosMovProductos::MenuCantidades()

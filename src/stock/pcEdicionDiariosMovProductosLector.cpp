@@ -21,37 +21,13 @@
 #include "stock/dmMovimientos.h"
 #include "stock/qmStock.h"
 #include "stock/qzStock.h"
+#include "stock/stockLineas.h"
 
 #include <algorithm>
 
 namespace stock {
 
 namespace {
-
-// A company weight barcode read: the product code after the prefix and
-// the weight after it, the separator before the digit at the decimal
-// position.
-struct TCodigoPesoDiario {
-    QString Producto;
-    Money Peso;
-};
-
-TCodigoPesoDiario diarioLeerCodigoPeso(const QString& codigo)
-{
-    const masters::TqzRegistroEmpresaActiva& empresa = masters::RegistroEmpresaActiva();
-    const int prefijo = static_cast<int>(empresa.EANPesoDigitosPrefijo.size());
-    const int largoCodigo = std::max<int>(0, empresa.EANPesoCodigoLong);
-    const QString peso = codigo.mid(prefijo + largoCodigo, std::max<int>(0, empresa.EANPesoPesoLong));
-    const int enteros = std::clamp<int>(empresa.EANPesoPesoPosDecimales - 1, 0, static_cast<int>(peso.size()));
-    const QString entera = peso.left(enteros);
-    const QString decimales = peso.mid(enteros);
-    TCodigoPesoDiario r;
-    r.Producto = codigo.mid(prefijo, largoCodigo);
-    r.Peso = Money::FromSqlText(QStringLiteral("%1.%2").arg(entera.isEmpty() ? QStringLiteral("0") : entera,
-                                                            decimales.isEmpty() ? QStringLiteral("0") : decimales))
-                 .value_or(Money());
-    return r;
-}
 
 class TMasivoDiario {
 public:
@@ -82,24 +58,10 @@ private:
 
 void TpcEdicionDiariosMovProductos::TextoProducto(TField* campo, const QString& texto)
 {
-    if (!m_rellenandoEAN) {
-        const QString lector = masters::RegistroEmpresaActiva().TPVCharLectorOptico;
-        if (!lector.isEmpty() && !texto.isEmpty() && texto.at(0) == lector.at(0)) {
-            const QString codigo = texto.mid(1, 20);
-            if (!BuscarEAN()->Buscar(codigo))
-                RaiseStopFmt(QString::fromUtf8("No existe ningun Producto con el Código de Barras: %s"), {Variant(codigo)});
-            RellenarDesdeEAN();
-            return;
-        }
-        const QString codigo = texto.trimmed();
-        if (IsValidEAN(codigo)) {
-            if (IsCompanyEan13(codigo)) RellenarDesdeEANPeso(codigo);
-            if (BuscarEAN()->Buscar(codigo)) {
-                RellenarDesdeEAN();
-                return;
-            }
-        }
-    }
+    if (!m_rellenandoEAN &&
+        TextoProductoLinea(texto, *BuscarEAN(), [this] { RellenarDesdeEAN(); },
+                           [this](const QString& codigo) { RellenarDesdeEANPeso(codigo); }))
+        return;
     campo->SetAsString(texto);
 }
 
@@ -125,7 +87,7 @@ void TpcEdicionDiariosMovProductos::RellenarDesdeEAN()
 // A weight barcode stores its line and starts the next one.
 void TpcEdicionDiariosMovProductos::RellenarDesdeEANPeso(const QString& codigo)
 {
-    const TCodigoPesoDiario leido = diarioLeerCodigoPeso(codigo);
+    const TCodigoPeso leido = LeerCodigoPeso(codigo);
     m_rellenandoEAN = true;
     try {
         LinCampo("Producto")->SetAsString(leido.Producto);
@@ -189,28 +151,7 @@ void TpcEdicionDiariosMovProductos::SelectVariantes()
         !ElegirVariantes(producto, LinCampo("Atributo1")->AsString(), LinCampo("Atributo2")->AsString(),
                          LinCampo("Atributo3")->AsString(), LinCampo("Cantidad")->AsCurrency(), variantes))
         return;
-    int escritas = 0;
-    m_lin->DisableControls();
-    try {
-        for (const TVarianteDiario& v : variantes) {
-            if (v.Cantidad.IsZero()) continue;
-            if (!Editando(m_lin->DataSet())) m_lin->Append();
-            if (LinCampo("Producto")->AsString().compare(producto, Qt::CaseInsensitive) != 0)
-                LinCampo("Producto")->SetAsString(producto);
-            LinCampo("Atributo1")->SetAsString(v.Atributo1);
-            LinCampo("Atributo2")->SetAsString(v.Atributo2);
-            LinCampo("Atributo3")->SetAsString(v.Atributo3);
-            LinCampo(m_diario == 1 ? "UnidStockFisico" : "Cantidad")->SetAsCurrency(v.Cantidad);
-            m_lin->Post();
-            ++escritas;
-        }
-    } catch (...) {
-        m_lin->EnableControls();
-        throw;
-    }
-    m_lin->EnableControls();
-    if (escritas == 0) return;
-    m_lin->Append();
+    if (EscribirVariantes(*m_lin, producto, variantes, m_diario == 1 ? "UnidStockFisico" : "Cantidad") == 0) return;
     if (EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
 }
 

@@ -21,6 +21,7 @@
 #include "stock/dmMovimientos.h"
 #include "stock/qmProductos.h"
 #include "stock/qzStock.h"
+#include "stock/stockLineas.h"
 
 namespace stock {
 
@@ -407,23 +408,10 @@ void TpcEdicionDiariosMovProductos::CambioEnvasesStockFisico()
 
 void TpcEdicionDiariosMovProductos::ComprobarVariantes()
 {
-    TField* producto = LinCampo("Producto");
     if (m_productos->FieldByName(QStringLiteral("DimVariantes"))->AsInteger() < 1) return;
-    const QString a1 = LinCampo("Atributo1")->AsString().trimmed();
-    const QString a2 = LinCampo("Atributo2")->AsString().trimmed();
-    const QString a3 = LinCampo("Atributo3")->AsString().trimmed();
-    if (a1.isEmpty() && a2.isEmpty() && a3.isEmpty())
-        RaiseFieldError(producto,
-                        Format(QString::fromUtf8("%s es un producto con variantes. Debe rellenar algún atributo o haga "
-                                                 "clic en el botón del campo cantidad "),
-                               {Variant(producto->AsString())}),
-                        LinCampo("Linea"));
-    if (!ExisteVariante()->Execute(producto->AsString(), a1, a2, a3, LinCampo("DimVariantes")->AsInteger()))
-        RaiseFieldError(producto,
-                        Format(QString::fromUtf8("%s no existe con la variante: %s. Asegurese que ha rellenado todos los "
-                                                 "atributos de este producto"),
-                               {Variant(producto->AsString()), Variant((a1 + u' ' + a2 + u' ' + a3).trimmed())}),
-                        LinCampo("Linea"));
+    ComprobarVariantesLinea(LinCampo("Producto"), LinCampo("Linea"), LinCampo("Atributo1")->AsString(),
+                            LinCampo("Atributo2")->AsString(), LinCampo("Atributo3")->AsString(),
+                            LinCampo("DimVariantes")->AsInteger(), *ExisteVariante());
 }
 
 void TpcEdicionDiariosMovProductos::LinBeforePost()

@@ -164,25 +164,11 @@ void TqzDiarioMovProductos::LoadUserSettings()
 
 // ------------------------------------------------------------ the journal shown
 
-QString TqzDiarioMovProductos::Numero() const
-{
-    TDataSet* cab = Edicion ? Edicion->Cab()->Query() : nullptr;
-    if (!cab || !cab->Active() || (cab->IsEmpty() && !EnEdicion(cab))) return {};
-    return cab->FieldByName(QStringLiteral("Numero"))->AsString().trimmed();
-}
+QString TqzDiarioMovProductos::Numero() const { return diarios::NumeroMostrado(Edicion ? Edicion->Cab()->Query() : nullptr); }
 
-int TqzDiarioMovProductos::Estado() const
-{
-    TDataSet* cab = Edicion ? Edicion->Cab()->Query() : nullptr;
-    if (!cab || !cab->Active() || cab->IsEmpty()) return 0;
-    return cab->FieldByName(QStringLiteral("Estado"))->AsInteger();
-}
+int TqzDiarioMovProductos::Estado() const { return diarios::EstadoMostrado(Edicion ? Edicion->Cab()->Query() : nullptr); }
 
-TkxDBGrid* TqzDiarioMovProductos::Rejilla() const
-{
-    TkxGridPanel* panel = GridPanel();
-    return panel ? panel->Grid() : nullptr;
-}
+TkxDBGrid* TqzDiarioMovProductos::Rejilla() const { return diarios::RejillaDe(*this); }
 
 void TqzDiarioMovProductos::AbrirDiario(const QString& numero)
 {
@@ -311,12 +297,7 @@ namespace diarios {
 
 namespace {
 
-struct TCampoCabecera {
-    const char* Campo;
-    int Ancho;
-};
-
-const QList<QList<TCampoCabecera>> kCabecera = {
+const QList<QList<TCampoDiseno>> kCabecera = {
     {{"Serie", 45}, {"Numero", 80}, {"Fecha", 90}, {"Centro", 80}, {"Estado", 90}},
     {{"Motivo", 300}, {"DocumentoExterno", 120}},
 };
@@ -324,6 +305,24 @@ const QList<QList<TCampoCabecera>> kCabecera = {
 QString Texto(const QString& s) { return QString(s).replace(u'\'', QStringLiteral("''")); }
 
 } // namespace
+
+QString NumeroMostrado(TDataSet* cab)
+{
+    if (!cab || !cab->Active() || (cab->IsEmpty() && !EnEdicion(cab))) return {};
+    return cab->FieldByName(QStringLiteral("Numero"))->AsString().trimmed();
+}
+
+int EstadoMostrado(TDataSet* cab)
+{
+    if (!cab || !cab->Active() || cab->IsEmpty()) return 0;
+    return cab->FieldByName(QStringLiteral("Estado"))->AsInteger();
+}
+
+TkxDBGrid* RejillaDe(const TkxMFData& ventana)
+{
+    TkxGridPanel* panel = ventana.GridPanel();
+    return panel ? panel->Grid() : nullptr;
+}
 
 QString ColumnasLineas(int codDiario)
 {
@@ -336,11 +335,17 @@ QString ColumnasLineas(int codDiario)
 
 QString Diseno(const QString& clase, TDataSet* cabecera, TDataSet* lineas, int codDiario)
 {
+    return DisenoCabeceraYLineas(clase, cabecera, lineas, kCabecera, ColumnasLineas(codDiario));
+}
+
+QString DisenoCabeceraYLineas(const QString& clase, TDataSet* cabecera, TDataSet* lineas,
+                              const QList<QList<TCampoDiseno>>& filas, const QString& columnas)
+{
     QFont fuente(QStringLiteral("Verdana"));
     fuente.setPixelSize(11);
     const QFontMetrics medidas(fuente);
     const int ancho = 1000;
-    const int altoCabecera = 8 + 26 * static_cast<int>(kCabecera.size()) + 6;
+    const int altoCabecera = 8 + 26 * static_cast<int>(filas.size()) + 6;
     QStringList t;
     const auto linea = [&t](int nivel, const QString& texto) { t << QString(nivel * 2, u' ') + texto; };
     linea(0, QStringLiteral("object %1_Form: TkxDesignDBForm").arg(clase));
@@ -355,10 +360,10 @@ QString Diseno(const QString& clase, TDataSet* cabecera, TDataSet* lineas, int c
         linea(3, p);
     const QString fuenteDatos = QStringLiteral("DS") + TkxMFData::DataSetDesignName(cabecera);
     int orden = 1;
-    for (int fila = 0; fila < kCabecera.size(); ++fila) {
+    for (int fila = 0; fila < filas.size(); ++fila) {
         int x = 8;
         const int top = 8 + fila * 26;
-        for (const TCampoCabecera& c : kCabecera[fila]) {
+        for (const TCampoDiseno& c : filas[fila]) {
             const QString campo = QString::fromLatin1(c.Campo);
             const TField* f = cabecera->FindField(campo);
             if (!f) continue;
@@ -388,7 +393,7 @@ QString Diseno(const QString& clase, TDataSet* cabecera, TDataSet* lineas, int c
     for (const QString& p : {QStringLiteral("Left = 0"), QStringLiteral("Top = %1").arg(altoCabecera),
                              QStringLiteral("Width = %1").arg(ancho), QStringLiteral("Height = %1").arg(520 - altoCabecera),
                              QStringLiteral("Align = alClient"), QStringLiteral("TabOrder = %1").arg(orden),
-                             QStringLiteral("DefaultColumns = '%1'").arg(ColumnasLineas(codDiario)),
+                             QStringLiteral("DefaultColumns = '%1'").arg(columnas),
                              QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(lineas)})
         linea(3, p);
     linea(2, QStringLiteral("end"));

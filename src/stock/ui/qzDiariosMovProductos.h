@@ -93,6 +93,22 @@ QString ColumnasLineas(int codDiario);
 // The window's design (the "Form" of type 1): the header's fields in two
 // rows and the lines' grid beneath.
 QString Diseno(const QString& clase, TDataSet* cabecera, TDataSet* lineas, int codDiario);
+// The document a header shows: its Numero (empty when none) and Estado
+// (0 when none).
+QString NumeroMostrado(TDataSet* cabecera);
+int EstadoMostrado(TDataSet* cabecera);
+// The grid of a window's design, if any.
+TkxDBGrid* RejillaDe(const TkxMFData& ventana);
+
+// A field of a design's header row and its width.
+struct TCampoDiseno {
+    const char* Campo;
+    int Ancho;
+};
+// A design of the header's fields in the rows given over a grid of the
+// lines with the columns given (the journals' and the transfers' windows).
+QString DisenoCabeceraYLineas(const QString& clase, TDataSet* cabecera, TDataSet* lineas,
+                              const QList<QList<TCampoDiseno>>& filas, const QString& columnas);
 // Stores the design as the class's when the database has none.
 void AsegurarDiseno(TkxConnection* connection, const QString& clase, const QString& diseno);
 

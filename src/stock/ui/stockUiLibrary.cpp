@@ -11,6 +11,9 @@
 #include "stock/ui/qzPR312.h"
 #include "stock/ui/qzPR320.h"
 #include "stock/ui/qzPR320R.h"
+#include "stock/ui/qzPR335.h"
+#include "stock/ui/qzPR335B.h"
+#include "stock/ui/qzPR905.h"
 
 namespace stock {
 
@@ -28,6 +31,13 @@ void Register()
     RegisterModuleClass<TqzPR321>();
     RegisterModuleClass<TqzPR322>();
     RegisterModuleClass<TqzPR320R>();
+    // Warehouse transfers: the transfer window, its preparation for
+    // shipping and its find window.
+    RegisterModuleClass<TqzPR335>();
+    RegisterModuleClass<TqzPR337>();
+    RegisterModuleClass<TqzPR335B>();
+    // The product list for the hand-held reader.
+    RegisterModuleClass<TqzPR905>();
 }
 
 } // namespace

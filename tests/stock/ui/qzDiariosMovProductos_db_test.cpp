@@ -39,6 +39,7 @@
 #include "stock/stockSchema.h"
 #include "support/kxTestConnection.h"
 #include "support/ui/kxTestMainWindow.h"
+#include "ventanasStockTest.h"
 
 #include <QAction>
 #include <QFile>
@@ -108,17 +109,7 @@ protected:
                  .arg(tipo)
                  .arg(QLatin1String(unidades)));
     }
-    // The texts of a window's menu (separators as "-"), with their shortcuts.
-    static QStringList Menu(QWidget* w, const char* nombre)
-    {
-        QStringList r;
-        auto* menu = w->findChild<QMenu*>(QString::fromLatin1(nombre));
-        if (!menu) return {QStringLiteral("<no menu>")};
-        for (QAction* a : menu->actions())
-            r << (a->isSeparator() ? QStringLiteral("-")
-                                   : a->text() + (a->shortcut().isEmpty() ? QString() : u' ' + a->shortcut().toString()));
-        return r;
-    }
+    static QStringList Menu(QWidget* w, const char* nombre) { return KxTextosMenu(w, nombre); }
     // The rows of a query window's result, their journals' numbers.
     static QStringList Numeros(TDataSet* ds)
     {
@@ -127,26 +118,10 @@ protected:
         return r;
     }
 
-    // data/designs/<fichero> is the window's design as the program's export
-    // writes it (KX_WRITE_DESIGNS=1 writes it there first).
+    // The shipped design's round trip (ventanasStockTest.h).
     void DisenoEnviado(const QString& clase, const QString& titulo, const QString& fichero)
     {
-        QTemporaryDir salida;
-        const QString escrito = salida.filePath(fichero);
-        TkxModulesXML().ExportModule(escrito, 1, conn.get(), titulo, QStringLiteral("Form"), clase);
-        QFile nuevo(escrito);
-        ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
-        const QByteArray bytes = nuevo.readAll();
-        EXPECT_TRUE(bytes.contains("object GridPanel: TkxGridPanel"));
-        const QString enviado = QStringLiteral(KX_SOURCE_FOLDER "/data/designs/") + fichero;
-        if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
-            QFile f(enviado);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(bytes);
-        }
-        QFile f(enviado);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), bytes) << fichero.toStdString() << " is not the program's: run this test with KX_WRITE_DESIGNS=1";
+        KxDisenoEnviado(conn.get(), clase, titulo, fichero);
     }
 
     masters::TqzRegistroEmpresaActiva savedRegistro;

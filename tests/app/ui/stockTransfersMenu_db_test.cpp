@@ -1,0 +1,316 @@
+// A warehouse transfer as a user works it, through the menus, keys and
+// clicks only, on a new database whose first company the program made:
+// "Almacén > Traspasos > Entrar" opens "Traspasos"; F6 starts a transfer
+// from the user's centre's warehouse, the destination is typed and the
+// lines "Líneas Traspaso": a product with its quantity, a weight barcode
+// typed as the product (the line saved and a new one started), an exit of
+// more than the stock refused; "Traspaso > Finalizar" locks it ("TRASPASO
+// FINALIZADO" when a line is touched) and "Restroceder" opens it again.
+// "Almacén > Traspasos > Buscar" finds it by two words of its comment;
+// "Almacén > Expediciones > Traspasos Pendientes" opens "Preparar
+// Traspaso", whose find lists the transfers in edition at once. Each
+// window's picture is checked and saved.
+#include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxUtilsCompany.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulFind.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "stock/ui/qzPR335.h"
+#include "stock/ui/qzPR335B.h"
+#include "stock/ui/qzPR335D.h"
+#include "framework/windows/kxDSheet.h"
+#include "support/kxTestCertificate.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QMdiSubWindow>
+#include <iostream>
+
+using namespace app;
+using namespace kxpaseo;
+
+namespace {
+
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+
+// Esc, pressed in the window in front as a user would, until it closes.
+bool CerrarConEsc(QWidget* w)
+{
+    QPointer<QWidget> v = w;
+    for (int i = 0; i < 3 && v && v->isVisible(); ++i) {
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+    }
+    return !v || !v->isVisible();
+}
+
+class StockTransfersMenu : public KxDatedMenuWalk {
+protected:
+    StockTransfersMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+    void SetUp() override
+    {
+        KxDatedMenuWalk::SetUp();
+        m_prefijo = WeightBarcodePrefix();
+    }
+    void TearDown() override
+    {
+        SetWeightBarcodePrefix(m_prefijo);
+        KxDatedMenuWalk::TearDown();
+    }
+    // Products P1 and 12345 (sold by weight) with 10 and 5 in the centre's
+    // warehouse, a second warehouse NORTE, the weight barcodes of prefix 21
+    // (product 5 digits, weight 5 with 3 decimals).
+    void Datos()
+    {
+        for (const auto& [clave, valor] : {std::pair{"EANPesoDigitosPrefijo", "21"}, std::pair{"EANPesoCodigoLong", "5"},
+                                           std::pair{"EANPesoPesoLong", "5"}, std::pair{"EANPesoPesoPosDecimales", "3"},
+                                           std::pair{"AvisaStockNegativo", "True"}, std::pair{"PermiteSalidaStockNegativo", "False"}})
+            masters::SetParametroEmpresa(form->Connection(), e, QString::fromLatin1(clave), QString::fromLatin1(valor));
+        masters::LoadActiveCompanySettings(form->Connection());
+        SetWeightBarcodePrefix(QStringLiteral("21"));
+        Productos({{"P1", "Tornillos", "Normal", "1"}, {"12345", "Queso al peso", "Normal", "9"}});
+        Exec(QStringLiteral("UPDATE Productos SET UltimoCoste = 2.5, CantPorEnvase = 1, AvisaFaltaStock = 1 WHERE Empresa = %1").arg(e));
+        almacen = Rows(QStringLiteral("SELECT Almacen FROM Centros WHERE Empresa = %1").arg(e)).value(0);
+        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion, Activo) VALUES (%1, 'NORTE', 'Norte', 1)").arg(e));
+        for (const auto& [producto, unidades] : {std::pair{"P1", "10"}, std::pair{"12345", "5"}})
+            Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, Fecha) VALUES "
+                                "(%1, '%2', '%3', 0, %4, %4, %5)")
+                     .arg(e)
+                     .arg(QLatin1String(producto), almacen, QLatin1String(unidades), Fecha(QDate(2026, 3, 2))));
+    }
+    QStringList Lineas(const QString& numero, const char* campos)
+    {
+        return Rows(QStringLiteral("SELECT %1 FROM TraspasosProductosLin WHERE Empresa = %2 AND Numero = '%3' ORDER BY Linea")
+                        .arg(QLatin1String(campos))
+                        .arg(e)
+                        .arg(numero));
+    }
+
+    QString almacen;
+
+private:
+    QString m_prefijo;
+};
+
+TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    ASSERT_FALSE(almacen.isEmpty());
+
+    auto* w = dynamic_cast<stock::TqzPR335*>(Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Traspasos"), QStringLiteral("Entrar")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Traspasos"));
+    Tecla(Qt::Key_F6);
+    EXPECT_EQ(Muestra(w, QStringLiteral("AlmacenOrigen")), almacen);
+    Escribir(w, QStringLiteral("AlmacenDestino"), QStringLiteral("NORTE"));
+    Escribir(w, QStringLiteral("Comentario"), QStringLiteral("Camion del lunes"));
+    TkxBaseDBGrid* grid = Rejilla(w, QStringLiteral("Producto"));
+    ASSERT_NE(grid, nullptr);
+    Clic(grid->viewport(), QPoint(30, 10));
+    TabHasta(grid, QStringLiteral("Producto"));
+    Teclear(QStringLiteral("P1"));
+    TabHasta(grid, QStringLiteral("Cantidad"));
+    Teclear(QStringLiteral("4"));
+    Tecla(Qt::Key_Down);
+    QTest::qWait(100);
+    const QString numero = Muestra(w, QStringLiteral("Numero"));
+    ASSERT_FALSE(numero.isEmpty()) << J(messages);
+    EXPECT_EQ(J(Lineas(numero, "Linea, Producto, AlmacenOrigen, AlmacenDestino, Cantidad")),
+              QStringLiteral("10000|P1|%1|NORTE|4").arg(almacen).toStdString())
+        << J(messages);
+
+    // A weight barcode: 1,234 of 12345 (21 12345 01234 and the check digit
+    // 6, by python3-stdnum), saved, a new line started.
+    TabHasta(grid, QStringLiteral("Producto"));
+    Teclear(QStringLiteral("2112345012346"));
+    Tecla(Qt::Key_Tab);
+    QTest::qWait(100);
+    EXPECT_EQ(J(Lineas(numero, "Linea, Producto, Cantidad")), "10000|P1|4|20000|12345|1.234") << J(messages);
+
+    // 50 of P1 with 6 left: refused, nothing saved.
+    messages.clear();
+    TabHasta(grid, QStringLiteral("Producto"));
+    Teclear(QStringLiteral("P1"));
+    TabHasta(grid, QStringLiteral("Cantidad"));
+    Teclear(QStringLiteral("50"));
+    Tecla(Qt::Key_Down);
+    QTest::qWait(100);
+    EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("Stock Insuficiente"))) << J(messages);
+    Tecla(Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_EQ(Lineas(numero, "Linea").size(), 2) << J(messages);
+    KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr335_walk_traspaso.png")),
+                      {QStringLiteral("Tornillos"), QStringLiteral("Queso al peso"), QStringLiteral("NORTE")});
+
+    // "Traspaso > Finalizar": asked, then locked.
+    messages.clear();
+    MenuVentana(w, QStringLiteral("Finalizar"));
+    QTest::qWait(100);
+    EXPECT_EQ(J(messages), "¿Confirma la Finalización del Traspaso?");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM TraspasosProductosCab WHERE Empresa = %1 AND Numero = '%2'").arg(e).arg(numero)).value(0),
+              QStringLiteral("1"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("Estado")), QStringLiteral("Finalizado"));
+    ClicFila(grid, QStringLiteral("Producto"), QStringLiteral("P1"));
+    TabHasta(grid, QStringLiteral("Cantidad"));
+    Teclear(QStringLiteral("3"));
+    Tecla(Qt::Key_Down);
+    QTest::qWait(100);
+    EXPECT_EQ(J(Lineas(numero, "Cantidad")), "4|1.234");
+    KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr335_walk_finalizado.png")), {QStringLiteral("TRASPASO FINALIZADO")});
+    Tecla(Qt::Key_Escape);
+
+    // "Restroceder": asked, open again.
+    messages.clear();
+    MenuVentana(w, QStringLiteral("Restroceder"));
+    QTest::qWait(100);
+    EXPECT_EQ(J(messages), "¿Confirma el Retroceso del Traspaso?");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM TraspasosProductosCab WHERE Empresa = %1 AND Numero = '%2'").arg(e).arg(numero)).value(0),
+              QStringLiteral("0"));
+    EXPECT_EQ(J(messages), "¿Confirma el Retroceso del Traspaso?");
+
+    // "Traspaso > Crear como Entrada a otra Empresa", "Empresa Destino" left
+    // at 0 (this company), "Aceptar": an "Entrada Directa" journal of the
+    // lines into NORTE, told, and the transfer naming it.
+    QString tituloEntrada;
+    KxWhenShown<stock::TqzPR335EX>(form.get(), [&](stock::TqzPR335EX* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        tituloEntrada = d->Title();
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("pr335ex_walk_entrada.png")), {QStringLiteral("Empresa Destino")});
+        Clic(Boton(d, QStringLiteral("Aceptar")));
+        if (d->isVisible()) d->close();
+    });
+    messages.clear();
+    MenuVentana(w, QStringLiteral("Crear como Entrada a otra Empresa"));
+    QTest::qWait(100);
+    EXPECT_EQ(tituloEntrada, QStringLiteral("Generar Entrada a otra Empresa"));
+    const QStringList diario =
+        Rows(QStringLiteral("SELECT Numero, DocumentoExterno FROM DiarioMovProductosCab WHERE Empresa = %1").arg(e)).value(0).split(u'|');
+    ASSERT_EQ(diario.size(), 2) << J(messages);
+    EXPECT_EQ(diario[1], numero);
+    EXPECT_EQ(J(messages), ("Se ha creado la Entrada Directa: " + diario[0] + " en la empresa " + QString::number(e)).toStdString());
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Linea, Tipo, Producto, Almacen, Cantidad FROM DiarioMovProductosLin WHERE Empresa = %1 "
+                                    "ORDER BY Linea")
+                         .arg(e))),
+              "10000|0|P1|NORTE|4|20000|0|12345|NORTE|1.234");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DestinoNumDoc FROM TraspasosProductosCab WHERE Numero = '%1'").arg(numero)).value(0), diario[0]);
+
+    // "Traspaso > Duplicar" to tomorrow: the copy opens in its own window.
+    QString tituloDuplicar;
+    KxWhenShown<stock::TqzPR335D>(form.get(), [&](stock::TqzPR335D* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        tituloDuplicar = d->Title();
+        TkxDataSheet* hoja = nullptr;
+        if (TkxDataSheetNode* fila = FilaTitulada(d, QStringLiteral("Nueva Fecha"), &hoja)) EscribirFila(hoja, fila, QStringLiteral("11-03-2026"));
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("pr335d_walk_duplicar.png")), {QStringLiteral("11-03-2026")});
+        Clic(Boton(d, QStringLiteral("Aceptar")));
+        if (d->isVisible()) d->close();
+    });
+    MenuVentana(w, QStringLiteral("Duplicar"));
+    stock::TqzPR335* copia = nullptr;
+    // The copy's window, opened beside the transfer's.
+    Esperar(
+        [&] {
+            for (QWidget* v : QApplication::allWidgets())
+                if (auto* t = dynamic_cast<stock::TqzPR335*>(v); t && t != w && t->isVisible()) copia = t;
+            return copia != nullptr;
+        },
+        20000);
+    EXPECT_EQ(tituloDuplicar, QStringLiteral("Duplicar Traspaso"));
+    // The transfer had gone to the journal: the copy asked first.
+    EXPECT_TRUE(messages.join(u'|').contains(QString::fromUtf8("¿Desea volverlo a Duplicar?"))) << J(messages);
+    ASSERT_TRUE(copia && copia != w) << J(messages);
+    ActivarVentana(form.get(), copia);
+    const QString nuevo = copia->Numero();
+    EXPECT_NE(nuevo, numero);
+    EXPECT_EQ(Muestra(copia, QStringLiteral("Fecha")), QStringLiteral("11-03-2026"));
+    EXPECT_EQ(J(Lineas(nuevo, "Linea, Producto, Cantidad")), "10000|P1|4|20000|12345|1.234");
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT OrigenNumDoc, DestinoNumDoc FROM TraspasosProductosCab WHERE Numero = '%1'").arg(nuevo))),
+              (numero + QStringLiteral("|<null>")).toStdString());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DestinoNumDoc FROM TraspasosProductosCab WHERE Numero = '%1'").arg(numero)).value(0), nuevo);
+    EXPECT_TRUE(CerrarConEsc(copia));
+
+    // Esc leaves the lines' grid, Esc again closes the window.
+    ActivarVentana(form.get(), w);
+    EXPECT_TRUE(CerrarConEsc(w));
+
+    // "Almacén > Traspasos > Buscar": two words of the comment in order.
+    QWidget* b = Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Traspasos"), QStringLiteral("Buscar"));
+    ASSERT_NE(dynamic_cast<stock::TqzPR335B*>(b), nullptr) << J(messages);
+    Esperar([b] { return DelanteConTeclado(b); });
+    Teclear(QStringLiteral("camion lunes"));
+    TkxBaseDBGrid* g = nullptr;
+    Esperar([&] { return (g = Rejilla(b)) && g->model() && g->model()->rowCount() > 0; });
+    ASSERT_NE(g, nullptr);
+    // Both, the copy (of tomorrow) first.
+    EXPECT_EQ(J(KxFilasRejilla(g, {QString::fromUtf8("Número"), QStringLiteral("Comentario")})),
+              (nuevo + QStringLiteral("|Camion del lunes|") + numero + QStringLiteral("|Camion del lunes")).toStdString());
+    KxSaveCheckedShot(b, KxTestFilePath(QStringLiteral("pr335b_walk_buscar.png")), {numero});
+    // (The find window stays open behind the next one.)
+
+    // "Almacén > Expediciones > Traspasos Pendientes": Ctrl+B lists the
+    // transfers in edition at once; Enter shows it, read-only.
+    auto* p = dynamic_cast<stock::TqzPR337*>(
+        Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Expediciones"), QStringLiteral("Traspasos Pendientes")));
+    ASSERT_NE(p, nullptr) << J(messages);
+    EXPECT_EQ(p->Title(), QStringLiteral("Preparar Traspaso"));
+    QStringList pendientes;
+    Cuando<stock::TqzPR335B>(form.get(), [b](stock::TqzPR335B* f) { return f != b; }, [&](stock::TqzPR335B* f) {
+        TkxBaseDBGrid* r = nullptr;
+        Esperar([&] { return (r = Rejilla(f)) && r->model() && r->model()->rowCount() > 0; });
+        if (r) pendientes = KxFilasRejilla(r, {QString::fromUtf8("Número")});
+        KxSaveCheckedShot(f, KxTestFilePath(QStringLiteral("pr335b_walk_pendientes.png")), {numero});
+        if (r) r->setFocus();
+        Tecla(Qt::Key_F4);
+    });
+    Tecla(Qt::Key_B, Qt::ControlModifier);
+    QTest::qWait(100);
+    EXPECT_EQ(J(pendientes), (nuevo + u'|' + numero).toStdString()) << J(messages);
+    EXPECT_EQ(p->Numero(), nuevo);
+    KxSaveCheckedShot(p, KxTestFilePath(QStringLiteral("pr337_walk_preparar.png")), {QStringLiteral("Tornillos"), nuevo});
+    EXPECT_EQ(Muestra(p, QStringLiteral("Estado")), QString::fromUtf8("Edición"));
+}
+
+// "Almacén > Utilidades > Exportar al Lector EAN": the file typed in
+// "Fichero Datos", "Aceptar": one line a product in code order, the barcode
+// (or the code) in 15 columns and the name, in Windows-1252 (read back by
+// iconv); no loading program set, none is run.
+TEST_F(StockTransfersMenu, TheProductListForTheReader)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Productos({{"P1", "Tornillos", "Normal", "1"}, {"P2", "Nuevo", "Normal", "1"}});
+    Exec(QStringLiteral("UPDATE Productos SET CodBarras = '8412345000270' WHERE Empresa = %1 AND Codigo = 'P1'").arg(e));
+    Exec(QString::fromUtf8("UPDATE Productos SET Nombre = 'Año nuevo' WHERE Empresa = %1 AND Codigo = 'P2'").arg(e));
+    const QString fichero = KxTestFilePath(QStringLiteral("pr905_walk_productos.txt"));
+    QFile::remove(fichero);
+    QWidget* v = Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Utilidades"), QStringLiteral("Exportar al Lector EAN"));
+    ASSERT_NE(v, nullptr) << J(messages);
+    Esperar([v] { return DelanteConTeclado(v); });
+    TkxDataSheet* hoja = nullptr;
+    TkxDataSheetNode* fila = FilaTitulada(v, QStringLiteral("Fichero Datos"), &hoja);
+    ASSERT_NE(fila, nullptr);
+    EscribirFila(hoja, fila, fichero);
+    KxSaveCheckedShot(v, KxTestFilePath(QStringLiteral("pr905_walk_exportar.png")), {QStringLiteral("Programa Lector")});
+    Clic(Boton(v, QStringLiteral("Aceptar")));
+    Esperar([&] { return QFileInfo::exists(fichero); });
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << J(messages);
+    const QByteArray bytes = f.readAll();
+    const TkxToolRun texto = KxRunTool(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("WINDOWS-1252"), QStringLiteral("-t"),
+                                                                   QStringLiteral("UTF-8"), fichero});
+    EXPECT_EQ(texto.Output.toStdString(), "8412345000270  Tornillos\r\nP2             Año nuevo\r\n");
+    // "ñ" is one byte: 15 + 9 characters of the name + CR LF.
+    EXPECT_EQ(bytes.split('\n').value(1).size(), 15 + 9 + 1);
+}
+
+} // namespace
+
