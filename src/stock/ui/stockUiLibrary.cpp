@@ -11,6 +11,7 @@
 #include "stock/ui/qzPR312.h"
 #include "stock/ui/qzPR320.h"
 #include "stock/ui/qzPR320R.h"
+#include "stock/ui/qzPR030.h"
 
 namespace stock {
 
@@ -28,6 +29,8 @@ void Register()
     RegisterModuleClass<TqzPR321>();
     RegisterModuleClass<TqzPR322>();
     RegisterModuleClass<TqzPR320R>();
+    // The product's stock ledger.
+    RegisterModuleClass<TqzPR030>();
 }
 
 } // namespace
