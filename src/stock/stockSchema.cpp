@@ -83,6 +83,19 @@ void AddMovements(QList<TkxTableDecl>& tables)
                             {QStringLiteral("Empresa"), QStringLiteral("Documento"), QStringLiteral("DocumentoLin"),
                              QStringLiteral("Origen")},
                             false,
+                            false},
+                           // The product's stock ledger reads its movements
+                           // newest first, a page after the key of the last
+                           // line shown, of every warehouse or of one.
+                           {QString(),
+                            {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Fecha"),
+                             QStringLiteral("Tipo"), QStringLiteral("Numero")},
+                            false,
+                            false},
+                           {QString(),
+                            {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"),
+                             QStringLiteral("Fecha"), QStringLiteral("Tipo"), QStringLiteral("Numero")},
+                            false,
                             false}};
     // A product with movements is not deleted.
     movimientos.ForeignKeys = {

@@ -18,10 +18,10 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsStatusBar.h"
 #include "framework/windows/kxPickDate.h"
+#include "framework/windows/kxRejillaExtracto.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QChildEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -36,8 +36,6 @@ namespace {
 const QString kPunteoZEV531 = QStringLiteral("Punteo");
 const QString kFechaZEV531 = QStringLiteral("Fecha");
 const QString kTexto1ZEV531 = QStringLiteral("Texto1");
-// The grid's colour while it has the focus.
-const QColor kRejillaEnfocadaZEV531(255, 255, 196);
 // The side of the Punteo column's pictures.
 constexpr int kLadoPunteoZEV531 = 12;
 
@@ -401,9 +399,7 @@ void TqzZEV531::EnlazarRejilla()
     TkxDBGrid* g = Rejilla();
     if (m_rejillaEnlazada || !g) return;
     m_rejillaEnlazada = true;
-    g->SetReadOnly(true);
-    g->SetOptions(g->Options() & ~dgEditing);
-    g->viewport()->setCursor(Qt::PointingHandCursor);
+    new TkxRejillaExtracto(g, [this](QKeyEvent* key) { return TeclaRejilla(key); });
     g->DefaultCellText = false;
     g->OnDrawColumnText = [this](QPainter* p, const QRect& r, int col, TColumn* c) { PintarCelda(p, r, col, c); };
     g->OnCellClick = [this](TColumn* c) {
@@ -411,20 +407,6 @@ void TqzZEV531::EnlazarRejilla()
     };
     g->OnDblClick = [this](TkxCustomDBGrid*) { DobleClic(); };
     if (TColumn* c = ColumnaPunteo(false)) c->Title().SetAlignment(Qt::AlignHCenter);
-    ColorRejilla(g->hasFocus());
-    g->installEventFilter(this);
-    for (QWidget* child : g->findChildren<QWidget*>()) child->installEventFilter(this);
-}
-
-void TqzZEV531::ColorRejilla(bool foco)
-{
-    TkxDBGrid* g = Rejilla();
-    if (!g) return;
-    QPalette p = g->palette();
-    p.setColor(QPalette::Base, foco ? kRejillaEnfocadaZEV531 : QColor(Qt::white));
-    g->setPalette(p);
-    g->CurrentRowColor = p.color(QPalette::Base);
-    g->viewport()->update();
 }
 
 void TqzZEV531::PintarCelda(QPainter* p, const QRect& r, int col, TColumn* column)
@@ -530,19 +512,6 @@ void TqzZEV531::DobleClic()
         return;
     }
     Extracto->MostrarAsiento();
-}
-
-bool TqzZEV531::eventFilter(QObject* watched, QEvent* event)
-{
-    TkxDBGrid* g = Rejilla();
-    if (g && watched == g && event->type() == QEvent::ChildAdded) {
-        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) child->installEventFilter(this);
-    }
-    if (g && watched == g && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        ColorRejilla(event->type() == QEvent::FocusIn);
-    if (g && event->type() == QEvent::KeyPress && (watched == g || g->isAncestorOf(qobject_cast<QWidget*>(watched))))
-        if (TeclaRejilla(static_cast<QKeyEvent*>(event))) return true;
-    return TkxMFDataRO::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------ data

@@ -86,7 +86,6 @@ public:
     QMenu* mnuPuntear = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // Restricted mode (TqzZEV531D).
     bool m_restringido = false;
 
@@ -101,7 +100,6 @@ private:
     void DobleClic();
     void Escape();
     void EnfocarCuenta();
-    void ColorRejilla(bool foco);
     void PanelCerrado();
     // The print options over the grid, to the printer or to Excel.
     void Informe(int salida);

@@ -98,13 +98,13 @@ int TkxModuleFormTabs::TabIndex() const
     return m_tabSet->currentIndex();
 }
 
-void TkxModuleFormTabs::ShowTabModule(const QString& className)
+void TkxModuleFormTabs::ShowTabModule(const QString& className, QObject* caller)
 {
     if (TkxModuleForm* old = m_docked.data()) {
         m_docked = nullptr;
         FreeModule(old);
     }
-    TkxModuleForm* window = CreateModule(className, this, true);
+    TkxModuleForm* window = CreateModule(className, caller ? caller : this, true);
     if (!window) return;
     m_docked = window;
     window->HostWindow = this;

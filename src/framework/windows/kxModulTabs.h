@@ -21,9 +21,10 @@ public:
     void SetTabIndex(int index);
     int TabIndex() const;
     // Closes and frees the window docked so far, then creates the window of
-    // the class through the factory (embedded, this window as caller and
-    // owner window) and docks it in the dock panel.
-    void ShowTabModule(const QString& className);
+    // the class through the factory (embedded, `caller` as its caller, this
+    // window when none, and this window as owner window) and docks it in the
+    // dock panel.
+    void ShowTabModule(const QString& className, QObject* caller = nullptr);
     // The window docked now (nullptr: none).
     TkxModuleForm* DockedModule() const { return m_docked; }
 

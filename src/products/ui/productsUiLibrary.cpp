@@ -35,7 +35,7 @@
 #include "products/ui/qzPR004B.h"
 #include "products/ui/qzPR006.h"
 #include "products/ui/qzPR007.h"
-#include "products/ui/qzPR032E.h"
+#include "products/ui/qzPR032.h"
 #include "products/ui/qzPR034.h"
 #include "products/ui/qzPR036.h"
 #include "products/ui/qzPR102.h"
@@ -123,6 +123,10 @@ void Register()
     RegisterModuleClass<TqzPR006>();
     RegisterModuleClass<TqzPR007>();
     RegisterModuleClass<TqzPR032E>();
+    // "Stocks": its tabs per warehouse, per batch (and per variant, above).
+    RegisterModuleClass<TqzPR032>();
+    RegisterModuleClass<TqzPR032S>();
+    RegisterModuleClass<TqzPR032L>();
     RegisterModuleClass<TqzPR034>();
     RegisterModuleClass<TqzPR002HC>();
     RegisterModuleClass<TqzPR036>();

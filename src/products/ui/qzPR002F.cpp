@@ -20,12 +20,7 @@ void TqzPR002F::mfOnCreate()
     SetTitle(kPR002FTitulo);
     m_query = new TkxQuery(this);
     m_query->SetConnection(Connection());
-    m_query->SetSQL({QStringLiteral("SELECT Almacen, NumeroSerie, FechaCaducidad, ") + stock::kStockSum + QStringLiteral(" AS Stock"),
-                     QStringLiteral("FROM VistaProductosStocks"), QStringLiteral("WHERE Empresa = :PARAM_EMPRESA"),
-                     QStringLiteral("       AND Producto = :PARAM_PRODUCTO"),
-                     QStringLiteral("GROUP BY Almacen, NumeroSerie, FechaCaducidad"),
-                     QStringLiteral("HAVING ") + stock::kStockSum + QStringLiteral(" <> 0"),
-                     QStringLiteral("ORDER BY NumeroSerie, Almacen, FechaCaducidad ASC")});
+    m_query->SetSQL(SqlStocksPorLotes());
     DataSets().Add(m_query);
     SetDataSet(m_query);
     SetGridDataSet(m_query);
@@ -45,6 +40,31 @@ void TqzPR002F::mfOnCreate()
     };
 }
 
+QStringList SqlStocksPorLotes()
+{
+    return {QStringLiteral("SELECT Almacen, NumeroSerie, FechaCaducidad, ") + stock::kStockSum + QStringLiteral(" AS Stock"),
+            QStringLiteral("FROM VistaProductosStocks"), QStringLiteral("WHERE Empresa = :PARAM_EMPRESA"),
+            QStringLiteral("       AND Producto = :PARAM_PRODUCTO"),
+            QStringLiteral("GROUP BY Almacen, NumeroSerie, FechaCaducidad"),
+            QStringLiteral("HAVING ") + stock::kStockSum + QStringLiteral(" <> 0"),
+            QStringLiteral("ORDER BY NumeroSerie, Almacen, FechaCaducidad ASC")};
+}
+
+void EtiquetarStocksPorLotes(TkxQuery* query)
+{
+    const struct {
+        const char* Campo;
+        const char* Titulo;
+    } columnas[] = {{"Almacen", "Almacén"}, {"NumeroSerie", "Lote"}, {"FechaCaducidad", "Fecha Caducidad"}, {"Stock", "Stock"}};
+    for (const auto& c : columnas)
+        if (TField* f = query->FindField(QString::fromLatin1(c.Campo))) f->SetDisplayLabel(QString::fromUtf8(c.Titulo));
+    if (TField* f = query->FindField(QStringLiteral("Stock"))) {
+        const QString formato = masters::FormatoEmpresa(QStringLiteral("FmtStocks"));
+        if (!formato.isEmpty()) f->SetDisplayFormat(formato);
+        f->SetAlignment(Qt::AlignRight);
+    }
+}
+
 void TqzPR002F::OpenData()
 {
     if (Link().InputValue.IsArray()) {
@@ -58,17 +78,7 @@ void TqzPR002F::OpenData()
     m_query->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(m_producto);
     RerunQuery(*m_query);
     SetTitle(m_producto + QStringLiteral(" - ") + kPR002FTitulo);
-    const struct {
-        const char* Campo;
-        const char* Titulo;
-    } columnas[] = {{"Almacen", "Almacén"}, {"NumeroSerie", "Lote"}, {"FechaCaducidad", "Fecha Caducidad"}, {"Stock", "Stock"}};
-    for (const auto& c : columnas)
-        if (TField* f = m_query->FindField(QString::fromLatin1(c.Campo))) f->SetDisplayLabel(QString::fromUtf8(c.Titulo));
-    if (TField* f = m_query->FindField(QStringLiteral("Stock"))) {
-        const QString formato = masters::FormatoEmpresa(QStringLiteral("FmtStocks"));
-        if (!formato.isEmpty()) f->SetDisplayFormat(formato);
-        f->SetAlignment(Qt::AlignRight);
-    }
+    EtiquetarStocksPorLotes(m_query);
     if (!m_almacen.trimmed().isEmpty())
         for (m_query->First(); !m_query->Eof(); m_query->Next())
             if (m_query->FieldByName(QStringLiteral("Almacen"))->AsString().trimmed().compare(m_almacen.trimmed(), Qt::CaseInsensitive) == 0)

@@ -17,6 +17,13 @@ class TkxQuery;
 
 namespace products {
 
+// The batch stock of a product (:PARAM_EMPRESA, :PARAM_PRODUCTO): the
+// groups of warehouse, batch and expiry date whose stock is not 0, negative
+// ones included, by batch, warehouse and expiry date; and its columns'
+// captions and stock format.
+QStringList SqlStocksPorLotes();
+void EtiquetarStocksPorLotes(TkxQuery* query);
+
 class TqzPR002F : public TkxModuleFormGrid {
 public:
     using TkxModuleFormGrid::TkxModuleFormGrid;

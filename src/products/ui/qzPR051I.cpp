@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/windows/kxDlgs.h"
 #include "products/dmProductosFichaTecnica.h"
 
 namespace products {

@@ -14,6 +14,7 @@
 #include "stock/pcEdicionDiariosMovProductos.h"
 #include "stock/ui/qzPR305.h"
 #include "stock/ui/qzPR320M.h"
+#include "stock/ui/qzStockDiseno.h"
 #include "stock/ui/qzVariantesDiario.h"
 
 #include <QAction>
@@ -297,12 +298,10 @@ namespace diarios {
 
 namespace {
 
-const QList<QList<TCampoDiseno>> kCabecera = {
+const TFilasDiseno kCabecera = {
     {{"Serie", 45}, {"Numero", 80}, {"Fecha", 90}, {"Centro", 80}, {"Estado", 90}},
     {{"Motivo", 300}, {"DocumentoExterno", 120}},
 };
-
-QString Texto(const QString& s) { return QString(s).replace(u'\'', QStringLiteral("''")); }
 
 } // namespace
 
@@ -335,80 +334,12 @@ QString ColumnasLineas(int codDiario)
 
 QString Diseno(const QString& clase, TDataSet* cabecera, TDataSet* lineas, int codDiario)
 {
-    return DisenoCabeceraYLineas(clase, cabecera, lineas, kCabecera, ColumnasLineas(codDiario));
-}
-
-QString DisenoCabeceraYLineas(const QString& clase, TDataSet* cabecera, TDataSet* lineas,
-                              const QList<QList<TCampoDiseno>>& filas, const QString& columnas)
-{
-    QFont fuente(QStringLiteral("Verdana"));
-    fuente.setPixelSize(11);
-    const QFontMetrics medidas(fuente);
-    const int ancho = 1000;
-    const int altoCabecera = 8 + 26 * static_cast<int>(filas.size()) + 6;
-    QStringList t;
-    const auto linea = [&t](int nivel, const QString& texto) { t << QString(nivel * 2, u' ') + texto; };
-    linea(0, QStringLiteral("object %1_Form: TkxDesignDBForm").arg(clase));
-    linea(1, QStringLiteral("Width = %1").arg(ancho));
-    linea(1, QStringLiteral("Height = 520"));
-    linea(1, QStringLiteral("object DesignerArea: TPanel"));
-    linea(2, QStringLiteral("Align = alClient"));
-    linea(2, QStringLiteral("object PanelCabecera: TkxPanel"));
-    for (const QString& p : {QStringLiteral("Left = 0"), QStringLiteral("Top = 0"), QStringLiteral("Width = %1").arg(ancho),
-                             QStringLiteral("Height = %1").arg(altoCabecera), QStringLiteral("Align = alTop"),
-                             QStringLiteral("TabOrder = 0")})
-        linea(3, p);
-    const QString fuenteDatos = QStringLiteral("DS") + TkxMFData::DataSetDesignName(cabecera);
-    int orden = 1;
-    for (int fila = 0; fila < filas.size(); ++fila) {
-        int x = 8;
-        const int top = 8 + fila * 26;
-        for (const TCampoDiseno& c : filas[fila]) {
-            const QString campo = QString::fromLatin1(c.Campo);
-            const TField* f = cabecera->FindField(campo);
-            if (!f) continue;
-            const QString etiqueta = f->DisplayLabel() + u':';
-            const int anchoEtiqueta = medidas.horizontalAdvance(etiqueta) + 4;
-            linea(3, QStringLiteral("object lbl%1: TkxLabel").arg(campo));
-            linea(4, QStringLiteral("Left = %1").arg(x));
-            linea(4, QStringLiteral("Top = %1").arg(top + 2));
-            linea(4, QStringLiteral("Width = %1").arg(anchoEtiqueta));
-            linea(4, QStringLiteral("Caption = '%1'").arg(Texto(etiqueta)));
-            linea(4, QStringLiteral("Font.Color = clNavy"));
-            linea(3, QStringLiteral("end"));
-            linea(3, QStringLiteral("object %1: TkxDBEdit").arg(campo));
-            linea(4, QStringLiteral("Left = %1").arg(x + anchoEtiqueta + 4));
-            linea(4, QStringLiteral("Top = %1").arg(top));
-            linea(4, QStringLiteral("Width = %1").arg(c.Ancho));
-            linea(4, QStringLiteral("Height = 19"));
-            linea(4, QStringLiteral("TabOrder = %1").arg(orden++));
-            linea(4, QStringLiteral("DataSource = ") + fuenteDatos);
-            linea(4, QStringLiteral("DataField = '%1'").arg(campo));
-            linea(3, QStringLiteral("end"));
-            x += anchoEtiqueta + 4 + c.Ancho + 16;
-        }
-    }
-    linea(2, QStringLiteral("end"));
-    linea(2, QStringLiteral("object GridPanel: TkxGridPanel"));
-    for (const QString& p : {QStringLiteral("Left = 0"), QStringLiteral("Top = %1").arg(altoCabecera),
-                             QStringLiteral("Width = %1").arg(ancho), QStringLiteral("Height = %1").arg(520 - altoCabecera),
-                             QStringLiteral("Align = alClient"), QStringLiteral("TabOrder = %1").arg(orden),
-                             QStringLiteral("DefaultColumns = '%1'").arg(columnas),
-                             QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(lineas)})
-        linea(3, p);
-    linea(2, QStringLiteral("end"));
-    linea(1, QStringLiteral("end"));
-    linea(0, QStringLiteral("end"));
-    return t.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return DisenoCabeceraLineas(clase, 1000, cabecera, kCabecera, lineas, ColumnasLineas(codDiario));
 }
 
 void AsegurarDiseno(TkxConnection* connection, const QString& clase, const QString& diseno)
 {
-    TkxDCFormStore store(connection);
-    store.Initialize();
-    TkxDCFormStore::Design guardado;
-    if (store.ReadDesign(clase, QStringLiteral("Form"), 1, guardado) && !guardado.Object.isEmpty()) return;
-    store.WriteDesign(clase, QStringLiteral("Form"), diseno, 1);
+    AsegurarDisenoStock(connection, clase, diseno);
 }
 
 } // namespace diarios

@@ -100,15 +100,6 @@ int EstadoMostrado(TDataSet* cabecera);
 // The grid of a window's design, if any.
 TkxDBGrid* RejillaDe(const TkxMFData& ventana);
 
-// A field of a design's header row and its width.
-struct TCampoDiseno {
-    const char* Campo;
-    int Ancho;
-};
-// A design of the header's fields in the rows given over a grid of the
-// lines with the columns given (the journals' and the transfers' windows).
-QString DisenoCabeceraYLineas(const QString& clase, TDataSet* cabecera, TDataSet* lineas,
-                              const QList<QList<TCampoDiseno>>& filas, const QString& columnas);
 // Stores the design as the class's when the database has none.
 void AsegurarDiseno(TkxConnection* connection, const QString& clase, const QString& diseno);
 

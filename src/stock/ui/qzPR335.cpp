@@ -13,6 +13,7 @@
 #include "stock/pcEdicionTraspasos.h"
 #include "stock/ui/qzDiariosMovProductos.h"
 #include "stock/ui/qzPR335D.h"
+#include "stock/ui/qzStockDiseno.h"
 #include "stock/ui/qzVariantesDiario.h"
 
 #include <QAction>
@@ -29,7 +30,7 @@ struct TModalTraspaso {
 
 bool TraspasoEnEdicion(TDataSet* ds) { return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert; }
 
-const QList<QList<diarios::TCampoDiseno>> kCabeceraTraspaso = {
+const TFilasDiseno kCabeceraTraspaso = {
     {{"Serie", 45}, {"Numero", 80}, {"Fecha", 90}, {"Centro", 80}, {"Estado", 90}, {"DocumentoExterno", 120}},
     {{"AlmacenOrigen", 90}, {"AlmacenDestino", 90}, {"Transportista", 70}, {"Proyecto", 70}, {"Comentario", 150}},
 };
@@ -46,7 +47,7 @@ QString ColumnasLineas()
 
 QString Diseno(const QString& clase, TDataSet* cabecera, TDataSet* lineas)
 {
-    return diarios::DisenoCabeceraYLineas(clase, cabecera, lineas, kCabeceraTraspaso, ColumnasLineas());
+    return DisenoCabeceraLineas(clase, 1000, cabecera, kCabeceraTraspaso, lineas, ColumnasLineas());
 }
 
 } // namespace traspasos

@@ -14,6 +14,7 @@
 #include "stock/ui/qzPR335.h"
 #include "stock/ui/qzPR335B.h"
 #include "stock/ui/qzPR905.h"
+#include "stock/ui/qzPR030.h"
 
 namespace stock {
 
@@ -38,6 +39,8 @@ void Register()
     RegisterModuleClass<TqzPR335B>();
     // The product list for the hand-held reader.
     RegisterModuleClass<TqzPR905>();
+    // The product's stock ledger.
+    RegisterModuleClass<TqzPR030>();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 // and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/stockWalkSupport.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -49,30 +50,6 @@ using namespace kxpaseo;
 namespace {
 
 std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
-
-// The next question with options (the stock warning): its message and
-// options kept, its picture saved when a name is given, the option that
-// reads `opcion` clicked, then "Aceptar".
-void ResponderOpciones(QObject* owner, const QString& opcion, QStringList& vistas, const char* foto = nullptr)
-{
-    Cuando<QDialog>(
-        owner, [](QDialog* d) { return d->findChild<QRadioButton*>(QStringLiteral("rbt0")) != nullptr; },
-        [&vistas, opcion, foto](QDialog* d) {
-            QTest::qWait(50);
-            auto* label = d->findChild<QLabel*>(QStringLiteral("Message"));
-            vistas << (label ? label->text() : QStringLiteral("<sin mensaje>"));
-            for (QRadioButton* b : d->findChildren<QRadioButton*>()) vistas << b->text().trimmed();
-            if (foto) KxSaveCheckedShot(d, KxTestFilePath(QString::fromLatin1(foto)), {QStringLiteral("Stock Insuficiente")});
-            for (QRadioButton* b : d->findChildren<QRadioButton*>())
-                if (b->text().remove(u'&').trimmed() == QString(opcion).remove(u'&')) Clic(b);
-            for (QPushButton* ok : d->findChildren<QPushButton*>())
-                if (ok->text().remove(u'&') == QLatin1String("Aceptar")) {
-                    Clic(ok);
-                    return;
-                }
-            QTest::keyClick(d, Qt::Key_Escape);
-        });
-}
 
 // The text of a PDF, its runs of blanks made one.
 QString TextoPdf(const QString& pdf)
@@ -115,18 +92,11 @@ QStringList Buscar(app::TqzMainForm* form, const QString& subArea, const QString
     return filas;
 }
 
-class StockJournalsMenu : public KxDatedMenuWalk {
+class StockJournalsMenu : public KxStockMenuWalk {
 protected:
-    StockJournalsMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
     void SetUp() override
     {
-        KxDatedMenuWalk::SetUp();
-        // The questions with options are the program's dialog; the message
-        // boxes are answered as the fixture answers them.
-        const TkxMessagePresenter cajas = SetMessagePresenter(nullptr);
-        m_opciones = SetOptionsPresenter(nullptr);
-        InstallWidgetMessagePresenter();
-        SetMessagePresenter(cajas);
+        KxStockMenuWalk::SetUp();
         m_prefijo = WeightBarcodePrefix();
         // A PDF made is not opened in the desktop's viewer.
         m_informes = QueryPageReportHooks();
@@ -135,9 +105,8 @@ protected:
     void TearDown() override
     {
         QueryPageReportHooks() = m_informes;
-        SetOptionsPresenter(m_opciones);
         SetWeightBarcodePrefix(m_prefijo);
-        KxDatedMenuWalk::TearDown();
+        KxStockMenuWalk::TearDown();
     }
     // What the user has before: products P1 (last cost 2.5) and 12345 (sold
     // by weight), the weight barcodes of prefix 21 (product 5 digits,
@@ -168,7 +137,6 @@ protected:
 
 private:
     TkxQueryPageReportHooks m_informes;
-    TkxOptionsPresenter m_opciones;
     QString m_prefijo;
 };
 

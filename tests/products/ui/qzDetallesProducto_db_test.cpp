@@ -29,7 +29,7 @@
 #include "products/ui/qzPR004B.h"
 #include "products/ui/qzPR006.h"
 #include "products/ui/qzPR007.h"
-#include "products/ui/qzPR032E.h"
+#include "products/ui/qzPR032.h"
 #include "products/ui/qzPR034.h"
 #include "products/ui/qzPR036.h"
 #include "products/ui/qzPR102.h"
@@ -456,8 +456,8 @@ TEST_F(ProductDetailWindows, ChoosingAStockRowReturnsItsWarehouse)
     w->ShowModule();
     QApplication::processEvents();
     EXPECT_EQ(w->Title(), QStringLiteral("Stocks"));
-    ASSERT_EQ(w->dcStocks->Query()->RecordCount(), 2);
-    w->dcStocks->Last();
+    ASSERT_EQ(w->Stocks()->RecordCount(), 2);
+    w->Stocks()->Last();
     w->OpenRecord();
     EXPECT_EQ(w->AlmacenElegido, QStringLiteral("A2"));
     EXPECT_EQ(w->Link().ResultValue.ToString(), QStringLiteral("A2"));

@@ -1,9 +1,8 @@
 // "&Ver Stocks" of the stock warning with the program's windows in place,
 // on both backends, offscreen: the stock window of a product (TqzPR032) and
 // the batch picker of a product traced by batches (TqzPR002F) are opened by
-// class name through the module factory, on the product; the stock window
-// does not exist yet, and the factory's class-not-found message is what the
-// user meets. Either way the line is not saved. The wait cursor of the
+// class name through the module factory, on the product. Either way the
+// line is not saved. The wait cursor of the
 // checks is gone before the question.
 #include "salesWindowsStage.h"
 
@@ -86,20 +85,21 @@ TEST_F(VerStocks, OpensTheStockWindowByClassName)
         EXPECT_FALSE(cursorAlPreguntar);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
-    // The stock window does not exist yet: the factory's message stops
-    // the save.
+    // The stock window opens on the product and the save stops silently.
     {
         TkxScriptedQuestions questions;
         questions.Answers = {0};
         TqzStock check(nullptr, conn.get());
-        try {
-            check.CheckMovimiento(p);
-            ADD_FAILURE() << "accepted";
-        } catch (const EkxException& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("No se encontró la Clase TqzPR032"));
-        }
+        EXPECT_THROW(check.CheckMovimiento(p), EAbort);
         ASSERT_EQ(questions.Asked.size(), 1);
         EXPECT_EQ(questions.Asked[0].OptionTexts.value(0), QStringLiteral("&Ver Stocks"));
+        QApplication::processEvents();
+        QStringList abiertas;
+        for (QMdiSubWindow* sub : ModuleMdiArea()->subWindowList())
+            if (auto* w = dynamic_cast<TkxModuleForm*>(sub->widget())) abiertas << w->ClassName() + u':' + w->Link().InputValue.ToString();
+        EXPECT_EQ(abiertas, QStringList{QStringLiteral("TqzPR032:P")});
+        for (QMdiSubWindow* sub : ModuleMdiArea()->subWindowList()) sub->close();
+        QApplication::processEvents();
     }
     // The batch picker opens on the product and the save stops silently.
     {

@@ -1,0 +1,30 @@
+// The stored design ("Form" of type 1) of the stock windows that show a
+// header record above a grid of lines: the header's fields in rows of
+// labelled edits (each label the field's caption) and the grid panel
+// beneath with its default columns; and its storing when the database has
+// none, so that a new database shows the window as shipped.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TDataSet;
+class TkxConnection;
+
+namespace stock {
+
+// A field of a header row and its edit's width.
+struct TCampoDiseno {
+    const char* Campo;
+    int Ancho;
+};
+using TFilasDiseno = QList<QList<TCampoDiseno>>;
+
+// The design of `clase`: `filas` of the header's fields (a field the
+// dataset lacks is skipped) and the grid of `lineas` showing `columnas`.
+QString DisenoCabeceraLineas(const QString& clase, int ancho, TDataSet* cabecera, const TFilasDiseno& filas, TDataSet* lineas,
+                             const QString& columnas);
+// Stores the design as the class's when the database has none.
+void AsegurarDisenoStock(TkxConnection* connection, const QString& clase, const QString& diseno);
+
+} // namespace stock

@@ -1,0 +1,67 @@
+// What the walks through the stock windows share: a walk on 10 March 2026
+// whose questions with options are the program's dialog, and the answer
+// to the stock warning's question with options.
+#pragma once
+
+#include "app/ui/menuWalkTestSupport.h"
+#include "framework/data/kxMessages.h"
+#include "framework/windows/kxDlgs.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QDialog>
+#include <QRadioButton>
+
+// The next question with options (the stock warning): its message and
+// options kept, its picture saved when a name is given, the option that
+// reads `opcion` chosen with the arrow keys, then "Aceptar".
+inline void ResponderOpciones(QObject* owner, const QString& opcion, QStringList& vistas, const char* foto = nullptr)
+{
+    kxpaseo::Cuando<QDialog>(
+        owner, [](QDialog* d) { return d->findChild<QRadioButton*>(QStringLiteral("rbt0")) != nullptr; },
+        [&vistas, opcion, foto](QDialog* d) {
+            QTest::qWait(50);
+            auto* label = d->findChild<QLabel*>(QStringLiteral("Message"));
+            vistas << (label ? label->text() : QStringLiteral("<sin mensaje>"));
+            for (QRadioButton* b : d->findChildren<QRadioButton*>()) vistas << b->text().trimmed();
+            if (foto) KxSaveCheckedShot(d, KxTestFilePath(QString::fromLatin1(foto)), {QStringLiteral("Stock Insuficiente")});
+            // The option chosen with the arrow keys from the first, which is
+            // checked and focused as the dialog opens.
+            for (int i = 0; QRadioButton* b = d->findChild<QRadioButton*>(QStringLiteral("rbt%1").arg(i)); ++i) {
+                if (b->text().remove(u'&').trimmed() == QString(opcion).remove(u'&')) {
+                    EXPECT_TRUE(b->isChecked()) << opcion.toStdString();
+                    break;
+                }
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Down);
+            }
+            for (QPushButton* ok : d->findChildren<QPushButton*>())
+                if (ok->text().remove(u'&') == QLatin1String("Aceptar")) {
+                    kxpaseo::Clic(ok);
+                    return;
+                }
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+}
+
+
+class KxStockMenuWalk : public KxDatedMenuWalk {
+protected:
+    KxStockMenuWalk() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+    void SetUp() override
+    {
+        KxDatedMenuWalk::SetUp();
+        // The questions with options are the program's dialog; the message
+        // boxes are answered as the fixture answers them.
+        const TkxMessagePresenter cajas = SetMessagePresenter(nullptr);
+        m_opciones = SetOptionsPresenter(nullptr);
+        InstallWidgetMessagePresenter();
+        SetMessagePresenter(cajas);
+    }
+    void TearDown() override
+    {
+        SetOptionsPresenter(m_opciones);
+        KxDatedMenuWalk::TearDown();
+    }
+
+private:
+    TkxOptionsPresenter m_opciones;
+};
