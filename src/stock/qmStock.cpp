@@ -1,6 +1,7 @@
 #include "stock/qmStock.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "products/dmProductosVariantes.h"
