@@ -4,6 +4,9 @@
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxFields.h"
+#include "treasury/qzOperacionesEfectos.h"
 #include "treasury/treasuryLibrary.h"
 #include "treasury/ui/qzCA001.h"
 #include "treasury/ui/qzCA003.h"
@@ -18,12 +21,50 @@
 #include "treasury/ui/qzCA701.h"
 #include "treasury/ui/qzCA702.h"
 
+#include <QTimer>
+
 namespace treasury {
 
 namespace {
 
+// The receivable bill window shown modally for the bill operations (the
+// receipt on account): on the bill `numero`, or on a new bill that
+// `alAnadir` fills once the window has started it; whether it was saved or
+// deleted there and the number of the last bill saved.
+TVentanaEfecto MostrarEfectoACobrar(int numero, const std::function<void(portfolio::TdcEfectos&)>& alAnadir)
+{
+    TVentanaEfecto resultado;
+    auto* w = dynamic_cast<TqzCA601*>(CreateModule(QStringLiteral("TqzCA601")));
+    if (!w) return resultado;
+    if (numero != 0) {
+        w->Link().InputValue = Variant(numero);
+        w->Link().SetInputKind(QStringLiteral("PK"));
+    }
+    TDataSet* ds = w->dcEfectos->Query();
+    const auto guardado = ds->AfterPost;
+    ds->AfterPost = [&resultado, guardado](TDataSet* d) {
+        if (guardado) guardado(d);
+        resultado.Guardado = true;
+        resultado.Numero = d->FieldByName(QStringLiteral("Numero"))->AsInteger();
+    };
+    const auto borrado = ds->AfterDelete;
+    ds->AfterDelete = [&resultado, borrado](TDataSet* d) {
+        if (borrado) borrado(d);
+        resultado.Borrado = true;
+    };
+    if (numero == 0 && alAnadir)
+        QTimer::singleShot(0, w, [w, alAnadir] {
+            w->NewRecord();
+            if (w->dcEfectos->GetState() == TDataSetState::Insert) alAnadir(*w->dcEfectos);
+        });
+    w->ShowModuleModal();
+    FreeModule(w);
+    return resultado;
+}
+
 void Register()
 {
+    MostrarEfectoACobrarHook() = &MostrarEfectoACobrar;
     // The bill to pay and to collect, with the dialogs of their
     // collection or payment and of a return unpaid.
     RegisterModuleClass<TqzCA401>();
