@@ -20,17 +20,34 @@
 //   prepared statement per call (the product joined to its variant's
 //   prices and the supplier's tariff row) straight on sqlite3 and libpq;
 //   checked to give the search's answer on every call.
+// - Find/<backend>/100000: "Buscar Proveedores" (TqzPV010) over the same
+//   100,000 suppliers, its quick text "mar tinez" (a supplier in fifty is a
+//   "Transportes Martinez", the window's first 1,001 shown) and then a
+//   seven-digit phone (one supplier's), each search checked against the
+//   window's own statement run straight on the client library and against
+//   the suppliers the data holds; the time is per search.
+// - CardOpen/<backend>/100000: the supplier card (TqzPV002) opened on a
+//   blocked supplier with a warning text, as "Ficha" opens it from the find
+//   window, until it shows the supplier and its information bar; checked to
+//   show that supplier's name, its "BLOQUEADO" and its warning.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxLibrary.h"
+#include "framework/data/kxQuery.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "masters/mastersSchema.h"
+#include "purchases/dmProveedores.h"
 #include "products/productsSchema.h"
 #include "purchases/pcComunDocumentosCompras.h"
 #include "purchases/puImportarProveedores.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
+#include "purchases/ui/purchasesUiLibrary.h"
+#include "purchases/ui/qzPV002.h"
+#include "purchases/ui/qzPV010.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulsFactory.h"
 
 #include "kxBenchDatabase.h"
 #include "kxBenchRaw.h"
@@ -38,7 +55,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
 #include <QDateTime>
 #include <QFile>
 
@@ -184,6 +202,8 @@ const int kPvProveedores = BenchSize(100000, 1000);
 const int kPvProductos = BenchSize(200000, 2000);
 const int kPvTarifas = kPvProductos * 5; // 1,000,000
 const int kPvLlamadas = BenchSize(10000, 200);
+const int kPvTelefono = BenchSize(12345, 345); // the supplier whose phone is searched
+const int kPvFicha = BenchSize(54321, 543);    // the supplier the card opens on
 
 // The supplier of the k-th (0 to 4) tariff row of a product: five apart.
 QString ProveedorDeTarifa(const QString& producto, const QString& k)
@@ -211,6 +231,9 @@ void LlenarPrecios(TBenchDatabase& db)
                             .arg(x,
                                  b == TkxBackend::PostgreSQL ? QStringLiteral("lpad(x::text, 7, '0')") : QStringLiteral("printf('%07d', x)"),
                                  Series(b, kPvProveedores)));
+        c.ExecuteDirect(QStringLiteral("UPDATE Proveedores SET Bloqueado = 1, MensajeAviso = 'Pagar solo por transferencia' "
+                                       "WHERE Codigo = %1")
+                            .arg(kPvFicha));
         c.ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, Referencia, CodBarras, PreveedorHabitual, "
                                        "TCCosteEstandard, TCDto1, TCDto2, UltimoCoste, DimVariantes) "
                                        "SELECT 1, 'P' || %1, 'Producto ' || %1, 'REF' || %1, '84' || %1, "
@@ -405,6 +428,85 @@ void PriceRaw(benchmark::State& state, TkxBackend backend)
         benchmark::Counter(double(state.iterations() * kPvLlamadas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+
+// ---- The find window and the card --------------------------------------
+
+// The codes the window shows for the text.
+QList<int> BuscarEnVentana(purchases::TqzPV010& w, const QString& texto)
+{
+    w.edtTexto->setText(texto);
+    w.Search();
+    QList<int> codigos;
+    TDataSet* ds = w.gridQuery->DataSet();
+    for (ds->First(); !ds->Eof(); ds->Next()) codigos << ds->FieldByName(QStringLiteral("Codigo"))->AsInteger();
+    return codigos;
+}
+
+void Find(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase& db = BaseDePrecios(backend);
+    if (!db.error.empty()) return state.SkipWithError(db.error.c_str());
+    SetUpBenchSession(db);
+    auto* w = dynamic_cast<purchases::TqzPV010*>(CreateModule(QStringLiteral("TqzPV010")));
+    w->OpenData();
+    w->SetSearchMode(true);
+    const QString nombre = QStringLiteral("mar tinez");
+    const QString telefono = QStringLiteral("%1").arg(kPvTelefono, 7, 10, QLatin1Char('0'));
+    const QString where = backend == TkxBackend::SQLite ? db.params.Database : db.params.Schema;
+    // Each search's rows: the window's, its statement's run bare, and the
+    // suppliers the data holds (every fiftieth a "Martinez", up to the
+    // window's 1,001 rows; one phone).
+    const auto comprobar = [&](const QString& texto, int esperados) {
+        const QList<int> ventana = BuscarEnVentana(*w, texto);
+        kxBenchRaw::TRawStatement raw(backend, where, w->QueryMaker()->GetQuery()->SQLText(),
+                                      kxBenchRaw::ValuesOf(*w->QueryMaker()->GetQuery()));
+        QList<int> bare;
+        raw.Run([&] { bare << int(raw.Int(0)); });
+        if (ventana != bare || ventana.size() != esperados) return false;
+        for (int codigo : ventana)
+            if (texto == telefono ? codigo != kPvTelefono : codigo % 50 != 0) return false;
+        return true;
+    };
+    if (!comprobar(nombre, std::min(kPvProveedores / 50, 1001)) || !comprobar(telefono, 1)) {
+        FreeModule(w);
+        return state.SkipWithError("the window's rows differ from the suppliers searched");
+    }
+    for (auto _ : state) {
+        BuscarEnVentana(*w, nombre);
+        BuscarEnVentana(*w, telefono);
+    }
+    state.counters["per_search"] =
+        benchmark::Counter(double(state.iterations() * 2), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    FreeModule(w);
+    SetMainConnection(nullptr);
+}
+
+void CardOpen(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase& db = BaseDePrecios(backend);
+    if (!db.error.empty()) return state.SkipWithError(db.error.c_str());
+    SetUpBenchSession(db);
+    const QString nombre = QStringLiteral("Proveedor %1").arg(kPvFicha);
+    const QString barra = QStringLiteral("BLOQUEADO Pagar solo por transferencia");
+    bool visto = true;
+    for (auto _ : state) {
+        auto* card = dynamic_cast<purchases::TqzPV002*>(CreateModule(QStringLiteral("TqzPV002")));
+        card->Link().InputValue = Variant(kPvFicha);
+        card->Link().SetInputKind(QStringLiteral("PK"));
+        card->ShowModule();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        visto = visto && card->Codigo() == kPvFicha &&
+                card->dcProveedores->FieldByName(QStringLiteral("Nombre"))->AsString() == nombre && card->GetInfoBarText().trimmed() == barra &&
+                card->InfoBar()->isVisible();
+        FreeModule(card);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (!visto) state.SkipWithError("the card did not show the supplier and its bar");
+    SetMainConnection(nullptr);
+}
+
 BENCHMARK_CAPTURE(Import, sqlite, TkxBackend::SQLite)->Name("Import/sqlite/10000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 BENCHMARK_CAPTURE(ImportRaw, sqlite, TkxBackend::SQLite)->Name("ImportRaw/sqlite/10000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
 BENCHMARK_CAPTURE(Import, postgresql, TkxBackend::PostgreSQL)
@@ -426,16 +528,24 @@ BENCHMARK_CAPTURE(PriceRaw, postgresql, TkxBackend::PostgreSQL)
     ->Name("PriceRaw/postgresql/1000000")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchIterations(3));
+BENCHMARK_CAPTURE(Find, sqlite, TkxBackend::SQLite)->Name("Find/sqlite/100000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
+BENCHMARK_CAPTURE(CardOpen, sqlite, TkxBackend::SQLite)->Name("CardOpen/sqlite/100000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20));
+BENCHMARK_CAPTURE(Find, postgresql, TkxBackend::PostgreSQL)->Name("Find/postgresql/100000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
+BENCHMARK_CAPTURE(CardOpen, postgresql, TkxBackend::PostgreSQL)
+    ->Name("CardOpen/postgresql/100000")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(20));
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     InitTimeZone();
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     Session().CurrentCompany = 1;
     Session().AuditDataChanges = false;
-    RegisterLibraries({&purchases::Library()});
+    RegisterLibraries({&purchases::UiLibrary()});
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
     benchmark::Shutdown();
