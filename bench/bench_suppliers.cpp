@@ -1,15 +1,17 @@
-// The text import of suppliers at size, on SQLite and PostgreSQL, in one
-// run: 10,000 suppliers read from a file through a structure file.
-// - Import/<backend>/10000: "Importar Proveedores" (ImportarFicheroProveedores):
-//   the structure loaded and bound to the suppliers' component, each line
+// The suppliers at size, on SQLite and PostgreSQL, in one run.
+// - Import/<backend>/10000: "Importar Proveedores" (ImportarFicheroProveedores)
+//   of 10,000 suppliers read from a file through a structure file: the
+//   structure loaded and bound to the suppliers' component, each line
 //   split, its supplier looked up by code, a new supplier appended with the
 //   component's defaults, its columns set, its rules and stamps run and the
-//   row posted, in one transaction.
+//   row posted, in one transaction; then their 10,000 bank accounts (IBAN
+//   and SWIFT) by "Importar Dir. Pago Proveedores" from a second file, in a
+//   transaction of their own (the suppliers' structure holds no account).
 // - ImportRaw/<backend>/10000: the same lines split by hand and the same
-//   rows (the defaults and stamps a new supplier gets included) by one
-//   prepared look-up and one prepared insert per line, in one transaction.
-// Both sides start from an empty suppliers table (emptied with the clock
-// paused) and are checked to store the same rows.
+//   rows (the defaults and stamps a new row gets included) by one prepared
+//   look-up and one prepared insert per line, in one transaction a file.
+// Both sides start from empty suppliers and accounts tables (emptied with
+// the clock paused) and are checked to store the same rows.
 // - PriceSearch/<backend>/1000000: 10,000 calls of the purchase lines' price
 //   search (TComunDocumentosCompras::BuscarTarifaCompra) over random
 //   products, suppliers, quantities and units, on 100,000 suppliers,
@@ -71,6 +73,17 @@ const int kProveedores = BenchSize(10000, 50);
 
 QString FicheroProveedores() { return BenchFolder().filePath(QStringLiteral("proveedores.txt")); }
 QString EstructuraProveedores() { return BenchFolder().filePath(QStringLiteral("proveedores.edd")); }
+QString FicheroCuentas() { return BenchFolder().filePath(QStringLiteral("cuentas.txt")); }
+QString EstructuraCuentas() { return BenchFolder().filePath(QStringLiteral("cuentas.edd")); }
+
+// A Spanish IBAN of the 20-digit account: its two check digits are 98 less
+// the remainder by 97 of the account followed by "ES00" as digits.
+QString Iban(const QString& cuenta)
+{
+    int resto = 0;
+    for (QChar ch : cuenta + QStringLiteral("142800")) resto = (resto * 10 + ch.digitValue()) % 97;
+    return QStringLiteral("ES%1%2").arg(98 - resto, 2, 10, QLatin1Char('0')).arg(cuenta);
+}
 
 // The file and its structure, written once before the clock.
 void EscribirFicheros()
@@ -85,6 +98,13 @@ void EscribirFicheros()
     QFile e(EstructuraProveedores());
     e.open(QIODevice::WriteOnly | QIODevice::Truncate);
     e.write("[Structure]\r\nOrigin=0\r\nFieldDelimiter=59\r\n[Fields]\r\n0=Codigo,0\r\n1=Nombre,0\r\n2=Telefono1,0\r\n3=FormaPago,0\r\n");
+    QFile a(FicheroCuentas());
+    a.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (int i = 1; i <= kProveedores; ++i)
+        a.write(QStringLiteral("%1;BANCO;%2;CAIXESBBXXX\r\n").arg(i).arg(Iban(QStringLiteral("2100%1").arg(i, 16, 10, QLatin1Char('0')))).toLatin1());
+    QFile ae(EstructuraCuentas());
+    ae.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ae.write("[Structure]\r\nOrigin=0\r\nFieldDelimiter=59\r\n[Fields]\r\n0=Proveedor,0\r\n1=Codigo,0\r\n2=NumeroCuenta,0\r\n3=Swift,0\r\n");
 }
 
 TBenchDatabase* Database(TkxBackend backend)
@@ -120,7 +140,20 @@ QString Filas(TkxConnection& c)
         for (const Variant& v : row) cells << v.ToString();
         filas << cells.join(u'|');
     }
+    for (const VariantList& row : KxPreparedRows(
+             c, QStringLiteral("SELECT Proveedor, Codigo, NumeroCuenta, Swift, Operador FROM ProveedoresCtaPago ORDER BY Proveedor, Codigo"), {})) {
+        QStringList cells;
+        for (const Variant& v : row) cells << v.ToString();
+        filas << cells.join(u'|');
+    }
     return filas.join(u'\n');
+}
+
+// Both tables emptied (with the clock paused).
+void Vaciar(TkxConnection& c)
+{
+    c.ExecuteDirect(QStringLiteral("DELETE FROM ProveedoresCtaPago"));
+    c.ExecuteDirect(QStringLiteral("DELETE FROM Proveedores"));
 }
 
 // The database and the files of a case; null (the case skipped) when the
@@ -143,11 +176,13 @@ void Import(benchmark::State& state, TkxBackend backend)
     TkxConnection& c = *conexion;
     for (auto _ : state) {
         state.PauseTiming();
-        c.ExecuteDirect(QStringLiteral("DELETE FROM Proveedores"));
+        Vaciar(c);
         state.ResumeTiming();
         const int n = purchases::ImportarFicheroProveedores(&c, purchases::TImportacionProveedores::Proveedores, FicheroProveedores(),
                                                             EstructuraProveedores());
-        if (n != kProveedores) state.SkipWithError("not every supplier was imported");
+        const int m = purchases::ImportarFicheroProveedores(&c, purchases::TImportacionProveedores::CuentasPago, FicheroCuentas(),
+                                                            EstructuraCuentas());
+        if (n != kProveedores || m != kProveedores) state.SkipWithError("not every supplier or account was imported");
     }
     state.SetItemsProcessed(state.iterations() * kProveedores);
 }
@@ -161,18 +196,24 @@ void ImportRaw(benchmark::State& state, TkxBackend backend)
     TkxConnection& c = *conexion;
     QString programa;
     {
-        c.ExecuteDirect(QStringLiteral("DELETE FROM Proveedores"));
+        Vaciar(c);
         purchases::ImportarFicheroProveedores(&c, purchases::TImportacionProveedores::Proveedores, FicheroProveedores(),
                                               EstructuraProveedores());
+        purchases::ImportarFicheroProveedores(&c, purchases::TImportacionProveedores::CuentasPago, FicheroCuentas(), EstructuraCuentas());
         programa = Filas(c);
     }
+    const QString buscarCuenta =
+        QStringLiteral("SELECT Codigo FROM ProveedoresCtaPago WHERE Empresa = :E AND Proveedor = :P AND Codigo = :C");
+    const QString insertarCuenta = QStringLiteral(
+        "INSERT INTO ProveedoresCtaPago (Empresa, Proveedor, Codigo, NumeroCuenta, Swift, Actualizado, Operador) "
+        "VALUES (:E, :P, :C, :N, :S, :U, :O)");
     const QString buscar = QStringLiteral("SELECT Codigo FROM Proveedores WHERE Empresa = :E AND Codigo = :C");
     const QString insertar = QStringLiteral(
         "INSERT INTO Proveedores (Empresa, Codigo, Nombre, Telefono1, FormaPago, TipoNIF, TTelefono3, AplicarIPV, FechaAlta, "
         "Actualizado, Operador) VALUES (:E, :C, :N, :T, :F, 1, 6, 0, :A, :U, :O)");
     for (auto _ : state) {
         state.PauseTiming();
-        c.ExecuteDirect(QStringLiteral("DELETE FROM Proveedores"));
+        Vaciar(c);
         state.ResumeTiming();
         QFile f(FicheroProveedores());
         f.open(QIODevice::ReadOnly);
@@ -186,6 +227,24 @@ void ImportRaw(benchmark::State& state, TkxBackend backend)
                 KxPreparedExecute(c, insertar,
                                   {{QStringLiteral("E"), Variant(1)}, {QStringLiteral("C"), codigo}, {QStringLiteral("N"), Variant(v[1])},
                                    {QStringLiteral("T"), Variant(v[2])}, {QStringLiteral("F"), Variant(v[3])}, {QStringLiteral("A"), alta},
+                                   {QStringLiteral("U"), Variant(QDateTime::currentDateTime())},
+                                   {QStringLiteral("O"), Variant(CurrentUserNumber())}});
+            }
+        });
+        QFile fc(FicheroCuentas());
+        fc.open(QIODevice::ReadOnly);
+        const QStringList cuentas = FromWindows1252(fc.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        RunInTransaction(c, [&] {
+            for (const QString& linea : cuentas) {
+                const QStringList v = linea.split(u';');
+                const Variant proveedor(static_cast<long long>(v[0].toInt()));
+                if (!KxPreparedRows(c, buscarCuenta,
+                                    {{QStringLiteral("E"), Variant(1)}, {QStringLiteral("P"), proveedor}, {QStringLiteral("C"), Variant(v[1])}})
+                         .isEmpty())
+                    continue;
+                KxPreparedExecute(c, insertarCuenta,
+                                  {{QStringLiteral("E"), Variant(1)}, {QStringLiteral("P"), proveedor}, {QStringLiteral("C"), Variant(v[1])},
+                                   {QStringLiteral("N"), Variant(v[2])}, {QStringLiteral("S"), Variant(v[3])},
                                    {QStringLiteral("U"), Variant(QDateTime::currentDateTime())},
                                    {QStringLiteral("O"), Variant(CurrentUserNumber())}});
             }
