@@ -27,7 +27,7 @@
 //   "Transportes Martinez", the window's first 1,001 shown) and then a
 //   seven-digit phone (one supplier's), each search checked against the
 //   window's own statement run straight on the client library and against
-//   the suppliers the data holds; the time is per search.
+//   the suppliers the data holds; the time is of the two searches.
 // - CardOpen/<backend>/100000: the supplier card (TqzPV002) opened on a
 //   blocked supplier with a warning text, as "Ficha" opens it from the find
 //   window, until it shows the supplier and its information bar; checked to
@@ -370,8 +370,7 @@ void PriceSearch(benchmark::State& state, TkxBackend backend)
         }
     if (conTarifa == 0) state.SkipWithError("no call found a tariff row");
     state.SetItemsProcessed(state.iterations() * kPvLlamadas);
-    state.counters["per_call"] =
-        benchmark::Counter(double(state.iterations() * kPvLlamadas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["calls"] = kPvLlamadas;
 }
 
 // The search's answer worked out from the row of one statement, by the
@@ -483,8 +482,7 @@ void PriceRaw(benchmark::State& state, TkxBackend backend)
             if (!raw.Buscar(l).Clave.IsEmpty()) ++conTarifa;
     if (conTarifa == 0) state.SkipWithError("no call found a tariff row");
     state.SetItemsProcessed(state.iterations() * kPvLlamadas);
-    state.counters["per_call"] =
-        benchmark::Counter(double(state.iterations() * kPvLlamadas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["calls"] = kPvLlamadas;
 }
 
 
@@ -534,8 +532,7 @@ void Find(benchmark::State& state, TkxBackend backend)
         BuscarEnVentana(*w, nombre);
         BuscarEnVentana(*w, telefono);
     }
-    state.counters["per_search"] =
-        benchmark::Counter(double(state.iterations() * 2), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["searches"] = 2;
     FreeModule(w);
     SetMainConnection(nullptr);
 }
