@@ -1,15 +1,17 @@
-// The text import of suppliers at size, on SQLite and PostgreSQL, in one
-// run: 10,000 suppliers read from a file through a structure file.
-// - Import/<backend>/10000: "Importar Proveedores" (ImportarFicheroProveedores):
-//   the structure loaded and bound to the suppliers' component, each line
+// The suppliers at size, on SQLite and PostgreSQL, in one run.
+// - Import/<backend>/10000: "Importar Proveedores" (ImportarFicheroProveedores)
+//   of 10,000 suppliers read from a file through a structure file: the
+//   structure loaded and bound to the suppliers' component, each line
 //   split, its supplier looked up by code, a new supplier appended with the
 //   component's defaults, its columns set, its rules and stamps run and the
-//   row posted, in one transaction.
+//   row posted, in one transaction; then their 10,000 bank accounts (IBAN
+//   and SWIFT) by "Importar Dir. Pago Proveedores" from a second file, in a
+//   transaction of their own (the suppliers' structure holds no account).
 // - ImportRaw/<backend>/10000: the same lines split by hand and the same
-//   rows (the defaults and stamps a new supplier gets included) by one
-//   prepared look-up and one prepared insert per line, in one transaction.
-// Both sides start from an empty suppliers table (emptied with the clock
-// paused) and are checked to store the same rows.
+//   rows (the defaults and stamps a new row gets included) by one prepared
+//   look-up and one prepared insert per line, in one transaction a file.
+// Both sides start from empty suppliers and accounts tables (emptied with
+// the clock paused) and are checked to store the same rows.
 // - PriceSearch/<backend>/1000000: 10,000 calls of the purchase lines' price
 //   search (TComunDocumentosCompras::BuscarTarifaCompra) over random
 //   products, suppliers, quantities and units, on 100,000 suppliers,
@@ -20,17 +22,34 @@
 //   prepared statement per call (the product joined to its variant's
 //   prices and the supplier's tariff row) straight on sqlite3 and libpq;
 //   checked to give the search's answer on every call.
+// - Find/<backend>/100000: "Buscar Proveedores" (TqzPV010) over the same
+//   100,000 suppliers, its quick text "mar tinez" (a supplier in fifty is a
+//   "Transportes Martinez", the window's first 1,001 shown) and then a
+//   seven-digit phone (one supplier's), each search checked against the
+//   window's own statement run straight on the client library and against
+//   the suppliers the data holds; the time is of the two searches.
+// - CardOpen/<backend>/100000: the supplier card (TqzPV002) opened on a
+//   blocked supplier with a warning text, as "Ficha" opens it from the find
+//   window, until it shows the supplier and its information bar; checked to
+//   show that supplier's name, its "BLOQUEADO" and its warning.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxLibrary.h"
+#include "framework/data/kxQuery.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "masters/mastersSchema.h"
+#include "purchases/dmProveedores.h"
 #include "products/productsSchema.h"
 #include "purchases/pcComunDocumentosCompras.h"
 #include "purchases/puImportarProveedores.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
+#include "purchases/ui/purchasesUiLibrary.h"
+#include "purchases/ui/qzPV002.h"
+#include "purchases/ui/qzPV010.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulsFactory.h"
 
 #include "kxBenchDatabase.h"
 #include "kxBenchRaw.h"
@@ -38,7 +57,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
 #include <QDateTime>
 #include <QFile>
 
@@ -53,6 +73,17 @@ const int kProveedores = BenchSize(10000, 50);
 
 QString FicheroProveedores() { return BenchFolder().filePath(QStringLiteral("proveedores.txt")); }
 QString EstructuraProveedores() { return BenchFolder().filePath(QStringLiteral("proveedores.edd")); }
+QString FicheroCuentas() { return BenchFolder().filePath(QStringLiteral("cuentas.txt")); }
+QString EstructuraCuentas() { return BenchFolder().filePath(QStringLiteral("cuentas.edd")); }
+
+// A Spanish IBAN of the 20-digit account: its two check digits are 98 less
+// the remainder by 97 of the account followed by "ES00" as digits.
+QString Iban(const QString& cuenta)
+{
+    int resto = 0;
+    for (QChar ch : cuenta + QStringLiteral("142800")) resto = (resto * 10 + ch.digitValue()) % 97;
+    return QStringLiteral("ES%1%2").arg(98 - resto, 2, 10, QLatin1Char('0')).arg(cuenta);
+}
 
 // The file and its structure, written once before the clock.
 void EscribirFicheros()
@@ -67,6 +98,13 @@ void EscribirFicheros()
     QFile e(EstructuraProveedores());
     e.open(QIODevice::WriteOnly | QIODevice::Truncate);
     e.write("[Structure]\r\nOrigin=0\r\nFieldDelimiter=59\r\n[Fields]\r\n0=Codigo,0\r\n1=Nombre,0\r\n2=Telefono1,0\r\n3=FormaPago,0\r\n");
+    QFile a(FicheroCuentas());
+    a.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (int i = 1; i <= kProveedores; ++i)
+        a.write(QStringLiteral("%1;BANCO;%2;CAIXESBBXXX\r\n").arg(i).arg(Iban(QStringLiteral("2100%1").arg(i, 16, 10, QLatin1Char('0')))).toLatin1());
+    QFile ae(EstructuraCuentas());
+    ae.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ae.write("[Structure]\r\nOrigin=0\r\nFieldDelimiter=59\r\n[Fields]\r\n0=Proveedor,0\r\n1=Codigo,0\r\n2=NumeroCuenta,0\r\n3=Swift,0\r\n");
 }
 
 TBenchDatabase* Database(TkxBackend backend)
@@ -102,7 +140,20 @@ QString Filas(TkxConnection& c)
         for (const Variant& v : row) cells << v.ToString();
         filas << cells.join(u'|');
     }
+    for (const VariantList& row : KxPreparedRows(
+             c, QStringLiteral("SELECT Proveedor, Codigo, NumeroCuenta, Swift, Operador FROM ProveedoresCtaPago ORDER BY Proveedor, Codigo"), {})) {
+        QStringList cells;
+        for (const Variant& v : row) cells << v.ToString();
+        filas << cells.join(u'|');
+    }
     return filas.join(u'\n');
+}
+
+// Both tables emptied (with the clock paused).
+void Vaciar(TkxConnection& c)
+{
+    c.ExecuteDirect(QStringLiteral("DELETE FROM ProveedoresCtaPago"));
+    c.ExecuteDirect(QStringLiteral("DELETE FROM Proveedores"));
 }
 
 // The database and the files of a case; null (the case skipped) when the
@@ -125,11 +176,13 @@ void Import(benchmark::State& state, TkxBackend backend)
     TkxConnection& c = *conexion;
     for (auto _ : state) {
         state.PauseTiming();
-        c.ExecuteDirect(QStringLiteral("DELETE FROM Proveedores"));
+        Vaciar(c);
         state.ResumeTiming();
         const int n = purchases::ImportarFicheroProveedores(&c, purchases::TImportacionProveedores::Proveedores, FicheroProveedores(),
                                                             EstructuraProveedores());
-        if (n != kProveedores) state.SkipWithError("not every supplier was imported");
+        const int m = purchases::ImportarFicheroProveedores(&c, purchases::TImportacionProveedores::CuentasPago, FicheroCuentas(),
+                                                            EstructuraCuentas());
+        if (n != kProveedores || m != kProveedores) state.SkipWithError("not every supplier or account was imported");
     }
     state.SetItemsProcessed(state.iterations() * kProveedores);
 }
@@ -143,18 +196,24 @@ void ImportRaw(benchmark::State& state, TkxBackend backend)
     TkxConnection& c = *conexion;
     QString programa;
     {
-        c.ExecuteDirect(QStringLiteral("DELETE FROM Proveedores"));
+        Vaciar(c);
         purchases::ImportarFicheroProveedores(&c, purchases::TImportacionProveedores::Proveedores, FicheroProveedores(),
                                               EstructuraProveedores());
+        purchases::ImportarFicheroProveedores(&c, purchases::TImportacionProveedores::CuentasPago, FicheroCuentas(), EstructuraCuentas());
         programa = Filas(c);
     }
+    const QString buscarCuenta =
+        QStringLiteral("SELECT Codigo FROM ProveedoresCtaPago WHERE Empresa = :E AND Proveedor = :P AND Codigo = :C");
+    const QString insertarCuenta = QStringLiteral(
+        "INSERT INTO ProveedoresCtaPago (Empresa, Proveedor, Codigo, NumeroCuenta, Swift, Actualizado, Operador) "
+        "VALUES (:E, :P, :C, :N, :S, :U, :O)");
     const QString buscar = QStringLiteral("SELECT Codigo FROM Proveedores WHERE Empresa = :E AND Codigo = :C");
     const QString insertar = QStringLiteral(
         "INSERT INTO Proveedores (Empresa, Codigo, Nombre, Telefono1, FormaPago, TipoNIF, TTelefono3, AplicarIPV, FechaAlta, "
         "Actualizado, Operador) VALUES (:E, :C, :N, :T, :F, 1, 6, 0, :A, :U, :O)");
     for (auto _ : state) {
         state.PauseTiming();
-        c.ExecuteDirect(QStringLiteral("DELETE FROM Proveedores"));
+        Vaciar(c);
         state.ResumeTiming();
         QFile f(FicheroProveedores());
         f.open(QIODevice::ReadOnly);
@@ -172,6 +231,24 @@ void ImportRaw(benchmark::State& state, TkxBackend backend)
                                    {QStringLiteral("O"), Variant(CurrentUserNumber())}});
             }
         });
+        QFile fc(FicheroCuentas());
+        fc.open(QIODevice::ReadOnly);
+        const QStringList cuentas = FromWindows1252(fc.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        RunInTransaction(c, [&] {
+            for (const QString& linea : cuentas) {
+                const QStringList v = linea.split(u';');
+                const Variant proveedor(static_cast<long long>(v[0].toInt()));
+                if (!KxPreparedRows(c, buscarCuenta,
+                                    {{QStringLiteral("E"), Variant(1)}, {QStringLiteral("P"), proveedor}, {QStringLiteral("C"), Variant(v[1])}})
+                         .isEmpty())
+                    continue;
+                KxPreparedExecute(c, insertarCuenta,
+                                  {{QStringLiteral("E"), Variant(1)}, {QStringLiteral("P"), proveedor}, {QStringLiteral("C"), Variant(v[1])},
+                                   {QStringLiteral("N"), Variant(v[2])}, {QStringLiteral("S"), Variant(v[3])},
+                                   {QStringLiteral("U"), Variant(QDateTime::currentDateTime())},
+                                   {QStringLiteral("O"), Variant(CurrentUserNumber())}});
+            }
+        });
     }
     if (Filas(c) != programa) state.SkipWithError("the raw rows differ from the import's");
     state.SetItemsProcessed(state.iterations() * kProveedores);
@@ -184,6 +261,8 @@ const int kPvProveedores = BenchSize(100000, 1000);
 const int kPvProductos = BenchSize(200000, 2000);
 const int kPvTarifas = kPvProductos * 5; // 1,000,000
 const int kPvLlamadas = BenchSize(10000, 200);
+const int kPvTelefono = BenchSize(12345, 345); // the supplier whose phone is searched
+const int kPvFicha = BenchSize(54321, 543);    // the supplier the card opens on
 
 // The supplier of the k-th (0 to 4) tariff row of a product: five apart.
 QString ProveedorDeTarifa(const QString& producto, const QString& k)
@@ -211,6 +290,9 @@ void LlenarPrecios(TBenchDatabase& db)
                             .arg(x,
                                  b == TkxBackend::PostgreSQL ? QStringLiteral("lpad(x::text, 7, '0')") : QStringLiteral("printf('%07d', x)"),
                                  Series(b, kPvProveedores)));
+        c.ExecuteDirect(QStringLiteral("UPDATE Proveedores SET Bloqueado = 1, MensajeAviso = 'Pagar solo por transferencia' "
+                                       "WHERE Codigo = %1")
+                            .arg(kPvFicha));
         c.ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, Referencia, CodBarras, PreveedorHabitual, "
                                        "TCCosteEstandard, TCDto1, TCDto2, UltimoCoste, DimVariantes) "
                                        "SELECT 1, 'P' || %1, 'Producto ' || %1, 'REF' || %1, '84' || %1, "
@@ -288,8 +370,7 @@ void PriceSearch(benchmark::State& state, TkxBackend backend)
         }
     if (conTarifa == 0) state.SkipWithError("no call found a tariff row");
     state.SetItemsProcessed(state.iterations() * kPvLlamadas);
-    state.counters["per_call"] =
-        benchmark::Counter(double(state.iterations() * kPvLlamadas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["calls"] = kPvLlamadas;
 }
 
 // The search's answer worked out from the row of one statement, by the
@@ -401,8 +482,85 @@ void PriceRaw(benchmark::State& state, TkxBackend backend)
             if (!raw.Buscar(l).Clave.IsEmpty()) ++conTarifa;
     if (conTarifa == 0) state.SkipWithError("no call found a tariff row");
     state.SetItemsProcessed(state.iterations() * kPvLlamadas);
-    state.counters["per_call"] =
-        benchmark::Counter(double(state.iterations() * kPvLlamadas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["calls"] = kPvLlamadas;
+}
+
+
+// ---- The find window and the card --------------------------------------
+
+// The codes the window shows for the text.
+QList<int> BuscarEnVentana(purchases::TqzPV010& w, const QString& texto)
+{
+    w.edtTexto->setText(texto);
+    w.Search();
+    QList<int> codigos;
+    TDataSet* ds = w.gridQuery->DataSet();
+    for (ds->First(); !ds->Eof(); ds->Next()) codigos << ds->FieldByName(QStringLiteral("Codigo"))->AsInteger();
+    return codigos;
+}
+
+void Find(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase& db = BaseDePrecios(backend);
+    if (!db.error.empty()) return state.SkipWithError(db.error.c_str());
+    SetUpBenchSession(db);
+    auto* w = dynamic_cast<purchases::TqzPV010*>(CreateModule(QStringLiteral("TqzPV010")));
+    w->OpenData();
+    w->SetSearchMode(true);
+    const QString nombre = QStringLiteral("mar tinez");
+    const QString telefono = QStringLiteral("%1").arg(kPvTelefono, 7, 10, QLatin1Char('0'));
+    const QString where = backend == TkxBackend::SQLite ? db.params.Database : db.params.Schema;
+    // Each search's rows: the window's, its statement's run bare, and the
+    // suppliers the data holds (every fiftieth a "Martinez", up to the
+    // window's 1,001 rows; one phone).
+    const auto comprobar = [&](const QString& texto, int esperados) {
+        const QList<int> ventana = BuscarEnVentana(*w, texto);
+        kxBenchRaw::TRawStatement raw(backend, where, w->QueryMaker()->GetQuery()->SQLText(),
+                                      kxBenchRaw::ValuesOf(*w->QueryMaker()->GetQuery()));
+        QList<int> bare;
+        raw.Run([&] { bare << int(raw.Int(0)); });
+        if (ventana != bare || ventana.size() != esperados) return false;
+        for (int codigo : ventana)
+            if (texto == telefono ? codigo != kPvTelefono : codigo % 50 != 0) return false;
+        return true;
+    };
+    if (!comprobar(nombre, std::min(kPvProveedores / 50, 1001)) || !comprobar(telefono, 1)) {
+        FreeModule(w);
+        return state.SkipWithError("the window's rows differ from the suppliers searched");
+    }
+    for (auto _ : state) {
+        BuscarEnVentana(*w, nombre);
+        BuscarEnVentana(*w, telefono);
+    }
+    state.counters["searches"] = 2;
+    FreeModule(w);
+    SetMainConnection(nullptr);
+}
+
+void CardOpen(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase& db = BaseDePrecios(backend);
+    if (!db.error.empty()) return state.SkipWithError(db.error.c_str());
+    SetUpBenchSession(db);
+    const QString nombre = QStringLiteral("Proveedor %1").arg(kPvFicha);
+    const QString barra = QStringLiteral("BLOQUEADO Pagar solo por transferencia");
+    bool visto = true;
+    for (auto _ : state) {
+        auto* card = dynamic_cast<purchases::TqzPV002*>(CreateModule(QStringLiteral("TqzPV002")));
+        card->Link().InputValue = Variant(kPvFicha);
+        card->Link().SetInputKind(QStringLiteral("PK"));
+        card->ShowModule();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        visto = visto && card->Codigo() == kPvFicha &&
+                card->dcProveedores->FieldByName(QStringLiteral("Nombre"))->AsString() == nombre && card->GetInfoBarText().trimmed() == barra &&
+                card->InfoBar()->isVisible();
+        FreeModule(card);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (!visto) state.SkipWithError("the card did not show the supplier and its bar");
+    SetMainConnection(nullptr);
 }
 
 BENCHMARK_CAPTURE(Import, sqlite, TkxBackend::SQLite)->Name("Import/sqlite/10000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(3));
@@ -426,16 +584,24 @@ BENCHMARK_CAPTURE(PriceRaw, postgresql, TkxBackend::PostgreSQL)
     ->Name("PriceRaw/postgresql/1000000")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchIterations(3));
+BENCHMARK_CAPTURE(Find, sqlite, TkxBackend::SQLite)->Name("Find/sqlite/100000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
+BENCHMARK_CAPTURE(CardOpen, sqlite, TkxBackend::SQLite)->Name("CardOpen/sqlite/100000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(20));
+BENCHMARK_CAPTURE(Find, postgresql, TkxBackend::PostgreSQL)->Name("Find/postgresql/100000")->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(10));
+BENCHMARK_CAPTURE(CardOpen, postgresql, TkxBackend::PostgreSQL)
+    ->Name("CardOpen/postgresql/100000")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(20));
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     InitTimeZone();
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     Session().CurrentCompany = 1;
     Session().AuditDataChanges = false;
-    RegisterLibraries({&purchases::Library()});
+    RegisterLibraries({&purchases::UiLibrary()});
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
     benchmark::Shutdown();
