@@ -36,6 +36,7 @@
 #include "products/ui/qzPR006.h"
 #include "products/ui/qzPR007.h"
 #include "products/ui/qzPR032.h"
+#include "products/ui/qzDetalleStock.h"
 #include "products/ui/qzPR034.h"
 #include "products/ui/qzPR036.h"
 #include "products/ui/qzPR102.h"
@@ -127,6 +128,10 @@ void Register()
     RegisterModuleClass<TqzPR032>();
     RegisterModuleClass<TqzPR032S>();
     RegisterModuleClass<TqzPR032L>();
+    // The detail lists of a stock figure: what is to be received, the
+    // movements.
+    RegisterModuleClass<TqzPR002R>();
+    RegisterModuleClass<TqzPR002S>();
     RegisterModuleClass<TqzPR034>();
     RegisterModuleClass<TqzPR002HC>();
     RegisterModuleClass<TqzPR036>();

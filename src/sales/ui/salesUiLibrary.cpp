@@ -112,6 +112,7 @@
 #include "sales/ui/qzVE405.h"
 // The material needs of pending orders and quotes.
 #include "sales/ui/qzVE221.h"
+#include "sales/ui/qzPR002P.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -287,6 +288,8 @@ void Register()
     RegisterModuleClass<TqzVE221>();
     RegisterModuleClass<TqzVE221D>();
     RegisterModuleClass<TqzVE221P>();
+    // The detail list of what a product has still to be served.
+    RegisterModuleClass<TqzPR002P>();
 }
 
 } // namespace
