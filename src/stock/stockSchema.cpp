@@ -5,9 +5,6 @@
 
 namespace stock {
 
-const QString kStockSum =
-    QStringLiteral("(SUM(CASE Tipo WHEN 0 THEN Unidades ELSE 0 END) - SUM(CASE Tipo WHEN 1 THEN Unidades ELSE 0 END))");
-
 namespace {
 
 using T = TFieldType;

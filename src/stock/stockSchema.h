@@ -29,7 +29,10 @@ const TkxViewDecl& View(const QString& name);
 void ContributeViewSource(const QString& view, const QString& select);
 
 // The stock sum over the rows of VistaProductosStocks: entries (Tipo 0)
-// less exits (Tipo 1).
-extern const QString kStockSum;
+// less exits (Tipo 1). Defined here, inline, so that a constant of another
+// file built from it is never made before it (the statements of the stock
+// readers are).
+inline const QString kStockSum =
+    QStringLiteral("(SUM(CASE Tipo WHEN 0 THEN Unidades ELSE 0 END) - SUM(CASE Tipo WHEN 1 THEN Unidades ELSE 0 END))");
 
 } // namespace stock
