@@ -145,9 +145,16 @@ TEST_F(InvoicingMonthMenu, AMonthOfNotesIsInvoicedPrintedPostedAndReversedThroug
             kxpaseo::EscribirFila(hoja, directo, QStringLiteral("Si"));
             QPointer<accounting::TqzZEV522> asistente = z;
             kxpaseo::Clic(kxpaseo::Boton(z, QStringLiteral("Siguiente >")));
-            // Esc once its next page has the keyboard, as a user waits.
-            kxpaseo::Esperar([asistente] { return !asistente || kxpaseo::DelanteConTeclado(asistente); }, 20000);
-            kxpaseo::Tecla(Qt::Key_Escape);
+            // Esc once its next page has the keyboard, as a user waits; on
+            // a busy machine a key that came before the page was ready is
+            // lost, and the user presses it again.
+            for (int vez = 0; vez < 5 && asistente && asistente->isVisible(); ++vez) {
+                kxpaseo::Esperar([asistente] { return !asistente || kxpaseo::DelanteConTeclado(asistente); }, 20000);
+                if (!asistente || !asistente->isVisible()) break;
+                kxpaseo::Tecla(Qt::Key_Escape);
+                kxpaseo::Esperar([asistente] { return !asistente || !asistente->isVisible(); }, 3000);
+            }
+            EXPECT_TRUE(!asistente || !asistente->isVisible()) << "the posting wizard stays open after Esc";
         });
         kxpaseo::MenuVentana(l, QStringLiteral("Contabilizar"));
         contabilizadas = Rows(QStringLiteral("SELECT COUNT(*) FROM FacturasVentas WHERE Empresa = %1 AND Estado = 3 "
