@@ -222,11 +222,9 @@ private:
     void CambioUnidadMedida();
     void CambioStockFisico();
     void CambioEnvasesStockFisico();
-    void CalcularEnvases();
     void CalcImporte();
     void CargarProducto(const QString& producto, const QString& almacen);
     void ComprobarVariantes();
-    int UltimaLinea();
     // pcEdicionDiariosMovProductosLector.cpp: barcodes, batches, variants,
     // prices and the reader import.
     void RellenarDesdeEAN();

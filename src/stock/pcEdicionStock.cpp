@@ -3,11 +3,15 @@
 
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBUtils.h"
+#include "framework/data/kxFields.h"
 #include "masters/dmContadores.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
 #include "products/dmProductosVariantes.h"
 #include "stock/qmStock.h"
+
+#include <algorithm>
 
 namespace stock {
 
@@ -58,6 +62,22 @@ bool TpcEdicionStock::Editando(const TDataSet* ds)
 {
     const TDataSetState st = ds->State();
     return st == TDataSetState::Edit || st == TDataSetState::Insert;
+}
+
+int TpcEdicionStock::UltimaLinea() const
+{
+    if (!m_datosLin->GetActive() || m_datosLin->IsEmpty()) return 0;
+    int ultima = 0;
+    const TCursorInspect cursor(m_datosLin->DataSet());
+    const TField* linea = LinCampo("Linea");
+    for (int i = 0; i < cursor.Count(); ++i) ultima = std::max(ultima, cursor.Value(i, linea).ToInt());
+    return ultima;
+}
+
+void TpcEdicionStock::CalcularEnvases()
+{
+    const Money envase = Money::FromDouble(LinCampo("CantPorEnvase")->AsFloat());
+    if (envase > Money()) LinCampo("Envases")->SetAsFloat((LinCampo("Unidades")->AsCurrency() / envase).ToDouble());
 }
 
 products::TdcProductos* TpcEdicionStock::Productos() { return primerUso(m_productos, this, m_connection); }

@@ -74,6 +74,11 @@ protected:
     static bool Editando(const TDataSet* ds);
     TField* CabCampo(const char* nombre) const;
     TField* LinCampo(const char* nombre) const;
+    // The highest line number of the lines read (0: none).
+    int UltimaLinea() const;
+    // The line's packages from its units and units a package (none when
+    // that is 0).
+    void CalcularEnvases();
 
     TkxConnection* m_connection;
     // The lookups once made (null until first used).

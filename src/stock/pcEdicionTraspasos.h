@@ -135,9 +135,7 @@ private:
     void CambioCantidad();
     void CambioUnidades();
     void CambioEnvases();
-    void CalcularEnvases();
     void CalcImporte();
-    int UltimaLinea() const;
     void ComprobarEditable();
 
     TdcTraspasosProductosCab* m_cab;
