@@ -47,23 +47,12 @@ int ContadorDiario(int codDiario)
     }
 }
 
-namespace {
-
-template <typename T>
-T* diarioPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
-{
-    if (!miembro) miembro = CreateDataComponent<T>(owner, connection);
-    return miembro;
-}
-
-} // namespace
-
 TpcEdicionDiariosMovProductos::TpcEdicionDiariosMovProductos(QObject* owner, TkxConnection* connection)
-    : TkxProcedureComponent(owner)
+    : TpcEdicionStock(owner, connection)
 {
-    m_connection = connection ? connection : MainConnection();
     m_cab = CreateDataComponent<TdcDiarioMovProductosCab>(this, m_connection);
     m_lin = CreateDataComponent<TdcDiarioMovProductosLin>(this, m_connection);
+    FijarDatos(m_cab, m_lin);
     m_lin->SetMasterDataSet(m_cab->DataSet());
     m_lin->SetMasterFields(QStringLiteral("CodDiario;Numero"));
     m_almacenes = CreateDataComponent<products::TdcAlmacenes>(this, m_connection);
@@ -89,53 +78,10 @@ TpcEdicionDiariosMovProductos::TpcEdicionDiariosMovProductos(QObject* owner, Tkx
 
 TpcEdicionDiariosMovProductos::~TpcEdicionDiariosMovProductos() = default;
 
-TField* TpcEdicionDiariosMovProductos::CabCampo(const char* nombre) const
+TdcProductosStocks* TpcEdicionDiariosMovProductos::Stocks()
 {
-    return m_cab->FieldByName(QString::fromLatin1(nombre));
-}
-
-TField* TpcEdicionDiariosMovProductos::LinCampo(const char* nombre) const
-{
-    return m_lin->FieldByName(QString::fromLatin1(nombre));
-}
-
-void TpcEdicionDiariosMovProductos::Info(const QString& texto) const
-{
-    if (MostrarInfo) MostrarInfo(texto);
-}
-
-void TpcEdicionDiariosMovProductos::Beep() const
-{
-    if (Pitido) Pitido();
-}
-
-void TpcEdicionDiariosMovProductos::Abrir(const QString& clase, const Variant& valor, bool modal) const
-{
-    if (AbrirModulo) AbrirModulo(clase, valor, modal);
-}
-
-bool TpcEdicionDiariosMovProductos::Editando(const TDataSet* ds) const
-{
-    const TDataSetState st = ds->State();
-    return st == TDataSetState::Edit || st == TDataSetState::Insert;
-}
-
-products::TdcProductos* TpcEdicionDiariosMovProductos::Productos() { return diarioPrimerUso(m_productos, this, m_connection); }
-TdcProductosStocks* TpcEdicionDiariosMovProductos::Stocks() { return diarioPrimerUso(m_stocks, this, m_connection); }
-products::TdcProductosUnidadesMed* TpcEdicionDiariosMovProductos::UnidadesMed()
-{
-    return diarioPrimerUso(m_unidadesMed, this, m_connection);
-}
-masters::TdcContadores* TpcEdicionDiariosMovProductos::Contadores() { return diarioPrimerUso(m_contadores, this, m_connection); }
-TqzBuscarPorEAN* TpcEdicionDiariosMovProductos::BuscarEAN()
-{
-    if (!m_buscarEAN) m_buscarEAN = new TqzBuscarPorEAN(this, m_connection);
-    return m_buscarEAN;
-}
-products::TqzExisteVariante* TpcEdicionDiariosMovProductos::ExisteVariante()
-{
-    if (!m_existeVariante) m_existeVariante = new products::TqzExisteVariante(this, m_connection);
-    return m_existeVariante;
+    if (!m_stocks) m_stocks = CreateDataComponent<TdcProductosStocks>(this, m_connection);
+    return m_stocks;
 }
 
 // ------------------------------------------------------------ the kind

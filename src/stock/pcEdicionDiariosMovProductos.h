@@ -18,6 +18,7 @@
 #pragma once
 
 #include "framework/data/kxDBProcedure.h"
+#include "stock/pcEdicionStock.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxVariant.h"
 
@@ -101,7 +102,7 @@ struct TItemMenuDiario {
     std::function<void()> Accion;
 };
 
-class TpcEdicionDiariosMovProductos : public TkxProcedureComponent {
+class TpcEdicionDiariosMovProductos : public TpcEdicionStock {
 public:
     // On the program's shared connection (MainConnection()) unless one is
     // given. Reads the user's centre (no message when missing) and takes its
@@ -109,31 +110,17 @@ public:
     explicit TpcEdicionDiariosMovProductos(QObject* owner = nullptr, TkxConnection* connection = nullptr);
     ~TpcEdicionDiariosMovProductos() override;
 
-    TkxConnection* Connection() const { return m_connection; }
     TdcDiarioMovProductosCab* Cab() const { return m_cab; }
     TdcDiarioMovProductosLin* Lin() const { return m_lin; }
     TqzStock* Stock() const { return m_stock; }
 
-    // ===== hooks the window sets (the tests answer them) =================
-    // The window's information bar.
-    std::function<void(const QString& texto)> MostrarInfo;
-    // A warning beep.
-    std::function<void()> Pitido;
-    // Opens a module window by class name with a link value.
-    std::function<void(const QString& clase, const Variant& valor, bool modal)> AbrirModulo;
-    // The lines grid goes to a column (empty: the first) and takes the focus.
-    std::function<void(const QString& campo)> EnfocarColumnaLinea;
+    // ===== hooks the window sets (and those of TpcEdicionStock) ==========
     // An input box: true and the text typed, false when cancelled.
     std::function<bool(const QString& titulo, const QString& prompt, QString& valor)> PedirTexto;
     // The stock-by-batch picker (TqzPR002F): true and the batch and expiry
     // date chosen (null: none).
     std::function<bool(const QString& producto, const QString& almacen, QString& lote, QDateTime& caducidad)>
         ElegirLote;
-    // The variant selector (TqzPR002VU) on the product, its attributes and
-    // quantity: true and the rows picked.
-    std::function<bool(const QString& producto, const QString& atributo1, const QString& atributo2,
-                       const QString& atributo3, Money cantidad, QList<TVarianteDiario>& variantes)>
-        ElegirVariantes;
     // The reader import window (TqzPR900) for the journal kind, its
     // warehouse rows preset to the default warehouse: true on OK.
     std::function<bool(int codDiario, const QString& almacen, TLecturaLector& lectura)> LeerLector;
@@ -210,13 +197,8 @@ public:
     QList<TItemMenuDiario> MenuProducto();
     QList<TItemMenuDiario> MenuCantidades();
 
-    // The lookups, made on first use.
-    products::TdcProductos* Productos();
+    // The stock rows of the products, made on first use.
     TdcProductosStocks* Stocks();
-    products::TdcProductosUnidadesMed* UnidadesMed();
-    masters::TdcContadores* Contadores();
-    TqzBuscarPorEAN* BuscarEAN();
-    products::TqzExisteVariante* ExisteVariante();
 
 private:
     // pcEdicionDiariosMovProductos.cpp: header rules and the journal.
@@ -227,9 +209,6 @@ private:
     // bar and a silent stop.
     void ComprobarNoFinalizado();
     void CabBeforePost();
-    void Info(const QString& texto) const;
-    void Beep() const;
-    void Abrir(const QString& clase, const Variant& valor, bool modal) const;
     // pcEdicionDiariosMovProductosLin.cpp: line events and field rules.
     void InstalarLineas();
     void LinBeforeInsert();
@@ -243,20 +222,14 @@ private:
     void CambioUnidadMedida();
     void CambioStockFisico();
     void CambioEnvasesStockFisico();
-    void CalcularEnvases();
     void CalcImporte();
     void CargarProducto(const QString& producto, const QString& almacen);
     void ComprobarVariantes();
-    int UltimaLinea();
-    bool Editando(const TDataSet* ds) const;
-    TField* CabCampo(const char* nombre) const;
-    TField* LinCampo(const char* nombre) const;
     // pcEdicionDiariosMovProductosLector.cpp: barcodes, batches, variants,
     // prices and the reader import.
     void RellenarDesdeEAN();
     void RellenarDesdeEANPeso(const QString& codigo);
 
-    TkxConnection* m_connection;
     TdcDiarioMovProductosCab* m_cab;
     TdcDiarioMovProductosLin* m_lin;
     products::TdcAlmacenes* m_almacenes;
@@ -264,12 +237,7 @@ private:
     TqzStock* m_stock;
     TqzPeriodoProtegidoAlmacen2* m_periodo;
     masters::TdcCentros* m_centros;
-    products::TdcProductos* m_productos = nullptr;
     TdcProductosStocks* m_stocks = nullptr;
-    products::TdcProductosUnidadesMed* m_unidadesMed = nullptr;
-    masters::TdcContadores* m_contadores = nullptr;
-    TqzBuscarPorEAN* m_buscarEAN = nullptr;
-    products::TqzExisteVariante* m_existeVariante = nullptr;
 
     int m_diario = 0;
     QString m_centroDefecto;

@@ -145,16 +145,6 @@ void TpcEdicionDiariosMovProductos::InstalarLineas()
 
 // ------------------------------------------------------------ events
 
-int TpcEdicionDiariosMovProductos::UltimaLinea()
-{
-    if (!m_lin->GetActive() || m_lin->IsEmpty()) return 0;
-    int ultima = 0;
-    const TCursorInspect cursor(m_lin->DataSet());
-    const TField* linea = LinCampo("Linea");
-    for (int i = 0; i < cursor.Count(); ++i) ultima = std::max(ultima, cursor.Value(i, linea).ToInt());
-    return ultima;
-}
-
 void TpcEdicionDiariosMovProductos::LinBeforeInsert()
 {
     if (m_masivo) return;
@@ -326,12 +316,6 @@ void TpcEdicionDiariosMovProductos::CalcDiferencia()
 }
 
 // ------------------------------------------------------------ quantities
-
-void TpcEdicionDiariosMovProductos::CalcularEnvases()
-{
-    const Money envase = diarioPorEnvase(LinCampo("CantPorEnvase"));
-    if (envase > Money()) LinCampo("Envases")->SetAsFloat((LinCampo("Unidades")->AsCurrency() / envase).ToDouble());
-}
 
 // Cantidad changed: the units it stands for; Unidades changed: the
 // quantity they stand for; then the packages and the amount.

@@ -33,11 +33,11 @@ const QString kTraspasoFinalizado = QStringLiteral("TRASPASO FINALIZADO");
 const QString kAlmacenesIguales = QStringLiteral("El almacen origen y destino deben ser distintos");
 
 TpcEdicionTraspasos::TpcEdicionTraspasos(QObject* owner, TkxConnection* connection)
-    : TkxProcedureComponent(owner)
+    : TpcEdicionStock(owner, connection)
 {
-    m_connection = connection ? connection : MainConnection();
     m_cab = CreateDataComponent<TdcTraspasosProductosCab>(this, m_connection);
     m_lin = CreateDataComponent<TdcTraspasosProductosLin>(this, m_connection);
+    FijarDatos(m_cab, m_lin);
     m_lin->SetMasterDataSet(m_cab->DataSet());
     m_lin->SetMasterFields(QStringLiteral("Numero"));
     m_almacenes = CreateDataComponent<products::TdcAlmacenes>(this, m_connection);
@@ -56,55 +56,6 @@ TpcEdicionTraspasos::TpcEdicionTraspasos(QObject* owner, TkxConnection* connecti
 }
 
 TpcEdicionTraspasos::~TpcEdicionTraspasos() = default;
-
-TField* TpcEdicionTraspasos::CabCampo(const char* nombre) const { return m_cab->FieldByName(QString::fromLatin1(nombre)); }
-TField* TpcEdicionTraspasos::LinCampo(const char* nombre) const { return m_lin->FieldByName(QString::fromLatin1(nombre)); }
-
-void TpcEdicionTraspasos::Info(const QString& texto) const
-{
-    if (MostrarInfo) MostrarInfo(texto);
-}
-
-void TpcEdicionTraspasos::Beep() const
-{
-    if (Pitido) Pitido();
-}
-
-void TpcEdicionTraspasos::Abrir(const QString& clase, const Variant& valor, bool modal) const
-{
-    if (AbrirModulo) AbrirModulo(clase, valor, modal);
-}
-
-bool TpcEdicionTraspasos::Editando(const TDataSet* ds) const
-{
-    const TDataSetState st = ds->State();
-    return st == TDataSetState::Edit || st == TDataSetState::Insert;
-}
-
-namespace {
-
-template <typename T>
-T* traspasoPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
-{
-    if (!miembro) miembro = CreateDataComponent<T>(owner, connection);
-    return miembro;
-}
-
-} // namespace
-
-products::TdcProductos* TpcEdicionTraspasos::Productos() { return traspasoPrimerUso(m_productos, this, m_connection); }
-products::TdcProductosUnidadesMed* TpcEdicionTraspasos::UnidadesMed() { return traspasoPrimerUso(m_unidadesMed, this, m_connection); }
-masters::TdcContadores* TpcEdicionTraspasos::Contadores() { return traspasoPrimerUso(m_contadores, this, m_connection); }
-TqzBuscarPorEAN* TpcEdicionTraspasos::BuscarEAN()
-{
-    if (!m_buscarEAN) m_buscarEAN = new TqzBuscarPorEAN(this, m_connection);
-    return m_buscarEAN;
-}
-products::TqzExisteVariante* TpcEdicionTraspasos::ExisteVariante()
-{
-    if (!m_existeVariante) m_existeVariante = new products::TqzExisteVariante(this, m_connection);
-    return m_existeVariante;
-}
 
 void TpcEdicionTraspasos::LeerCentro(const QString& centro, bool obligatorio)
 {

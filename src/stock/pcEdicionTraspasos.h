@@ -17,7 +17,7 @@
 // finalised information).
 #pragma once
 
-#include "framework/data/kxDBProcedure.h"
+#include "stock/pcEdicionStock.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxVariant.h"
 
@@ -60,7 +60,7 @@ extern const QString kTraspasoFinalizado;
 // "El almacen origen y destino deben ser distintos"
 extern const QString kAlmacenesIguales;
 
-class TpcEdicionTraspasos : public TkxProcedureComponent {
+class TpcEdicionTraspasos : public TpcEdicionStock {
 public:
     // On the program's shared connection unless one is given. Reads the
     // user's centre (no message when it is missing) and keeps its series
@@ -68,22 +68,14 @@ public:
     explicit TpcEdicionTraspasos(QObject* owner = nullptr, TkxConnection* connection = nullptr);
     ~TpcEdicionTraspasos() override;
 
-    TkxConnection* Connection() const { return m_connection; }
     TdcTraspasosProductosCab* Cab() const { return m_cab; }
     TdcTraspasosProductosLin* Lin() const { return m_lin; }
     TqzStock* Stock() const { return m_stock; }
 
-    // ===== hooks =========================================================
-    std::function<void(const QString& texto)> MostrarInfo;
-    std::function<void()> Pitido;
-    std::function<void(const QString& clase, const Variant& valor, bool modal)> AbrirModulo;
-    std::function<void(const QString& campo)> EnfocarColumnaLinea;
+    // ===== hooks (and those of TpcEdicionStock) ==========================
     // The stock-by-batch picker: true and the batch, expiry date (null:
     // none) and warehouse chosen.
     std::function<bool(const QString& producto, QString& lote, QDateTime& caducidad, QString& almacen)> ElegirLote;
-    std::function<bool(const QString& producto, const QString& atributo1, const QString& atributo2,
-                       const QString& atributo3, Money cantidad, QList<TVarianteDiario>& variantes)>
-        ElegirVariantes;
     // The reader import window with its two warehouses preset: true on OK,
     // with what it read (and the warehouses as the user left them).
     std::function<bool(TLecturaLector& lectura)> LeerLector;
@@ -121,25 +113,12 @@ public:
     // The product actions of the current line.
     QList<TItemMenuDiario> MenuProducto();
 
-    // The lookups, made on first use.
-    products::TdcProductos* Productos();
-    products::TdcProductosUnidadesMed* UnidadesMed();
-    masters::TdcContadores* Contadores();
-    TqzBuscarPorEAN* BuscarEAN();
-    products::TqzExisteVariante* ExisteVariante();
-
 private:
     // pcEdicionTraspasos.cpp
     void InstalarCabecera();
     void LeerCentro(const QString& centro, bool obligatorio);
     void CabBeforeEdit();
     void CabBeforePost();
-    void Info(const QString& texto) const;
-    void Beep() const;
-    void Abrir(const QString& clase, const Variant& valor, bool modal) const;
-    bool Editando(const TDataSet* ds) const;
-    TField* CabCampo(const char* nombre) const;
-    TField* LinCampo(const char* nombre) const;
     // pcEdicionTraspasosLin.cpp
     void InstalarLineas();
     void LinBeforeInsert();
@@ -156,12 +135,9 @@ private:
     void CambioCantidad();
     void CambioUnidades();
     void CambioEnvases();
-    void CalcularEnvases();
     void CalcImporte();
-    int UltimaLinea() const;
     void ComprobarEditable();
 
-    TkxConnection* m_connection;
     TdcTraspasosProductosCab* m_cab;
     TdcTraspasosProductosLin* m_lin;
     products::TdcAlmacenes* m_almacenes;
@@ -169,11 +145,6 @@ private:
     masters::TdcProyectos* m_proyectos;
     TqzStock* m_stock;
     TqzPeriodoProtegidoAlmacen2* m_periodo;
-    products::TdcProductos* m_productos = nullptr;
-    products::TdcProductosUnidadesMed* m_unidadesMed = nullptr;
-    masters::TdcContadores* m_contadores = nullptr;
-    TqzBuscarPorEAN* m_buscarEAN = nullptr;
-    products::TqzExisteVariante* m_existeVariante = nullptr;
 
     QString m_centroUsuario;
     int m_serieCentro = 1;

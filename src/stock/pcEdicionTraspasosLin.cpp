@@ -124,16 +124,6 @@ void TpcEdicionTraspasos::Repost()
     m_lin->RepostMaster();
 }
 
-int TpcEdicionTraspasos::UltimaLinea() const
-{
-    if (!m_lin->GetActive() || m_lin->IsEmpty()) return 0;
-    int ultima = 0;
-    const TCursorInspect cursor(m_lin->DataSet());
-    const TField* linea = LinCampo("Linea");
-    for (int i = 0; i < cursor.Count(); ++i) ultima = std::max(ultima, cursor.Value(i, linea).ToInt());
-    return ultima;
-}
-
 void TpcEdicionTraspasos::LinBeforeInsert()
 {
     ComprobarEditable();
@@ -315,12 +305,6 @@ void TpcEdicionTraspasos::CambioUnidadMedida()
             LinCampo("Cantidad")->SetAsCurrency(unidades);
     }
     UpdatePrecio();
-}
-
-void TpcEdicionTraspasos::CalcularEnvases()
-{
-    const Money envase = PorEnvase(LinCampo("CantPorEnvase"));
-    if (envase > Money()) LinCampo("Envases")->SetAsFloat((LinCampo("Unidades")->AsCurrency() / envase).ToDouble());
 }
 
 void TpcEdicionTraspasos::CambioCantidad()

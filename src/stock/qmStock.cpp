@@ -52,7 +52,13 @@ QDateTime FirstDate(TkxQuery& query)
 
 // The select line of a stock figure over the kept totals, and the condition
 // on the company's product in a warehouse every stock reader starts from.
-const QString kLectorSelectStock = QStringLiteral("SELECT ") + kStockSum + QStringLiteral(" AS Stock");
+// The select line is built when first used: kStockSum belongs to another
+// file, whose constants may not be made yet while this file's are.
+const QString& LectorSelectStock()
+{
+    static const QString linea = QStringLiteral("SELECT ") + kStockSum + QStringLiteral(" AS Stock");
+    return linea;
+}
 const QString kLectorFromTotales = QStringLiteral("FROM VistaProductosStocks");
 const QString kLectorWhereEmpresa = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND");
 const QString kLectorProductoAlmacen = QStringLiteral("\t    Producto = :PARAM_PRODUCTO AND Almacen = :PARAM_ALMACEN");
@@ -64,7 +70,7 @@ const QString kLectorProductoAlmacen = QStringLiteral("\t    Producto = :PARAM_P
 TqzGetStock::TqzGetStock(QObject* owner, TkxConnection* connection)
     : QObject(owner),
       m_query(MakeQuery(this, connection,
-                        {kLectorSelectStock, kLectorFromTotales, kLectorWhereEmpresa, kLectorProductoAlmacen}))
+                        {LectorSelectStock(), kLectorFromTotales, kLectorWhereEmpresa, kLectorProductoAlmacen}))
 {
 }
 
@@ -82,7 +88,7 @@ Money TqzGetStock::Execute(int empresa, const QString& producto, const QString& 
 TqzGetStockLote::TqzGetStockLote(QObject* owner, TkxConnection* connection)
     : QObject(owner),
       m_query(MakeQuery(this, connection,
-                        {kLectorSelectStock, kLectorFromTotales, kLectorWhereEmpresa,
+                        {LectorSelectStock(), kLectorFromTotales, kLectorWhereEmpresa,
                          QStringLiteral("\t    Producto = :PARAM_PRODUCTO AND NumeroSerie = :PARAM_LOTE AND Almacen = "
                                         ":PARAM_ALMACEN AND FechaCaducidad = :PARAM_FECHA_CADUCIDAD"),
                          QStringLiteral("GROUP BY Almacen, NumeroSerie, FechaCaducidad")}))
@@ -128,7 +134,7 @@ void TqzGetStockVariante::SetDimensiones(int dimensiones)
     dimensiones = std::min(dimensiones, 3);
     if (dimensiones == m_dimensiones) return;
     m_query->Close();
-    QStringList lines{kLectorSelectStock, kLectorFromTotales, kLectorWhereEmpresa,
+    QStringList lines{LectorSelectStock(), kLectorFromTotales, kLectorWhereEmpresa,
                       QStringLiteral("\t    Producto = :PARAM_PRODUCTO AND Almacen = :PARAM_ALMACEN AND"),
                       QStringLiteral("\t    Atributo1 = :PARAM_ATRIBUTO1")};
     if (dimensiones > 1) lines << QStringLiteral("\t  AND Atributo2 = :PARAM_ATRIBUTO2");

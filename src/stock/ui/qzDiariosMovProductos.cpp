@@ -26,17 +26,8 @@
 
 namespace stock {
 
-namespace {
-
-// A window shown modally, freed when the block ends.
-struct TVentanaModal {
-    TkxModuleForm* w;
-    ~TVentanaModal() { FreeModule(w); }
-};
-
-bool EnEdicion(TDataSet* ds) { return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert; }
-
-} // namespace
+using diarios::EnEdicion;
+using diarios::TVentanaModal;
 
 // ------------------------------------------------------------ building
 
@@ -262,15 +253,7 @@ void TqzDiarioMovProductos::Abrir(const QString& clase, const Variant& valor, bo
         w->ShowModuleModal();
         return;
     }
-    TkxModuleForm* w = CreateModule(clase, this);
-    w->Link().InputValue = valor;
-    w->Link().SetInputKind(QStringLiteral("PK"));
-    if (!modal) {
-        w->ShowModule();
-        return;
-    }
-    TVentanaModal liberar{w};
-    w->ShowModuleModal();
+    diarios::AbrirVentana(this, clase, valor, modal);
 }
 
 void TqzDiarioMovProductos::Duplicar()
@@ -304,6 +287,23 @@ const TFilasDiseno kCabecera = {
 };
 
 } // namespace
+
+bool EnEdicion(TDataSet* ds) { return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert; }
+
+TVentanaModal::~TVentanaModal() { FreeModule(w); }
+
+void AbrirVentana(QObject* llamador, const QString& clase, const Variant& valor, bool modal)
+{
+    TkxModuleForm* w = CreateModule(clase, llamador);
+    w->Link().InputValue = valor;
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    if (!modal) {
+        w->ShowModule();
+        return;
+    }
+    TVentanaModal liberar{w};
+    w->ShowModuleModal();
+}
 
 QString NumeroMostrado(TDataSet* cab)
 {

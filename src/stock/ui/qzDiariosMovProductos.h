@@ -103,6 +103,17 @@ TkxDBGrid* RejillaDe(const TkxMFData& ventana);
 // Stores the design as the class's when the database has none.
 void AsegurarDiseno(TkxConnection* connection, const QString& clase, const QString& diseno);
 
+// Whether a data set is being edited or inserted into.
+bool EnEdicion(TDataSet* ds);
+// A window shown modally, freed when the block ends.
+struct TVentanaModal {
+    TkxModuleForm* w;
+    ~TVentanaModal();
+};
+// Opens a module window by class name with a key link value, modal (and
+// freed after) or not.
+void AbrirVentana(QObject* llamador, const QString& clase, const Variant& valor, bool modal);
+
 } // namespace diarios
 
 } // namespace stock

@@ -23,13 +23,6 @@ namespace stock {
 
 namespace {
 
-struct TModalTraspaso {
-    TkxModuleForm* w;
-    ~TModalTraspaso() { FreeModule(w); }
-};
-
-bool TraspasoEnEdicion(TDataSet* ds) { return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert; }
-
 const TFilasDiseno kCabeceraTraspaso = {
     {{"Serie", 45}, {"Numero", 80}, {"Fecha", 90}, {"Centro", 80}, {"Estado", 90}, {"DocumentoExterno", 120}},
     {{"AlmacenOrigen", 90}, {"AlmacenDestino", 90}, {"Transportista", 70}, {"Proyecto", 70}, {"Comentario", 150}},
@@ -91,7 +84,7 @@ void TqzPR335Base::Preparar(const QString& titulo)
     // [batch, expiry date, warehouse].
     e.ElegirLote = [this](const QString& producto, QString& lote, QDateTime& caducidad, QString& almacen) {
         TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR002F"), this);
-        TModalTraspaso liberar{w};
+        diarios::TVentanaModal liberar{w};
         w->Link().InputValue = VarArrayOf({Variant(producto), Edicion->Lin()->FieldByName(QStringLiteral("AlmacenOrigen"))->Value()});
         if (w->ShowModuleModal() != mrOk) return false;
         const VariantList r = w->Link().ResultValue.Elements();
@@ -107,7 +100,7 @@ void TqzPR335Base::Preparar(const QString& titulo)
     // The reader import window (TqzPR900) by class name.
     e.LeerLector = [this](TLecturaLector&) {
         TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR900"), this);
-        TModalTraspaso liberar{w};
+        diarios::TVentanaModal liberar{w};
         return w->ShowModuleModal() == mrOk;
     };
 
@@ -144,8 +137,8 @@ TkxDBGrid* TqzPR335Base::Rejilla() const { return diarios::RejillaDe(*this); }
 
 void TqzPR335Base::AbrirTraspaso(const QString& numero)
 {
-    if (TraspasoEnEdicion(Edicion->Lin()->Query())) Edicion->Lin()->Cancel();
-    if (TraspasoEnEdicion(Edicion->Cab()->Query())) Edicion->Cab()->Cancel();
+    if (diarios::EnEdicion(Edicion->Lin()->Query())) Edicion->Lin()->Cancel();
+    if (diarios::EnEdicion(Edicion->Cab()->Query())) Edicion->Cab()->Cancel();
     Edicion->OpenTraspaso(numero);
     ActualizarAcciones();
 }
@@ -171,7 +164,7 @@ void TqzPR335Base::Find()
 {
     SaveData();
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR335B"), this);
-    TModalTraspaso liberar{w};
+    diarios::TVentanaModal liberar{w};
     w->Link().SetMode(QStringLiteral("LOOKUP"));
     w->Link().CallerClassName = ClassName();
     if (SoloPendientes()) w->Link().InputValue = Variant(QStringLiteral("PENDIENTES"));
@@ -220,18 +213,7 @@ void TqzPR335Base::ActualizarAcciones()
 
 // ------------------------------------------------------------ actions
 
-void TqzPR335Base::Abrir(const QString& clase, const Variant& valor, bool modal)
-{
-    TkxModuleForm* w = CreateModule(clase, this);
-    w->Link().InputValue = valor;
-    w->Link().SetInputKind(QStringLiteral("PK"));
-    if (!modal) {
-        w->ShowModule();
-        return;
-    }
-    TModalTraspaso liberar{w};
-    w->ShowModuleModal();
-}
+void TqzPR335Base::Abrir(const QString& clase, const Variant& valor, bool modal) { diarios::AbrirVentana(this, clase, valor, modal); }
 
 void TqzPR335Base::ToggleEstado()
 {
@@ -268,7 +250,7 @@ void TqzPR335Base::Duplicar()
     if (Numero().isEmpty()) return;
     {
         auto* w = CrearVentana<TqzPR335D>(this);
-        TModalTraspaso liberar{w};
+        diarios::TVentanaModal liberar{w};
         w->SetNumero(Numero());
         w->ShowModuleModal();
     }
@@ -286,7 +268,7 @@ void TqzPR335Base::CrearEntrada()
         return;
     {
         auto* w = CrearVentana<TqzPR335EX>(this);
-        TModalTraspaso liberar{w};
+        diarios::TVentanaModal liberar{w};
         w->SetNumero(Numero());
         w->ShowModuleModal();
     }
