@@ -4,6 +4,8 @@
 #include "framework/windows/kxGrids.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -497,6 +499,13 @@ QString KxWindowShownProblems(const QImage& shot, const QWidget* window, const Q
 
 QImage KxCheckedShot(const QWidget* window, const QStringList& texts)
 {
+    // What the window has still to lay out (a grid's scroll bars follow its
+    // columns a turn later; on a busy machine that turn had not come yet)
+    // is done before it is looked at.
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     const QImage shot = const_cast<QWidget*>(window)->grab().toImage();
     const QString problems = KxWindowShownProblems(shot, window, texts);
     if (!problems.isEmpty())
