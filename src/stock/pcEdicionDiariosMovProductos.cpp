@@ -98,12 +98,7 @@ void TpcEdicionDiariosMovProductos::SetDiario(int codDiario)
 
 void TpcEdicionDiariosMovProductos::LeerCentro(const QString& centro, bool obligatorio)
 {
-    if (centro.isEmpty()) return;
-    const bool hallado = obligatorio ? m_centros->SelectByPKOrRaise(Variant(centro)) : m_centros->SelectByPK(Variant(centro));
-    if (!hallado) return;
-    const int serie = m_centros->FieldByName(QStringLiteral("Serie"))->AsInteger();
-    m_serieDefecto = serie != 0 ? serie : 1;
-    m_almacenDefecto = m_centros->FieldByName(QStringLiteral("Almacen"))->AsString();
+    LeerCentroStock(m_centros, centro, obligatorio, m_serieDefecto, m_almacenDefecto);
 }
 
 // ------------------------------------------------------------ header

@@ -5,6 +5,7 @@
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBUtils.h"
 #include "framework/data/kxFields.h"
+#include "masters/dmAuxiliaresComercial.h"
 #include "masters/dmContadores.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
@@ -92,6 +93,17 @@ products::TqzExisteVariante* TpcEdicionStock::ExisteVariante()
 {
     if (!m_existeVariante) m_existeVariante = new products::TqzExisteVariante(this, m_connection);
     return m_existeVariante;
+}
+
+void TpcEdicionStock::LeerCentroStock(masters::TdcCentros* centros, const QString& centro, bool obligatorio, int& serie,
+                                      QString& almacen)
+{
+    if (centro.isEmpty()) return;
+    const bool hallado = obligatorio ? centros->SelectByPKOrRaise(Variant(centro)) : centros->SelectByPK(Variant(centro));
+    if (!hallado) return;
+    const int propia = centros->FieldByName(QStringLiteral("Serie"))->AsInteger();
+    serie = propia != 0 ? propia : 1;
+    almacen = centros->FieldByName(QStringLiteral("Almacen"))->AsString();
 }
 
 } // namespace stock

@@ -20,6 +20,7 @@ class TkxConnection;
 class TkxDataComponent;
 
 namespace masters {
+class TdcCentros;
 class TdcContadores;
 } // namespace masters
 namespace products {
@@ -74,6 +75,11 @@ protected:
     static bool Editando(const TDataSet* ds);
     TField* CabCampo(const char* nombre) const;
     TField* LinCampo(const char* nombre) const;
+    // The series (series 1 when the centre has none) and warehouse of the
+    // centre read into `centros`; nothing when the code is blank or no
+    // centre has it (then raising when it is required).
+    static void LeerCentroStock(masters::TdcCentros* centros, const QString& centro, bool obligatorio, int& serie,
+                                QString& almacen);
     // The highest line number of the lines read (0: none).
     int UltimaLinea() const;
     // The line's packages from its units and units a package (none when

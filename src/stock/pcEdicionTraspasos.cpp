@@ -59,13 +59,8 @@ TpcEdicionTraspasos::~TpcEdicionTraspasos() = default;
 
 void TpcEdicionTraspasos::LeerCentro(const QString& centro, bool obligatorio)
 {
-    if (centro.isEmpty()) return;
-    const bool hallado = obligatorio ? m_centros->SelectByPKOrRaise(Variant(centro)) : m_centros->SelectByPK(Variant(centro));
-    if (!hallado) return;
     // A centre without series numbers its transfers in series 1 ("A").
-    const int serie = m_centros->FieldByName(QStringLiteral("Serie"))->AsInteger();
-    m_serieCentro = serie != 0 ? serie : 1;
-    m_almacenCentro = m_centros->FieldByName(QStringLiteral("Almacen"))->AsString();
+    LeerCentroStock(m_centros, centro, obligatorio, m_serieCentro, m_almacenCentro);
 }
 
 // ------------------------------------------------------------ header
