@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures the project into build/ (Ninja, RelWithDebInfo, unity build;
+# Configures the project into build/ (Ninja, Release at -O2 without debugging
+# information, unity build;
 # ccache is used when installed) and builds with all cores the targets named
 # as arguments (scripts/build.sh VURaru: the program alone), or every target,
 # tests and benchmarks included, when none is named. CMAKE_BUILD_PARALLEL_LEVEL,
@@ -11,7 +12,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # (scripts/test.sh --sanitize uses them).
 build="${KX_BUILD_DIR:-$root/build}"
 
-configure=(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_UNITY=ON ${KX_CMAKE_ARGS:-})
+configure=(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKX_UNITY=ON ${KX_CMAKE_ARGS:-})
 # The generator can only be chosen when the folder is configured first.
 if [[ ! -f $build/CMakeCache.txt ]]; then
   configure+=(-G Ninja)

@@ -17,7 +17,7 @@ build_dir="$root/build"
 if [[ ${1:-} == --sanitize ]]; then
   shift
   build_dir="$root/build-sanitize"
-  export KX_BUILD_DIR="$build_dir" KX_CMAKE_ARGS="-DKX_SANITIZE=ON -DKX_BUILD_BENCH=OFF"
+  export KX_BUILD_DIR="$build_dir" KX_CMAKE_ARGS="-DKX_SANITIZE=ON -DKX_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo"
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 fi
