@@ -1,0 +1,180 @@
+#include "portfolio/ficherosBancarios.h"
+
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxTxtFil.h"
+#include "framework/data/kxUtils.h"
+
+#include <QDir>
+#include <QUuid>
+
+namespace portfolio {
+
+QString CampoA(const QString& text, int width) { return text.left(width).leftJustified(width, u' '); }
+
+QString CampoN(qint64 value, int width)
+{
+    QString digits = QString::number(value < 0 ? -value : value);
+    if (digits.size() > width) digits = digits.right(width);
+    return digits.rightJustified(width, u'0');
+}
+
+QString CampoR(const QString& text, int width)
+{
+    QString r = text.left(width).rightJustified(width, u' ');
+    for (int i = 0; i < r.size() && r[i] == u' '; ++i) r[i] = u'0';
+    return r;
+}
+
+qint64 Centimos(Money amount)
+{
+    const qint64 cents = amount.Rounded(2).Units() / (Money::Scale / 100);
+    return cents < 0 ? -cents : cents;
+}
+
+QString CampoImporte(Money amount, int width)
+{
+    return QString::number(Centimos(amount)).rightJustified(width, u'0').left(width);
+}
+
+bool CabeEnCampo(qint64 cents, int width) { return QString::number(cents < 0 ? -cents : cents).size() <= width; }
+
+bool CabeEnCampo(Money amount, int width) { return CabeEnCampo(Centimos(amount), width); }
+
+QString FechaDDMMAA(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("ddMMyy")) : QString(6, u' ');
+}
+
+QString FechaAAAAMMDD(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString(8, u' ');
+}
+
+QString ReferenciaVencimiento(const QString& documento, int numeroVto)
+{
+    return documento.trimmed() + u'-' + QString::number(numeroVto).rightJustified(2, u'0');
+}
+
+QString CuentaCSB(const QString& ccc) { return ccc.size() < 21 ? ccc : ccc.mid(4, 20); }
+
+QString TextoXMLSEPA(const QString& text, int width)
+{
+    const QString clean = SEPAXMLText(text);
+    if (clean.size() <= width) return clean;
+    QString cut = clean.left(width);
+    const qsizetype amp = cut.lastIndexOf(u'&');
+    if (amp >= 0 && cut.indexOf(u';', amp) < 0) cut.truncate(amp);
+    return cut;
+}
+
+QString ImporteXML(Money amount)
+{
+    const qint64 cents = amount.Rounded(2).Units() / (Money::Scale / 100);
+    const qint64 whole = cents / 100;
+    const qint64 frac = cents % 100;
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    return sign + QString::number(whole < 0 ? -whole : whole) + u'.' +
+           QString::number(frac < 0 ? -frac : frac).rightJustified(2, u'0');
+}
+
+QString FechaXML(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString FechaHoraXML(const QDateTime& moment) { return moment.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")); }
+
+QString IdentificadorMensaje(const QString& prefijo, const QDate& fecha, const QTime& hora, const QString& sufijo)
+{
+    return prefijo + fecha.toString(QStringLiteral("yyyyMMdd")) + hora.toString(QStringLiteral("hhmmsszzz")) +
+           QStringLiteral("00") + sufijo;
+}
+
+QString NuevoGUID()
+{
+    const QUuid id = QUuid::createUuid();
+    if (id.isNull()) throw EStop(QStringLiteral("Error al crear un GUID"));
+    return id.toString(QUuid::Id128).toUpper();
+}
+
+void TXmlLineas::Declaracion()
+{
+    m_lineas << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+}
+
+void TXmlLineas::Abrir(const QString& name, const QString& attributes)
+{
+    m_lineas << Sangria() + u'<' + name + (attributes.isEmpty() ? QString() : u' ' + attributes) + u'>';
+    ++m_nivel;
+}
+
+void TXmlLineas::Cerrar(const QString& name)
+{
+    --m_nivel;
+    m_lineas << Sangria() + QStringLiteral("</") + name + u'>';
+}
+
+void TXmlLineas::Elemento(const QString& name, const QString& text, const QString& attributes)
+{
+    m_lineas << Sangria() + u'<' + name + (attributes.isEmpty() ? QString() : u' ' + attributes) + u'>' + text +
+                    QStringLiteral("</") + name + u'>';
+}
+
+void TXmlLineas::Anidado(const QStringList& path, const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < path.size(); ++i) Abrir(path[i]);
+    Elemento(path.last(), text);
+    for (qsizetype i = path.size() - 2; i >= 0; --i) Cerrar(path[i]);
+}
+
+void TXmlLineas::ElementoSangrado(int blanks, const QString& name, const QString& text)
+{
+    m_lineas << QString(blanks, u' ') + u'<' + name + u'>' + text + QStringLiteral("</") + name + u'>';
+}
+
+void TXmlLineas::AbrirSangrado(int blanks, const QString& name)
+{
+    m_lineas << QString(blanks, u' ') + u'<' + name + u'>';
+}
+
+void TXmlLineas::CerrarSangrado(int blanks, const QString& name)
+{
+    m_lineas << QString(blanks, u' ') + QStringLiteral("</") + name + u'>';
+}
+
+QString ParteNombreRemesa(const QString& numero)
+{
+    const auto refuse = [&]() {
+        throw EStop(QStringLiteral("Numero de Remesa no valido para el nombre del archivo: ") + numero);
+    };
+    if (numero.contains(u'/') || numero.contains(u'\\') || numero.contains(QStringLiteral(".."))) refuse();
+    QString part;
+    for (const QChar c : numero) {
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        const bool digit = c >= u'0' && c <= u'9';
+        if (letter || digit || c == u'-' || c == u'_') part += c;
+    }
+    if (part.isEmpty()) refuse();
+    return part;
+}
+
+QString NombreFicheroRemesa(const QString& carpeta, const QString& prefijo, const QString& numero,
+                            const QString& extension)
+{
+    const QString name = prefijo + ParteNombreRemesa(numero) + extension;
+    return QDir::toNativeSeparators(QDir(carpeta).filePath(name));
+}
+
+void EscribirFichero(const QString& fileName, const QStringList& lineas, bool preguntar, bool utf8)
+{
+    TkxTextFile file;
+    file.SetFileName(fileName);
+    file.SetMode(TkxTextFileMode::Rewrite);
+    file.SetEncoding(utf8 ? TkxTextFileEncoding::Utf8 : TkxTextFileEncoding::Windows1252);
+    file.ConfirmOverwrite = preguntar;
+    file.Open();
+    for (const QString& line : lineas) {
+        file.Line = line;
+        file.WriteLine();
+    }
+    file.Close();
+}
+
+} // namespace portfolio
