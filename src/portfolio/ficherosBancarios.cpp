@@ -1,6 +1,8 @@
 #include "portfolio/ficherosBancarios.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxIncidences.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxTxtFil.h"
 #include "framework/data/kxUtils.h"
 
@@ -175,6 +177,16 @@ void EscribirFichero(const QString& fileName, const QStringList& lineas, bool pr
         file.WriteLine();
     }
     file.Close();
+}
+
+bool ContinuarConIncidencias(const QString& incidencias)
+{
+    if (incidencias.trimmed().isEmpty()) return true;
+    TkxIncidenceCollection lista;
+    for (const QString& line : incidencias.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) lista.Add(line, kxIncidenceError);
+    lista.Show();
+    return ShowMessageDlgEx(QStringLiteral("¿Desea generar el archivo a pesar de las Incidencias?"), QStringLiteral("Incidencias"),
+                            TMsgDlgType::mtConfirmation, mbYesNo, 2, true, 0) == mrYes;
 }
 
 } // namespace portfolio

@@ -121,4 +121,10 @@ QString NombreFicheroRemesa(const QString& carpeta, const QString& prefijo, cons
 // are ASCII after cleaning); else Windows-1252.
 void EscribirFichero(const QString& fileName, const QStringList& lineas, bool preguntar, bool utf8);
 
+// The incidences of a bank file shown in the incidence window, then the
+// question "¿Desea generar el archivo a pesar de las Incidencias?"
+// (caption "Incidencias", yes/no, default no): true at once when there are
+// none, else the answer.
+bool ContinuarConIncidencias(const QString& incidencias);
+
 } // namespace portfolio
