@@ -24,6 +24,14 @@ const QString kNumeroInexistente = QStringLiteral("Numero Inexistente: ");
 
 namespace {
 
+// The busy flag set while the process changes the remittance's state.
+struct TOcupado {
+    bool& flag;
+    bool antes;
+    explicit TOcupado(bool& f) : flag(f), antes(f) { flag = true; }
+    ~TOcupado() { flag = antes; }
+};
+
 // The counter of the collection remittances.
 constexpr uint8_t kContadorRemesasCobros = 16;
 
@@ -63,6 +71,7 @@ TpuRemesaCobros::TpuRemesaCobros(TkxConnection& connection, portfolio::TdcRemesa
         m_propio = std::make_unique<portfolio::TdcRemesasCobros>(nullptr, &connection);
         m_remesas = m_propio.get();
     }
+    InstalarReglas();
 }
 
 TpuRemesaCobros::~TpuRemesaCobros() = default;
@@ -83,6 +92,8 @@ int TpuRemesaCobros::Tipo() const { return m_remesas->FieldByName(QStringLiteral
 
 QString TpuRemesaCobros::Nueva(const QString& banco, int tipo, const QDate& fecha, const QDate& fechaDescuento, int serie)
 {
+    // The number is drawn in the insert's transaction: a failed insert
+    // leaves no gap.
     RunInTransaction(m_connection, [&] {
         m_remesas->AppendRecord();
         try {
@@ -95,11 +106,6 @@ QString TpuRemesaCobros::Nueva(const QString& banco, int tipo, const QDate& fech
                 f("FechaDescuento")->SetAsDateTime(QDateTime(fechaDescuento, QTime(0, 0)));
             else
                 f("FechaDescuento")->Clear();
-            if (fechaDescuento.isValid() && fecha > fechaDescuento)
-                RaiseFieldError(f("FechaDescuento"), QString(kFechaInferior).replace(QStringLiteral("%s"), f("Fecha")->DisplayLabel()));
-            if (serie == 0) RaiseFieldError(f("Serie"), QStringLiteral("No puede quedarse sin rellenar."));
-            masters::TdcContadores contadores(nullptr, &m_connection);
-            f("Numero")->SetAsString(contadores.GetNextNumber(kContadorRemesasCobros, serie, fecha));
             m_remesas->Post();
         } catch (...) {
             if (m_remesas->GetState() == TDataSetState::Insert) m_remesas->Cancel();
@@ -110,6 +116,46 @@ QString TpuRemesaCobros::Nueva(const QString& banco, int tipo, const QDate& fech
     const QString numero = Numero();
     Cargar(numero);
     return numero;
+}
+
+void TpuRemesaCobros::InstalarReglas()
+{
+    TDataSet* ds = m_remesas->DataSet();
+    const auto f = [this](const char* name) { return m_remesas->FieldByName(QString::fromLatin1(name)); };
+    ds->OnNewRecord = [f](TDataSet*) {
+        f("Serie")->SetAsInteger(1);
+        f("Fecha")->SetAsDateTime(QDateTime(CurrentDateTime().date(), QTime(0, 0)));
+    };
+    ds->BeforePost = [this, f](TDataSet* d) {
+        if (d->State() == TDataSetState::Insert && f("Numero")->AsString().trimmed().isEmpty()) AsignarNumero();
+        const TField* descuento = f("FechaDescuento");
+        if (!descuento->IsNull() && f("Fecha")->AsDateTime() > descuento->AsDateTime())
+            RaiseFieldError(descuento, QString(kFechaInferior).replace(QStringLiteral("%s"), f("Fecha")->DisplayLabel()));
+    };
+    ds->BeforeEdit = [this, f](TDataSet*) {
+        if (f("Estado")->AsInteger() == 0 || m_ocupado) return;
+        if (PermitirEdicion && PermitirEdicion()) return;
+        throw EAbort(QString());
+    };
+    ds->BeforeDelete = [this, f](TDataSet*) {
+        if (f("Estado")->AsInteger() != 0) throw EAbort(QString());
+        // The bills of a draft are set free with it (in the delete's
+        // transaction when the caller holds one).
+        KxPreparedExecute(m_connection,
+                          QStringLiteral("UPDATE Efectos SET Remesa = NULL WHERE Empresa = :EMPRESA AND Remesa = :REMESA AND Cartera = 0"),
+                          {{QStringLiteral("EMPRESA"), Variant(Empresa())}, {QStringLiteral("REMESA"), Variant(Numero())}});
+    };
+}
+
+void TpuRemesaCobros::AsignarNumero()
+{
+    TField* serie = m_remesas->FieldByName(QStringLiteral("Serie"));
+    if (serie->AsInteger() == 0) RaiseFieldError(serie, QStringLiteral("No puede quedarse sin rellenar."));
+    if (m_remesas->GetState() != TDataSetState::Insert) return;
+    masters::TdcContadores contadores(nullptr, &m_connection);
+    m_remesas->FieldByName(QStringLiteral("Numero"))
+        ->SetAsString(contadores.GetNextNumber(kContadorRemesasCobros, serie->AsInteger(),
+                                               m_remesas->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date()));
 }
 
 QList<TLineaRemesaCobro> TpuRemesaCobros::Lineas()
@@ -251,16 +297,12 @@ void TpuRemesaCobros::ExcluirEfecto(int efecto)
 void TpuRemesaCobros::Borrar()
 {
     if (Estado() != 0) throw EStop(QStringLiteral("La Remesa no está en Borrador: ") + Numero());
-    Transaccion([&] {
-        KxPreparedExecute(m_connection,
-                          QStringLiteral("UPDATE Efectos SET Remesa = NULL WHERE Empresa = :EMPRESA AND Remesa = :REMESA AND Cartera = 0"),
-                          {{QStringLiteral("EMPRESA"), Variant(Empresa())}, {QStringLiteral("REMESA"), Variant(Numero())}});
-        m_remesas->Delete();
-    });
+    Transaccion([&] { m_remesas->Delete(); });
 }
 
 void TpuRemesaCobros::CambiarEstado(int estado)
 {
+    TOcupado ocupado(m_ocupado);
     if (Estado() == estado) return;
     Comprobar(false);
     const QString banco = m_remesas->FieldByName(QStringLiteral("Banco"))->AsString();
@@ -421,6 +463,7 @@ bool TpuRemesaCobros::GenerarArchivoBancario(const QString& carpeta, QString* fi
 
 int TpuRemesaCobros::Contabilizar(const QDate& fecha, bool deudasPorEfectos)
 {
+    TOcupado ocupado(m_ocupado);
     Comprobar(false);
     if (Estado() != 1) throw EStop(QStringLiteral("La Remesa no está Procesada: ") + Numero());
     const QList<TLineaRemesaCobro> lineas = Lineas();
@@ -450,6 +493,7 @@ int TpuRemesaCobros::Contabilizar(const QDate& fecha, bool deudasPorEfectos)
 
 void TpuRemesaCobros::DesContabilizar()
 {
+    TOcupado ocupado(m_ocupado);
     Comprobar(true);
     if (Estado() != 2) return;
     Transaccion([&] {

@@ -87,11 +87,24 @@ public:
     portfolio::TdcRemesasCobros& Remesas();
     TkxConnection& Connection() { return m_connection; }
 
+    // Whether an edit of a remittance no longer in draft is let through
+    // (the window: while the user types a number to move to another one).
+    std::function<bool()> PermitirEdicion;
+    // The next number of counter 16 for the series on the remittance's date
+    // (inserting only); a series 0 is the field error "No puede quedarse sin
+    // rellenar.".
+    void AsignarNumero();
+
     // The remittance by number; false when there is none.
     bool Cargar(const QString& numero);
-    // A new remittance of the bank, saved: numbered from counter 16 of the
-    // series on its date; refused when the discount date is before the
-    // presentation date. Returns the number.
+    // A new remittance of the bank, saved. Returns the number.
+    //
+    // The rules of the remittance's data (installed at creation): a new one
+    // of series 1 presented today; saved without a number while inserting,
+    // AsignarNumero; a discount date before the presentation date is the
+    // field error kFechaInferior; no longer in draft, an edit is refused
+    // silently (but while the process works or PermitirEdicion says so) and
+    // so is a delete; a deleted draft sets its bills free.
     QString Nueva(const QString& banco, int tipo, const QDate& fecha, const QDate& fechaDescuento, int serie = 1);
 
     QString Numero() const;
@@ -141,6 +154,7 @@ public:
     void LlenarCSB(portfolio::TCSBRemesa& csb);
 
 private:
+    void InstalarReglas();
     void Comprobar(bool borrar) const;
     // One transaction (or the caller's); after a failure the remittance is
     // read again.
@@ -151,6 +165,7 @@ private:
     TkxConnection& m_connection;
     portfolio::TdcRemesasCobros* m_remesas = nullptr;
     std::unique_ptr<portfolio::TdcRemesasCobros> m_propio;
+    bool m_ocupado = false;
 };
 
 } // namespace treasury
