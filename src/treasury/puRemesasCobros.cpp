@@ -438,6 +438,11 @@ void TpuRemesaCobros::LlenarCSB(portfolio::TCSBRemesa& csb)
     }
 }
 
+QString TpuRemesaCobros::SufijoBanco()
+{
+    return TextoR(Banco(m_connection, Empresa(), m_remesas->FieldByName(QStringLiteral("Banco"))->AsString()).at(2));
+}
+
 bool TpuRemesaCobros::GenerarArchivoBancario(const QString& carpeta, QString* fichero)
 {
     const int tipo = Tipo();

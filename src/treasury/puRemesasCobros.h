@@ -108,6 +108,8 @@ public:
     QString Nueva(const QString& banco, int tipo, const QDate& fecha, const QDate& fechaDescuento, int serie = 1);
 
     QString Numero() const;
+    // The suffix (RemesaSufijo) of the remittance's bank; the bank must exist.
+    QString SufijoBanco();
     int Estado() const;
     int Tipo() const;
 

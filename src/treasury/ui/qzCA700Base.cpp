@@ -1,5 +1,7 @@
 #include "treasury/ui/qzCA700Base.h"
 
+#include "framework/data/kxProcess.h"
+
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"

@@ -20,6 +20,11 @@
 #include "treasury/ui/qzCA644.h"
 #include "treasury/ui/qzCA701.h"
 #include "treasury/ui/qzCA702.h"
+#include "treasury/ui/qzCA640.h"
+#include "treasury/ui/qzCA640A.h"
+#include "treasury/ui/qzCA640B.h"
+#include "treasury/ui/qzCA640C.h"
+#include "treasury/ui/qzCA641.h"
 
 #include <QTimer>
 
@@ -89,6 +94,14 @@ void Register()
     RegisterModuleClass<TqzCA644P>();
     // The receivables portfolio listed.
     RegisterModuleClass<TqzCA620>();
+    // The collection remittances: the window, its wizard, list, dialogs
+    // and finder.
+    RegisterModuleClass<TqzCA640>();
+    RegisterModuleClass<TqzCA640A>();
+    RegisterModuleClass<TqzCA640B>();
+    RegisterModuleClass<TqzCA640C>();
+    RegisterModuleClass<TqzCA640D>();
+    RegisterModuleClass<TqzCA641>();
 }
 
 } // namespace
