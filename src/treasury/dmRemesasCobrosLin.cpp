@@ -34,8 +34,12 @@ void TdmRemesasCobrosLin::DefineFields()
     etiqueta(AddSmallintField(QStringLiteral("NumeroVto")), "Vto.");
     etiqueta(AddStringField(QStringLiteral("TipoEfecto"), 12), "Tipo Efecto");
     etiqueta(AddStringField(QStringLiteral("Cuenta"), 12), "Cuenta");
-    etiqueta(AddStringField(QStringLiteral("Nombre"), 50), "Nombre");
-    etiqueta(AddStringField(QStringLiteral("CCC"), 30), "IBAN");
+    TField* nombre = AddStringField(QStringLiteral("Nombre"), 50);
+    etiqueta(nombre, "Nombre");
+    nombre->SetDisplayWidth(30);
+    TField* ccc = AddStringField(QStringLiteral("CCC"), 30);
+    etiqueta(ccc, "IBAN");
+    ccc->SetDisplayWidth(26);
     etiqueta(AddStringField(QStringLiteral("BIC"), 15), "BIC");
     etiqueta(AddIntegerField(QStringLiteral("Dias")), "Dias para Vto.");
     etiqueta(AddDateTimeField(QStringLiteral("FechaFra")), "Fecha Factura");

@@ -125,6 +125,10 @@ void TpuRemesaCobros::InstalarReglas()
     ds->OnNewRecord = [f](TDataSet*) {
         f("Serie")->SetAsInteger(1);
         f("Fecha")->SetAsDateTime(QDateTime(CurrentDateTime().date(), QTime(0, 0)));
+        // What the database would fill in, so that the saved record is the
+        // one shown and the next edit finds it.
+        f("Estado")->SetAsInteger(0);
+        f("LibreNumerico1")->SetAsCurrency(Money());
     };
     ds->BeforePost = [this, f](TDataSet* d) {
         if (d->State() == TDataSetState::Insert && f("Numero")->AsString().trimmed().isEmpty()) AsignarNumero();

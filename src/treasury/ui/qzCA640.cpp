@@ -359,6 +359,20 @@ void TqzCA640::Procesar()
         ~TRecargar() { w->CargarLineas(); }
     } recargar{this};
     Proceso->Procesar(dialogos);
+    MostrarAsiento();
+}
+
+void TqzCA640::MostrarAsiento()
+{
+    if (Proceso->Estado() != 2) return;
+    const int numero = dcRemesas->FieldByName(QStringLiteral("AsientoNumero"))->AsInteger();
+    if (numero <= 0) return;
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzZEV521"), this);
+    if (!w) return;
+    w->Link().InputValue =
+        Variant(VariantList{Variant(dcRemesas->FieldByName(QStringLiteral("AsientoEjercicio"))->AsInteger()), Variant(numero)});
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    w->ShowModule();
 }
 
 void TqzCA640::GenerarArchivo()
@@ -382,6 +396,7 @@ void TqzCA640::Contabilizar()
         ~TRecargar() { w->CargarLineas(); }
     } recargar{this};
     Proceso->Contabilizar(fecha, deudas);
+    MostrarAsiento();
 }
 
 void TqzCA640::Retroceder()

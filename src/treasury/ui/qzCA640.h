@@ -76,6 +76,8 @@ private:
     void GenerarArchivo();
     void Contabilizar();
     void Retroceder();
+    // The journal-entry window on the posted remittance's entry.
+    void MostrarAsiento();
     void ImprimirLista();
     void ImprimirRecibos();
     void AbrirModal(const QString& clase, const Variant& valor);

@@ -16,7 +16,6 @@ const QString kEfectosCA640A = QStringLiteral("Efectos");
 void TqzCA640A::mfOnCreate()
 {
     SetTitle(QStringLiteral("Seleccionar Efectos a Cobrar"));
-    ShowTotals = true;
     dcEfectos = CreateDataComponent<portfolio::TdcEfectos>(this, Connection());
     dcEfectos->SetTipoCartera(portfolio::TCartera::Cobro);
     DesignQueryMaker()->Sources.Add(dcEfectos);
