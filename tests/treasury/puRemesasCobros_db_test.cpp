@@ -16,6 +16,7 @@
 #include "portfolio/dmEfectos.h"
 #include "support/kxBillsFixture.h"
 #include "support/kxTestQuestions.h"
+#include "support/kxTestWorkers.h"
 #include "treasury/puRemesasCobros.h"
 #include "treasuryDatabase.h"
 
@@ -323,6 +324,51 @@ TEST_F(RemesaCobros, FileDataComeFromTheCustomerOrTheLedgerAccountInOneQuery)
     EXPECT_EQ(csb.Items(0).CuentaBancaria, QStringLiteral("20805801101234567891"));
     EXPECT_EQ(csb.CodigoProvincia, QStringLiteral("46"));
     EXPECT_EQ(csb.Items(0).Cuenta, QStringLiteral("43000001"));
+}
+
+} // namespace
+
+namespace {
+
+// Two programs, each making its remittance and adding overlapping bills at
+// once: each bill ends in one remittance, the second addition stops naming
+// a bill the first holds and leaves nothing of its own.
+TEST_F(RemesaCobros, TwoProgramsAddingOverlappingBillsShareNone)
+{
+    const auto start = [this](const char* efectos, QString& numero) {
+        std::unique_ptr<QProcess> p = KxStartWorkerProgram(db, QStringLiteral(KX_REMESA_WORKER),
+                                                           {QStringLiteral("anadir"), QString::fromLatin1(efectos)});
+        const QString ready = QString::fromUtf8(KxReadWorkerLine(*p)).trimmed();
+        EXPECT_TRUE(ready.startsWith(QStringLiteral("ready "))) << ready.toStdString() << p->readAllStandardError().constData();
+        numero = ready.mid(6);
+        return p;
+    };
+    QString a, b;
+    std::unique_ptr<QProcess> pa = start("1,2,3,4", a);
+    std::unique_ptr<QProcess> pb = start("6,5,4,3", b);
+    ASSERT_NE(a, b);
+    for (QProcess* p : {pa.get(), pb.get()}) {
+        p->write("go\n");
+        p->waitForBytesWritten(10000);
+    }
+    KxExpectWorkerEndsWell(*pa);
+    KxExpectWorkerEndsWell(*pb);
+    const QString sa = QString::fromUtf8(pa->readAllStandardOutput()).trimmed();
+    const QString sb = QString::fromUtf8(pb->readAllStandardOutput()).trimmed();
+    ASSERT_TRUE((sa == QStringLiteral("done")) != (sb == QStringLiteral("done"))) << sa.toStdString() << " / " << sb.toStdString();
+    const bool ganaA = sa == QStringLiteral("done");
+    const QString ganadora = ganaA ? a : b;
+    const QString perdedora = ganaA ? b : a;
+    const QString rechazo = ganaA ? sb : sa;
+    const QStringList suyos = ganaA ? QStringList{"1", "2", "3", "4"} : QStringList{"3", "4", "5", "6"};
+    EXPECT_TRUE(rechazo.startsWith(QStringLiteral("refused El Efecto 7000000")) &&
+                rechazo.endsWith(QStringLiteral(" ya está en la Remesa: ") + ganadora))
+        << rechazo.toStdString();
+    QStringList esperadas;
+    for (int n = 1; n <= 6; ++n)
+        esperadas << QString::number(n) + u'|' + (suyos.contains(QString::number(n)) ? ganadora : QStringLiteral("<null>"));
+    EXPECT_EQ(Efectos(QStringLiteral("Numero, Remesa")).mid(0, 6), esperadas);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE Remesa = '%1'").arg(perdedora)), QStringList{"0"});
 }
 
 } // namespace

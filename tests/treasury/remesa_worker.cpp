@@ -1,0 +1,51 @@
+// Makes a collection remittance of company 1 on bank "B1" and, told to go,
+// adds the bills given to it, as "Añadir Efectos..." does; run two at once
+// by the remittances' tests on overlapping bills.
+//
+//   remesa_worker sqlite|postgresql <file or schema> anadir <bill,bill,...>
+//
+// Writes "ready <number>" once the remittance is saved and waits for a line
+// on its input; then "done" when the bills were added, or "refused
+// <message>" when the addition stopped. PostgreSQL takes the server from
+// libpq's environment. Any other error is written to the error output and
+// ends the program with exit code 1.
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxUtils.h"
+#include "treasury/puRemesasCobros.h"
+#include "treasuryWorker.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv)
+{
+    InitTimeZone();
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (!KxTreasuryWorkerArgs(args, "remesa_worker sqlite|postgresql <file or schema> anadir <bill,bill,...>")) return 2;
+    try {
+        TkxConnection connection;
+        KxStartTreasuryWorker(connection, args);
+        QList<int> efectos;
+        for (const QString& n : args[4].split(u',')) efectos << n.toInt();
+        treasury::TpuRemesaCobros remesa(connection);
+        const QString numero = remesa.Nueva(QStringLiteral("B1"), 0, QDate(2025, 4, 1), QDate(2025, 4, 4));
+        std::printf("ready %s\n", numero.toUtf8().constData());
+        std::fflush(stdout);
+        char linea[16];
+        if (!std::fgets(linea, sizeof linea, stdin)) return 3;
+        try {
+            remesa.AnadirEfectos(efectos);
+        } catch (const EStop& e) {
+            std::printf("refused %s\n", e.Message().toUtf8().constData());
+            return 0;
+        }
+        std::printf("done\n");
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
