@@ -99,7 +99,7 @@ void TCSBRemesaSEPA::OrdenarLineas()
     for (const Clave& c : claves) m_orden.push_back(c.indice);
 }
 
-QStringList TCSBRemesaSEPA::ExportarXML()
+QString TCSBRemesaSEPA::ExportarXML()
 {
     OrdenarLineas();
     const QDateTime ahora = Ahora();
@@ -221,7 +221,7 @@ QStringList TCSBRemesaSEPA::ExportarXML()
     }
     x.Cerrar(QStringLiteral("CstmrDrctDbtInitn"));
     x.Cerrar(QStringLiteral("Document"));
-    return x.Lineas();
+    return x.Texto();
 }
 
 QStringList TCSBRemesaSEPA::ExportarTexto() const
@@ -264,8 +264,10 @@ void TCSBRemesaSEPA::GenerarFichero(const QString& fileName, bool preguntar)
     if (m_lineas.empty()) throw EStop(QStringLiteral("TCSBRemesaSEPA: No Hay Lineas para Exportar"));
     if (fileName.trimmed().isEmpty())
         throw EStop(QStringLiteral("TCSBRemesaSEPA: No se ha indicado el fichero de destino."));
-    const QStringList lineas = FormatoXML ? ExportarXML() : ExportarTexto();
-    EscribirFichero(fileName, lineas, preguntar, true);
+    if (FormatoXML)
+        EscribirTexto(fileName, ExportarXML(), preguntar, true);
+    else
+        EscribirFichero(fileName, ExportarTexto(), preguntar, true);
 }
 
 } // namespace portfolio

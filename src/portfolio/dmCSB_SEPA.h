@@ -76,8 +76,9 @@ public:
     // Fills the line order of the XML: grouped by sequence type, then by
     // collection date.
     void OrdenarLineas();
-    // The lines of the file (XML or flat, as FormatoXML says).
-    QStringList ExportarXML();
+    // The XML message, its lines joined by carriage return and line feed;
+    // the flat file's records.
+    QString ExportarXML();
     QStringList ExportarTexto() const;
     // Stops (EStop) without lines or file name; then writes the file.
     void GenerarFichero(const QString& fileName, bool preguntar = true);

@@ -96,27 +96,40 @@ QString NuevoGUID()
     return id.toString(QUuid::Id128).toUpper();
 }
 
+void TXmlLineas::Linea(int blanks)
+{
+    if (!m_texto.isEmpty()) m_texto.append(QLatin1String("\r\n"));
+    m_texto.append(QString(blanks, u' '));
+}
+
 void TXmlLineas::Declaracion()
 {
-    m_lineas << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+    Linea(0);
+    m_texto.append(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"));
 }
 
 void TXmlLineas::Abrir(const QString& name, const QString& attributes)
 {
-    m_lineas << Sangria() + u'<' + name + (attributes.isEmpty() ? QString() : u' ' + attributes) + u'>';
+    AbrirSangrado(m_nivel * 2, name);
+    if (!attributes.isEmpty()) {
+        m_texto.chop(1);
+        m_texto.append(u' ').append(attributes).append(u'>');
+    }
     ++m_nivel;
 }
 
 void TXmlLineas::Cerrar(const QString& name)
 {
     --m_nivel;
-    m_lineas << Sangria() + QStringLiteral("</") + name + u'>';
+    CerrarSangrado(m_nivel * 2, name);
 }
 
 void TXmlLineas::Elemento(const QString& name, const QString& text, const QString& attributes)
 {
-    m_lineas << Sangria() + u'<' + name + (attributes.isEmpty() ? QString() : u' ' + attributes) + u'>' + text +
-                    QStringLiteral("</") + name + u'>';
+    Linea(m_nivel * 2);
+    m_texto.append(u'<').append(name);
+    if (!attributes.isEmpty()) m_texto.append(u' ').append(attributes);
+    m_texto.append(u'>').append(text).append(QLatin1String("</")).append(name).append(u'>');
 }
 
 void TXmlLineas::Anidado(const QStringList& path, const QString& text)
@@ -128,17 +141,20 @@ void TXmlLineas::Anidado(const QStringList& path, const QString& text)
 
 void TXmlLineas::ElementoSangrado(int blanks, const QString& name, const QString& text)
 {
-    m_lineas << QString(blanks, u' ') + u'<' + name + u'>' + text + QStringLiteral("</") + name + u'>';
+    Linea(blanks);
+    m_texto.append(u'<').append(name).append(u'>').append(text).append(QLatin1String("</")).append(name).append(u'>');
 }
 
 void TXmlLineas::AbrirSangrado(int blanks, const QString& name)
 {
-    m_lineas << QString(blanks, u' ') + u'<' + name + u'>';
+    Linea(blanks);
+    m_texto.append(u'<').append(name).append(u'>');
 }
 
 void TXmlLineas::CerrarSangrado(int blanks, const QString& name)
 {
-    m_lineas << QString(blanks, u' ') + QStringLiteral("</") + name + u'>';
+    Linea(blanks);
+    m_texto.append(QLatin1String("</")).append(name).append(u'>');
 }
 
 QString ParteNombreRemesa(const QString& numero)
@@ -164,7 +180,7 @@ QString NombreFicheroRemesa(const QString& carpeta, const QString& prefijo, cons
     return QDir::toNativeSeparators(QDir(carpeta).filePath(name));
 }
 
-void EscribirFichero(const QString& fileName, const QStringList& lineas, bool preguntar, bool utf8)
+void EscribirTexto(const QString& fileName, const QString& texto, bool preguntar, bool utf8)
 {
     TkxTextFile file;
     file.SetFileName(fileName);
@@ -172,11 +188,17 @@ void EscribirFichero(const QString& fileName, const QStringList& lineas, bool pr
     file.SetEncoding(utf8 ? TkxTextFileEncoding::Utf8 : TkxTextFileEncoding::Windows1252);
     file.ConfirmOverwrite = preguntar;
     file.Open();
-    for (const QString& line : lineas) {
-        file.Line = line;
+    // One write of the joined lines: the same bytes as a line at a time.
+    if (!texto.isEmpty()) {
+        file.Line = texto;
         file.WriteLine();
     }
     file.Close();
+}
+
+void EscribirFichero(const QString& fileName, const QStringList& lineas, bool preguntar, bool utf8)
+{
+    EscribirTexto(fileName, lineas.join(QStringLiteral("\r\n")), preguntar, utf8);
 }
 
 bool ContinuarConIncidencias(const QString& incidencias)

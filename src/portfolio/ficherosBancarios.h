@@ -71,9 +71,11 @@ QString IdentificadorMensaje(const QString& prefijo, const QDate& fecha, const Q
 QString NuevoGUID();
 
 // An XML document written one element a line, each indented by two blanks
-// per level, kept as lines to hand to the text file.
+// per level, the lines joined by carriage return and line feed in one text
+// (the text file writes the last line end).
 class TXmlLineas {
 public:
+    TXmlLineas() { m_texto.reserve(1 << 16); }
     // The declaration with version 1.0, encoding "UTF-8" and standalone
     // "yes".
     void Declaracion();
@@ -92,11 +94,12 @@ public:
     void AbrirSangrado(int blanks, const QString& name);
     void CerrarSangrado(int blanks, const QString& name);
 
-    const QStringList& Lineas() const { return m_lineas; }
+    const QString& Texto() const { return m_texto; }
 
 private:
-    QString Sangria() const { return QString(m_nivel * 2, u' '); }
-    QStringList m_lineas;
+    // A new line indented by `blanks`.
+    void Linea(int blanks);
+    QString m_texto;
     int m_nivel = 0;
 };
 
@@ -120,6 +123,9 @@ QString NombreFicheroRemesa(const QString& carpeta, const QString& prefijo, cons
 // "no" raises EAbort). `utf8`: UTF-8 (the XML and SEPA files, whose texts
 // are ASCII after cleaning); else Windows-1252.
 void EscribirFichero(const QString& fileName, const QStringList& lineas, bool preguntar, bool utf8);
+// The same for a text whose lines are already joined by carriage return and
+// line feed (the last one's is added).
+void EscribirTexto(const QString& fileName, const QString& texto, bool preguntar, bool utf8);
 
 // The incidences of a bank file shown in the incidence window, then the
 // question "¿Desea generar el archivo a pesar de las Incidencias?"
