@@ -16,11 +16,17 @@
 #include "portfolio/dmEfectos.h"
 #include "support/kxBillsFixture.h"
 #include "support/kxTestQuestions.h"
+#include "support/kxTestRows.h"
 #include "support/kxTestWorkers.h"
 #include "treasury/puRemesasCobros.h"
 #include "treasuryDatabase.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+#include <sys/types.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("], [")).toStdString() << ']'; }
@@ -369,6 +375,51 @@ TEST_F(RemesaCobros, TwoProgramsAddingOverlappingBillsShareNone)
         esperadas << QString::number(n) + u'|' + (suyos.contains(QString::number(n)) ? ganadora : QStringLiteral("<null>"));
     EXPECT_EQ(Efectos(QStringLiteral("Numero, Remesa")).mid(0, 6), esperadas);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE Remesa = '%1'").arg(perdedora)), QStringList{"0"});
+}
+
+} // namespace
+
+namespace {
+
+// Processing, posting and stepping back killed half way (SIGKILL inside the
+// step's transaction, after the remittance's save): the remittance and its
+// bills stay as before the step, and no entry is left or lost.
+TEST_F(RemesaCobros, AStepKilledHalfWayLeavesTheRemittanceAsItWas)
+{
+    TpuRemesaCobros r(*conn);
+    const QString numero = Nueva(r);
+    r.AnadirEfectos({1, 2, 3});
+    const auto snapshot = [this] {
+        return Rows(QStringLiteral("SELECT * FROM Efectos ORDER BY Empresa, Numero")) +
+               Rows(QStringLiteral("SELECT Numero, Estado, AsientoEjercicio, AsientoNumero FROM RemesasCobros ORDER BY Numero")) +
+               Rows(QStringLiteral("SELECT Ejercicio, Numero FROM ZEVAsientosCab ORDER BY Ejercicio, Numero")) +
+               Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin"));
+    };
+    struct Paso {
+        const char* operacion;
+        const char* retenido; // the step's transaction as the worker reads it
+        std::function<void()> siguiente;
+    };
+    const Paso pasos[] = {
+        {"procesar", "held 1 0\n", [&] { r.CambiarEstado(1); }},
+        {"contabilizar", "held 2 1\n", [&] { r.Contabilizar(QDate(2025, 4, 4), false); }},
+        {"retroceder", "held 1 0\n", [&] { r.DesContabilizar(); }},
+    };
+    for (const Paso& paso : pasos) {
+        SCOPED_TRACE(paso.operacion);
+        const QStringList antes = snapshot();
+        std::unique_ptr<QProcess> p = KxStartWorkerProgram(db, QStringLiteral(KX_REMESA_WORKER),
+                                                           {QString::fromLatin1(paso.operacion), numero, QStringLiteral("held")});
+        ASSERT_EQ(KxReadWorkerLine(*p).toStdString(), paso.retenido) << p->readAllStandardError().constData();
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(KxFirstDifference(antes, snapshot()), "");
+        // The step then runs whole here.
+        r.Cargar(numero);
+        paso.siguiente();
+    }
+    EXPECT_EQ(r.Estado(), 1);
 }
 
 } // namespace

@@ -1,16 +1,23 @@
 // Makes a collection remittance of company 1 on bank "B1" and, told to go,
 // adds the bills given to it, as "Añadir Efectos..." does; run two at once
-// by the remittances' tests on overlapping bills.
+// by the remittances' tests on overlapping bills. Or takes a remittance a
+// step on, stopping inside the step's transaction for the tests to kill it.
 //
 //   remesa_worker sqlite|postgresql <file or schema> anadir <bill,bill,...>
+//   remesa_worker sqlite|postgresql <file or schema> procesar|contabilizar|retroceder <remittance> held
 //
-// Writes "ready <number>" once the remittance is saved and waits for a line
-// on its input; then "done" when the bills were added, or "refused
-// <message>" when the addition stopped. PostgreSQL takes the server from
-// libpq's environment. Any other error is written to the error output and
-// ends the program with exit code 1.
+// Adding, it writes "ready <number>" once the remittance is saved and waits
+// for a line on its input; then "done" when the bills were added, or
+// "refused <message>" when the addition stopped. A step stops at the first
+// save of the remittance inside its transaction (processed, posted, or its
+// entry deleted), writes "held <remittance state> <entries>" as its own
+// connection reads them and waits there until killed. PostgreSQL takes the
+// server from libpq's environment. Any other error is written to the error
+// output and ends the program with exit code 1.
+#include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxUtils.h"
+#include "portfolio/dmEfectos.h"
 #include "treasury/puRemesasCobros.h"
 #include "treasuryWorker.h"
 
@@ -28,6 +35,23 @@ int main(int argc, char** argv)
     try {
         TkxConnection connection;
         KxStartTreasuryWorker(connection, args);
+        if (args[3] != QLatin1String("anadir")) {
+            treasury::TpuRemesaCobros remesa(connection);
+            if (!remesa.Cargar(args[4])) {
+                std::fprintf(stderr, "no remittance %s\n", args[4].toUtf8().constData());
+                return 1;
+            }
+            remesa.Remesas().DataSet()->AfterPost = [&](TDataSet*) {
+                KxHoldUntilKilled(QStringLiteral("held %1 %2\n")
+                                      .arg(KxWorkerValue(connection, "SELECT Estado FROM RemesasCobros WHERE Empresa = 1"),
+                                           KxWorkerValue(connection, "SELECT COUNT(*) FROM ZEVAsientosCab WHERE Empresa = 1")));
+            };
+            if (args[3] == QLatin1String("procesar")) remesa.CambiarEstado(1);
+            else if (args[3] == QLatin1String("contabilizar")) remesa.Contabilizar(QDate(2025, 4, 4), false);
+            else remesa.DesContabilizar();
+            std::fprintf(stderr, "never stopped\n");
+            return 1;
+        }
         QList<int> efectos;
         for (const QString& n : args[4].split(u',')) efectos << n.toInt();
         treasury::TpuRemesaCobros remesa(connection);
