@@ -10,11 +10,13 @@
 // remittance whose bill lacks its IBAN shows the incidence window and,
 // declined, stops before the posting. The pictures of the window with its
 // lines, the wizard, both dialogs and the incidence window are checked and
-// saved.
+// saved. The window's shipped design is data/designs/CA640.xml
+// (KX_WRITE_DESIGNS=1 writes it there).
 #include "accounting/ui/qzZEV521.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxModulesXML.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxUMFInc.h"
 #include "masters/qzParametrosEmpresa.h"
@@ -25,6 +27,8 @@
 #include "treasury/ui/qzCA640C.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace app;
 using namespace kxpaseo;
@@ -229,6 +233,36 @@ TEST_F(RemittancesMenu, ARemittanceIsMadeProcessedPostedAndSteppedBackThroughThe
     EXPECT_FALSE(contabilizar);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM RemesasCobros WHERE Empresa = %1 ORDER BY Numero").arg(e)),
               QStringList({"0", "1"}));
+}
+
+// The window's design as the program ships it: data/designs/CA640.xml is the
+// design the window stores in a database without one, as the export writes
+// it (KX_WRITE_DESIGNS=1 writes it there).
+TEST_F(RemittancesMenu, TheShippedDesignFileIsTheWindowsDesign)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    QWidget* w = Menu(form.get(), QStringLiteral("Cartera"), QStringLiteral("Cobros"), QStringLiteral("Remesar"));
+    ASSERT_NE(w, nullptr) << J(messages);
+    QTemporaryDir salida;
+    const QString escrito = salida.filePath(QStringLiteral("CA640.xml"));
+    TkxModulesXML().ExportModule(escrito, 1, form->Connection(), QStringLiteral("Remesa Cobros"), QStringLiteral("Form"),
+                                 QStringLiteral("TqzCA640"));
+    QFile nuevo(escrito);
+    ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = nuevo.readAll();
+    for (const char* campo : {"DataField = 'Banco'", "DataField = 'TotalRemesa'", "object GridPanel: TkxGridPanel"})
+        EXPECT_TRUE(bytes.contains(campo)) << campo;
+    const QString enviado = QStringLiteral(KX_DATA_FOLDER "/designs/CA640.xml");
+    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
+        QFile f(enviado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QFile f(enviado);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+    CerrarVentana(form.get(), w);
 }
 
 } // namespace
