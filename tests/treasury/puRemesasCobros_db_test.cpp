@@ -423,3 +423,37 @@ TEST_F(RemesaCobros, AStepKilledHalfWayLeavesTheRemittanceAsItWas)
 }
 
 } // namespace
+
+namespace {
+
+// Four programs creating remittances of one series at once: every number of
+// counter 16 given once, none skipped.
+TEST_F(RemesaCobros, FourProgramsNumberTheirRemittancesWithoutGaps)
+{
+    constexpr int kProgramas = 4;
+    constexpr int kCada = 15;
+    std::vector<std::unique_ptr<QProcess>> programas;
+    for (int i = 0; i < kProgramas; ++i) {
+        programas.push_back(KxStartWorkerProgram(db, QStringLiteral(KX_REMESA_WORKER), {QStringLiteral("crear"), QString::number(kCada)}));
+        ASSERT_EQ(KxReadWorkerLine(*programas.back()).toStdString(), "ready\n") << programas.back()->readAllStandardError().constData();
+    }
+    for (auto& p : programas) {
+        p->write("go\n");
+        p->waitForBytesWritten(10000);
+    }
+    QStringList numeros;
+    for (auto& p : programas) {
+        KxExpectWorkerEndsWell(*p);
+        QStringList salida = QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(salida.takeLast(), QStringLiteral("done"));
+        numeros << salida;
+    }
+    ASSERT_EQ(numeros.size(), kProgramas * kCada);
+    QList<int64_t> valores;
+    for (const QString& n : numeros) valores << masters::SplitCounterNumber(n).Number;
+    std::sort(valores.begin(), valores.end());
+    for (int i = 0; i < valores.size(); ++i) EXPECT_EQ(valores[i], i + 1) << numeros.join(u' ').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(DISTINCT Numero) FROM RemesasCobros")), QStringList{QString::number(kProgramas * kCada)});
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 //
 //   remesa_worker sqlite|postgresql <file or schema> anadir <bill,bill,...>
 //   remesa_worker sqlite|postgresql <file or schema> procesar|contabilizar|retroceder <remittance> held
+//   remesa_worker sqlite|postgresql <file or schema> crear <count>
 //
 // Adding, it writes "ready <number>" once the remittance is saved and waits
 // for a line on its input; then "done" when the bills were added, or
@@ -13,7 +14,9 @@
 // entry deleted), writes "held <remittance state> <entries>" as its own
 // connection reads them and waits there until killed. PostgreSQL takes the
 // server from libpq's environment. Any other error is written to the error
-// output and ends the program with exit code 1.
+// output and ends the program with exit code 1. Creating, it writes
+// "ready", waits for its input's line, makes <count> remittances of series 1
+// one after another and writes their numbers, one a line, then "done".
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxUtils.h"
@@ -35,6 +38,17 @@ int main(int argc, char** argv)
     try {
         TkxConnection connection;
         KxStartTreasuryWorker(connection, args);
+        if (args[3] == QLatin1String("crear")) {
+            treasury::TpuRemesaCobros remesa(connection);
+            std::printf("ready\n");
+            std::fflush(stdout);
+            char linea[16];
+            if (!std::fgets(linea, sizeof linea, stdin)) return 3;
+            for (int i = 0; i < args[4].toInt(); ++i)
+                std::printf("%s\n", remesa.Nueva(QStringLiteral("B1"), 0, QDate(2025, 4, 1), QDate(2025, 4, 4)).toUtf8().constData());
+            std::printf("done\n");
+            return 0;
+        }
         if (args[3] != QLatin1String("anadir")) {
             treasury::TpuRemesaCobros remesa(connection);
             if (!remesa.Cargar(args[4])) {
