@@ -17,6 +17,8 @@
 #include "portfolio/ficherosBancarios.h"
 #include "treasury/qzAsientoCarteraVentas.h"
 
+#include <algorithm>
+
 namespace treasury {
 
 const QString kFechaInferior = QStringLiteral("El valor de este campo no puede ser inferior al campo %s");
@@ -259,8 +261,12 @@ void TpuRemesaCobros::AnadirEfectos(const QList<int>& efectos)
     if (Estado() != 0) throw EStop(QStringLiteral("La Remesa no está en Borrador: ") + Numero());
     const QString remesa = Numero();
     const int empresa = Empresa();
+    // Taken in the order of their numbers: two desktops adding overlapping
+    // bills wait for each other instead of locking each other out.
+    QList<int> orden = efectos;
+    std::sort(orden.begin(), orden.end());
     Transaccion([&] {
-        for (int efecto : efectos) {
+        for (int efecto : orden) {
             const Params p{{QStringLiteral("EMPRESA"), Variant(empresa)},
                            {QStringLiteral("NUMERO"), Variant(efecto)},
                            {QStringLiteral("REMESA"), Variant(remesa)}};
