@@ -7,6 +7,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/reports/ui/kxModulReportViews.h"
 #include "framework/data/kxClass.h"
+#include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxDlgs.h"
@@ -135,9 +136,11 @@ void TqzCA640::BuildHooks()
     annex->LookupModule.clear();
     annex->OnEditButton = [this](TkxFieldAnnex*) { Find(); };
     // A number typed over a shown remittance moves to that one.
-    Proceso->PermitirEdicion = [this] {
-        QWidget* foco = QApplication::focusWidget();
-        return foco && foco->objectName() == QStringLiteral("edtNumero");
+    Proceso->PermitirEdicion = [] {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (auto* edit = dynamic_cast<TkxMaskDBEdit*>(w))
+                return edit->DataField().compare(QStringLiteral("Numero"), Qt::CaseInsensitive) == 0;
+        return false;
     };
     numero->OnChange = [this](TField* f) {
         if (m_numeroTecleado) return;
@@ -149,9 +152,10 @@ void TqzCA640::BuildHooks()
                 bool& b;
                 ~TFin() { b = false; }
             } fin{m_numeroTecleado};
+            const QString anterior = m_cargada;
             ds->Cancel();
             if (!Proceso->Cargar(tecleado)) {
-                Proceso->Cargar(m_cargada);
+                Proceso->Cargar(anterior);
                 ShowWarning(kNumeroInexistente + tecleado);
             }
             CargarLineas();

@@ -233,6 +233,24 @@ TEST_F(RemittancesMenu, ARemittanceIsMadeProcessedPostedAndSteppedBackThroughThe
     EXPECT_FALSE(contabilizar);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM RemesasCobros WHERE Empresa = %1 ORDER BY Numero").arg(e)),
               QStringList({"0", "1"}));
+
+    // 7. The processed remittance takes no typing but its number: a
+    // comment typed is refused silently; the first number typed shows that
+    // remittance, one that does not exist is named.
+    const QString segunda = Muestra(w, QStringLiteral("Numero"));
+    ActivarVentana(form.get(), w);
+    Escribir(w, QStringLiteral("Comentario"), QStringLiteral("no"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM RemesasCobros WHERE Empresa = %1 AND Comentario IS NOT NULL").arg(e)),
+              QStringList{"0"});
+    Escribir(w, QStringLiteral("Numero"), numero);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), numero) << J(messages);
+    EXPECT_EQ(KxFilasRejilla(Rejilla(w), {QStringLiteral("Documento")}).size(), 2);
+    messages.clear();
+    Escribir(w, QStringLiteral("Numero"), segunda);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), segunda);
+    Escribir(w, QStringLiteral("Numero"), QStringLiteral("Z999"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Numero Inexistente: Z999"))) << J(messages);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), segunda);
 }
 
 // The window's design as the program ships it: data/designs/CA640.xml is the
