@@ -2,6 +2,8 @@
 
 #include "framework/data/kxFields.h"
 
+#include <functional>
+
 namespace treasury {
 
 namespace {
@@ -102,17 +104,33 @@ void TdmVariablesRemesa::DefineFields()
     TField* total = AddBCDField(QStringLiteral("TotalRemesa"));
     total->SetDisplayLabel(QStringLiteral("Total Remesa"));
     total->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    AddStringField(QStringLiteral("CALNombreBanco"), 50)->SetDisplayLabel(QStringLiteral("Nombre Banco / Gestor"));
 }
 
-void TdmVariablesRemesa::SetTotal(Money total)
+namespace {
+
+void Escribir(TDataSet* ds, const std::function<void()>& cambio)
 {
-    TDataSet* ds = DataSet();
     TEscritura escritura(ds);
     if (!ds->Active()) ds->Open();
     if (ds->IsEmpty()) ds->Append();
     else ds->Edit();
-    ds->FieldByName(QStringLiteral("TotalRemesa"))->SetAsCurrency(total);
+    cambio();
     ds->Post();
+}
+
+} // namespace
+
+void TdmVariablesRemesa::SetTotal(Money total)
+{
+    TDataSet* ds = DataSet();
+    Escribir(ds, [&] { ds->FieldByName(QStringLiteral("TotalRemesa"))->SetAsCurrency(total); });
+}
+
+void TdmVariablesRemesa::SetNombreBanco(const QString& nombre)
+{
+    TDataSet* ds = DataSet();
+    Escribir(ds, [&] { ds->FieldByName(QStringLiteral("CALNombreBanco"))->SetAsString(nombre); });
 }
 
 } // namespace treasury

@@ -453,6 +453,14 @@ QString TpuRemesaCobros::SufijoBanco()
     return TextoR(Banco(m_connection, Empresa(), m_remesas->FieldByName(QStringLiteral("Banco"))->AsString()).at(2));
 }
 
+QString TpuRemesaCobros::NombreBanco(const QString& banco)
+{
+    const QList<VariantList> rows =
+        KxPreparedRows(m_connection, QStringLiteral("SELECT Nombre FROM Bancos WHERE Empresa = :EMPRESA AND Codigo = :CODIGO"),
+                       {{QStringLiteral("EMPRESA"), Variant(Empresa())}, {QStringLiteral("CODIGO"), Variant(banco.trimmed())}});
+    return rows.isEmpty() ? QString() : TextoR(rows.first().at(0));
+}
+
 bool TpuRemesaCobros::GenerarArchivoBancario(const QString& carpeta, QString* fichero)
 {
     const int tipo = Tipo();

@@ -110,6 +110,8 @@ public:
     QString Numero() const;
     // The suffix (RemesaSufijo) of the remittance's bank; the bank must exist.
     QString SufijoBanco();
+    // The name of the bank of that code; empty when there is none.
+    QString NombreBanco(const QString& banco);
     int Estado() const;
     int Tipo() const;
 

@@ -37,7 +37,7 @@ const disenos::TFilas kCabeceraCA640 = {
     {{"Fecha", "Fecha Presentación", 90, 116}, {"FechaDescuento", "Fecha Descuento", 90}, {"Estado", "Estado", 100},
      {"Comentario", "Comentario", 200}},
 };
-const disenos::TFilas kTotalCA640 = {{{"TotalRemesa", "Total Remesa", 120}}};
+const disenos::TFilas kTotalCA640 = {{{"TotalRemesa", "Total Remesa", 120}, {"CALNombreBanco", "Nombre Banco / Gestor", 300}}};
 
 QString DisenoCA640(TDataSet* remesas, TDataSet* variables, TDataSet* lineas)
 {
@@ -173,6 +173,9 @@ void TqzCA640::BuildHooks()
             }
         }
     };
+    dcRemesas->FieldByName(QStringLiteral("Banco"))->OnChange = [this](TField* f) {
+        dmVariables->SetNombreBanco(Proceso->NombreBanco(f->AsString()));
+    };
     dcRemesas->FieldByName(QStringLiteral("Fecha"))->OnChange = [this](TField*) {
         if (!dmLineas->DataSet()->IsEmpty()) CargarLineas();
     };
@@ -197,10 +200,12 @@ void TqzCA640::CargarLineas()
         Money total;
         for (const TLineaRemesaCobro& l : lineas) total += l.ImportePdte;
         dmVariables->SetTotal(total);
+        dmVariables->SetNombreBanco(Proceso->NombreBanco(dcRemesas->FieldByName(QStringLiteral("Banco"))->AsString()));
         m_cargada = Proceso->Numero();
     } else {
         dmLineas->Llenar({});
         dmVariables->SetTotal(Money());
+        dmVariables->SetNombreBanco(QString());
         m_cargada.clear();
     }
     ActualizarAcciones();

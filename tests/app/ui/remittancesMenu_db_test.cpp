@@ -152,8 +152,9 @@ TEST_F(RemittancesMenu, ARemittanceIsMadeProcessedPostedAndSteppedBackThroughThe
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(KxFilasRejilla(g, {QStringLiteral("Documento")}).size(), 3);
     EXPECT_EQ(Muestra(w, QStringLiteral("TotalRemesa")), QStringLiteral("1.335,00"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("CALNombreBanco")), QStringLiteral("BANCO UNO"));
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ca640_walk_remesa.png")),
-                      {QStringLiteral("CLIENTE UNO"), QStringLiteral("1.335,00"), QStringLiteral("F-3")});
+                      {QStringLiteral("CLIENTE UNO"), QStringLiteral("1.335,00"), QStringLiteral("F-3"), QStringLiteral("BANCO UNO")});
 
     // 3. F9: confirmed (Enter), the folder, the file, the posting.
     const QString carpeta = KxTestFilePath(QStringLiteral("remesas_walk"));
