@@ -24,6 +24,7 @@
 #include "support/ui/kxTestShots.h"
 #include "treasury/ui/qzCA640.h"
 #include "treasury/ui/qzCA640A.h"
+#include "treasury/ui/qzCA640B.h"
 #include "treasury/ui/qzCA640C.h"
 
 #include <QDir>
@@ -187,6 +188,19 @@ TEST_F(RemittancesMenu, ARemittanceIsMadeProcessedPostedAndSteppedBackThroughThe
     EXPECT_EQ(remesa.first().section(u'|', 0, 0), QStringLiteral("2"));
     EXPECT_EQ(Muestra(asiento, QStringLiteral("Numero")), remesa.first().section(u'|', 1, 1));
     CerrarVentana(form.get(), asiento);
+
+    // "Imprimir Lista..." of a processed remittance opens "Listado Remesa
+    // Cobros" on it; Esc closes it.
+    QString listado;
+    KxWhenShown<treasury::TqzCA640B>(form.get(), [&listado](treasury::TqzCA640B* l) {
+        Esperar([l] { return Delante(l); });
+        listado = l->Title();
+        QTest::keyClick(l, Qt::Key_Escape);
+        if (l->isVisible()) l->close();
+    });
+    ActivarVentana(form.get(), w);
+    MenuVentana(w, QStringLiteral("Imprimir Lista..."));
+    EXPECT_EQ(listado, QStringLiteral("Listado Remesa Cobros")) << J(messages);
 
     // 4. Alt+F9: both questions answered with Enter; the entry deleted,
     // the bills printed again, in the draft.
