@@ -232,28 +232,44 @@ TEST_F(RemesaCobros, FolderCancelledStillPostsIncidencesDeclinedDoNot)
     }
 }
 
-TEST_F(RemesaCobros, StepBackRefusedWhenABillIsNoLongerPosted)
+TEST_F(RemesaCobros, StepBackRefusedWhenABillIsNoLongerPostedOrWasReturnedUnpaid)
 {
-    TpuRemesaCobros r(*conn);
-    Nueva(r, 3); // "Papel": no file
-    r.AnadirEfectos({1, 2, 3});
-    TkxScriptedQuestions preguntas;
-    treasury::TDialogosRemesaCobros d;
-    d.Carpeta = [](QString&) -> bool { throw std::logic_error("no folder for paper"); };
-    d.Contabilizar = [](QDate&, bool&) { return true; };
-    r.Procesar(d);
-    ASSERT_EQ(r.Estado(), 2);
-    Exec(QStringLiteral("UPDATE Efectos SET Estado = 2 WHERE Numero = 2"));
-    const QStringList antes = Efectos();
-    try {
-        r.Retroceder();
-        ADD_FAILURE() << "no stop";
-    } catch (const EStop& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Error: El efecto 70000002 No esta conatbilizado"));
+    struct Caso {
+        const char* nombre;
+        const char* cambio;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"not posted", "UPDATE Efectos SET Estado = 2 WHERE Numero = 2", "Error: El efecto 70000002 No esta conatbilizado"},
+        {"returned unpaid", "UPDATE Efectos SET ImpagoAsientoNumero = 77 WHERE Numero = 2",
+         "Error: Apunte con efecto relacionado con un Impagado en el Asiento: 77"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Exec(QStringLiteral("DELETE FROM RemesasCobros"));
+        Exec(QStringLiteral("UPDATE Efectos SET Remesa = NULL, Estado = 1, Cancelado = 0, ImpagoAsientoNumero = NULL"));
+        TpuRemesaCobros r(*conn);
+        Nueva(r, 3); // "Papel": no file
+        r.AnadirEfectos({1, 2, 3});
+        TkxScriptedQuestions preguntas;
+        treasury::TDialogosRemesaCobros d;
+        d.Carpeta = [](QString&) -> bool { throw std::logic_error("no folder for paper"); };
+        d.Contabilizar = [](QDate&, bool&) { return true; };
+        r.Procesar(d);
+        ASSERT_EQ(r.Estado(), 2);
+        const int asientos = Asientos();
+        Exec(QString::fromLatin1(c.cambio));
+        const QStringList antes = Efectos(QStringLiteral("*"));
+        try {
+            r.Retroceder();
+            ADD_FAILURE() << "no stop";
+        } catch (const EStop& e) {
+            EXPECT_EQ(e.Message(), QString::fromUtf8(c.mensaje));
+        }
+        EXPECT_EQ(Efectos(QStringLiteral("*")), antes);
+        EXPECT_EQ(r.Estado(), 2);
+        EXPECT_EQ(Asientos(), asientos);
     }
-    EXPECT_EQ(Efectos(), antes);
-    EXPECT_EQ(r.Estado(), 2);
-    EXPECT_EQ(Asientos(), 1);
 }
 
 TEST_F(RemesaCobros, ProcessingNeedsTheEditRightAndStepBackTheDeleteRight)
