@@ -473,3 +473,52 @@ TEST_F(RemesaCobros, FourProgramsNumberTheirRemittancesWithoutGaps)
 }
 
 } // namespace
+
+namespace {
+
+// "Generar Archivo Bancario..." of each kind of file writes it into the
+// folder under the remittance's number, read back apart from the program.
+TEST_F(RemesaCobros, EachKindWritesItsFileIntoTheFolder)
+{
+    struct Caso {
+        int tipo;
+        const char* extension;
+        const char* formato; // nullptr: XML
+        int registros;       // records (flat) or transactions (XML)
+    };
+    const Caso casos[] = {
+        {0, ".xml", nullptr, 3}, {1, ".xml", nullptr, 3}, {2, ".xml", nullptr, 3}, {4, ".TXT", "sepa19143", 8},
+        {5, ".TXT", "sepa19445", 8}, {6, ".TXT", "sepa19154", 8}, {7, ".TXT", "csb19", 10}, {8, ".TXT", "csb58", 10},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        // The CSB files take the 20-digit account, the SEPA ones the IBAN.
+        Exec(QStringLiteral("UPDATE Bancos SET CCC = '%1' WHERE Empresa = 1")
+                 .arg(c.tipo >= 7 ? QStringLiteral("21000418450200051332") : QStringLiteral("ES9121000418450200051332")));
+        Exec(QStringLiteral("DELETE FROM RemesasCobros"));
+        Exec(QStringLiteral("UPDATE Efectos SET Remesa = NULL, Estado = 1, Cancelado = 0"));
+        TpuRemesaCobros r(*conn);
+        const QString numero = Nueva(r, c.tipo);
+        r.AnadirEfectos({1, 2, 3});
+        r.CambiarEstado(1);
+        TkxScriptedQuestions preguntas;
+        QString fichero;
+        ASSERT_TRUE(r.GenerarArchivoBancario(carpeta.path(), &fichero));
+        EXPECT_EQ(fichero, carpeta.filePath(QStringLiteral("REMESA_") + numero + QString::fromLatin1(c.extension)));
+        ASSERT_TRUE(QFile::exists(fichero));
+        if (!c.formato) {
+            KxExpectValidSepa(QStringLiteral("pain.008.001.02.xsd"), fichero);
+            const QJsonObject o = KxCheckBankFile({QStringLiteral("xml"), fichero});
+            EXPECT_EQ(KxErrors(o), QStringList());
+            EXPECT_EQ(o[QStringLiteral("groups")].toArray().first().toObject()[QStringLiteral("count")].toInt(), c.registros);
+        } else {
+            const QJsonObject o = KxCheckBankFile({QStringLiteral("flat"), QString::fromLatin1(c.formato), fichero});
+            EXPECT_EQ(KxErrors(o), QStringList());
+            EXPECT_EQ(o[QStringLiteral("records")].toArray().size(), c.registros);
+        }
+        EXPECT_EQ(preguntas.Asked.size(), 1); // "Archivo Generado: " only
+        QFile::remove(fichero);
+    }
+}
+
+} // namespace
