@@ -22,6 +22,7 @@
 #include "masters/qzParametrosEmpresa.h"
 #include "portfolio/bankFilesCheck.h"
 #include "support/ui/kxTestShots.h"
+#include "treasury/ui/qzCA401.h"
 #include "treasury/ui/qzCA640.h"
 #include "treasury/ui/qzCA640A.h"
 #include "treasury/ui/qzCA640B.h"
@@ -154,6 +155,20 @@ TEST_F(RemittancesMenu, ARemittanceIsMadeProcessedPostedAndSteppedBackThroughThe
     EXPECT_EQ(KxFilasRejilla(g, {QStringLiteral("Documento")}).size(), 3);
     EXPECT_EQ(Muestra(w, QStringLiteral("TotalRemesa")), QStringLiteral("1.335,00"));
     EXPECT_EQ(Muestra(w, QStringLiteral("CALNombreBanco")), QStringLiteral("BANCO UNO"));
+    // A double click on a line shows its bill in "Efecto a Cobrar"; Esc.
+    QString efectoVisto;
+    KxWhenShown<treasury::TqzCA601>(form.get(), [&efectoVisto](treasury::TqzCA601* v) {
+        Esperar([v] { return Delante(v); });
+        efectoVisto = Muestra(v, QStringLiteral("Documento"));
+        QTest::keyClick(v, Qt::Key_Escape);
+        if (v->isVisible()) v->close();
+    });
+    DobleClicFila(g, QStringLiteral("Documento"), QStringLiteral("F-2"));
+    Esperar([&] { return !efectoVisto.isEmpty(); });
+    EXPECT_EQ(efectoVisto, QStringLiteral("F-2")) << J(messages);
+    ActivarVentana(form.get(), w);
+    g = Rejilla(w);
+    ASSERT_NE(g, nullptr);
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ca640_walk_remesa.png")),
                       {QStringLiteral("CLIENTE UNO"), QStringLiteral("1.335,00"), QStringLiteral("F-3"), QStringLiteral("BANCO UNO")});
 
