@@ -806,8 +806,21 @@ void TkxBaseDBGrid::LinkRecordChanged(TField* field)
     if (!EditorMode()) return;
     // The cell's own value changed (or the whole record): the editor shows
     // it. Another field's change keeps what the user is typing, and loads
-    // the cell again only when it changed with that field.
-    if (!field || field == GetSelectedField() || (!EditorTextChanged() && EditorCellOutdated())) LoadEditor();
+    // the cell again only when it changed with that field: looked at once,
+    // at the next turn of the event loop, however many fields the rules of
+    // a line change in one turn.
+    if (!field || field == GetSelectedField()) {
+        LoadEditor();
+        return;
+    }
+    if (std::exchange(m_editorCheckQueued, true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_editorCheckQueued = false;
+            if (EditorMode() && !EditorTextChanged() && EditorCellOutdated()) LoadEditor();
+        },
+        Qt::QueuedConnection);
 }
 
 void TkxBaseDBGrid::LinkEditingChanged()

@@ -450,4 +450,7 @@ private:
     // the columns change or the editor is hidden).
     bool m_editorLoaded = false;
     bool m_inserting = false;
+    // The editor's cell to be looked at again at the next turn of the event
+    // loop (other fields of its record changed).
+    bool m_editorCheckQueued = false;
 };

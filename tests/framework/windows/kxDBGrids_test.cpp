@@ -594,6 +594,13 @@ TEST_F(GridFixture, TheEditorIsLoadedAgainOnlyWhenItsCellChanged)
          true},
         {"the record posted as it is", [this] { ds.Post(); }, "N2", true},
         {"the cell's own field changed", [this] { nombre->SetAsString(QStringLiteral("Otro")); }, "Otro", false},
+        {"another field changed that the cell's text shows, in turns",
+         [this] {
+             nombre->OnGetText = [this](TField* f, QString& text, bool) { text = f->AsString() + u'/' + importe->AsString(); };
+             importe->SetAsCurrency(Money::FromInt(8));
+             importe->SetAsCurrency(Money::FromInt(9));
+         },
+         "N2/9", false},
         {"typed, then another field changed",
          [this] {
              grid->InplaceEditor()->Editor()->setFocus();
@@ -622,6 +629,7 @@ TEST_F(GridFixture, TheEditorIsLoadedAgainOnlyWhenItsCellChanged)
         EXPECT_EQ(editor->WholeTextSelected(), std::string(c.shown) != "Tecleado") << c.what;
         editor->removeEventFilter(&paints);
         editor->Editor()->removeEventFilter(&paints);
+        nombre->OnGetText = nullptr;
         grid->SetEditorMode(false);
     }
     ds.Cancel();
