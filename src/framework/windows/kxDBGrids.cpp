@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
@@ -533,6 +535,9 @@ TkxBaseDBGrid::TkxBaseDBGrid(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setWordWrap(false);
+    // The view keeps room for the grid lines and strokes them with no pen:
+    // paintEvent fills them.
+    setGridStyle(Qt::NoPen);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->setFixedWidth(12);
@@ -697,6 +702,54 @@ void TkxBaseDBGrid::paintEvent(QPaintEvent* event)
 {
     m_model->ForgetToldRows();
     QTableView::paintEvent(event);
+    PaintGridLines(event->region());
+}
+
+void TkxBaseDBGrid::PaintGridLines(const QRegion& region)
+{
+    QHeaderView* rows = verticalHeader();
+    QHeaderView* cols = horizontalHeader();
+    if (!showGrid() || rows->count() == 0 || cols->count() == 0 || !itemDelegate()) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const bool leftTopLines = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    const bool rightToLeft = isRightToLeft();
+    // The lines end on the last pixel of the last column and row (the view's
+    // strokes left a stray pixel beside each column's line below the last
+    // row).
+    const int lastX = cols->length() - cols->offset() - (rightToLeft ? 0 : 1);
+    const int lastY = rows->length() - rows->offset() - 1;
+    QPainter painter(viewport());
+    for (QRect area : region) {
+        area.setBottom(std::min(area.bottom(), lastY));
+        if (rightToLeft) area.setLeft(std::max(area.left(), viewport()->width() - lastX));
+        else area.setRight(std::min(area.right(), lastX));
+        if (!area.isValid()) continue;
+        int left = cols->visualIndexAt(area.left()), right = cols->visualIndexAt(area.right());
+        if (rightToLeft) std::swap(left, right);
+        if (left == -1) left = 0;
+        if (right == -1) right = cols->count() - 1;
+        int bottom = rows->visualIndexAt(area.bottom());
+        if (bottom == -1) bottom = rows->count() - 1;
+        const int top = rows->visualIndexAt(area.top());
+        if (top == -1 || top > bottom) continue;
+        for (int v = top; v <= bottom; ++v) {
+            const int row = rows->logicalIndex(v);
+            if (rows->isSectionHidden(row)) continue;
+            painter.fillRect(QRect(area.left(), rowViewportPosition(row) + rowHeight(row) - 1, area.width(), 1), color);
+        }
+        for (int h = left; h <= right; ++h) {
+            const int col = cols->logicalIndex(h);
+            if (cols->isSectionHidden(col)) continue;
+            const int x = columnViewportPosition(col) + (rightToLeft ? 0 : columnWidth(col) - 1);
+            painter.fillRect(QRect(x, area.top(), 1, area.height()), color);
+        }
+        if (leftTopLines && cols->isHidden())
+            painter.fillRect(QRect(area.left(), rowViewportPosition(rows->logicalIndex(top)), area.width(), 1), color);
+        if (leftTopLines && rows->isHidden())
+            painter.fillRect(QRect(columnViewportPosition(cols->logicalIndex(left)), area.top(), 1, area.height()), color);
+    }
 }
 
 void TkxBaseDBGrid::scrollContentsBy(int dx, int dy)
@@ -753,8 +806,21 @@ void TkxBaseDBGrid::LinkRecordChanged(TField* field)
     if (!EditorMode()) return;
     // The cell's own value changed (or the whole record): the editor shows
     // it. Another field's change keeps what the user is typing, and loads
-    // the cell again only when it changed with that field.
-    if (!field || field == GetSelectedField() || (!EditorTextChanged() && EditorCellOutdated())) LoadEditor();
+    // the cell again only when it changed with that field: looked at once,
+    // at the next turn of the event loop, however many fields the rules of
+    // a line change in one turn.
+    if (!field || field == GetSelectedField()) {
+        LoadEditor();
+        return;
+    }
+    if (std::exchange(m_editorCheckQueued, true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_editorCheckQueued = false;
+            if (EditorMode() && !EditorTextChanged() && EditorCellOutdated()) LoadEditor();
+        },
+        Qt::QueuedConnection);
 }
 
 void TkxBaseDBGrid::LinkEditingChanged()
@@ -773,7 +839,9 @@ void TkxBaseDBGrid::LinkEditingChanged()
         } else if (rows == shown + 1 && ds->State() == TDataSetState::Insert && row >= 0 && row < rows) {
             const int left = currentIndex().row();
             m_model->RowInserted(row);
-            m_model->LayoutFromRow = left >= 0 ? std::min(left, row) : row;
+            // The rows from the new one down moved; the row left changed
+            // only its look, if the current row has one of its own.
+            m_model->LayoutFromRow = left >= 0 && CurrentRowLooksApart() ? std::min(left, row) : row;
             m_model->NewRowAdded = true;
         } else {
             m_model->Reset();

@@ -292,6 +292,12 @@ public:
     bool EditorMode() const;
     void SetEditorMode(bool on);
     TkxDBGridInplaceEdit* InplaceEditor() const { return m_editor; }
+    // The grid lines of the rows' area painted within `region`.
+    void PaintGridLines(const QRegion& region);
+    // Whether the current row is drawn apart from the others, so that the
+    // row left when a new one is added is painted again (the cells the
+    // editor covered are painted again whatever this says).
+    virtual bool CurrentRowLooksApart() const { return true; }
 
     // Events of the standard grid.
     std::function<void(TColumn*)> OnCellClick, OnColEnter, OnColExit, OnTitleClick, OnEditButtonClick;
@@ -310,6 +316,11 @@ public:
     // painting the scroll bars again when they stayed where they were.
     void updateGeometries() override;
     bool event(QEvent* event) override;
+    // The cells painted by the view, then the grid lines (one pixel on the
+    // last row and column of each cell's section, as the view draws them)
+    // filled as rectangles: the view's strokes go pixel by pixel wherever
+    // the area painted is more than one rectangle (the cell editor lies
+    // inside it), a fifth of a typed line's painting.
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -439,4 +450,7 @@ private:
     // the columns change or the editor is hidden).
     bool m_editorLoaded = false;
     bool m_inserting = false;
+    // The editor's cell to be looked at again at the next turn of the event
+    // loop (other fields of its record changed).
+    bool m_editorCheckQueued = false;
 };

@@ -119,6 +119,17 @@ bool TkxCustomDBGrid::ShowsFocusFrame() const
     return showsSelection && !(Options() & dgRowSelect) && updatesEnabled() && window()->focusWidget() == this;
 }
 
+bool TkxCustomDBGrid::CurrentRowLooksApart() const
+{
+    const TDBGridOptions o = Options();
+    if (!((o & dgColLines) && (o & dgRowLines) && (o & dgAlwaysShowEditor))) return true;
+    if (OnDrawColumnText && !DefaultCellText) return true;
+    if (!dynamic_cast<TkxGridDelegate*>(itemDelegate())) return true;
+    for (int c = 0; c < model()->columnCount(); ++c)
+        if (itemDelegateForColumn(c)) return true;
+    return ShowsFocusFrame();
+}
+
 QColor TkxCustomDBGrid::FixedCellColor() const
 {
     return FixedColor().isValid() ? FixedColor() : palette().color(QPalette::Button);

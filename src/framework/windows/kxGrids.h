@@ -106,6 +106,11 @@ public:
     // focus), selects cells rather than rows, is not being updated and is
     // its window's focused control.
     bool ShowsFocusFrame() const;
+    // The grid's own cell painter draws the current row as the others when
+    // it has both lines and always shows the editor (no colour, no silver
+    // lines) and no focus frame is shown; a handler's texts or another
+    // painter may draw it apart.
+    bool CurrentRowLooksApart() const override;
     // The top-left corner cell: the fixed colour, the corner mark and, with
     // both lines, the light line along the top and the dark one along the
     // bottom and up the right side.

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -527,6 +529,54 @@ TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
     EXPECT_GT(painted, 10);
 }
 
+// The grid lines: one pixel in the style's grid colour on the last pixel
+// row of every row and the last pixel column of every column (the cells'
+// rectangles end one pixel before them), alike when the whole rows' area is
+// painted and when a region of several rectangles is (the parts about the
+// open cell editor as rows are typed); nothing is painted outside the region.
+TEST_F(GridFixture, GridLinesLieBesideEveryCellWholeAndPaintedInParts)
+{
+    ASSERT_TRUE(grid->showGrid());
+    QWidget* rows = grid->viewport();
+    QStyleOption option;
+    option.initFrom(grid.get());
+    const QRgb line = QColor::fromRgba(QRgb(grid->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, grid.get()))).rgb();
+    const QRgb unpainted = qRgb(255, 0, 255);
+    const auto render = [rows, unpainted](const QRegion& region) {
+        QImage image(rows->size(), QImage::Format_RGB32);
+        image.fill(unpainted);
+        rows->render(&image, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+        return image;
+    };
+    const auto cellAt = [this](int row, int col) { return grid->visualRect(grid->model()->index(row, col)); };
+    const auto checkLines = [&](const QImage& image, int row, const QRegion& region, const char* how) {
+        for (int col = 0; col < grid->model()->columnCount(); ++col) {
+            const QRect cell = cellAt(row, col);
+            ASSERT_TRUE(cell.isValid());
+            const auto at = [&](int x, int y) {
+                if (x < image.width() && region.contains(QPoint(x, y)))
+                    ASSERT_EQ(image.pixel(x, y), line) << how << ": column " << col << " row " << row << " at " << x << "," << y;
+            };
+            for (int y : {cell.top(), cell.center().y(), cell.bottom(), cell.bottom() + 1}) at(cell.right() + 1, y);
+            for (int x : {cell.left(), cell.center().x(), cell.right()}) at(x, cell.bottom() + 1);
+            ASSERT_NE(image.pixel(cell.center().x(), cell.bottom()), line) << how;
+        }
+    };
+    const QRegion all(rows->rect());
+    const QImage whole = render(all);
+    for (int row = 0; row < 5; ++row) checkLines(whole, row, all, "whole");
+    // Two rows with a hole where the editor lies over the second one's
+    // middle cell: several rectangles.
+    const QRect hole = cellAt(3, 1).adjusted(2, 0, -2, 0);
+    const QRegion region = QRegion(cellAt(2, 0).united(cellAt(3, grid->model()->columnCount() - 1)).adjusted(0, 0, 1, 1)) - hole;
+    ASSERT_GE(region.rectCount(), 3);
+    const QImage parts = render(region);
+    for (int row : {2, 3}) checkLines(parts, row, region, "in parts");
+    for (int y = 0; y < parts.height(); ++y)
+        for (int x = 0; x < parts.width(); ++x)
+            if (!region.contains(QPoint(x, y))) ASSERT_EQ(parts.pixel(x, y), unpainted) << x << "," << y;
+}
+
 // The open cell editor over the record taken into editing and its fields
 // changed: it is loaded again (its text, the whole text selected) only when
 // what it shows changed; otherwise it is left as it was and not painted
@@ -544,6 +594,13 @@ TEST_F(GridFixture, TheEditorIsLoadedAgainOnlyWhenItsCellChanged)
          true},
         {"the record posted as it is", [this] { ds.Post(); }, "N2", true},
         {"the cell's own field changed", [this] { nombre->SetAsString(QStringLiteral("Otro")); }, "Otro", false},
+        {"another field changed that the cell's text shows, in turns",
+         [this] {
+             nombre->OnGetText = [this](TField* f, QString& text, bool) { text = f->AsString() + u'/' + importe->AsString(); };
+             importe->SetAsCurrency(Money::FromInt(8));
+             importe->SetAsCurrency(Money::FromInt(9));
+         },
+         "N2/9", false},
         {"typed, then another field changed",
          [this] {
              grid->InplaceEditor()->Editor()->setFocus();
@@ -572,6 +629,7 @@ TEST_F(GridFixture, TheEditorIsLoadedAgainOnlyWhenItsCellChanged)
         EXPECT_EQ(editor->WholeTextSelected(), std::string(c.shown) != "Tecleado") << c.what;
         editor->removeEventFilter(&paints);
         editor->Editor()->removeEventFilter(&paints);
+        nombre->OnGetText = nullptr;
         grid->SetEditorMode(false);
     }
     ds.Cancel();

@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QHeaderView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -576,6 +578,60 @@ TEST_F(CustomGridFixture, TheCurrentRowRunsBetweenSilverLinesWithoutGridLines)
         // Another row has none.
         EXPECT_NE(at({midX, cell(0, 1).top()}), silver);
         EXPECT_NE(at({midX, cell(2, 1).bottom()}), silver);
+    }
+}
+
+// A row added below the current one: when the current row looks like the
+// others (both grid lines, the editor always shown, no focus frame) the row
+// left is not painted again but where the editor left it; when the current
+// row has its colour, the row left is painted again and what the window
+// shows of it loses the colour.
+TEST_F(CustomGridFixture, ARowAddedPaintsTheRowLeftAgainOnlyWhenTheCurrentRowLooksApart)
+{
+    const QColor yellow(255, 255, 0);
+    grid->resize(500, 300);
+    grid->CurrentRowColor = yellow;
+    struct TRowsPainted : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    };
+    const struct {
+        const char* what;
+        TDBGridOptions options;
+        bool apart;
+    } cases[] = {{"the editor always shown between grid lines", DefaultDBGridOptions | dgAlwaysShowEditor, false},
+                 {"the current row in its colour", DefaultDBGridOptions, true}};
+    int codigo6 = 6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid->SetOptions(c.options);
+        grid->clearFocus(); // no focus frame
+        ds.Last();
+        grid->SetSelectedIndex(0);
+        QApplication::processEvents();
+        const int left = grid->currentIndex().row();
+        ASSERT_EQ(grid->CurrentRowLooksApart(), c.apart);
+        TRowsPainted rows;
+        grid->viewport()->installEventFilter(&rows);
+        ds.Append();
+        codigo->SetValue(codigo6++);
+        ds.Post();
+        QApplication::processEvents();
+        grid->viewport()->removeEventFilter(&rows);
+        ASSERT_EQ(grid->currentIndex().row(), left + 1);
+        const QRect cell = grid->visualRect(grid->model()->index(left, 2));
+        EXPECT_EQ(rows.Painted.contains(cell.center()), c.apart);
+        EXPECT_TRUE(rows.Painted.contains(grid->visualRect(grid->model()->index(left + 1, 2)).center()));
+        // What the window shows (its backing store), against a whole paint.
+        const QImage shown = grid->screen()->grabWindow(grid->winId()).toImage();
+        const QImage whole = grid->grab().toImage();
+        const QPoint p = grid->viewport()->mapTo(grid.get(), cell.topLeft() + QPoint(2, 2));
+        EXPECT_NE(shown.pixelColor(p), yellow);
+        EXPECT_EQ(shown.pixelColor(p), whole.pixelColor(p));
     }
 }
 
