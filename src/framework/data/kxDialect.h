@@ -75,6 +75,24 @@ public:
     {
         return QStringLiteral("CAST(EXTRACT(QUARTER FROM %1) AS INTEGER)").arg(expr);
     }
+    // The year, the day of the month and the week of the year of a date
+    // expression, as whole numbers; weeks start on Monday and week 1 is the
+    // one that holds 1 January (SQL Server's DATEPART(wk, ...) after SET
+    // DATEFIRST 1), without any setting of the server's.
+    virtual QString YearOf(const QString& expr) const
+    {
+        return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(expr);
+    }
+    virtual QString DayOf(const QString& expr) const
+    {
+        return QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(expr);
+    }
+    virtual QString WeekOf(const QString& expr) const
+    {
+        return QStringLiteral("((CAST(EXTRACT(DOY FROM %1) AS INTEGER) + CAST(EXTRACT(ISODOW FROM DATE_TRUNC('year', %1)) AS "
+                              "INTEGER) - 2) / 7 + 1)")
+            .arg(expr);
+    }
     // The text of a whole-number expression, to compare it with a text
     // column (PostgreSQL compares no number with a text): 7 gives '7'.
     QString IntegerAsText(const QString& expr) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }

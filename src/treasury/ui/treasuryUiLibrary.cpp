@@ -20,6 +20,10 @@
 #include "treasury/ui/qzCA644.h"
 #include "treasury/ui/qzCA701.h"
 #include "treasury/ui/qzCA702.h"
+#include "treasury/ui/qzCA420.h"
+#include "treasury/ui/qzCA426.h"
+#include "treasury/ui/qzCA625.h"
+#include "treasury/ui/qzCA625D.h"
 
 #include <QTimer>
 
@@ -89,6 +93,14 @@ void Register()
     RegisterModuleClass<TqzCA644P>();
     // The receivables portfolio listed.
     RegisterModuleClass<TqzCA620>();
+    // The portfolio reports: the payments list, the portfolio lists, the
+    // amounts by due period and the reconciliation with the accounts.
+    RegisterModuleClass<TqzCA420>();
+    RegisterModuleClass<TqzCA625D>();
+    RegisterModuleClass<TqzCA425D>();
+    RegisterModuleClass<TqzCA625>();
+    RegisterModuleClass<TqzCA425>();
+    RegisterModuleClass<TqzCA426>();
 }
 
 } // namespace
