@@ -2,6 +2,7 @@
 
 #include "accounting/nurSaldos.h"
 #include "accounting/qmZEV.h"
+#include "framework/data/kxClock.h"
 #include "framework/data/kxDataSetJSON.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -91,7 +92,7 @@ void TdcPeriodicos::CalcularFecha()
     TDataSet* ds = DataSet();
     const auto liquidacion = static_cast<TLiquidacion>(ds->FieldByName(QStringLiteral("Liquidacion"))->AsInteger());
     if (liquidacion == TLiquidacion::Manual) return;
-    const QDate fecha = FechaLiquidacion(liquidacion, Hoy.isValid() ? Hoy : QDate::currentDate());
+    const QDate fecha = FechaLiquidacion(liquidacion, Hoy.isValid() ? Hoy : CurrentDateTime().date());
     ds->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(QDateTime(fecha, QTime()));
 }
 
@@ -128,6 +129,8 @@ void TdcPeriodicos::Restablecer()
         ds->FieldByName(QStringLiteral("Descripcion"))->SetAsString(TituloCuenta(QString::fromLatin1(cuenta)));
         ds->FieldByName(QStringLiteral("PagoCobro"))->SetAsInteger(static_cast<int>(TPagoCobro::Ninguno));
         ds->FieldByName(QStringLiteral("Liquidacion"))->SetAsInteger(static_cast<int>(liquidacion));
+        CalcularImporte();
+        CalcularFecha();
         ds->Post();
     }
     ds->First();
@@ -145,6 +148,45 @@ void TdcPeriodicos::Cargar(const QString& json)
     }
     if (ds->IsEmpty()) Restablecer();
     ds->First();
+}
+
+void TdcPeriodicos::ReglasEditor()
+{
+    TDataSet* ds = DataSet();
+    ds->OnNewRecord = [](TDataSet* d) {
+        d->FieldByName(QStringLiteral("Tipo"))->SetAsInteger(static_cast<int>(TTipoPeriodico::ImporteFijo));
+        d->FieldByName(QStringLiteral("Liquidacion"))->SetAsInteger(static_cast<int>(TLiquidacion::Manual));
+        d->FieldByName(QStringLiteral("PagoCobro"))->SetAsInteger(static_cast<int>(TPagoCobro::Ninguno));
+    };
+    ds->FieldByName(QStringLiteral("Cuenta"))->OnChange = [this](TField* f) {
+        DataSet()->FieldByName(QStringLiteral("Descripcion"))->SetAsString(TituloCuenta(f->AsString()));
+        CalcularImporte();
+    };
+    ds->FieldByName(QStringLiteral("Tipo"))->OnChange = [this](TField*) { CalcularImporte(); };
+    ds->FieldByName(QStringLiteral("Liquidacion"))->OnChange = [this](TField* f) {
+        DataSet()->FieldByName(QStringLiteral("Fecha"))->Clear();
+        if (f->AsInteger() != static_cast<int>(TLiquidacion::Manual)) CalcularFecha();
+    };
+    ds->BeforePost = [this](TDataSet*) { ComprobarFila(); };
+}
+
+void TdcPeriodicos::ComprobarFila() const
+{
+    const TDataSet* ds = DataSet();
+    const QString noRellenar = QStringLiteral("No se puede rellenar");
+    const QString sinRellenar = QStringLiteral("No puede quedarse sin rellenar.");
+    TField* pagoCobro = ds->FieldByName(QStringLiteral("PagoCobro"));
+    TField* liquidacion = ds->FieldByName(QStringLiteral("Liquidacion"));
+    const int tipo = ds->FieldByName(QStringLiteral("Tipo"))->AsInteger();
+    if (tipo == static_cast<int>(TTipoPeriodico::ImporteFijo)) {
+        if (liquidacion->AsInteger() != static_cast<int>(TLiquidacion::Manual)) RaiseFieldError(liquidacion, noRellenar);
+        if (pagoCobro->AsInteger() == static_cast<int>(TPagoCobro::Ninguno)) RaiseFieldError(pagoCobro, sinRellenar);
+    } else if (tipo == static_cast<int>(TTipoPeriodico::SaldoCuenta) &&
+               pagoCobro->AsInteger() != static_cast<int>(TPagoCobro::Ninguno)) {
+        RaiseFieldError(pagoCobro, noRellenar);
+    }
+    TField* fecha = ds->FieldByName(QStringLiteral("Fecha"));
+    if (fecha->IsNull() || !fecha->AsDateTime().isValid()) RaiseFieldError(fecha, sinRellenar);
 }
 
 QString TdcPeriodicos::Guardar() const { return DataSetToJSON(DataSet()); }

@@ -58,6 +58,16 @@ public:
     void Cargar(const QString& json);
     QString Guardar() const;
 
+    // The editor's rules on the list: a new row of "Importe Fijo", dated by
+    // hand, neither payment nor collection; the account's title and the
+    // amount following the account, the amount following the kind, the
+    // date cleared and worked out again when its rule changes; and the
+    // checks of a post: a fixed amount is dated by hand and is a payment or
+    // a collection, a balance is neither, and every row has its date.
+    void ReglasEditor();
+    // The checks of a post of the current row (EkxDCError on the field).
+    void ComprobarFila() const;
+
     // The title of an account of the open company (empty when none).
     QString TituloCuenta(const QString& cuenta) const;
 

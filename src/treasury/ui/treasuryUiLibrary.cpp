@@ -22,6 +22,7 @@
 #include "treasury/ui/qzCA702.h"
 #include "treasury/ui/qzCA420.h"
 #include "treasury/ui/qzCA426.h"
+#include "treasury/ui/qzCA428.h"
 #include "treasury/ui/qzCA625.h"
 #include "treasury/ui/qzCA625D.h"
 
@@ -101,6 +102,9 @@ void Register()
     RegisterModuleClass<TqzCA625>();
     RegisterModuleClass<TqzCA425>();
     RegisterModuleClass<TqzCA426>();
+    // The financial plan and its periodic items.
+    RegisterModuleClass<TqzCA428>();
+    RegisterModuleClass<TqzCA428P>();
 }
 
 } // namespace
