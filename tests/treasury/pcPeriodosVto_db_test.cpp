@@ -130,6 +130,7 @@ TEST(Periodicos, TaxDatesAsTheDeadlinesOfTheReturns)
         {TLiquidacion::ImpuestosMensual, QDate(2024, 1, 31), QDate(2024, 2, 20)},
         {TLiquidacion::ImpuestosMensual, QDate(2024, 12, 25), QDate(2025, 1, 30)},
         {TLiquidacion::ImpuestosMensual, QDate(2024, 1, 30), QDate(2024, 1, 30)},
+        {TLiquidacion::ImpuestosMensual, QDate(2024, 5, 20), QDate(2024, 5, 20)},
         {TLiquidacion::ImpuestosTrimestral, QDate(2024, 10, 21), QDate(2025, 1, 30)},
         {TLiquidacion::ImpuestosTrimestral, QDate(2024, 7, 20), QDate(2024, 7, 20)},
         {TLiquidacion::ImpuestosTrimestral, QDate(2024, 1, 31), QDate(2024, 4, 20)},
