@@ -182,8 +182,8 @@ void TqrCACuadre::AfterGenerate() { m_saldos.reset(); }
 
 void TqrCACuadre::BeforeGenerate(TLineReport* engine)
 {
-    engine->OnDrillDown = [this](TCustomLineReport* r, TLineReportCol* column, TLineReportBand*, const Variant&) {
-        DrillDownColumna(r->DrillDown.Key, column ? column->Name : QString());
+    engine->OnDrillDown = [this](TCustomLineReport* r, TLineReportCol* column, TLineReportBand*, const Variant& clave) {
+        DrillDownColumna(clave.IsEmpty() ? r->DrillDown.Key : clave.ToString(), column ? column->Name : QString());
     };
 }
 

@@ -152,9 +152,14 @@ void TqrEstadistica::AfterOpenQuery(TkxQueryMaker* maker)
 void TqrEstadistica::BeforeGenerate(TLineReport* engine)
 {
     SetOnlyTotals(OpcionActiva(this, kEstSoloTotales));
+    // The period columns' titles on the report's own background, as the
+    // other titles.
+    for (const auto& c : engine->Columns())
+        for (int i = 0; i < ExtraColumns.Count(); ++i)
+            if (ExtraColumns.GetItem(i)->EngineName() == c->Name) c->Title().SetColor(engine->Color);
     // The column clicked picks the period of the drill-down.
-    engine->OnDrillDown = [this](TCustomLineReport* r, TLineReportCol* column, TLineReportBand*, const Variant&) {
-        DrillDownColumna(r->DrillDown.Key, column ? column->Name : QString());
+    engine->OnDrillDown = [this](TCustomLineReport* r, TLineReportCol* column, TLineReportBand*, const Variant& clave) {
+        DrillDownColumna(clave.IsEmpty() ? r->DrillDown.Key : clave.ToString(), column ? column->Name : QString());
     };
 }
 

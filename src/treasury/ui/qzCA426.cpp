@@ -1,5 +1,6 @@
 #include "treasury/ui/qzCA426.h"
 
+#include "framework/data/kxClass.h"
 #include "treasury/ui/qrCACuadre.h"
 
 namespace treasury {
@@ -9,6 +10,8 @@ void TqzCA426::mfOnCreate()
     SetTitle(QStringLiteral("Cuadre Cartera con Cuentas"));
     report = new TqrCACuadre(this, Connection());
     SetReport(report);
+    // The customer and supplier groups, the filter the window opens with.
+    GetFieldFilters().Add(QStringLiteral("ZEVCuentas"), QStringLiteral("Cuenta"), TqrCACuadre::FiltroGrupos());
 }
 
 } // namespace treasury

@@ -157,6 +157,8 @@ TEST_F(InformesCartera, TheReconciliationListsTheAccountsThatDoNotMatch)
     Saldo("43000001", 300, 0);
     Saldo("43000002", 100, 20);
     Saldo("40000001", 0, 120);
+    // The bank is no customer nor supplier: left out.
+    Saldo("57000001", 500, 0);
     Efecto(1, 0, "43000001", 200, QDate(2024, 3, 15));
     Efecto(2, 0, "43000001", 100, QDate(2024, 4, 15));
     Efecto(3, 1, "43000001", 50, QDate(2024, 4, 15));
