@@ -235,7 +235,7 @@ void TQueryReport::AccumulateTotals()
 void TQueryReport::DrillDown(const QString& key)
 {
     // The rows added carry no portfolio: they open nothing.
-    const QStringList partes = key.split(QRegularExpression(QStringLiteral("[;|\\t]")));
+    const QStringList partes = key.split(QChar(8));
     if (partes.size() < 2 || partes[0].trimmed().isEmpty()) return;
     AbrirEfecto(partes[0].trimmed() == QStringLiteral("1") ? portfolio::TCartera::Pago : portfolio::TCartera::Cobro, partes[1].toInt());
 }

@@ -15,6 +15,7 @@
 #include "framework/reports/ui/kxModulLinesReport.h"
 #include "framework/reports/ui/kxReportPreview.h"
 #include "support/ui/kxTestShots.h"
+#include "treasury/ui/qzCA401.h"
 #include "treasury/ui/qzCA625D.h"
 
 #include <QTest>
@@ -155,6 +156,28 @@ TEST_F(PortfolioReportsMenu, RiskForecastPaymentsReconciliationAndPlanAreRunFrom
     EXPECT_TRUE(plan[1].endsWith(QStringLiteral("|900,00"))) << J(plan);
     EXPECT_TRUE(plan[2].endsWith(QStringLiteral("|950,00"))) << J(plan);
     KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("ca428_walk_plan.png")), {QStringLiteral("1.000,00")});
+    // A double click on the customer's March bill opens it, not the bill
+    // of another line.
+    QString efecto;
+    KxWhenShown<treasury::TqzCA601>(form.get(), [&](treasury::TqzCA601* w) {
+        Esperar([w] { return DelanteConTeclado(w); });
+        efecto = w->Title() + u'|' + Muestra(w, QStringLiteral("Numero"));
+        w->close();
+    });
+    {
+        TLineReportGrid* grid = preview->Viewer()->Grid();
+        QAbstractItemModel* m = grid->model();
+        int fila = -1;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString().trimmed() == QStringLiteral("15-03-2026")) fila = r;
+        ASSERT_GE(fila, 0);
+        const QModelIndex index = m->index(fila, 2);
+        grid->scrollTo(index);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    }
+    Esperar([&] { return !efecto.isEmpty(); }, 6000);
+    EXPECT_EQ(efecto, QStringLiteral("Efecto a Cobrar|1")) << J(messages);
+    ActivarVentana(form.get(), preview);
     Cerrar(preview, listado);
 
     // "Riesgo en Cobros": 100,00 in March, 50,00 in April, 150,00 in all.
