@@ -16,7 +16,10 @@
 #include "framework/reports/ui/kxReportPreview.h"
 #include "support/ui/kxTestShots.h"
 #include "treasury/ui/qzCA401.h"
+#include "treasury/ui/qzCA428.h"
 #include "treasury/ui/qzCA625D.h"
+#include "framework/windows/kxDSheet.h"
+#include "support/kxTestQuestions.h"
 
 #include <QTest>
 
@@ -215,6 +218,52 @@ TEST_F(PortfolioReportsMenu, RiskForecastPaymentsReconciliationAndPlanAreRunFrom
     EXPECT_EQ(abierto.toStdString(), "Listado de Cartera Cobros|Cuenta=43000001|FechaVto=01-03-2026..31-03-2026|Cancelado=0")
         << J(messages);
     Cerrar(preview, listado);
+}
+
+} // namespace
+
+namespace {
+
+// "Planificación Financiera": the option "Detalle" (Ctrl+Enter on its row)
+// opens "Pagos / Cobros Periódicos" with the five default items; "Acciones
+// > Restablecer Cuentas por Defecto" asks first; the rows go back to the
+// report.
+TEST_F(PortfolioReportsMenu, ThePeriodicItemsAreEditedFromThePlansOptions)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+    auto* listado = dynamic_cast<TkxModuleLinesReport*>(
+        Menu(form.get(), QStringLiteral("Cartera"), QStringLiteral("Informes"), QStringLiteral("Planificación Financiera")));
+    ASSERT_NE(listado, nullptr) << J(messages);
+    ASSERT_TRUE(Esperar([listado] { return DelanteConTeclado(listado); }));
+    QStringList cuentas;
+    QStringList preguntas;
+    KxWhenShown<treasury::TqzCA428P>(form.get(), [&](treasury::TqzCA428P* w) {
+        EXPECT_EQ(w->Title(), QStringLiteral("Pagos / Cobros Periódicos"));
+        cuentas = KxFilasRejilla(Rejilla(w), {QStringLiteral("Tipo"), QStringLiteral("Cuenta"), QStringLiteral("Calculo Fecha")});
+        KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ca428p_walk_periodicos.png")), {QStringLiteral("4720")});
+        {
+            TkxScriptedQuestions si;
+            si.Answers = {mrYes};
+            MenuVentana(w, QStringLiteral("Restablecer Cuentas por Defecto"));
+            for (const auto& a : si.Asked) preguntas << a.Message;
+        }
+        w->close();
+    });
+    TkxDataSheet* hoja = nullptr;
+    TkxDataSheetNode* detalle = FilaTitulada(listado, QStringLiteral("Detalle"), &hoja);
+    ASSERT_NE(detalle, nullptr);
+    FilaHoja(hoja, detalle);
+    Tecla(Qt::Key_Return, Qt::ControlModifier);
+    Esperar([&] { return !cuentas.isEmpty(); }, 6000);
+    EXPECT_EQ(J(cuentas), "Saldo Cuenta|4720|Impuestos Trimestral|Saldo Cuenta|4770|Impuestos Trimestral|Saldo Cuenta|4751|"
+                          "Impuestos Trimestral|Saldo Cuenta|4650|Fin Mes actual|Saldo Cuenta|4760|Fin Mes actual")
+        << J(messages);
+    EXPECT_EQ(J(preguntas), "¿Desea restablecer las cuentas por defecto?");
+    CerrarVentana(form.get(), listado);
 }
 
 } // namespace
