@@ -126,12 +126,15 @@ void TqrCACuadre::BeforeDefineQuery()
 
 void TqrCACuadre::DefineQuery(TkxQueryMaker* maker)
 {
-    // The sub-accounts alone.
+    // The sub-accounts alone: codes of the sub-account length, written as a
+    // pattern of that many single characters, whose estimate lets
+    // PostgreSQL hash the portfolio's sums instead of scanning them again
+    // for every account (a condition on LENGTH() estimated one row).
     maker->SQLParams.removeIf([](const QPair<QString, Variant>& p) { return p.first == kParamEmpresa || p.first == kParamLongitud; });
     TkxQueryFilter* nivel = maker->Filters.Add(QString(), QString());
     nivel->ExpressionIsSQL = true;
-    nivel->Expression = QStringLiteral("LENGTH(ZEVCuentas.Cuenta) = :") + kParamLongitud;
-    maker->SQLParams << qMakePair(kParamLongitud, Variant(accounting::LongitudSubcuenta()));
+    nivel->Expression = QStringLiteral("ZEVCuentas.Cuenta LIKE :") + kParamLongitud;
+    maker->SQLParams << qMakePair(kParamLongitud, Variant(QString(accounting::LongitudSubcuenta(), u'_')));
     // The pending bills by account: receivables positive, payables negative.
     const TkxDialect& dialect = maker->Dialect();
     TkxQueryJoin* cartera = maker->Joins.Add(kCuaCuentas, QStringLiteral("Cuenta"), kCarteraTabla, QStringLiteral("Cuenta"),

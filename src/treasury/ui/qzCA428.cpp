@@ -31,17 +31,15 @@ const QString kPlaTipo = QStringLiteral("CALTipoRegistro");
 const QString kPlaImporte = QStringLiteral("CALImporteRegistro");
 const QString kPlaValorUsuario = QStringLiteral("PagosPeriodicos");
 
-Money ImporteFila(const TDataSet* ds)
-{
-    const TField* f = ds->FindField(kPlaImporte);
-    return f && !f->IsNull() ? f->AsCurrency() : Money();
-}
-
-int TipoFila(const TDataSet* ds)
-{
-    const TField* f = ds->FindField(kPlaTipo);
-    return f && !f->IsNull() ? f->AsInteger() : 2;
-}
+// A row the report adds to the bills: a bank balance, the empty row or a
+// periodic item.
+struct TFilaAnadida {
+    int Tipo = 2;
+    QString Cuenta, Nombre;
+    QDate Fecha;
+    Money Importe;
+    int Numero = 0;
+};
 
 } // namespace
 
@@ -79,16 +77,16 @@ TQueryReport::TQueryReport(QObject* owner, TkxConnection* connection) : TkxQuery
         ->SetValue(Variant(false));
 
     // The amounts of a line: signed, collected, paid and the running balance.
-    const auto valor = [](std::function<Money(const TDataSet*)> f) {
-        return [f = std::move(f)](TLineReportCol* column, TLineSummaryLevel level) {
-            if (level == TLineSummaryLevel::slNone) column->SetAsCurrency(f(column->Report()->DataSource()));
+    const auto valor = [this](std::function<Money(int tipo, Money importe)> f) {
+        return [this, f = std::move(f)](TLineReportCol* column, TLineSummaryLevel level) {
+            if (level == TLineSummaryLevel::slNone) column->SetAsCurrency(f(TipoFila(), ImporteFila()));
         };
     };
-    ColumnaImporte(this, QStringLiteral("_Importe"), QStringLiteral("Importe"), 96)->OnGetValue = valor(&ImporteFila);
+    ColumnaImporte(this, QStringLiteral("_Importe"), QStringLiteral("Importe"), 96)->OnGetValue = valor([](int, Money i) { return i; });
     ColumnaImporte(this, QStringLiteral("_Cobro"), QStringLiteral("Cobro Previsto"), 96)->OnGetValue =
-        valor([](const TDataSet* ds) { return TipoFila(ds) == 0 ? ImporteFila(ds) : Money(); });
+        valor([](int tipo, Money i) { return tipo == 0 ? i : Money(); });
     ColumnaImporte(this, QStringLiteral("_Pago"), QStringLiteral("Pago Previsto"), 96)->OnGetValue =
-        valor([](const TDataSet* ds) { return TipoFila(ds) == 1 ? -ImporteFila(ds) : Money(); });
+        valor([](int tipo, Money i) { return tipo == 1 ? -i : Money(); });
     ColumnaImporte(this, QStringLiteral("_Saldo"), QStringLiteral("Saldo Acumulado"), 110)->OnGetValue =
         [this](TLineReportCol* column, TLineSummaryLevel) { column->SetAsCurrency(m_saldo); };
     // The year and the month of the due date, through the dialect.
@@ -118,6 +116,10 @@ TQueryReport::TQueryReport(QObject* owner, TkxConnection* connection) : TkxQuery
 
 TDataSet* TQueryReport::Tabla() const { return m_tabla ? m_tabla->DataSet() : nullptr; }
 
+Money TQueryReport::ImporteFila() const { return m_fImporte && !m_fImporte->IsNull() ? m_fImporte->AsCurrency() : Money(); }
+
+int TQueryReport::TipoFila() const { return m_fTipo && !m_fTipo->IsNull() ? m_fTipo->AsInteger() : 2; }
+
 void TQueryReport::DefineQuery(TkxQueryMaker* maker)
 {
     const auto unir = [maker](const char* campo, const char* tabla) {
@@ -129,6 +131,9 @@ void TQueryReport::DefineQuery(TkxQueryMaker* maker)
     if (maker->Sources.Find(QStringLiteral("Vendedores")))
         maker->Joins.AddSQLDirect(QStringLiteral("LEFT JOIN Vendedores ON (Efectos.Empresa = Vendedores.Empresa) AND (%1 = Vendedores.Codigo)")
                                       .arg(maker->Dialect().IntegerAsText(QStringLiteral("Efectos.VendedorComprador"))));
+    // Printed in due-date order, collections before payments.
+    maker->Order.Clear();
+    for (const char* campo : {"FechaVto", "Cartera", "Numero"}) maker->Order.Add(kPlaEfectos, QString::fromLatin1(campo));
     maker->Filters.Add(kPlaEfectos, QStringLiteral("Cancelado"))->Expression = QStringLiteral("0");
     if (!OpcionActiva(this, kPlaIncluirImpagados)) maker->Filters.Add(kPlaEfectos, QStringLiteral("Situacion"))->Expression = QStringLiteral("<>1");
 }
@@ -146,75 +151,101 @@ TdcPeriodicos* TQueryReport::LeerPeriodicos(QObject* owner)
     return periodicos;
 }
 
-void TQueryReport::AnadirFila(int tipo, const QString& cuenta, const QString& nombre, const QDate& fecha, Money importe)
-{
-    TDataSet* ds = m_tabla->DataSet();
-    ds->Append();
-    ds->FieldByName(QStringLiteral("Numero"))->SetAsInteger(++m_numero);
-    ds->FieldByName(kPlaTipo)->SetAsInteger(tipo);
-    ds->FieldByName(kPlaImporte)->SetAsCurrency(importe);
-    ds->FieldByName(QStringLiteral("ImportePdte"))->SetAsCurrency(tipo == 1 ? -importe : importe);
-    if (!cuenta.isEmpty()) ds->FieldByName(QStringLiteral("Cuenta"))->SetAsString(cuenta);
-    if (!nombre.isEmpty()) ds->FieldByName(QStringLiteral("Nombre"))->SetAsString(nombre);
-    if (fecha.isValid()) {
-        ds->FieldByName(QStringLiteral("FechaVto"))->SetAsDateTime(QDateTime(fecha, QTime()));
-        if (TField* f = ds->FindField(QStringLiteral("CALAnyVto"))) f->SetAsInteger(fecha.year());
-        if (TField* f = ds->FindField(QStringLiteral("CALMesVto"))) f->SetAsInteger(fecha.month());
-    }
-    ds->Post();
-}
-
 void TQueryReport::AfterOpenQuery(TkxQueryMaker* maker)
 {
     if (QueryLineReportHooks().Busy) QueryLineReportHooks().Busy(QStringLiteral("Cargando Cartera"));
-    // 1. The bills, copied with the query's columns.
-    if (m_tabla) m_tabla->deleteLater();
-    m_tabla = new TkxMemoryDataComponent(this, QStringLiteral("Tabla"));
-    m_tabla->Initialize();
     TDataSet* q = maker->GetQuery();
-    for (const TField* f : q->Fields()) m_tabla->AddFieldLike(*f);
-    TDataSet* ds = m_tabla->DataSet();
-    ds->Open();
-    const int columnas = static_cast<int>(q->Fields().size());
-    int maximo = 0;
+    TField* numeroQ = q->FindField(QStringLiteral("Numero"));
+    // The rows added: the bank balances and an empty row, then the periodic
+    // items, numbered after the last bill.
+    std::vector<TFilaAnadida> anadidas;
+    const TkxInputField* bancos = Options.FindByName(kPlaCuentasBancos);
+    const QString filtro = bancos ? bancos->GetAsString().trimmed() : QString();
+    if (!filtro.isEmpty()) {
+        accounting::TNURSaldoActualCuentas saldos(nullptr, m_connection);
+        saldos.Abrir(maker->Company, QString(), filtro);
+        accounting::TNURExisteCuenta existe(nullptr, m_connection);
+        for (; !saldos.Fin(); saldos.Siguiente()) {
+            QString titulo;
+            existe.Existe(saldos.Cuenta(), titulo);
+            anadidas.push_back({2, saldos.Cuenta(), titulo, QDate(), saldos.Saldo()});
+        }
+        anadidas.push_back({});
+    }
     {
-        TDisableControlsScope quieto(ds);
-        for (q->First(); !q->Eof(); q->Next()) {
-            ds->Append();
-            for (int i = 0; i < columnas; ++i) ds->Fields()[i]->SetValue(q->Fields()[i]->ValueRef());
-            ds->Post();
-            maximo = std::max(maximo, ds->FieldByName(QStringLiteral("Numero"))->AsInteger());
-        }
-        m_numero = maximo;
-        // 2. The bank balances, then an empty row.
-        const TkxInputField* bancos = Options.FindByName(kPlaCuentasBancos);
-        const QString filtro = bancos ? bancos->GetAsString().trimmed() : QString();
-        if (!filtro.isEmpty()) {
-            accounting::TNURSaldoActualCuentas saldos(nullptr, m_connection);
-            saldos.Abrir(maker->Company, QString(), filtro);
-            accounting::TNURExisteCuenta existe(nullptr, m_connection);
-            for (; !saldos.Fin(); saldos.Siguiente()) {
-                QString titulo;
-                existe.Existe(saldos.Cuenta(), titulo);
-                AnadirFila(2, saldos.Cuenta(), titulo, QDate(), saldos.Saldo());
-            }
-            AnadirFila(2, QString(), QString(), QDate(), Money());
-        }
-        // 3. The periodic items.
-        TdcPeriodicos* periodicos = LeerPeriodicos(nullptr);
-        std::unique_ptr<TdcPeriodicos> liberar(periodicos);
+        std::unique_ptr<TdcPeriodicos> periodicos(LeerPeriodicos(nullptr));
         TDataSet* p = periodicos->DataSet();
         for (p->First(); !p->Eof(); p->Next()) {
             const int pagoCobro = p->FieldByName(QStringLiteral("PagoCobro"))->AsInteger();
             const Money importe = p->FieldByName(QStringLiteral("Importe"))->AsCurrency();
-            const int tipo = pagoCobro == 1 ? 1 : pagoCobro == 2 ? 0 : 2;
             const TField* fecha = p->FieldByName(QStringLiteral("Fecha"));
-            AnadirFila(tipo, p->FieldByName(QStringLiteral("Cuenta"))->AsString(), p->FieldByName(QStringLiteral("Descripcion"))->AsString(),
-                       fecha->IsNull() ? QDate() : fecha->AsDateTime().date(), pagoCobro == 1 ? -importe : importe);
+            anadidas.push_back({pagoCobro == 1 ? 1 : pagoCobro == 2 ? 0 : 2, p->FieldByName(QStringLiteral("Cuenta"))->AsString(),
+                                p->FieldByName(QStringLiteral("Descripcion"))->AsString(),
+                                fecha->IsNull() ? QDate() : fecha->AsDateTime().date(), pagoCobro == 1 ? -importe : importe});
         }
     }
-    // 4. In due-date order.
-    ds->SortBy(QStringLiteral("FechaVto;") + kPlaTipo + QStringLiteral(";Numero"));
+    int maximo = 0;
+    if (numeroQ)
+        for (q->First(); !q->Eof(); q->Next()) maximo = std::max(maximo, numeroQ->AsInteger());
+    for (TFilaAnadida& a : anadidas) a.Numero = ++maximo;
+    const auto antes = [](const QDate& fa, int ta, int na, const QDate& fb, int tb, int nb) {
+        if (fa.isValid() != fb.isValid()) return !fa.isValid();
+        if (fa != fb) return fa < fb;
+        if (ta != tb) return ta < tb;
+        return na < nb;
+    };
+    std::stable_sort(anadidas.begin(), anadidas.end(), [&](const TFilaAnadida& a, const TFilaAnadida& b) {
+        return antes(a.Fecha, a.Tipo, a.Numero, b.Fecha, b.Tipo, b.Numero);
+    });
+
+    // The table: the bills (in due-date order from the database) with the
+    // added rows merged in at their places.
+    if (m_tabla) m_tabla->deleteLater();
+    m_tabla = new TkxMemoryDataComponent(this, QStringLiteral("Tabla"));
+    m_tabla->Initialize();
+    for (const TField* f : q->Fields()) m_tabla->AddFieldLike(*f);
+    TDataSet* ds = m_tabla->DataSet();
+    ds->Open();
+    m_fImporte = ds->FindField(kPlaImporte);
+    m_fTipo = ds->FindField(kPlaTipo);
+    TField* fechaQ = q->FindField(QStringLiteral("FechaVto"));
+    TField* tipoQ = q->FindField(kPlaTipo);
+    const int columnas = static_cast<int>(q->Fields().size());
+    const auto campo = [ds](const QString& nombre) { return ds->FindField(nombre); };
+    TField *numero = campo(QStringLiteral("Numero")), *importePdte = campo(QStringLiteral("ImportePdte")),
+           *cuenta = campo(QStringLiteral("Cuenta")), *nombre = campo(QStringLiteral("Nombre")), *vto = campo(QStringLiteral("FechaVto")),
+           *anyo = campo(QStringLiteral("CALAnyVto")), *mes = campo(QStringLiteral("CALMesVto"));
+    const auto anadir = [&](const TFilaAnadida& a) {
+        ds->Append();
+        if (numero) numero->SetAsInteger(a.Numero);
+        if (m_fTipo) m_fTipo->SetAsInteger(a.Tipo);
+        if (m_fImporte) m_fImporte->SetAsCurrency(a.Importe);
+        if (importePdte) importePdte->SetAsCurrency(a.Tipo == 1 ? -a.Importe : a.Importe);
+        if (cuenta && !a.Cuenta.isEmpty()) cuenta->SetAsString(a.Cuenta);
+        if (nombre && !a.Nombre.isEmpty()) nombre->SetAsString(a.Nombre);
+        if (a.Fecha.isValid()) {
+            if (vto) vto->SetAsDateTime(QDateTime(a.Fecha, QTime()));
+            if (anyo) anyo->SetAsInteger(a.Fecha.year());
+            if (mes) mes->SetAsInteger(a.Fecha.month());
+        }
+        ds->Post();
+    };
+    {
+        TDisableControlsScope quieto(ds);
+        size_t siguiente = 0;
+        for (q->First(); !q->Eof(); q->Next()) {
+            const QDate fecha = fechaQ && !fechaQ->IsNull() ? fechaQ->AsDateTime().date() : QDate();
+            const int tipo = tipoQ && !tipoQ->IsNull() ? tipoQ->AsInteger() : 2;
+            const int n = numeroQ ? numeroQ->AsInteger() : 0;
+            while (siguiente < anadidas.size() && antes(anadidas[siguiente].Fecha, anadidas[siguiente].Tipo, anadidas[siguiente].Numero,
+                                                        fecha, tipo, n))
+                anadir(anadidas[siguiente++]);
+            ds->Append();
+            for (int i = 0; i < columnas; ++i) ds->Fields()[i]->SetValue(q->Fields()[i]->ValueRef());
+            ds->Post();
+        }
+        while (siguiente < anadidas.size()) anadir(anadidas[siguiente++]);
+    }
     ds->First();
     if (QueryLineReportHooks().Busy) QueryLineReportHooks().Busy(QString());
 }
@@ -227,10 +258,7 @@ void TQueryReport::BeforeGenerate(TLineReport* /*engine*/)
     SetOnlyTotals(OpcionActiva(this, kPlaSoloTotales));
 }
 
-void TQueryReport::AccumulateTotals()
-{
-    if (m_tabla) m_saldo += ImporteFila(m_tabla->DataSet());
-}
+void TQueryReport::AccumulateTotals() { m_saldo += ImporteFila(); }
 
 void TQueryReport::DrillDown(const QString& key)
 {

@@ -49,8 +49,12 @@ public:
     TDataSet* Tabla() const;
 
 private:
-    void AnadirFila(int tipo, const QString& cuenta, const QString& nombre, const QDate& fecha, Money importe);
+    // The current row's signed amount and kind (2 without one).
+    Money ImporteFila() const;
+    int TipoFila() const;
     TkxConnection* m_connection;
+    TField* m_fImporte = nullptr;
+    TField* m_fTipo = nullptr;
     QPointer<TkxMemoryDataComponent> m_tabla;
     int m_numero = 0;
     Money m_saldo;
