@@ -174,6 +174,16 @@ TEST_F(InformesCartera, TheReconciliationListsTheAccountsThatDoNotMatch)
     EXPECT_EQ(J(Lineas(report, marcas)), "40000001 CUENTA 40000001 -100 -120 -20 / 43000001 CUENTA 43000001 250 300 50 / "
                                          "43000002 CUENTA 43000002 80 80 0");
 
+    // A customer with a balance and no bills: listed, unless only the
+    // accounts with bills are asked for.
+    Saldo("43000003", 70, 0);
+    Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo) VALUES (1, '43000003', 'CUENTA 43000003')"));
+    report.Options.FindByName(QStringLiteral("SoloDescuadres"))->SetValue(Variant(true));
+    EXPECT_EQ(J(Lineas(report, marcas)), "40000001 CUENTA 40000001 -100 -120 -20 / 43000001 CUENTA 43000001 250 300 50 / "
+                                         "43000003 CUENTA 43000003 0 70 70");
+    report.Options.FindByName(QStringLiteral("SoloCuentasConCartera"))->SetValue(Variant(true));
+    EXPECT_EQ(J(Lineas(report, marcas)), "40000001 CUENTA 40000001 -100 -120 -20 / 43000001 CUENTA 43000001 250 300 50");
+
     // Entries in the draft: the question; No stops without a report.
     Exec(QStringLiteral("INSERT INTO ZEVAsientosCab (Empresa, Ejercicio, Numero, Estado) VALUES (1, 2024, 1, 0)"));
     TkxScriptedQuestions no;
