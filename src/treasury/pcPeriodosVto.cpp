@@ -64,11 +64,9 @@ QString ExpresionPeriodo(const TkxDialect& dialect, TIntervaloPeriodos intervalo
 {
     const QString anyo = QStringLiteral("CAST(%1 AS TEXT) || '/'").arg(dialect.YearOf(fecha));
     switch (intervalo) {
-    case TIntervaloPeriodos::Dias:
-        return anyo + QStringLiteral(" || ") + DosPlazas(dialect.MonthOf(fecha)) + QStringLiteral(" || '/' || ") +
-               DosPlazas(dialect.DayOf(fecha));
+    case TIntervaloPeriodos::Dias: return dialect.YearMonthText(fecha, true);
     case TIntervaloPeriodos::Semanas: return anyo + QStringLiteral(" || ") + DosPlazas(dialect.WeekOf(fecha));
-    case TIntervaloPeriodos::Meses: return anyo + QStringLiteral(" || ") + DosPlazas(dialect.MonthOf(fecha));
+    case TIntervaloPeriodos::Meses: return dialect.YearMonthText(fecha, false);
     case TIntervaloPeriodos::Trimestres: return anyo + QStringLiteral(" || ") + DosPlazas(dialect.QuarterOf(fecha));
     case TIntervaloPeriodos::Anyos: break;
     }

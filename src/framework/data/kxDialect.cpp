@@ -76,9 +76,10 @@ public:
     {
         return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(expr);
     }
-    QString DayOf(const QString& expr) const override
+    QString YearMonthText(const QString& expr, bool withDay) const override
     {
-        return QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(expr);
+        return QStringLiteral("REPLACE(strftime('%1', %2), '/0', '/ ')")
+            .arg(withDay ? QStringLiteral("%Y/%m/%d") : QStringLiteral("%Y/%m"), expr);
     }
     // %w of the year's first day: 0 Sunday ... 6 Saturday.
     QString WeekOf(const QString& expr) const override

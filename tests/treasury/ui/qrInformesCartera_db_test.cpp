@@ -117,6 +117,18 @@ TEST_F(InformesCartera, RiskByMonthOneLinePerAccountAndItsDrillDown)
     for (const auto& f : report.FiltrosDetalle(QStringLiteral("43000001"), QStringLiteral("2024/ 3")))
         filtros << f.Tabla + u'.' + f.Campo + u'=' + f.Texto;
     EXPECT_EQ(J(filtros), "Efectos.Cuenta=43000001 / Efectos.FechaVto=01-03-2024..31-03-2024 / Efectos.Cancelado=0");
+    // The report's own active filters go first; with "Incluir Cancelados"
+    // the list is not restricted to the pending bills.
+    report.Filters.Add(QStringLiteral("Efectos"), QStringLiteral("Documento"))->Expression = QStringLiteral("D-*");
+    report.Options.FindByName(QStringLiteral("IncluirCancelados"))->SetValue(Variant(true));
+    filtros.clear();
+    for (const auto& f : report.FiltrosDetalle(QStringLiteral("43000001"), QStringLiteral("2024/ 5")))
+        filtros << f.Tabla + u'.' + f.Campo + u'=' + f.Texto;
+    EXPECT_EQ(J(filtros), "Efectos.Documento=D-* / Efectos.Cuenta=43000001 / Efectos.FechaVto=01-05-2024..31-05-2024");
+    // Cancelled bill 5 now counts: 43000002 has 999,00 in April.
+    EXPECT_EQ(J(Lineas(report, {QStringLiteral("4300000")})), "43000001 150 0 25 175 / 43000002 0 999 70 1069");
+    report.Filters.Delete(report.Filters.Count() - 1);
+    report.Options.FindByName(QStringLiteral("IncluirCancelados"))->SetValue(Variant(false));
     // A cell outside the periods ("Total", the account): no date.
     QList<treasury::TqrEstadistica::TFiltro> abiertos;
     int cartera = -1;
