@@ -72,6 +72,22 @@ public:
     {
         return QStringLiteral("((CAST(strftime('%m', %1) AS INTEGER) + 2) / 3)").arg(expr);
     }
+    QString YearOf(const QString& expr) const override
+    {
+        return QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(expr);
+    }
+    QString YearMonthText(const QString& expr, bool withDay) const override
+    {
+        return QStringLiteral("REPLACE(strftime('%1', %2), '/0', '/ ')")
+            .arg(withDay ? QStringLiteral("%Y/%m/%d") : QStringLiteral("%Y/%m"), expr);
+    }
+    // %w of the year's first day: 0 Sunday ... 6 Saturday.
+    QString WeekOf(const QString& expr) const override
+    {
+        return QStringLiteral("((CAST(strftime('%j', %1) AS INTEGER) - 1 + (CAST(strftime('%w', %1, 'start of year') AS "
+                              "INTEGER) + 6) % 7) / 7 + 1)")
+            .arg(expr);
+    }
     QString AddMoney(const QString& left, const QString& right) const override
     {
         return QStringLiteral("kx_money_add(%1, %2)").arg(left, right);

@@ -75,6 +75,29 @@ public:
     {
         return QStringLiteral("CAST(EXTRACT(QUARTER FROM %1) AS INTEGER)").arg(expr);
     }
+    // The year and the week of the year of a date expression, as whole
+    // numbers; weeks start on Monday and week 1 is the
+    // one that holds 1 January (SQL Server's DATEPART(wk, ...) after SET
+    // DATEFIRST 1), without any setting of the server's.
+    virtual QString YearOf(const QString& expr) const
+    {
+        return QStringLiteral("CAST(EXTRACT(YEAR FROM %1) AS INTEGER)").arg(expr);
+    }
+    virtual QString WeekOf(const QString& expr) const
+    {
+        return QStringLiteral("((CAST(EXTRACT(DOY FROM %1) AS INTEGER) + CAST(EXTRACT(ISODOW FROM DATE_TRUNC('year', %1)) AS "
+                              "INTEGER) - 2) / 7 + 1)")
+            .arg(expr);
+    }
+    // The year and month of a date expression as the text "2024/ 3" (the
+    // month padded to two places with a blank), with the day too when
+    // asked ("2024/ 3/ 5"): one date formatting a row instead of a number
+    // per part.
+    virtual QString YearMonthText(const QString& expr, bool withDay) const
+    {
+        return QStringLiteral("REPLACE(TO_CHAR(%1, '%2'), '/0', '/ ')")
+            .arg(expr, withDay ? QStringLiteral("YYYY/MM/DD") : QStringLiteral("YYYY/MM"));
+    }
     // The text of a whole-number expression, to compare it with a text
     // column (PostgreSQL compares no number with a text): 7 gives '7'.
     QString IntegerAsText(const QString& expr) const { return QStringLiteral("CAST(%1 AS TEXT)").arg(expr); }

@@ -390,8 +390,20 @@ void TkxQueryLineReport::FillEngine()
     delete m_engine.data();
     TLineReport* e = new TLineReport(nullptr);
     m_engine = e;
-    e->OnDrillDown = [this](TCustomLineReport* r, TLineReportCol*, TLineReportBand*, const Variant&) {
-        DrillDown(r->DrillDown.Key);
+    // The key of the line clicked (the engine's own key is the last line
+    // generated), its values joined as the engine joins them.
+    e->OnDrillDown = [this](TCustomLineReport* r, TLineReportCol*, TLineReportBand*, const Variant& value) {
+        if (value.IsEmpty()) {
+            DrillDown(r->DrillDown.Key);
+            return;
+        }
+        if (!value.IsArray()) {
+            DrillDown(value.ToString());
+            return;
+        }
+        QStringList parts;
+        for (const Variant& v : value.ToArray()) parts << v.ToString();
+        DrillDown(parts.join(QChar(8)));
     };
     e->OnSaveDesign = [this](TCustomLineReport*) { ColumnWidthsChanged(); };
     e->BeforeGenerate = [this, e](TCustomLineReport*) { BeforeGenerate(e); };

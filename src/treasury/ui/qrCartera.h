@@ -1,18 +1,18 @@
-// The list report of the receivables portfolio (TqzCA620, "Listado de
-// Cartera Cobros"): the bills to collect with their account, customer,
-// bank, bill type, payment method and sales agent as sources, pending only
+// The list report of a portfolio's pending bills: "Listado de Cartera
+// Cobros" (TqzCA620, the receivables) and "Listado de Pagos" (TqzCA420,
+// the payables). The bills with their account, customer or supplier, bank,
+// bill type, payment method and sales agent as sources, pending only
 // unless "Incluir Cancelados", "Solo Totales" leaving the total lines; the
 // column "_Acumulado" ("Acumulado") shows a running total of the pending
 // amount: six totals, one per grouping level (0 the whole list), each
-// detail line adding to all six, the start of a group of a level setting
-// that level's back to zero, each line showing its own level's. A line
-// opens the bill in "Efecto a Cobrar" (TqzCA601).
+// detail line adding to all six, a level's set back to zero once its total
+// line is printed, each line showing its own level's. A line opens the bill
+// in "Efecto a Cobrar" (TqzCA601) or "Efecto a Pagar" (TqzCA401).
 #pragma once
 
 #include "framework/data/kxMoney.h"
 #include "framework/reports/kxQueryLineReport.h"
-
-#include <array>
+#include "treasury/ui/qrEfectosComun.h"
 
 namespace portfolio {
 class TdcEfectos;
@@ -32,13 +32,15 @@ public:
 
     portfolio::TdcEfectos* dcEfectos = nullptr;
 
-    // The running totals, level 0 (the list) to 5.
-    const std::array<Money, 6>& Acumulados() const { return m_acumulado; }
     // The grouping level of a detail line: the deepest grouping in use.
     int NivelDetalle() const;
 
+protected:
+    TqrCartera(QObject* owner, TkxConnection* connection, portfolio::TCartera cartera);
+
 private:
-    std::array<Money, 6> m_acumulado{};
+    portfolio::TCartera m_cartera;
+    TAcumulados m_acumulado;
 };
 
 } // namespace treasury

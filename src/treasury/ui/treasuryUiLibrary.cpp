@@ -25,6 +25,11 @@
 #include "treasury/ui/qzCA640B.h"
 #include "treasury/ui/qzCA640C.h"
 #include "treasury/ui/qzCA641.h"
+#include "treasury/ui/qzCA420.h"
+#include "treasury/ui/qzCA426.h"
+#include "treasury/ui/qzCA428.h"
+#include "treasury/ui/qzCA625.h"
+#include "treasury/ui/qzCA625D.h"
 
 #include <QTimer>
 
@@ -102,6 +107,17 @@ void Register()
     RegisterModuleClass<TqzCA640C>();
     RegisterModuleClass<TqzCA640D>();
     RegisterModuleClass<TqzCA641>();
+    // The portfolio reports: the payments list, the portfolio lists, the
+    // amounts by due period and the reconciliation with the accounts.
+    RegisterModuleClass<TqzCA420>();
+    RegisterModuleClass<TqzCA625D>();
+    RegisterModuleClass<TqzCA425D>();
+    RegisterModuleClass<TqzCA625>();
+    RegisterModuleClass<TqzCA425>();
+    RegisterModuleClass<TqzCA426>();
+    // The financial plan and its periodic items.
+    RegisterModuleClass<TqzCA428>();
+    RegisterModuleClass<TqzCA428P>();
 }
 
 } // namespace
