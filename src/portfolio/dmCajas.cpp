@@ -1,5 +1,6 @@
 #include "portfolio/dmCajas.h"
 
+#include "framework/data/kxClock.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
 #include "masters/mastersCampos.h"
@@ -20,7 +21,7 @@ namespace {
 void Estampar(TkxDataComponent& dc)
 {
     TField* modificacion = dc.FieldByName(QStringLiteral("FechaModificacion"));
-    modificacion->SetAsDateTime(QDateTime::currentDateTime());
+    modificacion->SetAsDateTime(CurrentDateTime());
     TField* creacion = dc.FieldByName(QStringLiteral("FechaCreacion"));
     if (creacion->IsNull()) creacion->SetAsDateTime(modificacion->AsDateTime());
     dc.FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
@@ -246,7 +247,7 @@ void TdcCajasMovimientos::DefineFields()
 void TdcCajasMovimientos::OnNewRecord()
 {
     TkxDataComponent::OnNewRecord();
-    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime ahora = CurrentDateTime();
     FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(QDateTime(ahora.date(), QTime(0, 0)));
     FieldByName(QStringLiteral("Hora"))->SetAsDateTime(ahora);
     FieldByName(QStringLiteral("TipoMovimiento"))->SetAsInteger(static_cast<int>(m_tipo));

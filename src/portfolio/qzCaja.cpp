@@ -4,6 +4,7 @@
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxClock.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
 #include "masters/dmContadores.h"
@@ -86,7 +87,7 @@ bool TRegistroMovimientoCaja::Registrar(bool contabilizar, TdcCajasMovimientos& 
     }
 
     movimiento.Edit();
-    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime ahora = CurrentDateTime();
     F(movimiento, "Fecha")->SetAsDateTime(QDateTime(ahora.date(), QTime(0, 0)));
     F(movimiento, "Hora")->SetAsDateTime(ahora);
 
@@ -263,7 +264,7 @@ QString TqzCaja::Registrar(const TcxRegistroCaja& registro)
         if (pendiente != credito + entregado) throw EStop(kImporteNoCorresponde);
 
         TdcCajasMovimientos& movimiento = *d->Movimientos;
-        const QString numero = d->SiguienteNumero(QDate::currentDate());
+        const QString numero = d->SiguienteNumero(CurrentDateTime().date());
         movimiento.AppendRecord();
         F(movimiento, "Numero")->SetAsString(numero);
         F(movimiento, "Caja")->SetAsString(F(*d->Cajas, "Codigo")->AsString());
