@@ -3,6 +3,8 @@
 #include "framework/data/kxClock.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxExceptions.h"
+#include "masters/dmContadores.h"
 #include "masters/mastersCampos.h"
 #include "portfolio/portfolioSchema.h"
 
@@ -259,7 +261,21 @@ void TdcCajasMovimientos::OnNewRecord()
     FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
 }
 
-void TdcCajasMovimientos::BeforePost() { Estampar(*this); }
+// A new movement without a number takes the next of counter 48 (series 0,
+// nine digits) for its date.
+void TdcCajasMovimientos::BeforePost()
+{
+    TField* numero = FieldByName(QStringLiteral("Numero"));
+    if (GetState() == TDataSetState::Insert && numero->AsString().trimmed().isEmpty()) {
+        std::unique_ptr<TdcContadores> contadores(CreateDataComponent<TdcContadores>(nullptr, Connection()));
+        const QDate fecha = FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
+        const QString siguiente = contadores->GetNextNumber(48, 0, fecha.isValid() ? fecha : CurrentDateTime().date(), false,
+                                                                QStringLiteral("000000000"));
+        if (siguiente.isEmpty()) throw EkxException(QStringLiteral("No hay contador de ") + CounterDescription(48, 0));
+        numero->SetAsString(ComposeCounterNumber(QString(), SplitCounterNumber(siguiente).Number, 9));
+    }
+    Estampar(*this);
+}
 
 // ------------------------------------------------------------ movement documents
 
@@ -359,6 +375,40 @@ void TdcCajasOperaciones::AddDefaults(int empresa)
         FieldByName(QStringLiteral("Operacion"))->SetAsInteger(fila.operacion);
     });
 }
+
+// ------------------------------------------------------------ counts
+
+void TdcCajasMovimientosCierre::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("CajasMovimientosCierre"));
+}
+
+void TdcCajasMovimientosCierre::DefineFields()
+{
+    SetCaption(QStringLiteral("Caja - Arqueos"));
+    AplicarCampos(*this, {{"Numero", "Nº Arqueo", kRequerido | kSoloLectura},
+                          {"Caja", "Caja", kRequerido | kCodigo, -1, "TluCajas"},
+                          {"Estado", "Estado", kSoloLectura},
+                          {"Fecha", "Fecha", kSoloLectura},
+                          {"ImporteContado", "Importe Contado", 0, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"SaldoCaja", "Saldo Caja", kSoloLectura, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"Diferencia", "Diferencia", kSoloLectura, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"MovimientoDiferencia", "Movimiento Diferencia", kSoloLectura},
+                          {"Comentario", "Comentario"}});
+    Opciones(*this, "Estado", {QStringLiteral("Edición"), QStringLiteral("Registrado")});
+    CamposEstampa(*this);
+}
+
+void TdcCajasMovimientosCierre::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
+    FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(CurrentDateTime());
+    for (const char* importe : {"ImporteContado", "SaldoCaja", "Diferencia"})
+        FieldByName(QString::fromLatin1(importe))->SetAsCurrency(Money());
+}
+
+void TdcCajasMovimientosCierre::BeforePost() { Estampar(*this); }
 
 // ------------------------------------------------------------ look-up lists
 

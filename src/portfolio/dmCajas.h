@@ -136,6 +136,20 @@ protected:
     void BeforePost() override;
 };
 
+// The cash counts of the desks: open (Estado 0) or registered (1), the
+// amount counted, the balance the desk's movements gave, the difference and
+// its movement. Every save stamps them.
+class TdcCajasMovimientosCierre : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void OnNewRecord() override;
+    void BeforePost() override;
+};
+
 // The company's desks by code; "Editar..." opens TqzCX002.
 class TluCajas : public TkxDataComponentLookUpList {
 public:

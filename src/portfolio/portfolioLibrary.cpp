@@ -72,6 +72,7 @@ void Register()
     RegisterDataComponentClass<TdcCajasMovimientosDocumentos>();
     RegisterDataComponentClass<TdcCajasMovimientosFormasPago>();
     RegisterDataComponentClass<TdcCajasOperaciones>();
+    RegisterDataComponentClass<TdcCajasMovimientosCierre>();
     RegisterLookUpListClass<TluCajas>();
     RegisterLookUpListClass<TluCajasFormasPago>();
     RegisterLookUpListClass<TluCajasFormasPagoNoCredito>();

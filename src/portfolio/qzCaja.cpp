@@ -18,8 +18,6 @@ namespace portfolio {
 
 namespace {
 
-constexpr uint8_t kContadorCaja = 48;
-constexpr int kDigitosMovimiento = 9;
 constexpr int kPasoLinea = 10000;
 
 const QString kImporteNoCorresponde = QStringLiteral(
@@ -189,7 +187,6 @@ struct TqzCaja::TPrivate {
     std::unique_ptr<TRegistroMovimientoCaja> Registro;
 
     QList<TPagoCaja> LeerPagos(const TcxRegistroCaja& registro);
-    QString SiguienteNumero(const QDate& fecha);
 };
 
 TqzCaja::TqzCaja(QObject* owner, TkxConnection* connection) : QObject(owner), d(std::make_unique<TPrivate>())
@@ -240,14 +237,6 @@ QList<TPagoCaja> TqzCaja::TPrivate::LeerPagos(const TcxRegistroCaja& registro)
     return pagos;
 }
 
-QString TqzCaja::TPrivate::SiguienteNumero(const QDate& fecha)
-{
-    const QString numero = Contadores->GetNextNumber(kContadorCaja, 0, fecha);
-    if (numero.isEmpty())
-        throw EkxException(QStringLiteral("No hay contador de ") + masters::CounterDescription(kContadorCaja, 0));
-    return masters::ComposeCounterNumber(QString(), masters::SplitCounterNumber(numero).Number, kDigitosMovimiento);
-}
-
 QString TqzCaja::Registrar(const TcxRegistroCaja& registro)
 {
     try {
@@ -264,14 +253,13 @@ QString TqzCaja::Registrar(const TcxRegistroCaja& registro)
         if (pendiente != credito + entregado) throw EStop(kImporteNoCorresponde);
 
         TdcCajasMovimientos& movimiento = *d->Movimientos;
-        const QString numero = d->SiguienteNumero(CurrentDateTime().date());
         movimiento.AppendRecord();
-        F(movimiento, "Numero")->SetAsString(numero);
         F(movimiento, "Caja")->SetAsString(F(*d->Cajas, "Codigo")->AsString());
         if (!registro.Centro.trimmed().isEmpty()) F(movimiento, "Centro")->SetAsString(registro.Centro);
         F(movimiento, "CuentaCaja")->SetAsString(cuentaCaja);
         if (!registro.Vendedor.trimmed().isEmpty()) F(movimiento, "Vendedor")->SetAsString(registro.Vendedor);
         movimiento.Post();
+        const QString numero = F(movimiento, "Numero")->AsString();
 
         TdcCajasMovimientosDocumentos& documento = *d->Documentos;
         documento.SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), Variant(numero), Variant(QStringLiteral("=")));

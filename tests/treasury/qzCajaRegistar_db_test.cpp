@@ -4,7 +4,9 @@
 // documents (the "VARIAS", "VARIOS" and "A/B/B" summaries, the cash line
 // of a movement of several documents, credit left out), a payment of a
 // supplier's cash-basis bill, a movement settling 0,00, and a bill changed
-// by another user meanwhile. Lines and amounts worked out by hand; every
+// by another user meanwhile; the cash box's rules (the register's checks
+// in order, the limit of a method, the number given back, the counts that
+// must come first, the count's difference movement). Lines and amounts worked out by hand; every
 // entry balances for hledger.
 #include "treasuryDatabase.h"
 
@@ -13,6 +15,7 @@
 #include "portfolio/dmEfectos.h"
 #include "portfolio/qzCaja.h"
 #include "support/kxPostingChart.h"
+#include "treasury/pcCaja.h"
 #include "treasury/qzCajaRegistar.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -240,6 +243,159 @@ TEST_F(CajaRegistar, ABillChangedMeanwhileStopsAndLeavesNothing)
         EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM CajasMovimientos")), QStringList{"0"});
         EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab")), QStringList{"0"});
     }
+}
+
+// The cash box's rules over a movement made as the window makes it.
+class CajaMovimiento : public CajaRegistar {
+protected:
+    void SetUp() override
+    {
+        CajaRegistar::SetUp();
+        // A registered count of CENTRAL lets movements be made.
+        Exec(QStringLiteral("INSERT INTO CajasMovimientosCierre (Empresa, Numero, Caja, Estado) VALUES (1, '000000001', 'CENTRAL', 1)"));
+        Efecto(11, 0, "43000001", "F-11", "100", false);
+        Efecto(12, 0, "43000002", "F-12", "100", false);
+        mov = std::make_unique<treasury::TpcMovimientoCaja>(nullptr, conn.get(), TTipoMovimientoCaja::Cobro);
+    }
+    void TearDown() override
+    {
+        mov.reset();
+        CajaRegistar::TearDown();
+    }
+    // A new movement of CENTRAL settling bill 11 (100,00) with the rows given.
+    QString Nuevo(QList<std::pair<const char*, const char*>> dinero, int efecto = 11)
+    {
+        TdcCajasMovimientos& m = mov->Movimientos();
+        m.SelectByPK(Variant(QString()));
+        m.Append();
+        m.FieldByName(QStringLiteral("Caja"))->SetAsString(QStringLiteral("CENTRAL"));
+        m.FieldByName(QStringLiteral("CuentaCaja"))->SetAsString(QStringLiteral("57000001"));
+        m.Post();
+        const QString numero = m.FieldByName(QStringLiteral("Numero"))->AsString();
+        Documento(numero.toLatin1().constData(), 10000, efecto, efecto == 11 ? "F-11" : "F-12",
+                  efecto == 11 ? "43000001" : "43000002", "Bar Pepe", "100", "100");
+        for (const auto& [forma, importe] : dinero)
+            Dinero(numero.toLatin1().constData(), forma, importe, std::string_view(forma) == "TARJETA" ? "57201001" : "57000001");
+        return numero;
+    }
+    QString Registra()
+    {
+        try {
+            mov->Registrar();
+        } catch (const EkxBase& e) {
+            return e.Message();
+        }
+        return QString();
+    }
+    std::unique_ptr<treasury::TpcMovimientoCaja> mov;
+};
+
+TEST_F(CajaMovimiento, TheRegistersChecksInOrder)
+{
+    const QString inferior = QStringLiteral(
+        "El total de importe entregado no puede ser inferior al total del importe a liquidar.  Si es necesario puede "
+        "modificar el \"Importe a Liquidar\" de los Documentos");
+    const QString superior =
+        QStringLiteral("El importe entregado no puede ser superior al importe a liquidar con esta(s) forma(s) de pago");
+    struct TCaso {
+        const char* nombre;
+        QList<std::pair<const char*, const char*>> dinero;
+        QString error;
+        const char* filas; // the money rows after the attempt
+    };
+    const TCaso casos[] = {
+        {"120 en efectivo para 100", {{"EFECTIVO", "120"}}, QString(), "EFECTIVO|100"},
+        {"80 para 100", {{"EFECTIVO", "80"}}, inferior, "EFECTIVO|80"},
+        {"dos filas de 120 para 100", {{"EFECTIVO", "70"}, {"TARJETA", "50"}}, superior, "EFECTIVO|70,TARJETA|50"},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Exec(QStringLiteral("UPDATE Efectos SET ImportePdte = 100, Cancelado = 0, Estado = 0"));
+        const QString numero = Nuevo(c.dinero);
+        const treasury::TpcMovimientoCaja::TTotales antes = mov->Totales();
+        EXPECT_EQ(antes.Total, M("100"));
+        EXPECT_EQ(Registra(), c.error);
+        QStringList filas;
+        for (const QString& f : Rows(QStringLiteral("SELECT FormaPago, Importe FROM CajasMovimientosFormasPago WHERE Numero = '%1' "
+                                                    "ORDER BY FormaPago").arg(numero)))
+            filas << f;
+        EXPECT_EQ(filas.join(u','), QString::fromLatin1(c.filas));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM CajasMovimientos WHERE Numero = '%1'").arg(numero)),
+                  QStringList{c.error.isEmpty() ? "1" : "0"});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado FROM Efectos WHERE Numero = 11")),
+                  QStringList{c.error.isEmpty() ? "1" : "0"});
+    }
+    // Two lines of different accounts.
+    Exec(QStringLiteral("UPDATE Efectos SET ImportePdte = 100, Cancelado = 0, Estado = 0"));
+    const QString numero = Nuevo({{"EFECTIVO", "200"}}, 12);
+    Documento(numero.toLatin1().constData(), 20000, 11, "F-11", "43000001", "Bar Pepe", "100", "100");
+    EXPECT_EQ(Registra(), QStringLiteral("Todas las línieas deben tener el mismo número de cuenta"));
+}
+
+TEST_F(CajaMovimiento, ThePaymentMethodsLimit)
+{
+    EXPECT_NO_THROW(mov->ComprobarLimite(QStringLiteral("EFECTIVO"), M("2500")));
+    EXPECT_NO_THROW(mov->ComprobarLimite(QStringLiteral("TARJETA"), M("99999")));
+    try {
+        mov->ComprobarLimite(QStringLiteral("EFECTIVO"), M("2500.01"));
+        ADD_FAILURE() << "accepted";
+    } catch (const EStop& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("El límite para EFECTIVO es de "))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("2.500"))) << e.Message().toStdString();
+    }
+}
+
+TEST_F(CajaMovimiento, DeletingTheLastMovementGivesItsNumberBack)
+{
+    const QString primero = Nuevo({{"EFECTIVO", "100"}});
+    mov->Borrar();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM CajasMovimientosDocumentos")), QStringList{"0"});
+    EXPECT_EQ(Nuevo({{"EFECTIVO", "100"}}), primero);
+    EXPECT_EQ(Registra(), QString());
+    try {
+        mov->Borrar();
+        ADD_FAILURE() << "deleted";
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("No es posible modificar/borrar un movimiento registrado"));
+    }
+}
+
+TEST_F(CajaMovimiento, ACountComesFirstAndItsDifferenceIsAMovement)
+{
+    Exec(QStringLiteral("DELETE FROM CajasMovimientosCierre"));
+    Nuevo({{"EFECTIVO", "100"}});
+    EXPECT_EQ(Registra(), QStringLiteral("Antes de poder realizar movimientos en la caja de \"CENTRAL\" primero debe efectuar el "
+                                         "Arqueo Inicial. ¿Desea realizar el Arqueo Inicial ahora?"));
+    treasury::TpcArqueoCaja arqueo(nullptr, conn.get());
+    TdcCajasMovimientosCierre& a = arqueo.Arqueos();
+    a.SelectByPK(Variant(QString()));
+    a.Append();
+    a.FieldByName(QStringLiteral("Caja"))->SetAsString(QStringLiteral("CENTRAL"));
+    a.FieldByName(QStringLiteral("Numero"))->SetAsString(QStringLiteral("000000001"));
+    a.FieldByName(QStringLiteral("ImporteContado"))->SetAsCurrency(M("50"));
+    a.Post();
+    EXPECT_EQ(Registra(), QStringLiteral("No es posible continuar con este movimiento de la caja \"CENTRAL\" porque tiene el "
+                                         "Arqueo: 000000001 pendiente de registrar. ¿Desea ver el Arqueo?"));
+    arqueo.Registrar();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, SaldoCaja, Diferencia FROM CajasMovimientosCierre")), QStringList{"1|0|50"});
+    // The difference of 50,00 came into the cash account against the
+    // differences account, registered with its entry.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT m.TipoMovimiento, m.Estado, m.NumeroCierre, f.Importe, f.Cuenta, f.TipoOperacion FROM "
+                                  "CajasMovimientos m JOIN CajasMovimientosFormasPago f ON f.Empresa = m.Empresa AND "
+                                  "f.Numero = m.Numero WHERE m.TipoMovimiento = 4")),
+              QStringList{"4|1|000000001|50|57000001|0"});
+    EXPECT_EQ(arqueo.SaldoCaja(QStringLiteral("CENTRAL")), M("50"));
+    EXPECT_EQ(Registra(), QString());
+    EXPECT_EQ(arqueo.SaldoCaja(QStringLiteral("CENTRAL")), M("150"));
+}
+
+TEST_F(CajaMovimiento, AUserNotListedOnTheDeskIsRefused)
+{
+    Session().CurrentUserLogin = QStringLiteral("marta");
+    Exec(QStringLiteral("INSERT INTO CajasUsuarios (Empresa, Caja, Usuario) VALUES (1, 'CENTRAL', 999)"));
+    Nuevo({{"EFECTIVO", "100"}});
+    EXPECT_EQ(Registra(), QStringLiteral("El Usuario: marta no tiene permiso para operar con la caja: CENTRAL"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado FROM Efectos WHERE Numero = 11")), QStringList{"0"});
 }
 
 } // namespace
