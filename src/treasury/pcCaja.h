@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TkxConnection;
@@ -42,6 +43,9 @@ public:
         Money Cambio;    // Entregado - Total
     };
     TTotales Totales();
+    // Run when a document or money row was written or deleted (the window
+    // recomputes its totals).
+    std::function<void()> AlCambiarLineas;
 
     // The counts of the desk; `numero` gets the open count's number.
     TEstadoArqueoCaja EstadoArqueo(const QString& caja, QString& numero);

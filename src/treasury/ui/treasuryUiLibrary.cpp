@@ -20,6 +20,10 @@
 #include "treasury/ui/qzCA644.h"
 #include "treasury/ui/qzCA701.h"
 #include "treasury/ui/qzCA702.h"
+#include "treasury/ui/qzCX002.h"
+#include "treasury/ui/qzCX010.h"
+#include "treasury/ui/qzCX010D.h"
+#include "treasury/ui/qzCX030.h"
 
 #include <QTimer>
 
@@ -89,6 +93,16 @@ void Register()
     RegisterModuleClass<TqzCA644P>();
     // The receivables portfolio listed.
     RegisterModuleClass<TqzCA620>();
+    // The cash desks: their tables, the count, and the movements by hand
+    // with their docked lists.
+    RegisterModuleClass<TqzCX002>();
+    RegisterModuleClass<TqzCX004>();
+    RegisterModuleClass<TqzCX005>();
+    RegisterModuleClass<TqzCX030>();
+    RegisterModuleClass<TqzCX011>();
+    RegisterModuleClass<TqzCX012>();
+    RegisterModuleClass<TqzCX010D>();
+    RegisterModuleClass<TqzCX010E>();
 }
 
 } // namespace
