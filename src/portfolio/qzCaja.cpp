@@ -97,6 +97,15 @@ bool TRegistroMovimientoCaja::Registrar(bool contabilizar, TdcCajasMovimientos& 
         const int efecto = F(documentos, "Efecto")->AsInteger();
         Money iva;
         if (efecto != 0) {
+            // Read again with its row locked until the caller's transaction
+            // ends: a program settling it meanwhile waits, and then finds it
+            // settled (SQLite's write transaction holds the whole database).
+            TkxConnection& connection = *efectos.Connection();
+            const QString bloqueo = connection.Dialect().ForUpdate();
+            if (!bloqueo.isEmpty())
+                KxPreparedRows(connection,
+                               QStringLiteral("SELECT Numero FROM Efectos WHERE Empresa = :EMPRESA AND Numero = :NUMERO") + bloqueo,
+                               {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("NUMERO"), Variant(efecto)}});
             efectos.SelectByPKOrRaise(Variant(efecto));
             const Money pendiente = F(efectos, "ImportePdte")->AsCurrency();
             if (F(efectos, "Cancelado")->AsInteger() == 1 || pendiente != F(documentos, "ImportePdte")->AsCurrency())
