@@ -20,6 +20,7 @@
 #include "treasury/ui/qzCA644.h"
 #include "treasury/ui/qzCA701.h"
 #include "treasury/ui/qzCA702.h"
+#include "treasury/ui/qrEdicionRecibos.h"
 #include "treasury/ui/qzCX002.h"
 #include "treasury/ui/qzCX010.h"
 #include "treasury/ui/qzCX010D.h"
@@ -103,6 +104,9 @@ void Register()
     RegisterModuleClass<TqzCX012>();
     RegisterModuleClass<TqzCX010D>();
     RegisterModuleClass<TqzCX010E>();
+    // The receipts of bills to collect, chosen or of one remittance.
+    RegisterModuleClass<TqzCA621>();
+    RegisterModuleClass<TqzCA630C>();
 }
 
 } // namespace
