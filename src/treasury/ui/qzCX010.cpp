@@ -13,6 +13,7 @@
 #include "portfolio/qzCaja.h"
 #include "treasury/pcCaja.h"
 #include "treasury/pcCajon.h"
+#include "treasury/ui/qzCX015.h"
 
 #include <QAction>
 #include <QMenu>
@@ -170,7 +171,15 @@ void TqzCX010::NuevoMovimiento()
     m.Append();
     QString caja;
     portfolio::TqzCajaParaUsuario(nullptr, Connection()).Execute(CurrentCompany(), caja);
-    if (!caja.isEmpty()) m.FieldByName(QStringLiteral("Caja"))->SetAsString(caja);
+    if (caja.isEmpty()) return;
+    m_proponiendo = true;
+    try {
+        m.FieldByName(QStringLiteral("Caja"))->SetAsString(caja);
+    } catch (...) {
+        m_proponiendo = false;
+        throw;
+    }
+    m_proponiendo = false;
 }
 
 bool TqzCX010::ArqueosListos(const QString& caja)
@@ -201,7 +210,9 @@ void TqzCX010::CajaCambiada(TField* caja)
     m.FieldByName(QStringLiteral("CuentaCaja"))->SetAsString(cajas->FieldByName(QStringLiteral("CuentaCaja"))->AsString());
     m.FieldByName(QStringLiteral("Centro"))->SetValue(cajas->FieldByName(QStringLiteral("Centro"))->Value());
     AbrirCajonCaja();
-    if (!ArqueosListos(codigo)) throw EAbort(QString());
+    // A desk typed without its count stops the input; the desk proposed for
+    // a new movement only asks.
+    if (!ArqueosListos(codigo) && !m_proponiendo) throw EAbort(QString());
 }
 
 void TqzCX010::AbrirCajonCaja()
@@ -254,6 +265,25 @@ void TqzCX010::DataChanged()
     const bool editable = !m_reglas->Registrado();
     if (actRegistrar) actRegistrar->setEnabled(editable);
     if (actRegistrarBarra) actRegistrarBarra->setEnabled(editable);
+}
+
+void TqzCX010::Find()
+{
+    PostPendingChanges();
+    auto* w = dynamic_cast<TqzCX015*>(CreateModule(QStringLiteral("TqzCX015")));
+    if (!w) return;
+    struct Liberar {
+        TkxModuleForm* w;
+        ~Liberar() { FreeModule(w); }
+    } liberar{w};
+    w->Tipo = static_cast<int>(m_tipo);
+    w->Link().SetMode(QStringLiteral("LOOKUP"));
+    if (w->ShowModuleModal() != mrOk) return;
+    const Variant key = w->Link().ResultValue;
+    if (key.IsEmpty() || key.ToString().isEmpty()) return;
+    portfolio::TdcCajasMovimientos& m = m_reglas->Movimientos();
+    if (m.GetState() == TDataSetState::Edit || m.GetState() == TDataSetState::Insert) m.Cancel();
+    m.SelectByPK(key);
 }
 
 void TqzCX010::Navigate(int kind)

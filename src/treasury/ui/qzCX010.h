@@ -31,6 +31,8 @@ public:
     void Navigate(int kind) override;
     void DataReloaded() override;
     bool CloseQuery() override;
+    // "Buscar... ": TqzCX015 with the window's kind, the movement chosen loaded.
+    void Find() override;
 
     void NuevoMovimiento();
     void Registrar();
@@ -54,6 +56,7 @@ private:
     TpcMovimientoCaja* m_reglas = nullptr;
     TDataSet* m_variables = nullptr;
     bool m_cerrando = false;
+    bool m_proponiendo = false;
 };
 
 class TqzCX011 : public TqzCX010 {

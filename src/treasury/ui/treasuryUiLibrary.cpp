@@ -24,6 +24,7 @@
 #include "treasury/ui/qzCX002.h"
 #include "treasury/ui/qzCX010.h"
 #include "treasury/ui/qzCX010D.h"
+#include "treasury/ui/qzCX015.h"
 #include "treasury/ui/qzCX030.h"
 
 #include <QTimer>
@@ -104,6 +105,7 @@ void Register()
     RegisterModuleClass<TqzCX012>();
     RegisterModuleClass<TqzCX010D>();
     RegisterModuleClass<TqzCX010E>();
+    RegisterModuleClass<TqzCX015>();
     // The receipts of bills to collect, chosen or of one remittance.
     RegisterModuleClass<TqzCA621>();
     RegisterModuleClass<TqzCA630C>();

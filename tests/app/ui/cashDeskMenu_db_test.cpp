@@ -7,7 +7,8 @@
 // receivable of 100,00 typed in "Liquidar" with 120,00 in cash typed in
 // "Entregado" (the change 20,00 not taken) and another of 50,00 by card;
 // "Pagar" pays a supplier's bill of 30,00 in cash; each movement is
-// registered from the window's menu "Caja". The pictures are saved
+// registered from the window's menu "Caja"; "Buscar" lists the four
+// movements. The pictures are saved
 // and checked.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
@@ -151,6 +152,19 @@ TEST_F(CashDeskMenu, ACountThenCollectionsInCashAndByCardAndAPayment)
     // own account), 30 out.
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM CajasMovimientos WHERE Empresa = %1 AND Estado = 1").arg(e)),
               QStringList{QStringLiteral("4")});
+    Cerrar(p);
+
+    // 7. "Buscar" lists the movements by number with their kind.
+    QWidget* buscar = Menu(form.get(), QStringLiteral("Caja"), QStringLiteral("Movimientos"), QStringLiteral("Buscar"));
+    ASSERT_NE(buscar, nullptr) << J(messages);
+    const QStringList titulos{QStringLiteral("Número"), QStringLiteral("Tipo Proceso"), QStringLiteral("Estado")};
+    const QStringList esperadas{QStringLiteral("000000001|Diferencias Arqueo|Registrado"), QStringLiteral("000000002|Cobro|Registrado"),
+                                QStringLiteral("000000003|Cobro|Registrado"), QStringLiteral("000000004|Pago|Registrado")};
+    TkxBaseDBGrid* lista = nullptr;
+    Esperar([&] { return (lista = Rejilla(buscar)) && KxFilasRejilla(lista, titulos) == esperadas; });
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(KxFilasRejilla(lista, titulos), esperadas) << J(messages);
+    KxSaveShot(buscar, "cx015_walk_buscar.png");
 }
 
 } // namespace
