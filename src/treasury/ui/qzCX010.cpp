@@ -53,13 +53,13 @@ QString DisenoCX010(const QString& clase, TDataSet* movimiento, TDataSet* variab
     disenos::PanelFilas(t, QStringLiteral("PanelTotales"), QStringLiteral("alBottom"), 900, 40, variables,
                         filas(variables, {{{"ImporteTotal", 110}, {"ImporteEntregado", 110}, {"Cambio", 110}}}),
                         QStringLiteral("Var"), orden);
-    const QList<std::pair<const char*, int>> docks = {{"TqzCX010D", 8}, {"TqzCX010E", 596}};
+    const QList<std::pair<const char*, int>> docks = {{"TqzCX010D", 8}, {"TqzCX010E", 686}};
     int n = 0;
     for (const auto& [modulo, left] : docks) {
         t.Linea(2, QStringLiteral("object PanelLista%1: TkxDockPanel").arg(++n));
         t.Linea(3, QStringLiteral("Left = %1").arg(left));
         t.Linea(3, QStringLiteral("Top = 100"));
-        t.Linea(3, QStringLiteral("Width = %1").arg(n == 1 ? 580 : 296));
+        t.Linea(3, QStringLiteral("Width = %1").arg(n == 1 ? 670 : 296));
         t.Linea(3, QStringLiteral("Height = 320"));
         t.Linea(3, QStringLiteral("Module = '%1'").arg(QString::fromLatin1(modulo)));
         t.Linea(2, QStringLiteral("end"));
