@@ -6,7 +6,9 @@
 // difference a registered movement); "Cobrar" ("Cobro por Caja") settles a
 // receivable of 100,00 typed in "Liquidar" with 120,00 in cash typed in
 // "Entregado" (the change 20,00 not taken) and another of 50,00 by card;
-// "Pagar" pays a supplier's bill of 30,00 in cash; each movement is
+// Alt+F12 opens the desk's drawer (its kick written to the desk's device),
+// not for a user the desk does not list; "Pagar" pays a supplier's bill of
+// 30,00 in cash; each movement is
 // registered from the window's menu "Caja"; "Buscar" lists the four
 // movements. The pictures are saved
 // and checked.
@@ -16,6 +18,10 @@
 #include "treasury/ui/qzCX002.h"
 #include "treasury/ui/qzCX010.h"
 #include "treasury/ui/qzCX030.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace app;
 using namespace kxpaseo;
@@ -132,6 +138,25 @@ TEST_F(CashDeskMenu, ACountThenCollectionsInCashAndByCardAndAPayment)
     EXPECT_EQ(Rows(QStringLiteral("SELECT f.FormaPago, f.Importe FROM CajasMovimientosFormasPago f JOIN CajasMovimientosDocumentos d ON "
                                   "d.Empresa = f.Empresa AND d.Numero = f.Numero WHERE f.Empresa = %1 AND d.Efecto = 1").arg(e)),
               QStringList{QStringLiteral("EFECTIVO|100")});
+
+    // Alt+F12 kicks the desk's drawer, a device file here.
+    QTemporaryDir cajon;
+    const QString dispositivo = cajon.filePath(QStringLiteral("lp0"));
+    Exec(QStringLiteral("UPDATE Cajas SET CajonActivo = 1, DispositivoCajon = '%1' WHERE Empresa = %2").arg(dispositivo).arg(e));
+    Clic(Campo(w, QStringLiteral("Comentario"))->Editor());
+    Tecla(Qt::Key_F12, Qt::AltModifier);
+    QFile kick(dispositivo);
+    ASSERT_TRUE(kick.open(QIODevice::ReadOnly)) << J(messages);
+    EXPECT_EQ(kick.readAll().toHex(' ').toStdString(), "1b 70 00 64 fa");
+    // A desk that lists its users opens for them only.
+    Exec(QStringLiteral("INSERT INTO CajasUsuarios (Empresa, Caja, Usuario) VALUES (%1, 'CENTRAL', 999)").arg(e));
+    messages.clear();
+    Tecla(Qt::Key_F12, Qt::AltModifier);
+    EXPECT_EQ(QFileInfo(dispositivo).size(), 5);
+    EXPECT_EQ(messages.size(), 1) << J(messages);
+    EXPECT_TRUE(messages.value(0).contains(QStringLiteral("no tiene permiso para operar con la caja: CENTRAL"))) << J(messages);
+    Exec(QStringLiteral("DELETE FROM CajasUsuarios"));
+    Exec(QStringLiteral("UPDATE Cajas SET CajonActivo = 0"));
 
     // 5. The next movement: bill 2 by card.
     Liquidar(w, "2", "TARJETA", "50");
