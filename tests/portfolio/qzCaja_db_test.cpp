@@ -3,7 +3,9 @@
 // collected at a desk (the movement, its document and money rows, the
 // receivable settled or lowered, the amount check).
 #include "portfolio/dmCajas.h"
+#include "portfolio/portfolioLibrary.h"
 #include "portfolio/portfolioSchema.h"
+#include "portfolioLookups.h"
 #include "portfolio/qzCaja.h"
 
 #include "framework/data/kxDB.h"
@@ -308,6 +310,33 @@ TEST_F(Cajas, TheTotalsOfAMovementAndTheCountsOfADesk)
     numero.clear();
     EXPECT_FALSE(abiertos.Execute(2, QStringLiteral("BARRA"), numero));
     EXPECT_FALSE(abiertos.Execute(1, QStringLiteral(" "), numero));
+}
+
+// The desks' lists: by code, the payment methods by kind then code, and
+// without credit the list the money rows offer.
+TEST_F(Cajas, TheDesksListsAndTheMethodsWithoutCredit)
+{
+    Caja();
+    TdcCajas(nullptr, conn.get()).AddDefaults(1);
+    TdcCajasOperaciones(nullptr, conn.get()).AddDefaults(1);
+    Library().Register();
+    const struct {
+        const char* list;
+        const char* window;
+        QStringList codes;
+    } cases[] = {
+        {"TluCajas", "TqzCX002", {"CENTRAL", "TIENDA"}},
+        {"TluCajasFormasPago", "TqzCX004", {"EFECTIVO", "TARJETA", "CHEQUE", "CREDITO"}},
+        {"TluCajasFormasPagoNoCredito", "TqzCX004", {"EFECTIVO", "TARJETA", "CHEQUE"}},
+        {"TluCajasOperaciones", "TqzCX005", {"AJUSTE", "CORREOS", "GASOLINA", "MENSAJERIA", "TRASPASO A", "VARIOS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::unique_ptr<TkxLookUpList> list = KxPortfolioLookup(*conn, c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->ModuleName(), QString::fromLatin1(c.window));
+        EXPECT_EQ(KxLookupCodes(*list), c.codes);
+    }
 }
 
 } // namespace
