@@ -182,7 +182,7 @@ QStringList HuellaCaja(TkxConnection& c)
     QStringList out;
     for (const QString& t : kTablasCaja) {
         QStringList columnas = Columnas(t);
-        static const QRegularExpression sello(QStringLiteral("^(Fecha(Crea|Modific|Actualiza)|Actualizad|Hora$|Fecha$)"));
+        static const QRegularExpression sello(QStringLiteral("^(Fecha(Crea|Modific|Actualiza|Cancel)|Actualizad|Hora$|Fecha$)"));
         columnas.removeIf([](const QString& col) { return sello.match(col).hasMatch(); });
         const TFilas f = Leer(c, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                      .arg(columnas.join(QStringLiteral(", ")), t, TableOf(Declaradas(), t).PrimaryKey.join(QStringLiteral(", "))));
