@@ -1,7 +1,10 @@
 #include "portfolio/dmCajas.h"
 
+#include "framework/data/kxClock.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxExceptions.h"
+#include "masters/dmContadores.h"
 #include "masters/mastersCampos.h"
 #include "portfolio/portfolioSchema.h"
 
@@ -20,7 +23,7 @@ namespace {
 void Estampar(TkxDataComponent& dc)
 {
     TField* modificacion = dc.FieldByName(QStringLiteral("FechaModificacion"));
-    modificacion->SetAsDateTime(QDateTime::currentDateTime());
+    modificacion->SetAsDateTime(CurrentDateTime());
     TField* creacion = dc.FieldByName(QStringLiteral("FechaCreacion"));
     if (creacion->IsNull()) creacion->SetAsDateTime(modificacion->AsDateTime());
     dc.FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
@@ -48,6 +51,18 @@ void AnadirYGuardar(TkxDataComponent& dc, int count, const std::function<void(in
         throw;
     }
     dc.EnableControls();
+}
+
+// The code, description and account (NULL when none) of a seeded row of
+// the company.
+void FilaInicial(TkxDataComponent& dc, int empresa, const char* codigo, const char* descripcion, const char* cuenta)
+{
+    dc.GetCompanyField()->SetAsInteger(empresa);
+    dc.FieldByName(QStringLiteral("Codigo"))->SetAsString(QString::fromUtf8(codigo));
+    dc.FieldByName(QStringLiteral("Descripcion"))->SetAsString(QString::fromUtf8(descripcion));
+    TField* campo = dc.FieldByName(QStringLiteral("Cuenta"));
+    if (cuenta) campo->SetAsString(QString::fromLatin1(cuenta));
+    else campo->Clear();
 }
 
 void CamposEstampa(TkxDataComponent& dc)
@@ -81,13 +96,19 @@ void TdcCajas::DefineFields()
     SetCaption(QStringLiteral("Cajas"));
     AplicarCampos(*this, {{"Codigo", "Código", kRequerido | kCodigo | kSoloNuevo},
                           {"Descripcion", "Descripción"},
+                          {"Almacen", "Almacen", kOculto | kCodigo},
                           {"Centro", "Centro", kCodigo | kNuloSiVacio, -1, "TluCentros"},
                           {"Contabilizar", "Contabilizar", kSiNo},
                           {"CajonActivo", "Cajón Activo", kSiNo},
                           {"DispositivoCajon", "Dispositivo Cajón"},
                           {"CuentaCaja", "Cuenta Caja", kRequerido | kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"},
-                          {"CuentaDiferencias", "Cuenta Diferencias", kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"}});
+                          {"CuentaDiferencias", "Cuenta Diferencias", kRequerido | kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"}});
     CamposEstampa(*this);
+    AplicarCampos(*this, {{"LibreTexto1", "Libre Texto 1"},
+                          {"LibreTexto2", "Libre Texto 2"},
+                          {"LibreFecha1", "Libre Fecha 1"},
+                          {"LibreEntero1", "Libre Entero 1"},
+                          {"LibreNumerico1", "Libre Numérico 1", 0, -1, nullptr, nullptr, "FmtMoneda"}});
 }
 
 void TdcCajas::OnNewRecord()
@@ -157,12 +178,7 @@ void TdcCajasFormasPago::AddDefaults(int empresa)
     };
     AnadirYGuardar(*this, static_cast<int>(std::size(filas)), [&](int i) {
         const TFila& fila = filas[i];
-        GetCompanyField()->SetAsInteger(empresa);
-        FieldByName(QStringLiteral("Codigo"))->SetAsString(QString::fromUtf8(fila.codigo));
-        FieldByName(QStringLiteral("Descripcion"))->SetAsString(QString::fromUtf8(fila.descripcion));
-        TField* cuenta = FieldByName(QStringLiteral("Cuenta"));
-        if (fila.cuenta) cuenta->SetAsString(QString::fromLatin1(fila.cuenta));
-        else cuenta->Clear();
+        FilaInicial(*this, empresa, fila.codigo, fila.descripcion, fila.cuenta);
         FieldByName(QStringLiteral("Tipo"))->SetAsInteger(static_cast<int>(fila.tipo));
         FieldByName(QStringLiteral("Limite"))->SetAsCurrency(fila.limite);
     });
@@ -203,18 +219,22 @@ void TdcCajasMovimientos::DefineFields()
     SetCaption(QStringLiteral("Caja - Movimientos"));
     AplicarCampos(*this, {{"Numero", "Número", kRequerido | kSoloNuevo},
                           {"TipoMovimiento", "Tipo Proceso", kSoloLectura},
-                          {"Caja", "Caja", kCodigo},
+                          {"Caja", "Caja", kCodigo, -1, "TluCajas"},
+                          {"NumeroCierre", "Nº Arqueo", kSoloLectura | kCodigo},
                           {"Estado", "Estado", kRequerido},
                           {"Fecha", "Fecha", kRequerido | kSoloLectura},
                           {"Hora", "Hora", kRequerido | kSoloLectura},
                           {"CuentaCaja", "Cuenta Caja", kSoloLectura | kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"},
-                          {"CodOperacion", "Cod. Operación", kCodigo, 16},
+                          {"CodOperacion", "Cod. Operación", kCodigo, 16, "TluCajasOperaciones"},
                           {"DescripcionOperacion", "Desc. Operación", 0, 30},
                           {"CuentaContrapartida", "Cuenta Contrapartida", kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"},
                           {"TipoOperacion", "Tipo Operación", kRequerido},
                           {"Documento", "Documento"},
+                          {"ImporteMaximo", "Importe Máximo", kSoloLectura, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"SaldoArqueo", "Saldo Arqueo", kSoloLectura, -1, nullptr, nullptr, "FmtMoneda"},
                           {"Centro", "Centro", kCodigo, -1, "TluCentros"},
-                          {"Vendedor", "Vendedor", kCodigo},
+                          {"CentroContable", "Centro Contable", kNuloSiVacio, -1, nullptr, "TqzZEV582"},
+                          {"Vendedor", "Vendedor", kCodigo, -1, "TluVendedores"},
                           {"AsientoEjercicio", "Asiento Ejercicio", kSoloLectura},
                           {"AsientoNumero", "Asiento Nº", kSoloLectura},
                           {"Comentario", "Comentario"}});
@@ -229,7 +249,7 @@ void TdcCajasMovimientos::DefineFields()
 void TdcCajasMovimientos::OnNewRecord()
 {
     TkxDataComponent::OnNewRecord();
-    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime ahora = CurrentDateTime();
     FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(QDateTime(ahora.date(), QTime(0, 0)));
     FieldByName(QStringLiteral("Hora"))->SetAsDateTime(ahora);
     FieldByName(QStringLiteral("TipoMovimiento"))->SetAsInteger(static_cast<int>(m_tipo));
@@ -241,7 +261,21 @@ void TdcCajasMovimientos::OnNewRecord()
     FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
 }
 
-void TdcCajasMovimientos::BeforePost() { Estampar(*this); }
+// A new movement without a number takes the next of counter 48 (series 0,
+// nine digits) for its date.
+void TdcCajasMovimientos::BeforePost()
+{
+    TField* numero = FieldByName(QStringLiteral("Numero"));
+    if (GetState() == TDataSetState::Insert && numero->AsString().trimmed().isEmpty()) {
+        std::unique_ptr<TdcContadores> contadores(CreateDataComponent<TdcContadores>(nullptr, Connection()));
+        const QDate fecha = FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
+        const QString siguiente = contadores->GetNextNumber(48, 0, fecha.isValid() ? fecha : CurrentDateTime().date(), false,
+                                                                QStringLiteral("000000000"));
+        if (siguiente.isEmpty()) throw EkxException(QStringLiteral("No hay contador de ") + CounterDescription(48, 0));
+        numero->SetAsString(ComposeCounterNumber(QString(), SplitCounterNumber(siguiente).Number, 9));
+    }
+    Estampar(*this);
+}
 
 // ------------------------------------------------------------ movement documents
 
@@ -290,12 +324,132 @@ void TdcCajasMovimientosFormasPago::DefineFields()
 {
     SetCaption(QStringLiteral("Caja - Movimientos - Formas de Pago"));
     AplicarCampos(*this, {{"Numero", "Nº Movimiento", kRequerido | kCodigo | kSoloNuevo},
-                          {"FormaPago", "Forma Pago", kRequerido | kCodigo},
+                          {"FormaPago", "Forma Pago", kRequerido | kCodigo, -1, "TluCajasFormasPago"},
                           {"Moneda", "Moneda", kOculto | kCodigo},
                           {"Importe", "Importe", kRequerido, -1, nullptr, nullptr, "FmtMoneda"},
                           {"Cuenta", "Cuenta", kCodigo, 8, nullptr, "TqzZEV512D"},
                           {"TipoOperacion", "Tipo Operación", kRequerido}});
     Opciones(*this, "TipoOperacion", kOperaciones);
+}
+
+// ------------------------------------------------------------ operations
+
+void TdcCajasOperaciones::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("CajasOperaciones"));
+}
+
+void TdcCajasOperaciones::DefineFields()
+{
+    SetCaption(QStringLiteral("Cajas - Operaciones"));
+    AplicarCampos(*this, {{"Codigo", "Código", kRequerido | kCodigo | kSoloNuevo},
+                          {"Descripcion", "Descripción"},
+                          {"Operacion", "Tipo Operación"},
+                          {"Cuenta", "Cuenta", kCodigo | kNuloSiVacio, 10, nullptr, "TqzZEV512C"},
+                          {"ImporteMaximo", "Importe Máximo", 0, -1, nullptr, nullptr, "FmtMoneda"}});
+    Opciones(*this, "Operacion", kOperaciones);
+    CamposEstampa(*this);
+}
+
+void TdcCajasOperaciones::BeforePost() { Estampar(*this); }
+
+void TdcCajasOperaciones::AddDefaults(int empresa)
+{
+    struct TFila {
+        const char* codigo;
+        const char* descripcion;
+        const char* cuenta;
+        int operacion;
+    };
+    const TFila filas[] = {
+        {"AJUSTE", "AJUSTE FORMA DE PAGO", nullptr, 0},
+        {"CORREOS", "GASTOS POR CORREOS", "62908000", 1},
+        {"GASOLINA", "GASTOS POR GASOLINA", "62910050", 1},
+        {"MENSAJERIA", "GASTOS MENSAJERIA", "62910020", 1},
+        {"TRASPASO A", "TRASPASO A CAJA CENTRAL", "57000001", 1},
+        {"VARIOS", "VARIOS", "62910000", 1},
+    };
+    AnadirYGuardar(*this, static_cast<int>(std::size(filas)), [&](int i) {
+        const TFila& fila = filas[i];
+        FilaInicial(*this, empresa, fila.codigo, fila.descripcion, fila.cuenta);
+        FieldByName(QStringLiteral("Operacion"))->SetAsInteger(fila.operacion);
+    });
+}
+
+// ------------------------------------------------------------ counts
+
+void TdcCajasMovimientosCierre::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("CajasMovimientosCierre"));
+}
+
+void TdcCajasMovimientosCierre::DefineFields()
+{
+    SetCaption(QStringLiteral("Caja - Arqueos"));
+    AplicarCampos(*this, {{"Numero", "Nº Arqueo", kRequerido | kSoloLectura},
+                          {"Caja", "Caja", kRequerido | kCodigo, -1, "TluCajas"},
+                          {"Estado", "Estado", kSoloLectura},
+                          {"Fecha", "Fecha", kSoloLectura},
+                          {"ImporteContado", "Importe Contado", 0, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"SaldoCaja", "Saldo Caja", kSoloLectura, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"Diferencia", "Diferencia", kSoloLectura, -1, nullptr, nullptr, "FmtMoneda"},
+                          {"MovimientoDiferencia", "Movimiento Diferencia", kSoloLectura},
+                          {"Comentario", "Comentario"}});
+    Opciones(*this, "Estado", {QStringLiteral("Edición"), QStringLiteral("Registrado")});
+    CamposEstampa(*this);
+}
+
+void TdcCajasMovimientosCierre::OnNewRecord()
+{
+    TkxDataComponent::OnNewRecord();
+    FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
+    FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(CurrentDateTime());
+    for (const char* importe : {"ImporteContado", "SaldoCaja", "Diferencia"})
+        FieldByName(QString::fromLatin1(importe))->SetAsCurrency(Money());
+}
+
+void TdcCajasMovimientosCierre::BeforePost() { Estampar(*this); }
+
+// ------------------------------------------------------------ look-up lists
+
+namespace {
+
+template <class T>
+TkxDataComponentLookUpList::TComponentFactory Fabrica()
+{
+    return [](QObject* o, TkxConnection* connection) -> TkxDataComponent* { return CreateDataComponent<T>(o, connection); };
+}
+
+} // namespace
+
+TluCajas::TluCajas(QObject* owner)
+    : TkxDataComponentLookUpList(owner, Fabrica<TdcCajas>(), QStringLiteral("Codigo"), QStringLiteral("Codigo;Descripcion"),
+                                 QStringLiteral("Codigo"))
+{
+    SetModuleName(QStringLiteral("TqzCX002"));
+}
+
+TluCajasFormasPago::TluCajasFormasPago(QObject* owner)
+    : TkxDataComponentLookUpList(owner, Fabrica<TdcCajasFormasPago>(), QStringLiteral("Codigo"),
+                                 QStringLiteral("Codigo;Descripcion"), QStringLiteral("Tipo, Codigo"))
+{
+    SetModuleName(QStringLiteral("TqzCX004"));
+}
+
+TluCajasFormasPagoNoCredito::TluCajasFormasPagoNoCredito(QObject* owner) : TluCajasFormasPago(owner) {}
+
+void TluCajasFormasPagoNoCredito::RefreshList()
+{
+    if (TkxDataComponent* dc = DataComponent())
+        dc->SelectWhere({QStringLiteral("Tipo")}, 0, QStringLiteral("Tipo, Codigo"),
+                        Variant(static_cast<int>(TTipoFormaPagoCaja::Credito)), Variant(QStringLiteral("<>")));
+}
+
+TluCajasOperaciones::TluCajasOperaciones(QObject* owner)
+    : TkxDataComponentLookUpList(owner, Fabrica<TdcCajasOperaciones>(), QStringLiteral("Codigo"),
+                                 QStringLiteral("Codigo;Descripcion"), QStringLiteral("Codigo"))
+{
+    SetModuleName(QStringLiteral("TqzCX005"));
 }
 
 } // namespace portfolio

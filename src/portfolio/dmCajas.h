@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBLookUp.h"
 #include "framework/data/kxMoney.h"
 
 #include <QList>
@@ -116,6 +117,62 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
+};
+
+// The kinds of manual cash operation of the company: money in (Operacion
+// 0) or out (1) against their counter-account. Every save stamps them.
+class TdcCajasOperaciones : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+    // Appends and posts, for the company, AJUSTE, CORREOS, GASOLINA,
+    // MENSAJERIA, "TRASPASO A" and VARIOS, one at a time; a failing post
+    // (the rows exist already) reaches the caller.
+    void AddDefaults(int empresa);
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void BeforePost() override;
+};
+
+// The cash counts of the desks: open (Estado 0) or registered (1), the
+// amount counted, the balance the desk's movements gave, the difference and
+// its movement. Every save stamps them.
+class TdcCajasMovimientosCierre : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+    void OnNewRecord() override;
+    void BeforePost() override;
+};
+
+// The company's desks by code; "Editar..." opens TqzCX002.
+class TluCajas : public TkxDataComponentLookUpList {
+public:
+    explicit TluCajas(QObject* owner = nullptr);
+};
+
+// The desks' payment methods by kind and code; "Editar..." opens TqzCX004.
+class TluCajasFormasPago : public TkxDataComponentLookUpList {
+public:
+    explicit TluCajasFormasPago(QObject* owner = nullptr);
+};
+
+// The same without the credit methods (Tipo 3), which take no money.
+class TluCajasFormasPagoNoCredito : public TluCajasFormasPago {
+public:
+    explicit TluCajasFormasPagoNoCredito(QObject* owner = nullptr);
+    void RefreshList() override;
+};
+
+// The kinds of cash operation by code; "Editar..." opens TqzCX005.
+class TluCajasOperaciones : public TkxDataComponentLookUpList {
+public:
+    explicit TluCajasOperaciones(QObject* owner = nullptr);
 };
 
 } // namespace portfolio

@@ -53,6 +53,7 @@ void RegisterContributions()
     masters::NewCompanySteps().CashDesk = [](TkxConnection& connection, int company) {
         TdcCajas(nullptr, &connection).AddDefaults(company);
         TdcCajasFormasPago(nullptr, &connection).AddDefaults(company);
+        TdcCajasOperaciones(nullptr, &connection).AddDefaults(company);
     };
     RegisterSharedList(TSharedList::PaymentMethods, LookUpListClassOf<TluFormasPago>());
 }
@@ -70,6 +71,12 @@ void Register()
     RegisterDataComponentClass<TdcCajasMovimientos>();
     RegisterDataComponentClass<TdcCajasMovimientosDocumentos>();
     RegisterDataComponentClass<TdcCajasMovimientosFormasPago>();
+    RegisterDataComponentClass<TdcCajasOperaciones>();
+    RegisterDataComponentClass<TdcCajasMovimientosCierre>();
+    RegisterLookUpListClass<TluCajas>();
+    RegisterLookUpListClass<TluCajasFormasPago>();
+    RegisterLookUpListClass<TluCajasFormasPagoNoCredito>();
+    RegisterLookUpListClass<TluCajasOperaciones>();
     RegisterLookUpListClass<TluFormasPago>();
     RegisterLookUpListClass<TluTiposEfecto>();
     RegisterLookUpListClass<TluBancos>();

@@ -28,24 +28,30 @@ constexpr int kCashDesksVersion = 44;
 // of its collection entry, its return unpaid and its claims, the
 // remittances of bills to collect and to pay with text numbers.
 constexpr int kBillsVersion = 51;
+// The cash desks as the cash box window keeps them: a desk's warehouse and
+// free fields, the count a movement belongs to with its limit and balance
+// and its analytic centre, the kinds of manual cash operation and the cash
+// counts.
+constexpr int kCashBoxVersion = 55;
 
 // The free fields of a record of the bills version: two texts, a date, a
 // whole number of the given kind and an amount.
-QList<TkxColumnDecl> FreeFields(TFieldType entero)
+QList<TkxColumnDecl> FreeFields(TFieldType entero, int version = kBillsVersion)
 {
     using T = TFieldType;
     QList<TkxColumnDecl> columns{SchemaColumn("LibreTexto1", T::String, 100), SchemaColumn("LibreTexto2", T::String, 100),
                                  SchemaColumn("LibreFecha1", T::DateTime), SchemaColumn("LibreEntero1", entero),
                                  WithDefault(SchemaColumn("LibreNumerico1", T::BCD), "0")};
-    for (TkxColumnDecl& c : columns) c.Version = kBillsVersion;
+    for (TkxColumnDecl& c : columns) c.Version = version;
     return columns;
 }
 
-// A table new with the cash desks: it and every column of it.
-TkxTableDecl CashDesksTable(TkxTableDecl table)
+// A table new with the cash desks (or with the cash box): it and every
+// column of it.
+TkxTableDecl CashDesksTable(TkxTableDecl table, int version = kCashDesksVersion)
 {
-    table.Version = kCashDesksVersion;
-    for (TkxColumnDecl& c : table.Columns) c.Version = kCashDesksVersion;
+    table.Version = version;
+    for (TkxColumnDecl& c : table.Columns) c.Version = version;
     table.PerCompany = true;
     return table;
 }
@@ -76,7 +82,10 @@ void AddCashDesks(QList<TkxTableDecl>& tables)
     };
     cajas.Columns << stamps();
     cajas.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
-    tables << CashDesksTable(std::move(cajas));
+    TkxTableDecl caja = CashDesksTable(std::move(cajas));
+    caja.Columns.insert(3, Since(kCashBoxVersion, SchemaColumn("Almacen", T::String, 20)));
+    caja.Columns << FreeFields(T::Integer, kCashBoxVersion);
+    tables << caja;
 
     // The payment methods every desk of the company takes: Tipo 0 cash,
     // 1 card, 2 cheque, 3 credit (no money taken), 4 other; the most taken
@@ -135,7 +144,14 @@ void AddCashDesks(QList<TkxTableDecl>& tables)
     };
     movimientos.Columns << stamps();
     movimientos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
-    tables << CashDesksTable(std::move(movimientos));
+    // The count a movement belongs to, the limit and balance of its
+    // operation and the analytic centre of its entry's lines.
+    TkxTableDecl movimiento = CashDesksTable(std::move(movimientos));
+    movimiento.Columns << Since(kCashBoxVersion, SchemaColumn("NumeroCierre", T::String, 20))
+                       << Since(kCashBoxVersion, WithDefault(SchemaColumn("ImporteMaximo", T::BCD), "0"))
+                       << Since(kCashBoxVersion, WithDefault(SchemaColumn("SaldoArqueo", T::BCD), "0"))
+                       << Since(kCashBoxVersion, SchemaColumn("CentroContable", T::String, 20));
+    tables << movimiento;
 
     // The documents a movement settles: TipoDocumento 1 a bill, 2 an
     // invoice (a sales invoice collected at the desk: TipoMovimiento 0 and
@@ -177,6 +193,44 @@ void AddCashDesks(QList<TkxTableDecl>& tables)
     };
     pagos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("FormaPago")};
     tables << CashDesksTable(std::move(pagos));
+
+    // The kinds of manual cash operation: money in (Operacion 0) or out
+    // (1), the counter-account and the most one movement takes.
+    TkxTableDecl operaciones;
+    operaciones.Name = QStringLiteral("CajasOperaciones");
+    operaciones.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Codigo", T::String, 16)),
+        SchemaColumn("Descripcion", T::String, 50),
+        WithDefault(SchemaColumn("Operacion", T::Smallint), "0", true),
+        SchemaColumn("Cuenta", T::String, 20),
+        WithDefault(SchemaColumn("ImporteMaximo", T::BCD), "0"),
+    };
+    operaciones.Columns << stamps();
+    operaciones.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
+    tables << CashDesksTable(std::move(operaciones), kCashBoxVersion);
+
+    // The cash counts of a desk: open (Estado 0) or registered (1), the
+    // amount counted, the balance the desk's movements gave and the
+    // difference movement the count left.
+    TkxTableDecl cierres;
+    cierres.Name = QStringLiteral("CajasMovimientosCierre");
+    cierres.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        SchemaColumn("Caja", T::String, 10),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+        SchemaColumn("Fecha", T::DateTime),
+        WithDefault(SchemaColumn("ImporteContado", T::BCD), "0"),
+        WithDefault(SchemaColumn("SaldoCaja", T::BCD), "0"),
+        WithDefault(SchemaColumn("Diferencia", T::BCD), "0"),
+        SchemaColumn("MovimientoDiferencia", T::String, 20),
+        SchemaColumn("Comentario", T::String, 255),
+    };
+    cierres.Columns << stamps();
+    cierres.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
+    cierres.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Caja"), QStringLiteral("Estado")}, false, false}};
+    tables << CashDesksTable(std::move(cierres), kCashBoxVersion);
 }
 
 QList<TkxTableDecl> Build()

@@ -2,12 +2,15 @@
 
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxClock.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
 #include "masters/dmContadores.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/dmCajas.h"
+#include "portfolio/dmEfectos.h"
 
 #include <QDateTime>
 
@@ -15,14 +18,10 @@ namespace portfolio {
 
 namespace {
 
-constexpr uint8_t kContadorCaja = 48;
-constexpr int kDigitosMovimiento = 9;
 constexpr int kPasoLinea = 10000;
 
 const QString kImporteNoCorresponde = QStringLiteral(
     "Error al Registrar el Cobro en Caja: El Importe pendiente del efecto no corresponde al total de caja");
-const QString kEfectoCancelado = QStringLiteral(
-    "El efecto ha sido cancelado por otro usuario. Borre este movimiento de caja y intente volverlo a crear");
 
 TField* F(const TkxDataComponent& dc, const char* name) { return dc.FieldByName(QString::fromLatin1(name)); }
 
@@ -44,6 +43,147 @@ void CancelarEdicion(TkxDataComponent& dc)
 
 } // namespace
 
+// ------------------------------------------------------------ registration
+
+namespace {
+
+TCrearRegistroCaja& CreadorRegistro()
+{
+    static TCrearRegistroCaja crear;
+    return crear;
+}
+
+} // namespace
+
+void RegisterRegistroCaja(TCrearRegistroCaja crear) { CreadorRegistro() = std::move(crear); }
+
+std::unique_ptr<TRegistroMovimientoCaja> CrearRegistroCaja(TkxConnection* connection)
+{
+    if (const TCrearRegistroCaja& crear = CreadorRegistro()) return crear(connection);
+    return std::make_unique<TRegistroMovimientoCaja>();
+}
+
+TRegistroMovimientoCaja::~TRegistroMovimientoCaja() = default;
+
+bool TRegistroMovimientoCaja::Registrar(bool contabilizar, TdcCajasMovimientos& movimiento, TdcEfectos& efectos,
+                                        TdcCajasMovimientosFormasPago& dinero, TdcCajasMovimientosDocumentos& documentos)
+{
+    // The entry keeps the movement's date; the movement takes the
+    // registration's date and time.
+    const QDate fechaAsiento = F(movimiento, "Fecha")->AsDateTime().date();
+    EmpezarAsiento(fechaAsiento);
+    const QString numero = F(movimiento, "Numero")->AsString();
+    const QString centro = F(movimiento, "CentroContable")->AsString();
+    const bool ingreso = F(movimiento, "TipoOperacion")->AsInteger() == 0;
+    documentos.SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Documento"), Variant(numero),
+                           Variant(QStringLiteral("=")));
+    Money total;
+    int lineas = 0;
+    for (documentos.First(); !documentos.Eof(); documentos.Next()) {
+        total += F(documentos, "ImporteALiquidar")->AsCurrency();
+        ++lineas;
+    }
+
+    movimiento.Edit();
+    const QDateTime ahora = CurrentDateTime();
+    F(movimiento, "Fecha")->SetAsDateTime(QDateTime(ahora.date(), QTime(0, 0)));
+    F(movimiento, "Hora")->SetAsDateTime(ahora);
+
+    QString cuenta, nombre, lista, unNombre, unDocumento;
+    int serie = 0;
+    bool primero = true;
+    QList<int> liquidados;
+    for (documentos.First(); !documentos.Eof(); documentos.Next()) {
+        const int efecto = F(documentos, "Efecto")->AsInteger();
+        Money iva;
+        if (efecto != 0) {
+            // Read again with its row locked until the caller's transaction
+            // ends: a program settling it meanwhile waits, and then finds it
+            // settled (SQLite's write transaction holds the whole database).
+            TkxConnection& connection = *efectos.Connection();
+            const QString bloqueo = connection.Dialect().ForUpdate();
+            if (!bloqueo.isEmpty())
+                KxPreparedRows(connection,
+                               QStringLiteral("SELECT Numero FROM Efectos WHERE Empresa = :EMPRESA AND Numero = :NUMERO") + bloqueo,
+                               {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("NUMERO"), Variant(efecto)}});
+            efectos.SelectByPKOrRaise(Variant(efecto));
+            const Money pendiente = F(efectos, "ImportePdte")->AsCurrency();
+            if (F(efectos, "Cancelado")->AsInteger() == 1 || pendiente != F(documentos, "ImportePdte")->AsCurrency())
+                throw EStop(kEfectoCanceladoOtroUsuario);
+            const Money liquidar = F(documentos, "ImporteALiquidar")->AsCurrency();
+            efectos.Edit();
+            if (pendiente <= liquidar) {
+                F(efectos, "Cancelado")->SetAsInteger(1);
+                F(efectos, "Estado")->SetAsInteger(static_cast<int>(TEstadoEfecto::Contabilizado));
+            } else {
+                if (F(efectos, "ImporteInicial")->AsCurrency().IsZero()) F(efectos, "ImporteInicial")->SetAsCurrency(pendiente);
+                F(efectos, "ImportePdte")->SetAsCurrency(pendiente - liquidar);
+            }
+            F(efectos, "MedioCobroPago")->SetAsInteger(2);
+            F(efectos, "FechaCobroPago")->SetAsDateTime(QDateTime(fechaAsiento, QTime(0, 0)));
+            efectos.Post();
+            liquidados << efecto;
+            if (F(efectos, "FraContableNumero")->AsInteger() != 0) iva = RegistrarIVACaja(efectos);
+        }
+        serie = F(documentos, "Serie")->AsInteger();
+        const QString docCuenta = F(documentos, "Cuenta")->AsString();
+        const QString docNombre = F(documentos, "Nombre")->AsString();
+        const QString docNumero = F(documentos, "Documento")->AsString();
+        if (primero) {
+            cuenta = docCuenta;
+            nombre = docNombre;
+            lista = docNumero;
+            unNombre = docNombre;
+            unDocumento = docNumero;
+            primero = false;
+        } else {
+            if (docCuenta != cuenta) cuenta = QStringLiteral("VARIAS");
+            if (docNombre != nombre) nombre = QStringLiteral("VARIOS");
+            if (docNumero != lista) lista += u'/' + docNumero;
+        }
+        if (!total.IsZero())
+            LineaDocumento(docCuenta, centro, docNombre, docNumero, ingreso,
+                           F(documentos, "ImporteALiquidar")->AsCurrency(), iva);
+    }
+
+    if (!total.IsZero()) {
+        dinero.SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("FormaPago"), Variant(numero),
+                           Variant(QStringLiteral("=")));
+        const QString concepto = lineas == 1 ? unNombre : QStringLiteral("MOVIMIENTO CAJA Nº ") + numero;
+        const QString documento = lineas == 1 ? unDocumento : QString();
+        for (dinero.First(); !dinero.Eof(); dinero.Next()) {
+            const QString destino = F(dinero, "Cuenta")->AsString();
+            if (destino == QLatin1String(kCuentaCredito)) continue;
+            LineaDinero(destino, centro, concepto, documento, ingreso, F(dinero, "Importe")->AsCurrency());
+        }
+        int ejercicio = 0;
+        int asiento = 0;
+        if (contabilizar && Contabilizar(serie, numero, ejercicio, asiento)) {
+            F(movimiento, "AsientoEjercicio")->SetAsInteger(ejercicio);
+            F(movimiento, "AsientoNumero")->SetAsInteger(asiento);
+            for (int efecto : liquidados) {
+                efectos.SelectByPKOrRaise(Variant(efecto));
+                if (F(efectos, "Cancelado")->AsInteger() != 1 || F(efectos, "Estado")->AsInteger() != 3 ||
+                    F(efectos, "CancelacionAsientoNumero")->AsInteger() != 0)
+                    continue;
+                efectos.Edit();
+                F(efectos, "CancelacionAsientoEjercicio")->SetAsInteger(ejercicio);
+                F(efectos, "CancelacionAsientoNumero")->SetAsInteger(asiento);
+                efectos.Post();
+            }
+        }
+    }
+
+    F(movimiento, "Estado")->SetAsInteger(1);
+    F(movimiento, "CuentaContrapartida")->SetAsString(cuenta);
+    F(movimiento, "DescripcionOperacion")->SetAsString(nombre);
+    F(movimiento, "Documento")->SetAsString(lista);
+    movimiento.Post();
+    return true;
+}
+
+// ------------------------------------------------------------ collection at a sale
+
 struct TqzCaja::TPrivate {
     TkxConnection* Connection = nullptr;
     std::unique_ptr<TdcCajas> Cajas;
@@ -53,10 +193,9 @@ struct TqzCaja::TPrivate {
     std::unique_ptr<TdcCajasMovimientosFormasPago> Pagos;
     std::unique_ptr<masters::TdcContadores> Contadores;
     std::unique_ptr<TdcEfectos> Efectos;
+    std::unique_ptr<TRegistroMovimientoCaja> Registro;
 
     QList<TPagoCaja> LeerPagos(const TcxRegistroCaja& registro);
-    QString SiguienteNumero(const QDate& fecha);
-    void RegistrarMovimiento();
 };
 
 TqzCaja::TqzCaja(QObject* owner, TkxConnection* connection) : QObject(owner), d(std::make_unique<TPrivate>())
@@ -75,6 +214,7 @@ TqzCaja::TqzCaja(QObject* owner, TkxConnection* connection) : QObject(owner), d(
     crear(d->Contadores);
     crear(d->Efectos);
     d->Efectos->SetTipoCartera(TCartera::Cobro);
+    d->Registro = CrearRegistroCaja(d->Connection);
 }
 
 TqzCaja::~TqzCaja() = default;
@@ -106,14 +246,6 @@ QList<TPagoCaja> TqzCaja::TPrivate::LeerPagos(const TcxRegistroCaja& registro)
     return pagos;
 }
 
-QString TqzCaja::TPrivate::SiguienteNumero(const QDate& fecha)
-{
-    const QString numero = Contadores->GetNextNumber(kContadorCaja, 0, fecha);
-    if (numero.isEmpty())
-        throw EkxException(QStringLiteral("No hay contador de ") + masters::CounterDescription(kContadorCaja, 0));
-    return masters::ComposeCounterNumber(QString(), masters::SplitCounterNumber(numero).Number, kDigitosMovimiento);
-}
-
 QString TqzCaja::Registrar(const TcxRegistroCaja& registro)
 {
     try {
@@ -130,14 +262,13 @@ QString TqzCaja::Registrar(const TcxRegistroCaja& registro)
         if (pendiente != credito + entregado) throw EStop(kImporteNoCorresponde);
 
         TdcCajasMovimientos& movimiento = *d->Movimientos;
-        const QString numero = d->SiguienteNumero(QDate::currentDate());
         movimiento.AppendRecord();
-        F(movimiento, "Numero")->SetAsString(numero);
         F(movimiento, "Caja")->SetAsString(F(*d->Cajas, "Codigo")->AsString());
         if (!registro.Centro.trimmed().isEmpty()) F(movimiento, "Centro")->SetAsString(registro.Centro);
         F(movimiento, "CuentaCaja")->SetAsString(cuentaCaja);
         if (!registro.Vendedor.trimmed().isEmpty()) F(movimiento, "Vendedor")->SetAsString(registro.Vendedor);
         movimiento.Post();
+        const QString numero = F(movimiento, "Numero")->AsString();
 
         TdcCajasMovimientosDocumentos& documento = *d->Documentos;
         documento.SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), Variant(numero), Variant(QStringLiteral("=")));
@@ -145,7 +276,7 @@ QString TqzCaja::Registrar(const TcxRegistroCaja& registro)
         F(documento, "Numero")->SetAsString(numero);
         F(documento, "Linea")->SetAsInteger(kPasoLinea);
         F(documento, "TipoMovimiento")->SetAsInteger(static_cast<int>(TTipoMovimientoCaja::Cobro));
-        F(documento, "TipoDocumento")->SetAsInteger(static_cast<int>(TTipoDocumentoCaja::Factura));
+        F(documento, "TipoDocumento")->SetAsInteger(static_cast<int>(TTipoDocumentoCaja::Efecto));
         F(documento, "Efecto")->SetAsInteger(F(efecto, "Numero")->AsInteger());
         F(documento, "Documento")->SetAsString(F(efecto, "Documento")->AsString());
         F(documento, "Cuenta")->SetAsString(F(efecto, "Cuenta")->AsString());
@@ -169,7 +300,7 @@ QString TqzCaja::Registrar(const TcxRegistroCaja& registro)
             dinero.Post();
         }
 
-        d->RegistrarMovimiento();
+        d->Registro->Registrar(F(*d->Cajas, "Contabilizar")->AsInteger() == 1, movimiento, efecto, dinero, documento);
         return numero;
     } catch (...) {
         for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{
@@ -177,70 +308,6 @@ QString TqzCaja::Registrar(const TcxRegistroCaja& registro)
             CancelarEdicion(*dc);
         throw;
     }
-}
-
-// The registration of the movement the component stands on: each document
-// settles its bill, the movement takes today's date and time and the
-// summary of its documents, and is registered (Estado 1).
-void TqzCaja::TPrivate::RegistrarMovimiento()
-{
-    TdcCajasMovimientos& movimiento = *Movimientos;
-    const QDate fechaCobro = F(movimiento, "Fecha")->AsDateTime().date();
-    const QString numero = F(movimiento, "Numero")->AsString();
-    Documentos->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Documento"), Variant(numero),
-                            Variant(QStringLiteral("=")));
-
-    movimiento.Edit();
-    const QDateTime ahora = QDateTime::currentDateTime();
-    F(movimiento, "Fecha")->SetAsDateTime(QDateTime(ahora.date(), QTime(0, 0)));
-    F(movimiento, "Hora")->SetAsDateTime(ahora);
-
-    QString cuenta;
-    QString nombre;
-    QString lista;
-    bool primero = true;
-    for (Documentos->First(); !Documentos->Eof(); Documentos->Next()) {
-        const TkxDataComponent& documento = *Documentos;
-        const int efecto = F(documento, "Efecto")->AsInteger();
-        if (efecto != 0) {
-            Efectos->SelectByPKOrRaise(Variant(efecto));
-            const Money pendiente = F(*Efectos, "ImportePdte")->AsCurrency();
-            if (F(*Efectos, "Cancelado")->AsInteger() == 1 || pendiente != F(documento, "ImportePdte")->AsCurrency())
-                throw EStop(kEfectoCancelado);
-            const Money liquidar = F(documento, "ImporteALiquidar")->AsCurrency();
-            Efectos->Edit();
-            if (pendiente <= liquidar) {
-                F(*Efectos, "Cancelado")->SetAsInteger(1);
-                F(*Efectos, "Estado")->SetAsInteger(static_cast<int>(TEstadoEfecto::Contabilizado));
-            } else {
-                if (F(*Efectos, "ImporteInicial")->AsCurrency().IsZero())
-                    F(*Efectos, "ImporteInicial")->SetAsCurrency(pendiente);
-                F(*Efectos, "ImportePdte")->SetAsCurrency(pendiente - liquidar);
-            }
-            F(*Efectos, "MedioCobroPago")->SetAsInteger(2);
-            F(*Efectos, "FechaCobroPago")->SetAsDateTime(QDateTime(fechaCobro, QTime(0, 0)));
-            Efectos->Post();
-        }
-        const QString docCuenta = F(documento, "Cuenta")->AsString();
-        const QString docNombre = F(documento, "Nombre")->AsString();
-        const QString docNumero = F(documento, "Documento")->AsString();
-        if (primero) {
-            cuenta = docCuenta;
-            nombre = docNombre;
-            lista = docNumero;
-            primero = false;
-        } else {
-            if (docCuenta != cuenta) cuenta = QStringLiteral("VARIAS");
-            if (docNombre != nombre) nombre = QStringLiteral("VARIOS");
-            if (docNumero != lista) lista += u'/' + docNumero;
-        }
-    }
-
-    F(movimiento, "Estado")->SetAsInteger(1);
-    F(movimiento, "CuentaContrapartida")->SetAsString(cuenta);
-    F(movimiento, "DescripcionOperacion")->SetAsString(nombre);
-    F(movimiento, "Documento")->SetAsString(lista);
-    movimiento.Post();
 }
 
 // ------------------------------------------------------------ users of a desk
@@ -262,6 +329,110 @@ void TqzUsuarioConPermisoParaCaja::Execute(int empresa, const QString& caja, int
         if (!fila.isEmpty() && fila.first().ToInt() == usuario) return;
     throw EStop(QStringLiteral("El Usuario: ") + CurrentUserLogin() + QStringLiteral(" no tiene permiso para operar con la caja: ") +
                 caja);
+}
+
+// ------------------------------------------------------------ the desk's queries
+
+namespace {
+
+QHash<QString, Variant> Parametros(int empresa, const char* nombre, const QString& valor)
+{
+    return {{QStringLiteral("PARAM_EMPRESA"), Variant(empresa)}, {QString::fromLatin1(nombre), Variant(valor)}};
+}
+
+Money Suma(TkxConnection& connection, const QString& sql, int empresa, const QString& numero)
+{
+    if (numero.trimmed().isEmpty()) return {};
+    const QList<VariantList> filas = KxPreparedRows(connection, sql, Parametros(empresa, "PARAM_NUMERO", numero));
+    return filas.isEmpty() || filas.first().isEmpty() || filas.first().first().IsNull() ? Money()
+                                                                                         : filas.first().first().ToMoney();
+}
+
+} // namespace
+
+TqzCajaParaUsuario::TqzCajaParaUsuario(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_connection(connection ? connection : MainConnection())
+{
+}
+
+void TqzCajaParaUsuario::Execute(int empresa, QString& caja)
+{
+    caja.clear();
+    const QHash<QString, Variant> params{{QStringLiteral("PARAM_EMPRESA"), Variant(empresa)}};
+    const QString limite = m_connection->Dialect().Limit(2);
+    QList<VariantList> filas =
+        KxPreparedRows(*m_connection, QStringLiteral("SELECT Codigo FROM Cajas WHERE Empresa = :PARAM_EMPRESA") + limite, params);
+    if (filas.size() != 1)
+        filas = KxPreparedRows(*m_connection,
+                               QStringLiteral("SELECT DISTINCT Caja FROM CajasUsuarios WHERE Empresa = :PARAM_EMPRESA") + limite,
+                               params);
+    if (filas.size() == 1) caja = filas.first().first().ToString();
+}
+
+TqzGetTotalesDocumentosALiquidar::TqzGetTotalesDocumentosALiquidar(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_connection(connection ? connection : MainConnection())
+{
+}
+
+Money TqzGetTotalesDocumentosALiquidar::Execute(int empresa, const QString& numero)
+{
+    return Suma(*m_connection,
+                QStringLiteral("SELECT %1 FROM CajasMovimientosDocumentos WHERE Empresa = :PARAM_EMPRESA AND Numero = :PARAM_NUMERO")
+                    .arg(m_connection->Dialect().SumMoney(QStringLiteral("ImporteALiquidar"))),
+                empresa, numero);
+}
+
+TqzGetTotalesFormasPago::TqzGetTotalesFormasPago(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_connection(connection ? connection : MainConnection())
+{
+}
+
+Money TqzGetTotalesFormasPago::Execute(int empresa, const QString& numero)
+{
+    return Suma(*m_connection,
+                QStringLiteral("SELECT %1 FROM CajasMovimientosFormasPago WHERE Empresa = :PARAM_EMPRESA AND "
+                               "Numero = :PARAM_NUMERO AND COALESCE(Cuenta, '') <> 'CREDITO'")
+                    .arg(m_connection->Dialect().SumMoney(QStringLiteral("Importe"))),
+                empresa, numero);
+}
+
+TqzHayArqueosSinRegistrar::TqzHayArqueosSinRegistrar(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_connection(connection ? connection : MainConnection())
+{
+}
+
+bool TqzHayArqueosSinRegistrar::Execute(int empresa, const QString& caja, QString& numero)
+{
+    if (caja.trimmed().isEmpty()) return false;
+    const QList<VariantList> filas =
+        KxPreparedRows(*m_connection,
+                       QStringLiteral("SELECT Numero FROM CajasMovimientosCierre WHERE Empresa = :PARAM_EMPRESA AND "
+                                      "Caja = :PARAM_CAJA AND Estado < 1 ORDER BY Numero"),
+                       Parametros(empresa, "PARAM_CAJA", caja));
+    for (const VariantList& fila : filas) {
+        const QString cierre = fila.first().ToString();
+        if (cierre != numero) {
+            numero = cierre;
+            return true;
+        }
+    }
+    return false;
+}
+
+TqzHayArqueosRegistrados::TqzHayArqueosRegistrados(QObject* owner, TkxConnection* connection)
+    : QObject(owner), m_connection(connection ? connection : MainConnection())
+{
+}
+
+bool TqzHayArqueosRegistrados::Execute(int empresa, const QString& caja)
+{
+    if (caja.trimmed().isEmpty()) return false;
+    return !KxPreparedRows(*m_connection,
+                           QStringLiteral("SELECT Numero FROM CajasMovimientosCierre WHERE Empresa = :PARAM_EMPRESA AND "
+                                          "Estado = 1 AND Caja = :PARAM_CAJA") +
+                               m_connection->Dialect().Limit(1),
+                           Parametros(empresa, "PARAM_CAJA", caja))
+                .isEmpty();
 }
 
 } // namespace portfolio

@@ -8,6 +8,7 @@
 #include "sales/dmClientes.h"
 #include "sales/salesContributions.h"
 #include "sales/salesLibrary.h"
+#include "treasury/qzCajaRegistar.h"
 #include "treasury/qzOperacionesEfectos.h"
 
 #include <memory>
@@ -27,7 +28,11 @@ int GestionarReciboACuentaVentas(const VariantList& a)
     return numero;
 }
 
-void Register() { sales::RegisterGestionarReciboACuenta(&GestionarReciboACuentaVentas); }
+void Register()
+{
+    sales::RegisterGestionarReciboACuenta(&GestionarReciboACuentaVentas);
+    RegisterCajaRegistar();
+}
 
 } // namespace
 

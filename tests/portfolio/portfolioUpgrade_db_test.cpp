@@ -6,6 +6,7 @@
 // still finds its remittance; the new columns are empty or take their
 // defaults, and the payment remittances' table exists.
 #include "portfolio/dmBancos.h"
+#include "portfolio/dmCajas.h"
 #include "portfolio/portfolioLibrary.h"
 #include "portfolio/portfolioSchema.h"
 
@@ -31,21 +32,28 @@ namespace {
 
 constexpr int kVersionAnterior = 50;
 
-TEST(PortfolioUpgrade, BanksBillsAndRemittancesKeepTheirRowsWithTheNewColumns)
+// A database of `version` holding the company table and the portfolio's
+// tables `names` as that version had them.
+std::unique_ptr<TkxConnection> BaseAnterior(TkxTestDatabase& db, int version, std::initializer_list<const char*> names)
 {
-    const TkxSession saved = Session();
     Session().CurrentCompany = 1;
     Session().AuditDataChanges = false;
     RegisterLibraries({&app::Library(), &portfolio::Library()});
-    TkxTestDatabase db;
     std::unique_ptr<TkxConnection> conn = KxConnectTestDatabase(db);
     CreateTables(*conn, {TableOf(app::AdministrationTables(), QStringLiteral("_Properties"))});
-    app::WriteVersion(*conn, kVersionAnterior, 0);
+    app::WriteVersion(*conn, version, 0);
     CreateTables(*conn, {TableOf(masters::MastersTables(), QStringLiteral("Empresa"))});
     QList<TkxTableDecl> anteriores;
-    for (const char* name : {"FormasPago", "Bancos", "Efectos", "RemesasCobros"})
-        anteriores << TableAtVersion(portfolio::Table(QString::fromLatin1(name)), kVersionAnterior);
+    for (const char* name : names) anteriores << TableAtVersion(portfolio::Table(QString::fromLatin1(name)), version);
     CreateTables(*conn, anteriores);
+    return conn;
+}
+
+TEST(PortfolioUpgrade, BanksBillsAndRemittancesKeepTheirRowsWithTheNewColumns)
+{
+    const TkxSession saved = Session();
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn = BaseAnterior(db, kVersionAnterior, {"FormasPago", "Bancos", "Efectos", "RemesasCobros"});
     const auto exec = [&](const char* sql) { conn->ExecuteDirect(QString::fromUtf8(sql)); };
     exec("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Uno')");
     exec("INSERT INTO FormasPago (Empresa, Codigo, Descripcion, NumeroPlazos) VALUES (1, 'G30', 'Giro a 30', 1)");
@@ -83,6 +91,38 @@ TEST(PortfolioUpgrade, BanksBillsAndRemittancesKeepTheirRowsWithTheNewColumns)
     std::unique_ptr<TdcRemesasCobros> remesas(CreateDataComponent<TdcRemesasCobros>(nullptr, conn.get()));
     ASSERT_TRUE(remesas->SelectByPK(Variant(QStringLiteral("7"))));
     EXPECT_EQ(remesas->FieldByName(QStringLiteral("Estado"))->DisplayText(), QStringLiteral("Procesada"));
+    conn.reset();
+    Session() = saved;
+}
+
+// A database of version 52 with a desk and a registered movement: the desk
+// gains its warehouse and free fields, the movement its count, limit,
+// balance and analytic centre, and the operations and counts tables come.
+TEST(PortfolioUpgrade, CashDesksAndMovementsOfVersion52KeepTheirRows)
+{
+    const TkxSession saved = Session();
+    TkxTestDatabase db;
+    std::unique_ptr<TkxConnection> conn = BaseAnterior(db, 52, {"Cajas", "CajasMovimientos"});
+    const auto exec = [&](const char* sql) { conn->ExecuteDirect(QString::fromUtf8(sql)); };
+    exec("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Uno')");
+    exec("INSERT INTO Cajas (Empresa, Codigo, Descripcion, Contabilizar, CajonActivo, CuentaCaja, CuentaDiferencias) "
+         "VALUES (1, 'CENTRAL', 'CAJA CENTRAL', 1, 0, '57000001', '57000001')");
+    exec("INSERT INTO CajasMovimientos (Empresa, Numero, TipoMovimiento, Caja, Estado, TipoOperacion, Documento) "
+         "VALUES (1, '000000001', 0, 'CENTRAL', 1, 0, 'A-15')");
+
+    KxUpgradeTestDatabase(db);
+
+    const auto rows = [&](const char* sql) { return KxQueryRows(*conn, QString::fromUtf8(sql), true); };
+    EXPECT_EQ(rows("SELECT Codigo, Descripcion, CuentaCaja, Almacen, LibreTexto1, LibreNumerico1 FROM Cajas"),
+              QStringList{"CENTRAL|CAJA CENTRAL|57000001|<null>|<null>|0"});
+    EXPECT_EQ(rows("SELECT Numero, Estado, Documento, NumeroCierre, ImporteMaximo, SaldoArqueo, CentroContable "
+                   "FROM CajasMovimientos"),
+              QStringList{"000000001|1|A-15|<null>|0|0|<null>"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CajasOperaciones"), QStringList{"0"});
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CajasMovimientosCierre"), QStringList{"0"});
+    std::unique_ptr<TdcCajasOperaciones> operaciones(CreateDataComponent<TdcCajasOperaciones>(nullptr, conn.get()));
+    operaciones->AddDefaults(1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM CajasOperaciones"), QStringList{"6"});
     conn.reset();
     Session() = saved;
 }

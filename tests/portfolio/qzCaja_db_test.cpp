@@ -3,7 +3,9 @@
 // collected at a desk (the movement, its document and money rows, the
 // receivable settled or lowered, the amount check).
 #include "portfolio/dmCajas.h"
+#include "portfolio/portfolioLibrary.h"
 #include "portfolio/portfolioSchema.h"
+#include "portfolioLookups.h"
 #include "portfolio/qzCaja.h"
 
 #include "framework/data/kxDB.h"
@@ -153,7 +155,7 @@ TEST_F(Cajas, CashBeyondTheTotalIsChangeAndTheBillIsCollected)
               QStringList{"000000001|0|TIENDA|1|57000002|COBRO|Bar Pepe|43000009|0|A-15|C1|V2"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Linea, TipoMovimiento, TipoDocumento, Efecto, Documento, Cuenta, "
                                   "Nombre, ImportePdte, ImporteALiquidar, Serie FROM CajasMovimientosDocumentos")),
-              QStringList{"000000001|10000|0|2|7|A-15|43000009|Bar Pepe|100|100|1"});
+              QStringList{"000000001|10000|0|1|7|A-15|43000009|Bar Pepe|100|100|1"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, FormaPago, Importe, Cuenta, TipoOperacion FROM CajasMovimientosFormasPago")),
               QStringList{"000000001|EFECTIVO|100|57000002|0"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, Estado, ImportePdte, MedioCobroPago, FechaCobroPago, "
@@ -223,6 +225,118 @@ TEST_F(Cajas, ADeskTotalThatIsNotWhatTheBillOwesWritesNothing)
         EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla))), QStringList{"0"}) << tabla;
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, ImportePdte, MedioCobroPago FROM Efectos")),
               QStringList{"0|100|<null>"});
+}
+
+TEST_F(Cajas, ANewCompanyGetsItsDeskAndSixOperationsInOrder)
+{
+    TdcCajas(nullptr, conn.get()).AddDefaults(1);
+    TdcCajasOperaciones(nullptr, conn.get()).AddDefaults(1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Descripcion, Contabilizar, CuentaCaja, CuentaDiferencias FROM Cajas")),
+              QStringList{"CENTRAL|CAJA CENTRAL|1|57000001|57000001"});
+    // Posted one at a time in the listed order: the creation stamps follow it.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Descripcion, Cuenta, Operacion, Operador FROM CajasOperaciones "
+                                  "ORDER BY FechaCreacion, Codigo")),
+              (QStringList{"AJUSTE|AJUSTE FORMA DE PAGO|<null>|0|3", "CORREOS|GASTOS POR CORREOS|62908000|1|3",
+                           "GASOLINA|GASTOS POR GASOLINA|62910050|1|3", "MENSAJERIA|GASTOS MENSAJERIA|62910020|1|3",
+                           "TRASPASO A|TRASPASO A CAJA CENTRAL|57000001|1|3", "VARIOS|VARIOS|62910000|1|3"}));
+    EXPECT_THROW(TdcCajasOperaciones(nullptr, conn.get()).AddDefaults(1), EDBEngineError);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM CajasOperaciones")), QStringList{"6"});
+}
+
+TEST_F(Cajas, TheProposedDeskIsTheOnlyOneOrTheOnlyOneWithUsers)
+{
+    struct TCaso {
+        QStringList cajas;
+        QStringList usuarios; // desk of each CajasUsuarios row
+        const char* propuesta;
+    };
+    const TCaso casos[] = {
+        {{"CENTRAL"}, {}, "CENTRAL"},
+        {{"CENTRAL"}, {"CENTRAL", "CENTRAL"}, "CENTRAL"},
+        {{"CENTRAL", "TIENDA"}, {"TIENDA"}, "TIENDA"},
+        {{"CENTRAL", "TIENDA"}, {}, ""},
+        {{"CENTRAL", "TIENDA"}, {"TIENDA", "CENTRAL"}, ""},
+        {{}, {}, ""},
+    };
+    TqzCajaParaUsuario propuesta(nullptr, conn.get());
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.cajas.join(u',').toStdString() + " / " + c.usuarios.join(u',').toStdString());
+        Exec(QStringLiteral("DELETE FROM Cajas"));
+        Exec(QStringLiteral("DELETE FROM CajasUsuarios"));
+        // Another company's desk counts for nothing.
+        Exec(QStringLiteral("INSERT INTO Cajas (Empresa, Codigo, Contabilizar, CajonActivo) VALUES (2, 'OTRA', 1, 0)"));
+        for (const QString& caja : c.cajas)
+            Exec(QStringLiteral("INSERT INTO Cajas (Empresa, Codigo, Contabilizar, CajonActivo) VALUES (1, '%1', 1, 0)").arg(caja));
+        int usuario = 1;
+        for (const QString& caja : c.usuarios)
+            Exec(QStringLiteral("INSERT INTO CajasUsuarios (Empresa, Caja, Usuario) VALUES (1, '%1', %2)").arg(caja).arg(usuario++));
+        QString caja = QStringLiteral("ANTES");
+        propuesta.Execute(1, caja);
+        EXPECT_EQ(caja, QString::fromLatin1(c.propuesta));
+    }
+}
+
+TEST_F(Cajas, TheTotalsOfAMovementAndTheCountsOfADesk)
+{
+    Exec(QStringLiteral("INSERT INTO CajasMovimientosDocumentos (Empresa, Numero, Linea, ImporteALiquidar) VALUES "
+                        "(1, '000000001', 10000, 100.25), (1, '000000001', 20000, 20.5), (1, '000000002', 10000, 7), "
+                        "(2, '000000001', 10000, 1000)"));
+    Exec(QStringLiteral("INSERT INTO CajasMovimientosFormasPago (Empresa, Numero, FormaPago, Importe, Cuenta) VALUES "
+                        "(1, '000000001', 'EFECTIVO', 80, '57000001'), (1, '000000001', 'TARJETA', 40.75, '57201001'), "
+                        "(1, '000000001', 'CREDITO', 50, 'CREDITO'), (2, '000000001', 'EFECTIVO', 9, NULL)"));
+    TqzGetTotalesDocumentosALiquidar documentos(nullptr, conn.get());
+    TqzGetTotalesFormasPago formas(nullptr, conn.get());
+    EXPECT_EQ(documentos.Execute(1, QStringLiteral("000000001")), M("120.75"));
+    EXPECT_EQ(documentos.Execute(1, QStringLiteral("000000003")), Money());
+    EXPECT_EQ(documentos.Execute(1, QStringLiteral(" ")), Money());
+    EXPECT_EQ(formas.Execute(1, QStringLiteral("000000001")), M("120.75"));
+    EXPECT_EQ(formas.Execute(2, QStringLiteral("000000001")), M("9"));
+
+    // The desk's code comes in bound: a quote in it is only a character.
+    Exec(QStringLiteral("INSERT INTO CajasMovimientosCierre (Empresa, Numero, Caja, Estado) VALUES "
+                        "(1, 'A1', 'CENTRAL', 1), (1, 'A2', 'CENTRAL', 0), (1, 'A3', 'TIENDA', 0), (2, 'A4', 'BARRA', 1)"));
+    TqzHayArqueosRegistrados registrados(nullptr, conn.get());
+    TqzHayArqueosSinRegistrar abiertos(nullptr, conn.get());
+    EXPECT_TRUE(registrados.Execute(1, QStringLiteral("CENTRAL")));
+    EXPECT_FALSE(registrados.Execute(1, QStringLiteral("TIENDA")));
+    EXPECT_FALSE(registrados.Execute(1, QStringLiteral("BARRA")));
+    EXPECT_FALSE(registrados.Execute(1, QStringLiteral("X' OR '1'='1")));
+    EXPECT_FALSE(registrados.Execute(1, QString()));
+    QString numero;
+    EXPECT_TRUE(abiertos.Execute(1, QStringLiteral("CENTRAL"), numero));
+    EXPECT_EQ(numero, QStringLiteral("A2"));
+    // The count being worked on is not another one.
+    EXPECT_FALSE(abiertos.Execute(1, QStringLiteral("CENTRAL"), numero));
+    numero.clear();
+    EXPECT_FALSE(abiertos.Execute(2, QStringLiteral("BARRA"), numero));
+    EXPECT_FALSE(abiertos.Execute(1, QStringLiteral(" "), numero));
+}
+
+// The desks' lists: by code, the payment methods by kind then code, and
+// without credit the list the money rows offer.
+TEST_F(Cajas, TheDesksListsAndTheMethodsWithoutCredit)
+{
+    Caja();
+    TdcCajas(nullptr, conn.get()).AddDefaults(1);
+    TdcCajasOperaciones(nullptr, conn.get()).AddDefaults(1);
+    Library().Register();
+    const struct {
+        const char* list;
+        const char* window;
+        QStringList codes;
+    } cases[] = {
+        {"TluCajas", "TqzCX002", {"CENTRAL", "TIENDA"}},
+        {"TluCajasFormasPago", "TqzCX004", {"EFECTIVO", "TARJETA", "CHEQUE", "CREDITO"}},
+        {"TluCajasFormasPagoNoCredito", "TqzCX004", {"EFECTIVO", "TARJETA", "CHEQUE"}},
+        {"TluCajasOperaciones", "TqzCX005", {"AJUSTE", "CORREOS", "GASOLINA", "MENSAJERIA", "TRASPASO A", "VARIOS"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        std::unique_ptr<TkxLookUpList> list = KxPortfolioLookup(*conn, c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->ModuleName(), QString::fromLatin1(c.window));
+        EXPECT_EQ(KxLookupCodes(*list), c.codes);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxSession.h"
+#include "framework/reports/ui/kxDesignReportText.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "sales/dmClientes.h"
 
@@ -29,33 +30,6 @@ protected:
 
 // A text of the design at (left, top), width and height in the design's
 // units.
-QString Label(const char* name, int left, int top, int width, const QString& caption, int height = 18)
-{
-    QString c = caption;
-    c.replace(u'\'', QStringLiteral("''"));
-    return QStringLiteral("      object %1: TkxQRLabel\r\n        Left = %2\r\n        Top = %3\r\n        Width = %4\r\n"
-                          "        Height = %5\r\n        Caption = '%6'\r\n      end\r\n")
-        .arg(QString::fromLatin1(name))
-        .arg(left)
-        .arg(top)
-        .arg(width)
-        .arg(height)
-        .arg(c);
-}
-
-QString Data(const char* name, int left, int top, int width, const char* dataSet, const char* field, int height = 18)
-{
-    return QStringLiteral("      object %1: TkxQRDBText\r\n        Left = %2\r\n        Top = %3\r\n        Width = %4\r\n"
-                          "        Height = %5\r\n        WordWrap = True\r\n        DataSet = %6\r\n        DataField = '%7'\r\n"
-                          "        DataSetName = '%6'\r\n      end\r\n")
-        .arg(QString::fromLatin1(name))
-        .arg(left)
-        .arg(top)
-        .arg(width)
-        .arg(height)
-        .arg(QString::fromLatin1(dataSet), QString::fromLatin1(field));
-}
-
 } // namespace
 
 QString DisenoMandatoSEPA(bool b2b)
@@ -66,24 +40,24 @@ QString DisenoMandatoSEPA(bool b2b)
                                   "    Page.PaperSize = A4\r\n    Page.LeftMargin = 15\r\n    Page.TopMargin = 15\r\n"
                                   "    Page.RightMargin = 15\r\n    Page.BottomMargin = 15\r\n"
                                   "    object Detalle: TkxQRBand\r\n      Height = 700\r\n      BandType = rbDetail\r\n");
-    text += Label("qrTitulo", 8, 4, 600,
+    text += KxDesignLabel("qrTitulo", 8, 4, 600,
                   b2b ? QStringLiteral("Orden de domiciliación de adeudo directo SEPA B2B")
                       : QStringLiteral("Orden de domiciliación de adeudo directo SEPA"));
-    text += Label("qrReferenciaT", 8, 40, 200, QStringLiteral("Referencia de la orden de domiciliación:"));
-    text += Data("qrReferencia", 260, 40, 300, "dcClientesCtaPago", "SEPA_ReferenciaMandato");
-    text += Label("qrPresentadorT", 8, 64, 200, QStringLiteral("Identificador del acreedor:"));
-    text += Data("qrPresentador", 260, 64, 300, "Direcciones", "IDPresentador");
-    text += Label("qrDeudorT", 8, 130, 200, QStringLiteral("Nombre y dirección del deudor:"));
-    text += Data("qrDeudor", 260, 130, 340, "Direcciones", "DireccionFiscal", 90);
-    text += Label("qrBICT", 8, 230, 200, QStringLiteral("Swift BIC:"));
-    text += Data("qrBIC", 260, 230, 300, "dcClientesCtaPago", "Swift");
-    text += Label("qrIBANT", 8, 254, 200, QStringLiteral("Número de cuenta - IBAN:"));
-    text += Data("qrIBAN", 260, 254, 340, "dcClientesCtaPago", "NumeroCuenta");
-    text += Label("qrTipoPagoT", 8, 278, 200, QStringLiteral("Tipo de pago:"));
-    text += Data("qrTipoPago", 260, 278, 300, "dcClientesCtaPago", "SEPA_TipoPago");
-    text += Label("qrFirmaT", 8, 320, 200, QStringLiteral("Fecha - Localidad:"));
-    text += Data("qrFirma", 260, 320, 300, "dcClientesCtaPago", "SEPA_FechaFirmaMandato");
-    text += Label("qrFirmaDeudor", 8, 380, 400, QStringLiteral("Firma del deudor:"));
+    text += KxDesignLabel("qrReferenciaT", 8, 40, 200, QStringLiteral("Referencia de la orden de domiciliación:"));
+    text += KxDesignDBText("qrReferencia", 260, 40, 300, "dcClientesCtaPago", "SEPA_ReferenciaMandato");
+    text += KxDesignLabel("qrPresentadorT", 8, 64, 200, QStringLiteral("Identificador del acreedor:"));
+    text += KxDesignDBText("qrPresentador", 260, 64, 300, "Direcciones", "IDPresentador");
+    text += KxDesignLabel("qrDeudorT", 8, 130, 200, QStringLiteral("Nombre y dirección del deudor:"));
+    text += KxDesignDBText("qrDeudor", 260, 130, 340, "Direcciones", "DireccionFiscal", 90);
+    text += KxDesignLabel("qrBICT", 8, 230, 200, QStringLiteral("Swift BIC:"));
+    text += KxDesignDBText("qrBIC", 260, 230, 300, "dcClientesCtaPago", "Swift");
+    text += KxDesignLabel("qrIBANT", 8, 254, 200, QStringLiteral("Número de cuenta - IBAN:"));
+    text += KxDesignDBText("qrIBAN", 260, 254, 340, "dcClientesCtaPago", "NumeroCuenta");
+    text += KxDesignLabel("qrTipoPagoT", 8, 278, 200, QStringLiteral("Tipo de pago:"));
+    text += KxDesignDBText("qrTipoPago", 260, 278, 300, "dcClientesCtaPago", "SEPA_TipoPago");
+    text += KxDesignLabel("qrFirmaT", 8, 320, 200, QStringLiteral("Fecha - Localidad:"));
+    text += KxDesignDBText("qrFirma", 260, 320, 300, "dcClientesCtaPago", "SEPA_FechaFirmaMandato");
+    text += KxDesignLabel("qrFirmaDeudor", 8, 380, 400, QStringLiteral("Firma del deudor:"));
     text += QStringLiteral("    end\r\n  end\r\n  object dcClientesCtaPago: TkxDesignDataSet\r\n  end\r\n"
                            "  object dcClientes: TkxDesignDataSet\r\n  end\r\n  object Direcciones: TkxDesignDataSet\r\n  end\r\nend\r\n");
     return text;

@@ -30,6 +30,12 @@
 #include "treasury/ui/qzCA428.h"
 #include "treasury/ui/qzCA625.h"
 #include "treasury/ui/qzCA625D.h"
+#include "treasury/ui/qrEdicionRecibos.h"
+#include "treasury/ui/qzCX002.h"
+#include "treasury/ui/qzCX010.h"
+#include "treasury/ui/qzCX010D.h"
+#include "treasury/ui/qzCX015.h"
+#include "treasury/ui/qzCX030.h"
 
 #include <QTimer>
 
@@ -118,6 +124,20 @@ void Register()
     // The financial plan and its periodic items.
     RegisterModuleClass<TqzCA428>();
     RegisterModuleClass<TqzCA428P>();
+    // The cash desks: their tables, the count, and the movements by hand
+    // with their docked lists.
+    RegisterModuleClass<TqzCX002>();
+    RegisterModuleClass<TqzCX004>();
+    RegisterModuleClass<TqzCX005>();
+    RegisterModuleClass<TqzCX030>();
+    RegisterModuleClass<TqzCX011>();
+    RegisterModuleClass<TqzCX012>();
+    RegisterModuleClass<TqzCX010D>();
+    RegisterModuleClass<TqzCX010E>();
+    RegisterModuleClass<TqzCX015>();
+    // The receipts of bills to collect, chosen or of one remittance.
+    RegisterModuleClass<TqzCA621>();
+    RegisterModuleClass<TqzCA630C>();
 }
 
 } // namespace

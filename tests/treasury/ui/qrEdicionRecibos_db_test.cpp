@@ -1,0 +1,128 @@
+// The receipts of bills to collect printed into a PDF and read back with
+// pdftotext, once per backend: the amount pending in words ("ciento
+// veinticinco con cincuenta" for 125,50), the debtor's address from the
+// customer of the bill's account, a copy per receipt as asked (1 to 100,
+// else 1), only a bill pending printing becoming "Impreso", a bill of a
+// remittance printed through "Remesas Impimir Recibos", and the design of
+// the format's document kind 4 used when the format has one.
+#include "framework/data/kxClass.h"
+#include "framework/data/kxProcess.h"
+#include "framework/reports/kxReportsSchema.h"
+#include "framework/reports/ui/kxQRPrinter.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "masters/mastersSchema.h"
+#include "portfolio/portfolioSchema.h"
+#include "sales/salesSchema.h"
+#include "support/kxTestCertificate.h"
+#include "support/ui/kxTestMainWindow.h"
+#include "support/ui/kxTestShots.h"
+#include "treasury/ui/qrEdicionRecibos.h"
+#include "treasury/ui/treasuryUiLibrary.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+class Recibos : public TkxMainWindowTest {
+protected:
+    QList<TkxTableDecl> TestTables() const override
+    {
+        return masters::MastersTables() + portfolio::PortfolioTables() + sales::SalesTables() + FrameworkReportsTables();
+    }
+    TkxLibraryList Libraries() const override { return {&FrameworkWindowsLibrary(), &treasury::UiLibrary()}; }
+    void SetUp() override
+    {
+        TkxMainWindowTest::SetUp();
+        saved = QueryPageReportHooks();
+        Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, NombreFiscal, CuentaContable, DirFiscal1, CPostal, Poblacion) "
+                            "VALUES (1, 1, 'Bar Pepe', 'José Pérez S.L.', '43000001', 'Calle Mayor 1', '46001', 'Valencia')"));
+        // 1 pending printing, 2 remitted (Estado 2) in remittance R7, 3 a payable.
+        for (const auto& [numero, cartera, estado, importe, remesa] :
+             {std::tuple{1, 0, 0, "125.5", "NULL"}, std::tuple{2, 0, 2, "80", "'R7'"}, std::tuple{3, 1, 0, "9", "NULL"}})
+            Exec(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Cartera, Cuenta, Nombre, Documento, NumeroVto, ImporteInicial, "
+                                "ImportePdte, Estado, Cancelado, Remesa) VALUES (1, %1, %2, '43000001', 'Bar Pepe', 'F-%1', 1, %4, %4, "
+                                "%3, 0, %5)")
+                     .arg(numero)
+                     .arg(cartera)
+                     .arg(estado)
+                     .arg(QString::fromLatin1(importe), QString::fromLatin1(remesa)));
+    }
+    void TearDown() override
+    {
+        QueryPageReportHooks() = saved;
+        TkxMainWindowTest::TearDown();
+    }
+    // The window's print into a PDF: its text.
+    QString Imprimir(treasury::TqzCA621* w, int copias)
+    {
+        const QString pdf = dir.filePath(QStringLiteral("recibos.pdf"));
+        QFile::remove(pdf);
+        w->report->Options.FindByName(QStringLiteral("Copias"))->SetValue(Variant(copias));
+        QueryPageReportHooks().PrintPages = [&](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
+        w->AskPrinter = false;
+        w->StartRun(0);
+        QApplication::processEvents();
+        if (!QFileInfo::exists(pdf)) return QString();
+        return KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+    }
+    TkxQueryPageReportHooks saved;
+    QTemporaryDir dir;
+};
+
+TEST_F(Recibos, TheReceiptsOfTheChosenBillsWithTheAmountInWords)
+{
+    struct Caso {
+        int copias, recibos;
+    } casos[] = {{1, 2}, {2, 4}, {0, 2}, {101, 2}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.copias);
+        Exec(QStringLiteral("UPDATE Efectos SET Estado = 0 WHERE Numero = 1"));
+        auto* w = Open<treasury::TqzCA621>(QStringLiteral("TqzCA621"));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Title(), QStringLiteral("Impimir Recibos"));
+        const QString texto = Imprimir(w, c.copias);
+        EXPECT_EQ(texto.count(QStringLiteral("RECIBO")), c.recibos) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("ciento veinticinco con cincuenta"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("ochenta"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Calle Mayor 1"))) << texto.toStdString();
+        // The first page as a picture, to be looked at.
+        if (c.copias == 1)
+            KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), QStringLiteral("-f"),
+                                                    QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"),
+                                                    dir.filePath(QStringLiteral("recibos.pdf")),
+                                                    KxTestFilePath(QStringLiteral("ca621_recibo")).remove(QStringLiteral(".png"))});
+        // The payable prints no receipt.
+        EXPECT_FALSE(texto.contains(QStringLiteral("F-3"))) << texto.toStdString();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Estado FROM Efectos ORDER BY Numero")),
+                  (QStringList{QStringLiteral("1|1"), QStringLiteral("2|2"), QStringLiteral("3|0")}));
+        w->close();
+        FlushDeletes();
+    }
+}
+
+TEST_F(Recibos, ARemittancesReceiptsAndTheFormatsOwnDesign)
+{
+    Exec(QStringLiteral("INSERT INTO FormatosDocumentosCab (Codigo, Descripcion) VALUES ('Estandard', 'Estandard')"));
+    QString propio = treasury::DisenoRecibo();
+    propio.replace(QStringLiteral("'RECIBO'"), QStringLiteral("'RECIBI'"));
+    Exec(QStringLiteral("INSERT INTO FormatosDocumentosLin (Formato, TipoDoc, Objeto) VALUES ('Estandard', 4, '%1')")
+             .arg(propio.replace(u'\'', QStringLiteral("''"))));
+    auto* w = dynamic_cast<treasury::TqzCA630C*>(CreateModule(QStringLiteral("TqzCA630C")));
+    ASSERT_NE(w, nullptr);
+    w->Remesa = QStringLiteral("R7");
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Title(), QStringLiteral("Remesas Impimir Recibos"));
+    const QString texto = Imprimir(w, 1);
+    EXPECT_EQ(texto.count(QStringLiteral("RECIBI")), 1) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("F-2"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("F-1"))) << texto.toStdString();
+    w->close();
+    FlushDeletes();
+}
+
+} // namespace
