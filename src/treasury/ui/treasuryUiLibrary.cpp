@@ -10,6 +10,9 @@
 #include "treasury/treasuryLibrary.h"
 #include "treasury/ui/qzCA001.h"
 #include "treasury/ui/qzCA003.h"
+#include "treasury/ui/qzCA340.h"
+#include "treasury/ui/qzCA340A.h"
+#include "treasury/ui/qzCA340D.h"
 #include "treasury/ui/qzCA003M.h"
 #include "treasury/ui/qzCA005.h"
 #include "treasury/ui/qzCA400Base.h"
@@ -89,6 +92,11 @@ void Register()
     RegisterModuleClass<TqzCA644P>();
     // The receivables portfolio listed.
     RegisterModuleClass<TqzCA620>();
+    // The payment remittances, their bill selection and dialogs.
+    RegisterModuleClass<TqzCA340>();
+    RegisterModuleClass<TqzCA340A>();
+    RegisterModuleClass<TqzCA340C>();
+    RegisterModuleClass<TqzCA340D>();
 }
 
 } // namespace
