@@ -43,7 +43,9 @@ protected:
         AddIntegerField(QStringLiteral("Dias"))->SetDisplayLabel(QStringLiteral("Dias para Vto."));
         AddDateTimeField(QStringLiteral("FechaFra"))->SetDisplayLabel(QStringLiteral("Fecha Fra."));
         AddDateTimeField(QStringLiteral("FechaVto"))->SetDisplayLabel(QStringLiteral("Fecha Vto."));
-        AddBCDField(QStringLiteral("ImportePdte"))->SetDisplayLabel(QStringLiteral("Importe Pdte."));
+        TField* importe = AddBCDField(QStringLiteral("ImportePdte"));
+        importe->SetDisplayLabel(QStringLiteral("Importe Pdte."));
+        importe->SetDisplayFormat(QStringLiteral("#,##0.00"));
         AddStringField(QStringLiteral("Cancelado"), 2)->SetDisplayLabel(QStringLiteral("Cancelado"));
         AddStringField(QStringLiteral("Comentario"), 60)->SetDisplayLabel(QStringLiteral("Comentario"));
     }
@@ -54,7 +56,12 @@ public:
     using TkxMemoryDataComponent::TkxMemoryDataComponent;
 
 protected:
-    void DefineFields() override { AddBCDField(QStringLiteral("TotalRemesa"))->SetDisplayLabel(QStringLiteral("Total Remesa")); }
+    void DefineFields() override
+    {
+        TField* total = AddBCDField(QStringLiteral("TotalRemesa"));
+        total->SetDisplayLabel(QStringLiteral("Total Remesa"));
+        total->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    }
 };
 
 const QString kSqlLineasCA340 = QStringLiteral(
@@ -108,6 +115,7 @@ void TqzCA340::mfOnCreate()
     ds->OnNewRecord = [prev = ds->OnNewRecord](TDataSet* d) {
         if (prev) prev(d);
         d->FieldByName(QStringLiteral("Serie"))->SetAsInteger(1);
+        d->FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
     };
     ds->BeforePost = [this, prev = ds->BeforePost](TDataSet* d) {
         if (d->State() == TDataSetState::Insert && d->FieldByName(QStringLiteral("Numero"))->AsString().trimmed().isEmpty()) {
@@ -197,7 +205,10 @@ void TqzCA340::OpenData()
 
 void TqzCA340::DataReloaded()
 {
-    dcRemesas->Refresh();
+    // The remittance shown read again (the window may have started on none).
+    const QString numero = Numero();
+    if (numero.isEmpty()) dcRemesas->Refresh();
+    else dcRemesas->SelectByPK(Variant(numero));
     Recargar();
 }
 

@@ -31,7 +31,7 @@ void TqzCA340D::mfOnCreate()
     TkxModuleOptionsForm::mfOnCreate();
     SetButtonsMode(1);
     SetTitle(QStringLiteral("Contabilizar Pagos"));
-    resize(380, 130);
+    resize(420, 160);
     OptionSheet->Add(QStringLiteral("Fecha Asiento"), kCa340FechaAsiento, ntDate);
 }
 

@@ -29,8 +29,8 @@ QString DisenoCA340(const QString& clase, TDataSet* remesas, TDataSet* lineas, T
     disenos::PanelFilas(t, QStringLiteral("PanelTotal"), QStringLiteral("alBottom"), 1000, 36, variables,
                         FilasDiseno(variables, {{{"TotalRemesa", 120}}}), QStringLiteral("Var"), orden);
     disenos::PanelRejilla(t, alto, 1000, 560 - alto - 36, orden++,
-                          QStringLiteral("Documento;NumeroVto;TipoEfecto;Cuenta;Nombre;CCC;Dias;FechaFra;FechaVto;"
-                                         "ImportePdte;Cancelado;Comentario"),
+                          QStringLiteral("Documento;NumeroVto;FechaVto;Dias;ImportePdte;Cuenta;Nombre;CCC;TipoEfecto;"
+                                         "FechaFra;Cancelado;Comentario"),
                           lineas);
     t.Fin();
     return t.Texto();
