@@ -16,6 +16,8 @@
 #include "treasury/ui/qzCA340A.h"
 #include "treasury/ui/qzCA340D.h"
 #include "treasury/ui/qzCA340Diseno.h"
+#include "treasury/ui/qrCheques.h"
+#include "framework/data/kxClass.h"
 
 #include <QMenu>
 
@@ -340,7 +342,16 @@ void TqzCA340::ImprimirLista()
 
 void TqzCA340::ImprimirCheques()
 {
-    if (Estado() > 0) ShowModuleModalWithKey(QStringLiteral("TqzCA340E"), Variant(Numero()), this);
+    if (Estado() == 0) return;
+    auto* w = dynamic_cast<TqzCA340E*>(CreateModule(QStringLiteral("TqzCA340E"), this));
+    if (!w) return;
+    struct TLiberar {
+        TqzCA340E* w;
+        ~TLiberar() { FreeModule(w); }
+    } liberar{w};
+    w->GetFieldFilters().Add(QStringLiteral("Efectos"), QStringLiteral("Remesa"), Numero());
+    w->GetFieldFilters().Add(QStringLiteral("Efectos"), QStringLiteral("Cartera"), QStringLiteral("1"));
+    w->ShowModuleModal();
 }
 
 void TqzCA340::GenerarArchivoBancario()

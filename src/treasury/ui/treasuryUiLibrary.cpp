@@ -13,6 +13,7 @@
 #include "treasury/ui/qzCA340.h"
 #include "treasury/ui/qzCA340A.h"
 #include "treasury/ui/qzCA340D.h"
+#include "treasury/ui/qrCheques.h"
 #include "treasury/ui/qzCA003M.h"
 #include "treasury/ui/qzCA005.h"
 #include "treasury/ui/qzCA400Base.h"
@@ -97,6 +98,7 @@ void Register()
     RegisterModuleClass<TqzCA340A>();
     RegisterModuleClass<TqzCA340C>();
     RegisterModuleClass<TqzCA340D>();
+    RegisterModuleClass<TqzCA340E>();
 }
 
 } // namespace

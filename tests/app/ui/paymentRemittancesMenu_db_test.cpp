@@ -15,16 +15,21 @@
 #include "app/ui/menuWalkTestSupport.h"
 #include "accounting/ui/qzZEV521.h"
 #include "framework/data/kxModulesXML.h"
+#include "framework/reports/ui/kxPDFOptions.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
+#include "support/kxTestCertificate.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "support/ui/kxTestShots.h"
 #include "treasury/ui/qzCA340.h"
 #include "treasury/ui/qzCA340A.h"
 #include "treasury/ui/qzCA340D.h"
+#include "treasury/ui/qrCheques.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace app;
@@ -37,6 +42,26 @@ std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
 class PaymentRemittancesMenu : public KxDatedMenuWalk {
 protected:
     PaymentRemittancesMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+    void SetUp() override
+    {
+        KxDatedMenuWalk::SetUp();
+        savedHooks = QueryPageReportHooks();
+        // The file the user names in the save dialog of a PDF; nothing opens
+        // it afterwards.
+        QueryPageReportHooks().AskPDFFileName = [this](QString& file) {
+            file = pdf;
+            return true;
+        };
+        QueryPageReportHooks().OpenFile = [](const QString&) {};
+    }
+    void TearDown() override
+    {
+        QueryPageReportHooks() = savedHooks;
+        KxDatedMenuWalk::TearDown();
+    }
+    TkxQueryPageReportHooks savedHooks;
+    QTemporaryDir salidaPdf;
+    QString pdf = salidaPdf.filePath(QStringLiteral("cheques.pdf"));
 
     // The year, the suppliers' and the bank's accounts, supplier 1, bank 1
     // with its IBAN, BIC and suffix, the company's identifier and address;
@@ -195,6 +220,85 @@ TEST_F(PaymentRemittancesMenu, ATransferRemittanceIsMadeProcessedPostedAndSteppe
                                 "|1||0|<null>|3|<null>|0|<null>|1|<null>");
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab WHERE Empresa = %1").arg(e)), QStringList{QStringLiteral("0")});
     EXPECT_EQ(Muestra(w, QStringLiteral("Estado")), QStringLiteral("Borrador"));
+    CerrarVentana(form.get(), w);
+}
+
+// A cheque remittance: made and filled as a transfer one, processed with no
+// bank file (its bills paid by cheque), posted, and its cheques printed to
+// a PDF with "Copias" 150 (one copy each, as any number out of 1..100
+// gives); pdftotext reads the cheques back, pdftoppm draws the first page.
+TEST_F(PaymentRemittancesMenu, AChequeRemittanceIsProcessedAndItsChequesPrinted)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+    auto* w = dynamic_cast<treasury::TqzCA340*>(
+        Menu(form.get(), QStringLiteral("Cartera"), QStringLiteral("Pagos"), QStringLiteral("Transferencias / Cheques")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    Tecla(Qt::Key_F6);
+    Escribir(w, QStringLiteral("Banco"), QStringLiteral("1"));
+    Tecla(Qt::Key_G, Qt::ControlModifier);
+    KxWhenShown<treasury::TqzCA340A>(form.get(), [](treasury::TqzCA340A* a) {
+        Clic(Boton(a, QStringLiteral("Siguiente >")));
+        Clic(Boton(a, QStringLiteral("Todo")));
+        Clic(Boton(a, QStringLiteral("Siguiente >")));
+        Clic(Boton(a, QStringLiteral("Finalizar")));
+    });
+    MenuVentana(w, QStringLiteral("Añadir Efectos..."));
+    bool carpetaPedida = false;
+    KxWhenShown<treasury::TqzCA340C>(form.get(), [&carpetaPedida](treasury::TqzCA340C* c) {
+        carpetaPedida = true;
+        Clic(Boton(c, QStringLiteral("Cancelar")));
+    });
+    KxWhenShown<treasury::TqzCA340D>(form.get(), [](treasury::TqzCA340D* d) { Aceptar(d); });
+    ActivarVentana(form.get(), w);
+    Tecla(Qt::Key_F9);
+    QWidget* a = nullptr;
+    Esperar([&] { return (a = Activa(form.get())) && dynamic_cast<accounting::TqzZEV521*>(a); });
+    ASSERT_NE(dynamic_cast<accounting::TqzZEV521*>(a), nullptr) << J(messages);
+    CerrarVentana(form.get(), a);
+    EXPECT_FALSE(carpetaPedida);
+    // Paid by cheque.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Estado, MedioCobroPago FROM Efectos WHERE Empresa = %1 AND Remesa IS NOT NULL "
+                                  "ORDER BY Numero")
+                       .arg(e)),
+              (QStringList{QStringLiteral("1|3|1"), QStringLiteral("2|3|1")}));
+
+    QString titulo;
+    KxWhenShown<treasury::TqzCA340E>(form.get(), [&](treasury::TqzCA340E* v) {
+        titulo = v->Title();
+        TkxDataSheet* hoja = nullptr;
+        TkxDataSheetNode* copias = FilaTitulada(v, QStringLiteral("Copias"), &hoja);
+        ASSERT_NE(copias, nullptr);
+        EscribirFila(hoja, copias, QStringLiteral("150"));
+        // The offer to send the PDF, closed with Esc.
+        Cuando<TkxPDFOptionsEmailReport>(form.get(), [](TkxPDFOptionsEmailReport*) { return true; },
+                                         [](TkxPDFOptionsEmailReport* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        Pulsar(v, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
+        QApplication::processEvents();
+        Esperar([this] { return QFileInfo(pdf).size() > 0; });
+        QTest::keyClick(v, Qt::Key_Escape);
+    });
+    ActivarVentana(form.get(), w);
+    MenuVentana(w, QStringLiteral("Imprimir Cheques..."));
+    EXPECT_EQ(titulo, QStringLiteral("Impresión Cheques/Pagares"));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << J(messages);
+    QString texto = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+    texto.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+    // Two bills, one cheque each, with amount, beneficiary, address and bank.
+    EXPECT_EQ(texto.count(QStringLiteral("Páguese a:")), 2) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("121,00"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("60,50"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("PROVEEDOR UNO"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Calle Luna 3"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("BANCO UNO"))) << texto.toStdString();
+    const QString imagen = KxTestFilePath(QStringLiteral("ca340e_walk_cheque"));
+    EXPECT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                      QStringLiteral("-singlefile"), pdf, imagen})
+                  .Code,
+              0);
     CerrarVentana(form.get(), w);
 }
 
