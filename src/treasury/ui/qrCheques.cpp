@@ -105,14 +105,7 @@ TqrCheques::TqrCheques(QObject* owner, TkxConnection* connection) : TkxQueryPage
     Options.Add(QStringLiteral("Copias"), QStringLiteral("Copias"), ifInteger)->SetValue(Variant(1));
 }
 
-void TqrCheques::AplicarCopias()
-{
-    TkxInputField* option = Options.FindByName(QStringLiteral("Copias"));
-    int copias = option->GetValue().IsNull() ? 1 : option->GetValue().ToInt();
-    if (copias < 1 || copias > 100) copias = 1;
-    option->SetValue(Variant(copias));
-    SetCopies(copias);
-}
+void TqrCheques::AplicarCopias() { ApplyCopiesOption(QStringLiteral("Copias")); }
 
 void TqrCheques::BeforeExecute() { AplicarCopias(); }
 
