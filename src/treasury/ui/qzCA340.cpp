@@ -10,10 +10,12 @@
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxRecordNavigation.h"
 #include "framework/windows/kxUMFInc.h"
 #include "portfolio/dmEfectos.h"
 #include "treasury/pcRemesasPagos.h"
 #include "treasury/ui/qzCA340A.h"
+#include "treasury/ui/qzCA340B.h"
 #include "treasury/ui/qzCA340D.h"
 #include "treasury/ui/qzCA340Diseno.h"
 #include "treasury/ui/qrCheques.h"
@@ -147,6 +149,7 @@ void TqzCA340::mfOnCreate()
                           {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("REMESA"), Variant(Numero())}});
         if (prev) prev(d);
     };
+    GetFieldAnnex(ds->FieldByName(QStringLiteral("Numero")))->OnEditButton = [this](TkxFieldAnnex*) { Find(); };
     const auto recargar = [this](TDataSet*) { Recargar(); };
     ds->AfterScroll = recargar;
     ds->AfterCancel = recargar;
@@ -337,7 +340,24 @@ void TqzCA340::AbrirAsiento(const QString& numero)
 void TqzCA340::ImprimirLista()
 {
     PostPendingChanges();
-    if (!Numero().isEmpty()) ShowModuleModalWithKey(QStringLiteral("TqzCA340B"), Variant(Numero()), this);
+    if (Numero().isEmpty()) return;
+    auto* w = dynamic_cast<TqzCA340B*>(CreateModule(QStringLiteral("TqzCA340B"), this));
+    if (!w) return;
+    struct TLiberar {
+        TqzCA340B* w;
+        ~TLiberar() { FreeModule(w); }
+    } liberar{w};
+    w->GetFieldFilters().Add(QStringLiteral("RemesasPagos"), QStringLiteral("Numero"), Numero());
+    w->ShowModuleModal();
+}
+
+void TqzCA340::Find()
+{
+    PostPendingChanges();
+    const QString numero = PickRecordKey(QStringLiteral("TqzCA341"));
+    if (numero.isEmpty()) return;
+    dcRemesas->SelectByPK(Variant(numero));
+    Recargar();
 }
 
 void TqzCA340::ImprimirCheques()

@@ -33,6 +33,8 @@ public:
     void DataReloaded() override;
     void Navigate(int kind) override;
     void LoadUserSettings() override;
+    // "Buscar Relaciones de Pagos" as a pick; the remittance chosen shown.
+    void Find() override;
 
     void AnadirEfectos();
     void ExcluirEfecto();

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "portfolio/dmEfectos.h"

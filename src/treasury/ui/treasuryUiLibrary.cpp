@@ -12,7 +12,9 @@
 #include "treasury/ui/qzCA003.h"
 #include "treasury/ui/qzCA340.h"
 #include "treasury/ui/qzCA340A.h"
+#include "treasury/ui/qzCA340B.h"
 #include "treasury/ui/qzCA340D.h"
+#include "treasury/ui/qzCA341.h"
 #include "treasury/ui/qrCheques.h"
 #include "treasury/ui/qzCA003M.h"
 #include "treasury/ui/qzCA005.h"
@@ -99,6 +101,8 @@ void Register()
     RegisterModuleClass<TqzCA340C>();
     RegisterModuleClass<TqzCA340D>();
     RegisterModuleClass<TqzCA340E>();
+    RegisterModuleClass<TqzCA340B>();
+    RegisterModuleClass<TqzCA341>();
 }
 
 } // namespace

@@ -17,12 +17,15 @@
 #include "framework/data/kxModulesXML.h"
 #include "framework/reports/ui/kxPDFOptions.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
+#include "framework/reports/ui/ReportEngineViewer.h"
+#include "framework/reports/ui/kxReportPreview.h"
 #include "support/kxTestCertificate.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "support/ui/kxTestShots.h"
 #include "treasury/ui/qzCA340.h"
 #include "treasury/ui/qzCA340A.h"
+#include "treasury/ui/qzCA340B.h"
 #include "treasury/ui/qzCA340D.h"
 #include "treasury/ui/qrCheques.h"
 
@@ -265,6 +268,33 @@ TEST_F(PaymentRemittancesMenu, AChequeRemittanceIsProcessedAndItsChequesPrinted)
                                   "ORDER BY Numero")
                        .arg(e)),
               (QStringList{QStringLiteral("1|3|1"), QStringLiteral("2|3|1")}));
+
+    // "Imprimir Lista...": the remittance's bills to the screen.
+    QStringList lineas;
+    KxWhenShown<treasury::TqzCA340B>(form.get(), [&](treasury::TqzCA340B* l) {
+        EXPECT_EQ(l->Title(), QStringLiteral("Listado Remesa Pagos"));
+        Cuando<TkxModuleLReportPreview>(
+            form.get(), [](TkxModuleLReportPreview* p) { return p->Viewer() != nullptr; },
+            [&](TkxModuleLReportPreview* p) {
+                QAbstractItemModel* m = p->Viewer()->Model();
+                for (int r = 0; r < m->rowCount(); ++r) {
+                    QStringList celdas;
+                    for (int c = 0; c < m->columnCount(); ++c) celdas << m->index(r, c).data().toString().trimmed();
+                    if (celdas.join(u'|').contains(QStringLiteral("|P-"))) lineas << celdas.join(u'|');
+                }
+                KxSaveCheckedShot(p, KxTestFilePath(QStringLiteral("ca340b_walk_listado.png")), {QStringLiteral("P-1")});
+                QTest::keyClick(p, Qt::Key_Escape);
+            });
+        Clic(Boton(l, QStringLiteral("Visualizar")));
+        Esperar([&] { return !lineas.isEmpty(); });
+        QTest::qWait(50);
+        if (l->isVisible()) QTest::keyClick(l, Qt::Key_Escape);
+    });
+    ActivarVentana(form.get(), w);
+    MenuVentana(w, QStringLiteral("Imprimir Lista..."));
+    ASSERT_EQ(lineas.size(), 2) << J(lineas) << J(messages);
+    EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("1|P-1|PROVEEDOR UNO|21-03-2026|121,00"))) << J(lineas);
+    EXPECT_TRUE(lineas[1].startsWith(QStringLiteral("2|P-2|PROVEEDOR UNO|22-03-2026|60,50"))) << J(lineas);
 
     QString titulo;
     KxWhenShown<treasury::TqzCA340E>(form.get(), [&](treasury::TqzCA340E* v) {
