@@ -6,7 +6,10 @@
 // offered after the file was declined; the bills' and the remittance's
 // state changing together or not at all; a bill taken by another
 // remittance; the lines' supplier and account data; the delete right to
-// undo a posting. Expected rows were worked out by hand from the rules.
+// undo a posting; two programs adding overlapping bills at once, and
+// programs killed half way through processing, posting and stepping back
+// (remesas_pagos_worker). Expected rows were worked out by hand from the
+// rules.
 #include "treasuryDatabase.h"
 
 #include "framework/data/kxExceptions.h"
@@ -16,7 +19,14 @@
 #include "portfolio/kxCSBNorma34SEPA.h"
 #include "support/kxPostingChart.h"
 #include "support/kxTestQuestions.h"
+#include "support/kxTestWorkers.h"
 #include "treasury/pcRemesasPagos.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("], [")).toStdString() << ']'; }
@@ -138,6 +148,27 @@ protected:
             .join(u';');
     }
     QString Asientos() { return Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin")).join(u';'); }
+    std::unique_ptr<QProcess> Programa(const char* operacion, const char* remesa, const char* efectos, const char* parada = nullptr)
+    {
+        QStringList args{QString::fromLatin1(operacion), QString::fromLatin1(remesa), QString::fromLatin1(efectos)};
+        if (parada) args << QString::fromLatin1(parada);
+        std::unique_ptr<QProcess> p = KxStartWorkerProgram(db, QStringLiteral(KX_REMESAS_PAGOS_WORKER), args);
+        EXPECT_EQ(KxReadWorkerLine(*p).toStdString(), "ready\n") << p->readAllStandardError().constData();
+        return p;
+    }
+    static void Linea(QProcess& p)
+    {
+        p.write("go\n");
+        p.waitForBytesWritten(10000);
+    }
+    // What the remittances write, each table in key order.
+    QStringList Foto()
+    {
+        return Rows(QStringLiteral("SELECT * FROM Efectos ORDER BY Empresa, Numero")) +
+               Rows(QStringLiteral("SELECT * FROM RemesasPagos ORDER BY Empresa, Numero")) +
+               Rows(QStringLiteral("SELECT * FROM ZEVAsientosCab ORDER BY Empresa, Ejercicio, Numero")) +
+               Rows(QStringLiteral("SELECT * FROM ZEVAsientosLin ORDER BY Empresa, Ejercicio, Numero, Linea"));
+    }
 
     std::unique_ptr<treasury::TpcRemesasPagos> remesas;
     QTemporaryDir carpeta;
@@ -344,6 +375,49 @@ TEST_F(RemesasPagos, NumbersComeFromCounterSeventeen)
     EXPECT_NE(primero, segundo);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Contadores WHERE Empresa = 1 AND Codigo = 17 AND Serie = 1")),
               QStringList{QStringLiteral("1")});
+}
+
+TEST_F(RemesasPagos, TwoProgramsAddingOverlappingBillsPutEachInOneRemittance)
+{
+    Remesa(QStringLiteral("P-2"), 1);
+    std::unique_ptr<QProcess> a = Programa("anadir", "P-1", "1,2", "wait");
+    std::unique_ptr<QProcess> b = Programa("anadir", "P-2", "3,2");
+    // The first takes bills 1 and 2 and holds them uncommitted; the second
+    // takes 3 and meets 2 while the first has not committed yet.
+    Linea(*a);
+    ASSERT_EQ(KxReadWorkerLine(*a).toStdString(), "worked\n") << a->readAllStandardError().constData();
+    Linea(*b);
+    QThread::msleep(300);
+    Linea(*a);
+    EXPECT_EQ(KxReadWorkerLine(*a).toStdString(), "done 0\n") << a->readAllStandardError().constData();
+    EXPECT_EQ(KxReadWorkerLine(*b).toStdString(), "refused El efecto F-2 ya está en la Remesa: P-1\n")
+        << b->readAllStandardError().constData();
+    ASSERT_TRUE(a->waitForFinished(60000));
+    ASSERT_TRUE(b->waitForFinished(60000));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Remesa FROM Efectos ORDER BY Numero")),
+              (QStringList{QStringLiteral("1|P-1"), QStringLiteral("2|P-1"), QStringLiteral("3|<null>")}));
+}
+
+TEST_F(RemesasPagos, ProgramsKilledHalfWayLeaveTheRemittanceAsItWas)
+{
+    remesas->AnadirEfectos(QStringLiteral("P-1"), {1, 2, 3});
+    // Each step killed once inside its transaction, then run to its end.
+    for (const char* paso : {"procesar", "contabilizar", "retroceder"}) {
+        SCOPED_TRACE(paso);
+        const QStringList antes = Foto();
+        std::unique_ptr<QProcess> p = Programa(paso, "P-1", "-", "hold");
+        Linea(*p);
+        ASSERT_EQ(KxReadWorkerLine(*p).toStdString(), "held\n") << p->readAllStandardError().constData();
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(Foto(), antes);
+        std::unique_ptr<QProcess> q = Programa(paso, "P-1", "-");
+        Linea(*q);
+        EXPECT_EQ(KxReadWorkerLine(*q).left(5).toStdString(), "done ") << q->readAllStandardError().constData();
+        ASSERT_TRUE(q->waitForFinished(60000));
+    }
+    EXPECT_EQ(Header(), QStringLiteral("0|<null>|<null>"));
+    EXPECT_EQ(Asientos(), QStringLiteral("0"));
 }
 
 } // namespace
