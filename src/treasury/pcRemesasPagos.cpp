@@ -66,7 +66,7 @@ const QString kSqlLineas = QStringLiteral(
     "p.Codigo, p.NombreFiscal, p.DirFiscal1, p.DirFiscal2, p.Poblacion, p.CPostal, p.Pais, "
     "c.Cuenta, c.DirFiscal1, c.DirFiscal2, c.Poblacion, c.CPostal, c.Pais "
     "FROM Efectos e "
-    "LEFT JOIN Proveedores p ON p.Empresa = e.Empresa AND p.Codigo = e.ClienteProveedor AND e.ClienteProveedor > 0 "
+    "LEFT JOIN Proveedores p ON p.Empresa = e.Empresa AND p.Codigo = e.ClienteProveedor "
     "LEFT JOIN ZEVCuentas c ON c.Empresa = e.Empresa AND c.Cuenta = e.Cuenta "
     "WHERE e.Empresa = :EMPRESA AND e.Remesa = :REMESA AND e.Cartera = 1 ORDER BY e.FechaVto, e.Numero");
 const QString kSqlBanco = QStringLiteral(
@@ -221,7 +221,8 @@ void TpcRemesasPagos::Rellenar(const QString& numero, portfolio::TCSBNorma34SEPA
         // The supplier's addresses, else the ledger account's (which must
         // exist).
         int desde = 10;
-        if (!f[8].IsNull()) {
+        // A supplier code of 0 or less names no supplier.
+        if (!f[8].IsNull() && f[6].ToInt() > 0) {
             const QString fiscal = f[9].ToString().trimmed();
             if (!fiscal.isEmpty()) l.Nombre = fiscal;
         } else {
