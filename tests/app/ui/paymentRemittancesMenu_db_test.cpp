@@ -274,7 +274,9 @@ TEST_F(PaymentRemittancesMenu, AChequeRemittanceIsProcessedAndItsChequesPrinted)
     KxWhenShown<treasury::TqzCA340B>(form.get(), [&](treasury::TqzCA340B* l) {
         EXPECT_EQ(l->Title(), QStringLiteral("Listado Remesa Pagos"));
         Cuando<TkxModuleLReportPreview>(
-            form.get(), [](TkxModuleLReportPreview* p) { return p->Viewer() != nullptr; },
+            // Once the preview shows its lines (on a busy machine it shows
+            // before they are made).
+            form.get(), [](TkxModuleLReportPreview* p) { return p->Viewer() && p->Viewer()->Model()->rowCount() > 2; },
             [&](TkxModuleLReportPreview* p) {
                 QAbstractItemModel* m = p->Viewer()->Model();
                 for (int r = 0; r < m->rowCount(); ++r) {
@@ -286,7 +288,7 @@ TEST_F(PaymentRemittancesMenu, AChequeRemittanceIsProcessedAndItsChequesPrinted)
                 QTest::keyClick(p, Qt::Key_Escape);
             });
         Clic(Boton(l, QStringLiteral("Visualizar")));
-        Esperar([&] { return !lineas.isEmpty(); });
+        Esperar([&] { return !lineas.isEmpty(); }, 30000);
         QTest::qWait(50);
         if (l->isVisible()) QTest::keyClick(l, Qt::Key_Escape);
     });
