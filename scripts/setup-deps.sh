@@ -22,6 +22,8 @@ packages=(
   python3-openpyxl        # the report tests read their .xlsx files back
   python3-num2words       # the amounts in words are checked against it
   python3-stdnum          # the check-digit tables of the tests (CCC, IBAN, BIC, EAN, NIF) were made with it
+  libxml2-utils           # xmllint: the tests validate the SEPA files against the official schemas
+  python3-lxml            # the SEPA files are read back with XPath by the tests
   postgresql              # the server the PostgreSQL tests start
   mariadb-server          # the e-commerce link's tests start their own MariaDB server (mariadb-install-db, mariadbd)
   libmariadb-dev          # the MariaDB client of the e-commerce link (loaded on first use)

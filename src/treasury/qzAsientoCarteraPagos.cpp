@@ -41,13 +41,13 @@ void TAsientoPago::Contabilizar()
             Linea(opciones.ContableCuentaIVASoportadoCriterioCaja, u'H', iva, nombre, documento);
             Linea(opciones.ContableCuentaIVASoportadoPagoCriterioCaja, u'D', iva, nombre, documento);
         }
-        if (EsRemesa)
+        if (EsRemesa && !BancoPorEfecto)
             total += importe;
         else
             Linea(DelBanco("CuentaContable"), u'H', importe, nombre, documento);
     }
     if (EsRemesa) {
-        Linea(DelBanco("CuentaContable"), u'H', total, QStringLiteral("REMESA PAGOS"), Documento);
+        if (!BancoPorEfecto) Linea(DelBanco("CuentaContable"), u'H', total, QStringLiteral("REMESA PAGOS"), Documento);
         Publicar(0, kOrigenRemesaPagos, Documento);
     } else {
         // Single bills are posted as single collections are: from the bills'

@@ -15,6 +15,9 @@ public:
     QStringList Efectos;
     bool EsRemesa = false;
     QString Documento; // the payment run's document (EsRemesa)
+    // A payment remittance credits the bank once per bill, not once for the
+    // total (EsRemesa).
+    bool BancoPorEfecto = false;
 
     void Contabilizar();
     void Anular(int empresa, int ejercicio, int numero);

@@ -82,14 +82,7 @@ TqrClientesMandatoSEPA::TqrClientesMandatoSEPA(QObject* owner, TkxConnection* co
     Options.Add(QStringLiteral("Copias"), QStringLiteral("Copias"), ifInteger)->SetValue(Variant(1));
 }
 
-void TqrClientesMandatoSEPA::AplicarCopias()
-{
-    TkxInputField* option = Options.FindByName(QStringLiteral("Copias"));
-    int copias = option->GetValue().IsNull() ? 1 : option->GetValue().ToInt();
-    if (copias < 1 || copias > 100) copias = 1;
-    option->SetValue(Variant(copias));
-    SetCopies(copias);
-}
+void TqrClientesMandatoSEPA::AplicarCopias() { ApplyCopiesOption(QStringLiteral("Copias")); }
 
 void TqrClientesMandatoSEPA::BeforeExecute() { AplicarCopias(); }
 

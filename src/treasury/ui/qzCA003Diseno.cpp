@@ -29,13 +29,13 @@ const QList<QList<QPair<const char*, int>>> kFilasCA003 = {
 
 } // namespace
 
-QString DisenoCA003(const QString& clase, TDataSet* bancos)
+disenos::TFilas FilasDiseno(TDataSet* ds, const QList<QList<QPair<const char*, int>>>& definicion)
 {
     disenos::TFilas filas;
-    for (const auto& fila : kFilasCA003) {
+    for (const auto& fila : definicion) {
         QList<disenos::TCampoFila> campos;
         for (const auto& [nombre, ancho] : fila) {
-            const TField* f = bancos->FindField(QString::fromLatin1(nombre));
+            const TField* f = ds->FindField(QString::fromLatin1(nombre));
             if (!f) continue;
             disenos::TCampoFila c;
             c.Campo = QString::fromLatin1(nombre);
@@ -45,6 +45,12 @@ QString DisenoCA003(const QString& clase, TDataSet* bancos)
         }
         filas << campos;
     }
+    return filas;
+}
+
+QString DisenoCA003(const QString& clase, TDataSet* bancos)
+{
+    const disenos::TFilas filas = FilasDiseno(bancos, kFilasCA003);
     disenos::TTextoDiseno t;
     int orden = 0;
     const int alto = 16 + 26 * static_cast<int>(filas.size());

@@ -7,12 +7,20 @@
 // new user meets a usable form.
 #pragma once
 
+#include "accounting/ui/zevDisenos_p.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class TDataSet;
 class TkxConnection;
 
 namespace treasury {
+
+// Rows of labelled edits over the dataset's fields (name and edit width),
+// labelled with the fields' captions; fields the dataset lacks are left out.
+accounting::disenos::TFilas FilasDiseno(TDataSet* ds, const QList<QList<QPair<const char*, int>>>& filas);
 
 QString DisenoCA003(const QString& clase, TDataSet* bancos);
 // Stores the design as the class's when the database has none.

@@ -1,5 +1,6 @@
 #include "treasury/ui/qzCA401D.h"
 
+#include "framework/data/kxMessages.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "portfolio/dmBancos.h"

@@ -5,6 +5,7 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModInputUtils.h"

@@ -10,6 +10,12 @@
 #include "treasury/treasuryLibrary.h"
 #include "treasury/ui/qzCA001.h"
 #include "treasury/ui/qzCA003.h"
+#include "treasury/ui/qzCA340.h"
+#include "treasury/ui/qzCA340A.h"
+#include "treasury/ui/qzCA340B.h"
+#include "treasury/ui/qzCA340D.h"
+#include "treasury/ui/qzCA341.h"
+#include "treasury/ui/qrCheques.h"
 #include "treasury/ui/qzCA003M.h"
 #include "treasury/ui/qzCA005.h"
 #include "treasury/ui/qzCA400Base.h"
@@ -138,6 +144,14 @@ void Register()
     // The receipts of bills to collect, chosen or of one remittance.
     RegisterModuleClass<TqzCA621>();
     RegisterModuleClass<TqzCA630C>();
+    // The payment remittances, their bill selection and dialogs.
+    RegisterModuleClass<TqzCA340>();
+    RegisterModuleClass<TqzCA340A>();
+    RegisterModuleClass<TqzCA340C>();
+    RegisterModuleClass<TqzCA340D>();
+    RegisterModuleClass<TqzCA340E>();
+    RegisterModuleClass<TqzCA340B>();
+    RegisterModuleClass<TqzCA341>();
 }
 
 } // namespace

@@ -24,14 +24,15 @@ namespace {
 // opened from its search, VE403-VE405, VE508, VE801, VE906), the ledger's
 // account windows (ZEV511, ZEV533, ZEV561, ZEV565, ZEV582), the remittance
 // CA642, the collection remittances' finder CA641 (their window's Find), the
-// cash desk's bill selections CA644 (the cash desk's window opens them), the
-// banks grid CA001 (the bank card's pick list), the till's TP304, the cash
-// movement's docked lists CX010D and CX010E and the receipts of a remittance
-// CA630C (the remittance's window opens it).
+// payment remittances' search CA341 (their window's Find), the cash desk's
+// bill selections CA644 (the cash desk's window opens them), the banks grid
+// CA001 (the bank card's pick list), the till's TP304, the cash movement's
+// docked lists CX010D and CX010E and the receipts of a remittance CA630C
+// (the remittance's window opens it).
 const QSet<QString>& OpenedFromOtherWindows()
 {
     static const QSet<QString> numbers{
-        "CA001", "CA630", "CA641", "CA642", "CA644", "CX010", "GN003", "GN015", "GN016", "GN017", "GN018", "GN019", "GN020", "GN021", "GN022", "GN027", "GN033", "GN034",
+        "CA001", "CA341", "CA630", "CA641", "CA642", "CA644", "CX010", "GN003", "GN015", "GN016", "GN017", "GN018", "GN019", "GN020", "GN021", "GN022", "GN027", "GN033", "GN034",
         "GN035", "GN037", "GN038", "GN041", "GN042", "GN046", "GN047", "GN048", "GN049", "GN050", "GN051", "GN052", "GN054",
         "GN055", "GN056", "GN080", "GN086", "GN099", "GN101", "GN111", "GN910", "PR003", "PR006", "PR007", "PR008", "PR009",
         "PR012", "PR013", "PR014", "PR016", "PR017", "PR018", "PR019", "PR024", "PR025", "PR026", "PR027", "PR028", "PR029",

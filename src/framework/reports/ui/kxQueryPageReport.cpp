@@ -227,6 +227,15 @@ void TkxQueryPageReport::EnsureVariables()
 
 void TkxQueryPageReport::AcceptRecord(const Variant&, int, int&, bool& skip) { skip = true; }
 
+void TkxQueryPageReport::ApplyCopiesOption(const QString& option)
+{
+    TkxInputField* field = Options.FindByName(option);
+    int copies = !field || field->GetValue().IsNull() ? 1 : field->GetValue().ToInt();
+    if (copies < 1 || copies > 100) copies = 1;
+    if (field) field->SetValue(Variant(copies));
+    SetCopies(copies);
+}
+
 void TkxQueryPageReport::SetCopies(int copies) { m_copies = std::clamp(copies, 0, 255); }
 void TkxQueryPageReport::SetPrinterIndex(int index) { PrinterIndex = index; }
 void TkxQueryPageReport::SetPrinterName(const QString& name) { PrinterName = name; }

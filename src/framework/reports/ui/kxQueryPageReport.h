@@ -187,6 +187,9 @@ public:
     TkxQueryCols& GetResultFields() { return m_maker->ResultFields; }
     int GetCopies() const { return m_copies; }
     void SetCopies(int copies);
+    // The integer option of that name brought into 1..100 (1 outside, as
+    // when empty) and set as the copies.
+    void ApplyCopiesOption(const QString& option);
     void SetPrinterIndex(int index);
     void SetPrinterName(const QString& name);
     // The print dialog: printer and copies; true when accepted.
