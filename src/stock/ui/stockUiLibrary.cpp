@@ -15,6 +15,11 @@
 #include "stock/ui/qzPR335B.h"
 #include "stock/ui/qzPR905.h"
 #include "stock/ui/qzPR030.h"
+#include "stock/ui/qzPR341.h"
+#include "stock/ui/qzPR351.h"
+#include "stock/ui/qzPR360.h"
+#include "stock/ui/qzPR362.h"
+#include "stock/ui/qzPR373.h"
 
 namespace stock {
 
@@ -41,6 +46,13 @@ void Register()
     RegisterModuleClass<TqzPR905>();
     // The product's stock ledger.
     RegisterModuleClass<TqzPR030>();
+    // The stock reports: the movement journal, the valued inventory, the
+    // batch inventories and the inventory by variant.
+    RegisterModuleClass<TqzPR341>();
+    RegisterModuleClass<TqzPR351>();
+    RegisterModuleClass<TqzPR360>();
+    RegisterModuleClass<TqzPR362>();
+    RegisterModuleClass<TqzPR373>();
 }
 
 } // namespace
