@@ -89,19 +89,21 @@ QString TqrInformeStock::Condicion(TkxQueryMaker* maker, const QString& expresio
     return parser.Result;
 }
 
-void TqrInformeStock::AddColumnaDerivada(const QString& alias, const QString& nombre, TFieldType tipo, const QString& titulo,
-                                         const QString& formato)
+TkxQueryReportCol* TqrInformeStock::AddColumnaDerivada(const QString& alias, const QString& nombre, TFieldType tipo,
+                                                        const QString& titulo, const QString& formato, int ancho)
 {
     TkxQueryCol* c = QueryMaker()->CalculatedColumns.AddExpression(nombre, alias + u'.' + nombre, titulo, tipo, formato);
     c->TableName = alias;
     TkxQueryReportCol* r = DesignColumns.Add(nombre, alias);
     r->Title().SetCaption(titulo);
     r->Format = formato;
+    r->Width = ancho;
     const bool numero = tipo == TFieldType::BCD || tipo == TFieldType::Float || tipo == TFieldType::Integer;
     if (numero) {
         r->Alignment = TReportAlignment::Right;
         r->Title().Alignment = TReportAlignment::Right;
     }
+    return r;
 }
 
 TkxQueryReportCol* TqrInformeStock::AddColumnaCalculada(const QString& nombre, const QString& titulo, TLineContentsType tipo,

@@ -48,8 +48,8 @@ protected:
                                            const QString& formato, bool total, bool enDiseno, TkxQueryReportColGetValue valor,
                                            TReportAlignment alineacion = TReportAlignment::Right);
     // A column of a derived table (alias.name), offered to the layout with its caption.
-    void AddColumnaDerivada(const QString& alias, const QString& nombre, TFieldType tipo, const QString& titulo,
-                            const QString& formato = QString());
+    TkxQueryReportCol* AddColumnaDerivada(const QString& alias, const QString& nombre, TFieldType tipo, const QString& titulo,
+                                          const QString& formato = QString(), int ancho = 0);
     // "Detalle Stock Producto" shown modally with the filter texts given.
     void AbrirMovimientos(const QString& producto, const QString& almacen, const QString& fecha,
                           const QString& lote = QString(), const QString& caducidad = QString());

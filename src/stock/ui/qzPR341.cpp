@@ -69,7 +69,7 @@ TqrConsultaMovimientos::TqrConsultaMovimientos(QObject* owner) : TqrInformeStock
         const QString& Tabla;
         int Ancho;
     } diseno[] = {{"Fecha", kMovimientos341, 70},     {"Producto", kMovimientos341, 70}, {"Nombre", kProductos341, 150},
-                  {"Almacen", kMovimientos341, 50},   {"Documento", kMovimientos341, 70}};
+                  {"Almacen", kMovimientos341, 60},   {"Documento", kMovimientos341, 80}};
     for (const auto& d : diseno) DesignColumns.Add(QString::fromLatin1(d.Campo), d.Tabla)->Width = d.Ancho;
     // The balances totalled, so that every summary line asks for their
     // value; entries and exits stay empty there.
@@ -139,6 +139,7 @@ void TqzPR341::mfOnCreate()
 {
     SetTitle(QStringLiteral("Diario de Movimientos"));
     report = new TqrConsultaMovimientos(this);
+    report->DesignTitle = QStringList{Title()};
     SetReport(report);
 }
 

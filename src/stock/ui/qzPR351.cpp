@@ -197,6 +197,7 @@ void TqzPR351::mfOnCreate()
 {
     SetTitle(QStringLiteral("Inventario Valorado"));
     report = new qzPR351::TqrInventarioProductos(this);
+    report->DesignTitle = QStringList{Title()};
     SetReport(report);
 }
 

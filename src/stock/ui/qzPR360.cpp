@@ -31,13 +31,15 @@ TqrIventarioLotes::TqrIventarioLotes(QObject* owner)
 
     DesignColumns.Add(QStringLiteral("Codigo"), QStringLiteral("Productos"))->Width = 70;
     DesignColumns.Add(QStringLiteral("Nombre"), QStringLiteral("Productos"))->Width = 160;
-    AddColumnaDerivada(kInventario, QStringLiteral("NumeroSerie"), TFieldType::String, QStringLiteral("Lote"));
-    AddColumnaDerivada(kInventario, QStringLiteral("FechaCaducidad"), TFieldType::DateTime, QStringLiteral("Fecha Caducidad"));
-    AddColumnaDerivada(kInventario, QStringLiteral("Stock"), TFieldType::BCD, QStringLiteral("Stock"), FormatoStocks());
+    AddColumnaDerivada(kInventario, QStringLiteral("NumeroSerie"), TFieldType::String, QStringLiteral("Lote"), QString(), 80);
+    AddColumnaDerivada(kInventario, QStringLiteral("FechaCaducidad"), TFieldType::DateTime, QStringLiteral("Fecha Caducidad"), QString(), 72);
+    AddColumnaDerivada(kInventario, QStringLiteral("Stock"), TFieldType::BCD, QStringLiteral("Stock"), FormatoStocks(), 70)->Total = true;
     TkxQueryReportCol* coste = DesignColumns.Add(QStringLiteral("Coste"), kCostes);
     coste->Title().SetCaption(QStringLiteral("Coste"));
     coste->Format = FormatoPrecioCoste();
     coste->Alignment = TReportAlignment::Right;
+    coste->Width = 65;
+    coste->Title().Alignment = TReportAlignment::Right;
     // The value: the manual cost times the stock, exact; empty without a cost.
     m_colCoste = FixedCols.Add(kCostes, QStringLiteral("Coste"));
     m_colStock = FixedCols.Add(kInventario, QStringLiteral("Stock"));
@@ -81,6 +83,7 @@ void TqzPR360::mfOnCreate()
 {
     SetTitle(QStringLiteral("Inventario por Lotes"));
     report = new qzPR360::TqrIventarioLotes(this);
+    report->DesignTitle = QStringList{Title()};
     SetReport(report);
 }
 

@@ -26,9 +26,9 @@ TqrIventarioLotes::TqrIventarioLotes(QObject* owner)
 
     DesignColumns.Add(QStringLiteral("Codigo"), QStringLiteral("Productos"))->Width = 70;
     DesignColumns.Add(QStringLiteral("Nombre"), QStringLiteral("Productos"))->Width = 160;
-    AddColumnaDerivada(kInventario, QStringLiteral("NumeroSerie"), TFieldType::String, QStringLiteral("Lote"));
-    AddColumnaDerivada(kInventario, QStringLiteral("FechaCaducidad"), TFieldType::DateTime, QStringLiteral("Fecha Caducidad"));
-    AddColumnaDerivada(kInventario, QStringLiteral("Stock"), TFieldType::BCD, QStringLiteral("Stock"), FormatoStocks());
+    AddColumnaDerivada(kInventario, QStringLiteral("NumeroSerie"), TFieldType::String, QStringLiteral("Lote"), QString(), 80);
+    AddColumnaDerivada(kInventario, QStringLiteral("FechaCaducidad"), TFieldType::DateTime, QStringLiteral("Fecha Caducidad"), QString(), 72);
+    AddColumnaDerivada(kInventario, QStringLiteral("Stock"), TFieldType::BCD, QStringLiteral("Stock"), FormatoStocks(), 70)->Total = true;
     ExpressionCols.AddExpression(
         QStringLiteral("StockCalculadoPorEnvase"),
         QStringLiteral("CASE WHEN Productos.CantPorEnvase = 0 OR Productos.CantPorEnvase IS NULL THEN 0 ELSE (Inventario.Stock / Productos.CantPorEnvase) END"),
@@ -65,6 +65,7 @@ void TqzPR362::mfOnCreate()
 {
     SetTitle(QStringLiteral("Inventario por Lotes (Próximos a Caducar)"));
     report = new qzPR362::TqrIventarioLotes(this);
+    report->DesignTitle = QStringList{Title()};
     SetReport(report);
 }
 

@@ -31,8 +31,8 @@ TqrIventarioVariantes::TqrIventarioVariantes(QObject* owner)
     DesignColumns.Add(QStringLiteral("Codigo"), QStringLiteral("Productos"))->Width = 70;
     DesignColumns.Add(QStringLiteral("Nombre"), QStringLiteral("Productos"))->Width = 160;
     for (int i = 1; i <= 3; ++i)
-        AddColumnaDerivada(kInventario373, QStringLiteral("Atributo%1").arg(i), TFieldType::String, QStringLiteral("Atributo %1").arg(i));
-    AddColumnaDerivada(kInventario373, QStringLiteral("Stock"), TFieldType::BCD, QStringLiteral("Stock"), FormatoStocks());
+        AddColumnaDerivada(kInventario373, QStringLiteral("Atributo%1").arg(i), TFieldType::String, QStringLiteral("Atributo %1").arg(i), QString(), 70);
+    AddColumnaDerivada(kInventario373, QStringLiteral("Stock"), TFieldType::BCD, QStringLiteral("Stock"), FormatoStocks(), 70)->Total = true;
     FixedCols.Add(kInventario373, QStringLiteral("Stock"));
     ExpressionCols.AddExpression(
         QStringLiteral("StockCalculadoPorEnvase"),
@@ -88,6 +88,7 @@ void TqzPR373::mfOnCreate()
 {
     SetTitle(QStringLiteral("Inventario con Variantes"));
     report = new TqrIventarioVariantes(this);
+    report->DesignTitle = QStringList{Title()};
     SetReport(report);
 }
 

@@ -1,0 +1,216 @@
+// The stock reports as a user meets them, through the menus, keys and
+// clicks only, on a new database whose first company the program made:
+// "Almacén > Informes > Inventario Valorado" shows each product's stock,
+// average cost and value worked out by hand from its movements (10 at 2
+// and 10 at 4 in, 5 out: 15 worth 45 at 3; 4 at 2.5: 10), refuses a single
+// date for "Últ. Entrada este entre" with an example, and prints to a PDF
+// read back with pdftotext; "Diario" shows the movements with the running
+// balance; "Inventario por Lotes (Coste Manual)" the batches. The reports'
+// pictures are checked and saved.
+#include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
+#include "framework/reports/ReportEngine.h"
+#include "framework/reports/kxQueryLineReport.h"
+#include "framework/windows/kxDSheet.h"
+#include "stock/ui/qzPR341.h"
+#include "stock/ui/qzPR351.h"
+#include "stock/ui/qzPR360.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace app;
+using namespace kxpaseo;
+
+namespace {
+
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+
+// The report's lines on the screen: "D|" or "T|" and the columns named
+// (money as its exact text).
+QStringList LineasInforme(TkxQueryLineReport* report, const QStringList& columnas)
+{
+    TLineReport* e = report->Engine();
+    if (!e || !e->DataTable()) return {QStringLiteral("<no report on screen>")};
+    TLineReportTable* t = e->DataTable();
+    const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
+    QList<int> indices;
+    for (const QString& n : columnas) {
+        int index = -1;
+        for (TLineReportCol* c : e->VisibleColumns())
+            if (c->Name.compare(n, Qt::CaseInsensitive) == 0) index = t->FieldByName(c->DataFieldName())->Index();
+        if (index < 0) return {QStringLiteral("<no column ") + n + u'>'};
+        indices << index;
+    }
+    QStringList out;
+    for (int r = 0; r < t->RecordCount(); ++r) {
+        const TRowValues& row = t->RecordValues(r);
+        const int k = static_cast<int>(row.at(kind).ToInt64());
+        if (k == 1) continue;
+        QStringList cells{k == 0 ? QStringLiteral("D") : QStringLiteral("T")};
+        for (int i : indices) {
+            const Variant& v = row.at(i);
+            cells << (v.IsEmpty() ? QString() : v.Type() == TVarType::String ? v.ToString().trimmed() : v.ToMoney().ToSqlText());
+        }
+        if (k != 0 && cells.join(QString()) == QLatin1String("T")) continue;
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+class StockReportsMenu : public KxDatedMenuWalk {
+protected:
+    StockReportsMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+
+    void Datos()
+    {
+        Productos({{"P1", "Tornillos", "Normal", "1"}, {"P2", "Tuercas", "Normal", "1"}});
+        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion, Activo) VALUES (%1, 'W1', 'Uno', 1)").arg(e));
+        const struct {
+            const char* Producto;
+            QDate Fecha;
+            int Tipo;
+            const char *Unidades, *Precio, *Importe, *Lote;
+        } movs[] = {{"P1", QDate(2026, 1, 1), 0, "10", "2", "20", "L1"},
+                    {"P1", QDate(2026, 1, 2), 0, "10", "4", "40", "L2"},
+                    {"P1", QDate(2026, 1, 3), 1, "5", "0", "15", "L1"},
+                    {"P2", QDate(2026, 1, 4), 0, "4", "2.5", "10", "L7"}};
+        for (const auto& m : movs)
+            Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Tipo, Unidades, Cantidad, PrecioNeto, "
+                                "Importe, Origen, NumeroSerie, FechaCaducidad) VALUES (%1, '%2', 'W1', %3, %4, %5, %5, %6, %7, 4, "
+                                "'%8', %9)")
+                     .arg(e)
+                     .arg(QLatin1String(m.Producto), Fecha(m.Fecha))
+                     .arg(m.Tipo)
+                     .arg(QLatin1String(m.Unidades), QLatin1String(m.Precio), QLatin1String(m.Importe), QLatin1String(m.Lote),
+                          Fecha(QDate(2027, 6, 30))));
+    }
+    // "&Visualizar" clicked: the report on the screen.
+    void Visualizar(TkxModuleLinesReport* w)
+    {
+        ActivarVentana(form.get(), w);
+        Clic(w->btnStart);
+        QApplication::processEvents();
+    }
+    // A row of the options sheet, typed.
+    void Opcion(TkxModuleLinesReport* w, const char* caption, const QString& texto)
+    {
+        TkxDataSheet* hoja = nullptr;
+        TkxDataSheetNode* n = FilaTitulada(w, QString::fromUtf8(caption), &hoja);
+        ASSERT_NE(n, nullptr) << caption;
+        EscribirFila(hoja, n, texto);
+    }
+    // "&Imprimir", "PDF", the file's name typed: the text of the PDF.
+    QString Pdf(TkxModuleLinesReport* w, const QString& pdf)
+    {
+        KxWhenShown<QFileDialog>(form.get(), [&pdf](QFileDialog* f) {
+            auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nombre, nullptr);
+            Clic(nombre);
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Teclear(pdf);
+            Tecla(Qt::Key_Return);
+        });
+        Cuando<QMenu>(form.get(), [](QMenu* m) { return m->objectName() == QLatin1String("PrintMenu"); }, [](QMenu* m) {
+            for (QAction* a : m->actions())
+                if (a->text() == QLatin1String("PDF")) QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
+        });
+        ActivarVentana(form.get(), w);
+        Clic(Boton(w, QStringLiteral("Imprimir")));
+        Esperar([&pdf] { return QFileInfo::exists(pdf); });
+        if (!QFileInfo::exists(pdf)) return QStringLiteral("<no pdf>");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        text.waitForFinished(60000);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+};
+
+TEST_F(StockReportsMenu, TheValuedInventoryShowsRefusesAndPrints)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    auto* w = dynamic_cast<stock::TqzPR351*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Informes"), QStringLiteral("Inventario Valorado")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Inventario Valorado"));
+    Visualizar(w);
+    EXPECT_EQ(LineasInforme(w->report, {"Productos_Codigo", "_Stock", "_PrecioStock", "_ValorStock"}),
+              (QStringList{"D|P1|15|3|45", "D|P2|4|2.5|10", "T||19||55"}))
+        << J(messages);
+    auto* vista = qobject_cast<QWidget*>(w->report->Preview());
+    ASSERT_NE(vista, nullptr);
+    if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+    EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr351_walk_inventario_valorado.png")), {QStringLiteral("Tornillos")}));
+    CerrarVista(w->report->Preview());
+
+    // "Fecha Cálculo" 01/01/2026: only the first entry of P1.
+    Opcion(w, "Fecha Cálculo", QStringLiteral("01/01/2026"));
+    Visualizar(w);
+    EXPECT_EQ(LineasInforme(w->report, {"Productos_Codigo", "_Stock", "_PrecioStock", "_ValorStock"}),
+              (QStringList{"D|P1|10|2|20", "T||10||20"}))
+        << J(messages);
+    CerrarVista(w->report->Preview());
+    Opcion(w, "Fecha Cálculo", QString());
+
+    // A single date for the last entry is no period.
+    messages.clear();
+    Opcion(w, "Últ. Entrada este entre", QStringLiteral("01-01-2006"));
+    Visualizar(w);
+    EXPECT_TRUE(J(messages).find("debe indicar un periodo") != std::string::npos) << J(messages);
+    EXPECT_TRUE(J(messages).find("\"..01-01-2006\"") != std::string::npos) << J(messages);
+    if (w->report->Preview()) CerrarVista(w->report->Preview());
+    Opcion(w, "Últ. Entrada este entre", QString());
+
+    QTemporaryDir dir;
+    const QString texto = Pdf(w, dir.filePath(QStringLiteral("inventario.pdf")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Inventario Valorado"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tornillos"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("45,00"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("55,00"))) << texto.toStdString();
+    CerrarVentana(form.get(), w);
+}
+
+TEST_F(StockReportsMenu, TheJournalAndTheBatchInventory)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    auto* d = dynamic_cast<stock::TqzPR341*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Informes"), QStringLiteral("Diario")));
+    ASSERT_NE(d, nullptr) << J(messages);
+    EXPECT_EQ(d->Title(), QStringLiteral("Diario de Movimientos"));
+    Visualizar(d);
+    EXPECT_EQ(LineasInforme(d->report, {"Movimientos_Producto", "_UnidadesEntradas", "_UnidadesSalidas", "_UnidadesAcumuladas", "_ImporteAcumulado"}),
+              (QStringList{"D|P1|10||10|20", "D|P1|10||20|60", "D|P1||5|15|45", "D|P2|4||19|55", "T||||19|55"}))
+        << J(messages);
+    auto* vista = qobject_cast<QWidget*>(d->report->Preview());
+    ASSERT_NE(vista, nullptr);
+    if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+    EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr341_walk_diario.png")), {QStringLiteral("Tornillos")}));
+    CerrarVista(d->report->Preview());
+    CerrarVentana(form.get(), d);
+
+    auto* l = dynamic_cast<stock::TqzPR360*>(
+        Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Informes"), QStringLiteral("Invent. Lotes (Coste Manual)")));
+    ASSERT_NE(l, nullptr) << J(messages);
+    Opcion(l, "Mostrar Sin Stock", QStringLiteral("No"));
+    Visualizar(l);
+    QStringList lotes = LineasInforme(l->report, {"Productos_Codigo", "Inventario_NumeroSerie", "Inventario_Stock"});
+    EXPECT_EQ(lotes, (QStringList{"D|P1|L1|5", "D|P1|L2|10", "D|P2|L7|4", "T|||19"})) << J(messages);
+    vista = qobject_cast<QWidget*>(l->report->Preview());
+    ASSERT_NE(vista, nullptr);
+    if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+    EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr360_walk_lotes.png")), {QStringLiteral("Tuercas")}));
+    CerrarVista(l->report->Preview());
+    CerrarVentana(form.get(), l);
+}
+
+} // namespace
