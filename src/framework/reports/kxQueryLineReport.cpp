@@ -390,8 +390,12 @@ void TkxQueryLineReport::FillEngine()
     delete m_engine.data();
     TLineReport* e = new TLineReport(nullptr);
     m_engine = e;
-    e->OnDrillDown = [this](TCustomLineReport* r, TLineReportCol*, TLineReportBand*, const Variant&) {
-        DrillDown(r->DrillDown.Key);
+    // The key of the line the user picked (the engine's own DrillDown.Key
+    // is that of the last line it generated), its parts joined again.
+    e->OnDrillDown = [this](TCustomLineReport*, TLineReportCol*, TLineReportBand*, const Variant& value) {
+        QStringList parts;
+        for (const Variant& v : value.IsArray() ? value.Elements() : VariantList{value}) parts << (v.IsEmpty() ? QString() : v.ToString());
+        DrillDown(value.IsEmpty() ? QString() : parts.join(QChar(8)));
     };
     e->OnSaveDesign = [this](TCustomLineReport*) { ColumnWidthsChanged(); };
     e->BeforeGenerate = [this, e](TCustomLineReport*) { BeforeGenerate(e); };

@@ -20,6 +20,8 @@
 #include "stock/ui/qzPR360.h"
 #include "stock/ui/qzPR362.h"
 #include "stock/ui/qzPR373.h"
+#include "stock/ui/qzPR355.h"
+#include "stock/ui/qzPR355T.h"
 
 namespace stock {
 
@@ -53,6 +55,10 @@ void Register()
     RegisterModuleClass<TqzPR360>();
     RegisterModuleClass<TqzPR362>();
     RegisterModuleClass<TqzPR373>();
+    // The batch inventories with the transfer they generate.
+    RegisterModuleClass<TqzPR355>();
+    RegisterModuleClass<TqzPR355A>();
+    RegisterModuleClass<TqzPR355T>();
 }
 
 } // namespace

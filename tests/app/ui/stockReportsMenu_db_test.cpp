@@ -5,8 +5,13 @@
 // and 10 at 4 in, 5 out: 15 worth 45 at 3; 4 at 2.5: 10), refuses a single
 // date for "Últ. Entrada este entre" with an example, and prints to a PDF
 // read back with pdftotext; "Diario" shows the movements with the running
-// balance; "Inventario por Lotes (Coste Manual)" the batches. The reports'
-// pictures are checked and saved.
+// balance; "Inventario por Lotes (Coste Manual)" the batches;
+// "Inventario por Almacen/Lotes" the batches per warehouse, and from the
+// line of L2 (10 in W1) the tile "Realizar un Traspaso"  opens "Generar
+// Traspaso" with the line's values: the destination typed, "Aceptar"
+// writes the transfer of 10 of L2 from W1 to NORTE and opens it in
+// "Traspasos"; a quantity of 0 is refused and writes nothing. The
+// reports' pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/reports/ReportEngine.h"
@@ -14,7 +19,14 @@
 #include "framework/windows/kxDSheet.h"
 #include "stock/ui/qzPR341.h"
 #include "stock/ui/qzPR351.h"
+#include "stock/ui/qzPR355.h"
+#include "stock/pcGenerarTraspasoLote.h"
+#include "stock/ui/qzPR355T.h"
 #include "stock/ui/qzPR360.h"
+#include "stock/ui/qzPR335.h"
+#include "framework/reports/ui/ReportEngineViewer.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "framework/windows/GridMenu.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QFileDialog>
@@ -211,6 +223,98 @@ TEST_F(StockReportsMenu, TheJournalAndTheBatchInventory)
     EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr360_walk_lotes.png")), {QStringLiteral("Tuercas")}));
     CerrarVista(l->report->Preview());
     CerrarVentana(form.get(), l);
+}
+
+TEST_F(StockReportsMenu, ATransferGeneratedFromABatchLine)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion, Activo) VALUES (%1, 'NORTE', 'Norte', 1)").arg(e));
+    Exec(QStringLiteral("UPDATE Productos SET AvisaFaltaStock = 1, CantPorEnvase = 1 WHERE Empresa = %1").arg(e));
+
+    auto* p = dynamic_cast<stock::TqzPR355*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Informes"), QStringLiteral("Inventario por Lotes")));
+    ASSERT_NE(p, nullptr) << J(messages);
+    Visualizar(p);
+    EXPECT_EQ(LineasInforme(p->report, {"Productos_Codigo", "Inventario_NumeroSerie", "Inventario_Stock", "Coste", "_ValorStock"}),
+              (QStringList{"D|P1|L1|5|2|10", "D|P1|L2|10|4|40", "D|P2|L7|4|2.5|10", "T|||19||60"}))
+        << J(messages);
+    auto* vista = qobject_cast<QWidget*>(p->report->Preview());
+    ASSERT_NE(vista, nullptr);
+    if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+    EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr355_walk_inventario_lotes.png")), {QStringLiteral("Tornillos")}));
+    CerrarVista(p->report->Preview());
+    CerrarVentana(form.get(), p);
+
+    auto* w = dynamic_cast<stock::TqzPR355A*>(
+        Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Informes"), QStringLiteral("Inventario por Almacen/Lotes")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Inventario por Lotes y Almacenes"));
+    Visualizar(w);
+    const QStringList lineas = LineasInforme(w->report, {"Inventario_Almacen", "Inventario_NumeroSerie", "Inventario_Stock"});
+    EXPECT_EQ(lineas, (QStringList{"D|W1|L1|5", "D|W1|L2|10", "D|W1|L7|4", "T|||19"})) << J(messages);
+    auto* preview = dynamic_cast<TkxModuleLReportPreview*>(w->report->Preview());
+    ASSERT_NE(preview, nullptr);
+    if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+    QTest::qWait(50);
+    EXPECT_TRUE(KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("pr355a_walk_inventario_almacen_lotes.png")), {QStringLiteral("L2")}));
+
+    // The line of L2 clicked, then the tile.
+    TLineReportGrid* grid = preview->Viewer()->Grid();
+    const int fila = static_cast<int>(lineas.indexOf(QStringLiteral("D|W1|L2|10")));
+    ASSERT_GE(fila, 0);
+    const QModelIndex celda = grid->model()->index(fila, 0);
+    grid->scrollTo(celda);
+    Clic(grid->viewport(), grid->visualRect(celda).center());
+    auto* tablero = preview->findChild<TTileBoard*>(QStringLiteral("TileBoard"));
+    ASSERT_NE(tablero, nullptr);
+    int indice = -1;
+    for (int i = 0; i < tablero->Tiles().Count(); ++i)
+        if (tablero->Tiles().Items(i)->Caption == QLatin1String("Realizar un Traspaso")) indice = i;
+    ASSERT_GE(indice, 0);
+    const int columnas = std::max(1, tablero->Grid()->ColCount);
+    const QPoint enTile = tablero->Grid()->CellRect(indice % columnas, indice / columnas).center();
+
+    // "Generar Traspaso" with the line's values: a quantity of 0 is
+    // refused and writes nothing; the line's 10 typed again, the transfer.
+    QStringList presets;
+    QString refusal;
+    QStringList antes;
+    bool abierto = false;
+    KxWhenShown<stock::TqzPR355T>(form.get(), [&](stock::TqzPR355T* t) {
+        const stock::TTraspasoLote d = t->Datos();
+        presets = {d.Producto, d.Lote, d.AlmacenOrigen, d.Cantidad.ToSqlText(), d.FechaCaducidad.date().toString(Qt::ISODate)};
+        KxSaveCheckedShot(t, KxTestFilePath(QStringLiteral("pr355t_walk_generar_traspaso.png")), {QStringLiteral("Cantidad")});
+        EscribirFila(t->OptionSheet, t->OptionSheet->NodeByName(QStringLiteral("AlmacenDestino")), QStringLiteral("NORTE"));
+        EscribirFila(t->OptionSheet, t->OptionSheet->NodeByName(QStringLiteral("Cantidad")), QStringLiteral("0"));
+        Clic(t->btnOk);
+        QTest::qWait(50);
+        refusal = messages.join(u'|');
+        antes = Rows(QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosCab WHERE Empresa = %1").arg(e));
+        EscribirFila(t->OptionSheet, t->OptionSheet->NodeByName(QStringLiteral("Cantidad")), QStringLiteral("10"));
+        KxWhenShown<stock::TqzPR335>(form.get(), [&](stock::TqzPR335* traspaso) {
+            abierto = true;
+            KxSaveCheckedShot(traspaso, KxTestFilePath(QStringLiteral("pr355t_walk_traspaso.png")), {QStringLiteral("Tornillos")});
+            QTest::keyClick(traspaso, Qt::Key_Escape);
+        });
+        Clic(t->btnOk);
+    });
+    messages.clear();
+    QTest::mouseClick(tablero->Grid(), Qt::LeftButton, Qt::NoModifier, enTile);
+    Esperar([&] { return abierto; });
+    EXPECT_EQ(presets, (QStringList{"P1", "L2", "W1", "10", "2027-06-30"})) << J(messages);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Debe rellenar el campo Cantidad"))) << J(messages);
+    EXPECT_EQ(antes, QStringList{"0"});
+    EXPECT_TRUE(abierto) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, NumeroSerie, Unidades, AlmacenOrigen, AlmacenDestino FROM TraspasosProductosLin "
+                                  "WHERE Empresa = %1").arg(e)),
+              QStringList{"P1|L2|10|W1|NORTE"})
+        << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT AlmacenOrigen, AlmacenDestino FROM TraspasosProductosCab WHERE Empresa = %1").arg(e)),
+              QStringList{"W1|NORTE"});
+    CerrarVista(w->report->Preview());
+    CerrarVentana(form.get(), w);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "stock/ui/qzPR341.h"
 #include "stock/ui/qzPR351.h"
+#include "stock/ui/qzPR355.h"
 #include "stock/ui/qzPR360.h"
 #include "stock/ui/qzPR362.h"
 #include "stock/ui/qzPR373.h"
@@ -210,6 +211,58 @@ TEST_F(InformesStock, TheValuedInventory)
                                              "queremos calcular los productos cuya última entrada sea igual o inferior al "
                                              "01-01-2006 deberemos escribir \"..01-01-2006\""));
     FreeModule(w);
+}
+
+TEST_F(InformesStock, TheBatchInventoryCostsEachBatchByItsEntries)
+{
+    Producto(QStringLiteral("P1"));
+    const QDate cad(2027, 6, 30);
+    // L1: 10 at 2 into A1 (February), 30 at 4 into A3 (from production,
+    // March), 5 out: 35 at (20 + 120) / 40 = 3.5, worth 122.5. L2 cancels
+    // out. L3: an entry of 2024 and an exit of this year.
+    Movimientos({{"P1", "A1", D(2026, 2, 1), 0, "10", "0", 4, "L1", cad, nullptr, nullptr, "2"},
+                 {"P1", "A3", D(2026, 3, 1), 0, "30", "0", 3, "L1", cad, nullptr, nullptr, "4"},
+                 {"P1", "A1", D(2026, 3, 2), 1, "5", "0", 5, "L1", cad},
+                 {"P1", "A1", D(2026, 2, 1), 0, "3", "0", 4, "L2", cad, nullptr, nullptr, "1"},
+                 {"P1", "A1", D(2026, 2, 2), 1, "3", "0", 5, "L2", cad},
+                 {"P1", "A2", D(2024, 5, 1), 0, "8", "0", 4, "L3", cad, nullptr, nullptr, "5"},
+                 {"P1", "A2", D(2026, 2, 5), 1, "2", "0", 5, "L3", cad}});
+    auto* w = Ventana<TqzPR355>(QStringLiteral("TqzPR355"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Inventario por Lotes"));
+    const QStringList cols{"Inventario_NumeroSerie", "Inventario_Stock", "Coste", "_ValorStock", "Produccion_FechaProduccion"};
+    const struct {
+        const char* Caso;
+        const char* Periodo;
+        const char* Almacen;
+        QStringList Lineas;
+    } casos[] = {
+        {"every warehouse", "", "", {"D|L1|35|3.5|122.5|2026-03-01", "D|L3|6|5|30|"}},
+        // The period's net; L3 had no entry in it: no cost, no value.
+        {"this year", "01/01/2026..31/12/2026", "", {"D|L1|35|3.5|122.5|2026-03-01", "D|L3|-2||0|"}},
+        {"the group G1 (A1 and A3)", "", "Grupo: G1", {"D|L1|35|3.5|122.5|2026-03-01"}},
+        {"warehouse A1", "", "A1", {"D|L1|5|2|10|2026-03-01"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Opcion(w, "PeriodoActual", QString::fromLatin1(c.Periodo));
+        Opcion(w, "Almacen", QString::fromLatin1(c.Almacen));
+        QStringList lineas = Ver(w, w->report, cols);
+        lineas.removeIf([](const QString& l) { return l.startsWith(u'T'); });
+        lineas.sort();
+        EXPECT_EQ(lineas, c.Lineas) << J(asked);
+    }
+    FreeModule(w);
+
+    // Per warehouse: one line per warehouse of each batch, costed there.
+    auto* a = Ventana<TqzPR355A>(QStringLiteral("TqzPR355A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Title(), QStringLiteral("Inventario por Lotes y Almacenes"));
+    QStringList lineas = Ver(a, a->report, {"Inventario_Almacen", "Inventario_NumeroSerie", "Inventario_Stock", "Coste"});
+    lineas.removeIf([](const QString& l) { return l.startsWith(u'T'); });
+    lineas.sort();
+    EXPECT_EQ(lineas, (QStringList{"D|A1|L1|5|2", "D|A2|L3|6|5", "D|A3|L1|30|4"})) << J(asked);
+    FreeModule(a);
 }
 
 } // namespace
