@@ -22,6 +22,8 @@
 #include "stock/ui/qzPR373.h"
 #include "stock/ui/qzPR355.h"
 #include "stock/ui/qzPR355T.h"
+#include "stock/ui/qzPR354.h"
+#include "stock/ui/qzPR358.h"
 
 namespace stock {
 
@@ -59,6 +61,10 @@ void Register()
     RegisterModuleClass<TqzPR355>();
     RegisterModuleClass<TqzPR355A>();
     RegisterModuleClass<TqzPR355T>();
+    // The products without movement with their options, and the stock-outs.
+    RegisterModuleClass<TqzPR357>();
+    RegisterModuleClass<TqzPR354>();
+    RegisterModuleClass<TqzPR358>();
 }
 
 } // namespace

@@ -10,8 +10,10 @@
 // line of L2 (10 in W1) the tile "Realizar un Traspaso"  opens "Generar
 // Traspaso" with the line's values: the destination typed, "Aceptar"
 // writes the transfer of 10 of L2 from W1 to NORTE and opens it in
-// "Traspasos"; a quantity of 0 is refused and writes nothing. The
-// reports' pictures are checked and saved.
+// "Traspasos"; a quantity of 0 is refused and writes nothing. "Sin
+// Movimiento" asks its options and "Seguir >" lists the products not
+// bought since a date with positive stock; "Informe Roturas Stock" the pairs that
+// ran out in a period. The reports' pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/reports/ReportEngine.h"
@@ -19,7 +21,9 @@
 #include "framework/windows/kxDSheet.h"
 #include "stock/ui/qzPR341.h"
 #include "stock/ui/qzPR351.h"
+#include "stock/ui/qzPR354.h"
 #include "stock/ui/qzPR355.h"
+#include "stock/ui/qzPR358.h"
 #include "stock/pcGenerarTraspasoLote.h"
 #include "stock/ui/qzPR355T.h"
 #include "stock/ui/qzPR360.h"
@@ -315,6 +319,61 @@ TEST_F(StockReportsMenu, ATransferGeneratedFromABatchLine)
               QStringList{"W1|NORTE"});
     CerrarVista(w->report->Preview());
     CerrarVentana(form.get(), w);
+}
+
+TEST_F(StockReportsMenu, TheProductsWithoutSalesAndTheStockOuts)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    // P2 sold out on 5 January.
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Tipo, Unidades, Cantidad, Origen, NumeroSerie) "
+                        "VALUES (%1, 'P2', 'W1', %2, 1, 4, 4, 5, 'L7')")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 1, 5))));
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen) SELECT %1, Codigo, 'W1' FROM Productos WHERE Empresa = %1 "
+                        "AND Codigo IN ('P1', 'P2') AND NOT EXISTS (SELECT 1 FROM ProductosStocks s WHERE s.Empresa = %1 AND "
+                        "s.Producto = Productos.Codigo AND s.Almacen = 'W1')")
+             .arg(e));
+
+    auto* o = dynamic_cast<stock::TqzPR357*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Informes"), QStringLiteral("Sin Movimiento")));
+    ASSERT_NE(o, nullptr) << J(messages);
+    EXPECT_EQ(o->Title(), QStringLiteral("Productos sin Movimientos"));
+    EscribirFila(o->OptionSheet, o->OptionSheet->NodeByName(QStringLiteral("Buscar")), QStringLiteral("sin Movimientos de Compra"));
+    EscribirFila(o->OptionSheet, o->OptionSheet->NodeByName(QStringLiteral("DesdeFecha")), QStringLiteral("01/02/2026"));
+    Clic(Boton(o, QStringLiteral("Seguir >")));
+    stock::TqzPR354* w = nullptr;
+    Esperar([&] {
+        for (QMdiSubWindow* sub : form->MdiArea()->subWindowList())
+            if (auto* x = dynamic_cast<stock::TqzPR354*>(sub->widget())) w = x;
+        return w != nullptr;
+    });
+    ASSERT_NE(w, nullptr) << J(messages);
+    Visualizar(w);
+    EXPECT_EQ(LineasInforme(w->report, {"Productos_Codigo", "ProductosStocks_Almacen", "STOCKS_STOCK"}), (QStringList{"D|P1|W1|15"}))
+        << J(messages);
+    if (auto* vista = qobject_cast<QWidget*>(w->report->Preview())) {
+        if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+        EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr354_walk_sin_movimiento.png")), {QStringLiteral("Tornillos")}));
+    }
+    CerrarVista(w->report->Preview());
+    CerrarVentana(form.get(), w);
+
+    auto* r = dynamic_cast<stock::TqzPR358*>(
+        Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Aprovisionamiento"), QStringLiteral("Informe Roturas Stock")));
+    ASSERT_NE(r, nullptr) << J(messages);
+    EXPECT_EQ(r->Title(), QStringLiteral("Informe de Roturas de Stock"));
+    Opcion(r, "Periodo Calculo", QStringLiteral("01/01/2026..31/01/2026"));
+    Visualizar(r);
+    EXPECT_EQ(LineasInforme(r->report, {"Productos_Codigo", "ProductosStocks_Almacen", "_RoturaStock"}), (QStringList{"D|P2|W1|1", "T|||1"}))
+        << J(messages);
+    if (auto* vista = qobject_cast<QWidget*>(r->report->Preview())) {
+        if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+        EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr358_walk_roturas.png")), {QStringLiteral("Tuercas")}));
+    }
+    CerrarVista(r->report->Preview());
+    CerrarVentana(form.get(), r);
 }
 
 } // namespace

@@ -12,11 +12,14 @@
 
 #include "stock/ui/qzPR341.h"
 #include "stock/ui/qzPR351.h"
+#include "stock/ui/qzPR354.h"
 #include "stock/ui/qzPR355.h"
+#include "stock/ui/qzPR358.h"
 #include "stock/ui/qzPR360.h"
 #include "stock/ui/qzPR362.h"
 #include "stock/ui/qzPR373.h"
 
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace stock;
@@ -263,6 +266,77 @@ TEST_F(InformesStock, TheBatchInventoryCostsEachBatchByItsEntries)
     lineas.sort();
     EXPECT_EQ(lineas, (QStringList{"D|A1|L1|5|2", "D|A2|L3|6|5", "D|A3|L1|30|4"})) << J(asked);
     FreeModule(a);
+}
+
+TEST_F(InformesStock, TheProductsWithoutMovementSinceADate)
+{
+    for (const char* p : {"P1", "P2", "P3"}) Producto(QString::fromLatin1(p));
+    // P1 last sold on 10 January (7 left), P2 on 1 March (8 left), P3 on
+    // 5 January (3 below 0).
+    Movimientos({{"P1", "A1", D(2026, 1, 1), 0, "10", "0", 4},
+                 {"P1", "A1", D(2026, 1, 10), 1, "3", "0", 5},
+                 {"P2", "A1", D(2026, 1, 1), 0, "10", "0", 4},
+                 {"P2", "A1", D(2026, 3, 1), 1, "2", "0", 5},
+                 {"P3", "A1", D(2026, 1, 1), 0, "1", "0", 4},
+                 {"P3", "A1", D(2026, 1, 5), 1, "4", "0", 5}});
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen) SELECT 1, Codigo, 'A1' FROM Productos WHERE Empresa = 1 "
+                        "AND NOT EXISTS (SELECT 1 FROM ProductosStocks s WHERE s.Empresa = 1 AND s.Producto = Codigo AND s.Almacen = 'A1')"));
+    const struct {
+        const char* Caso;
+        int Buscar;
+        int Stock;
+        QStringList Lineas;
+    } casos[] = {{"no sale since 1 February, positive stock", 1, 0, {"D|P1|A1|7"}},
+                 {"no sale since 1 February, negative stock", 1, 1, {"D|P3|A1|-3"}},
+                 {"no movement since 1 February, positive stock", 0, 0, {"D|P1|A1|7"}},
+                 {"no purchase since 1 February, positive stock", 2, 0, {"D|P1|A1|7", "D|P2|A1|8"}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        auto* o = dynamic_cast<TqzPR357*>(CreateModule(QStringLiteral("TqzPR357")));
+        ASSERT_NE(o, nullptr);
+        o->ShowModule();
+        QApplication::processEvents();
+        EXPECT_EQ(o->Title(), QStringLiteral("Productos sin Movimientos"));
+        EXPECT_EQ(o->btnStart->text(), QStringLiteral("Seguir >"));
+        o->OptionSheet->NodeByName(QStringLiteral("Buscar"))->SetValue(Variant(c.Buscar));
+        o->OptionSheet->NodeByName(QStringLiteral("DesdeFecha"))->SetValue(Variant(D(2026, 2, 1)));
+        o->OptionSheet->NodeByName(QStringLiteral("Stock"))->SetValue(Variant(c.Stock));
+        o->Execute();
+        QApplication::processEvents();
+        TqzPR354* w = nullptr;
+        for (QWidget* top : QApplication::allWidgets())
+            if (auto* x = dynamic_cast<TqzPR354*>(top); x && x->isVisible()) w = x;
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Title(), QStringLiteral("Productos sin Movimiento"));
+        QStringList lineas = Ver(w, w->report, {"Productos_Codigo", "ProductosStocks_Almacen", "STOCKS_STOCK"});
+        lineas.removeIf([](const QString& l) { return l.startsWith(u'T'); });
+        EXPECT_EQ(lineas, c.Lineas) << J(asked);
+        FreeModule(w);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(InformesStock, TheStockOutsOfAPeriod)
+{
+    for (const char* p : {"P1", "P2", "P3"}) Producto(QString::fromLatin1(p));
+    // P1 in A1 reaches 0 once before February and twice in it; P2 never;
+    // P3 does, but has no row of kept stocks.
+    Movimientos({{"P1", "A1", D(2026, 1, 5), 0, "5"},  {"P1", "A1", D(2026, 1, 10), 1, "5"}, {"P1", "A1", D(2026, 2, 1), 0, "3"},
+                 {"P1", "A1", D(2026, 2, 5), 1, "3"},  {"P1", "A1", D(2026, 2, 10), 0, "2"}, {"P1", "A1", D(2026, 2, 15), 1, "2"},
+                 {"P1", "A1", D(2026, 2, 20), 0, "4"}, {"P2", "A1", D(2026, 2, 1), 0, "5"},  {"P2", "A1", D(2026, 2, 2), 1, "1"},
+                 {"P3", "A1", D(2026, 2, 1), 0, "1"},  {"P3", "A1", D(2026, 2, 2), 1, "1"}});
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen) SELECT 1, Codigo, 'A1' FROM Productos WHERE Empresa = 1 "
+                        "AND Codigo <> 'P3' AND NOT EXISTS (SELECT 1 FROM ProductosStocks s WHERE s.Empresa = 1 AND s.Producto = Codigo "
+                        "AND s.Almacen = 'A1')"));
+    Exec(QStringLiteral("DELETE FROM ProductosStocks WHERE Empresa = 1 AND Producto = 'P3'"));
+    auto* w = Ventana<TqzPR358>(QStringLiteral("TqzPR358"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Informe de Roturas de Stock"));
+    Opcion(w, "PeriodoCalculo", QStringLiteral("01/02/2026..28/02/2026"));
+    QStringList lineas = Ver(w, w->report, {"Productos_Codigo", "ProductosStocks_Almacen", "_RoturaStock", "STOCKS_STOCK"});
+    lineas.removeIf([](const QString& l) { return l.startsWith(u'T'); });
+    EXPECT_EQ(lineas, QStringList{"D|P1|A1|2|4"}) << J(asked);
+    FreeModule(w);
 }
 
 } // namespace
