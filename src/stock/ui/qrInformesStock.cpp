@@ -14,6 +14,7 @@
 #include "products/dmAlmacenes.h"
 #include "products/dmProductos.h"
 #include "products/ui/qzDetalleStock.h"
+#include "stock/stockSchema.h"
 
 namespace stock {
 
@@ -161,6 +162,20 @@ QString TextoONulo(const QString& parte) { return parte.trimmed().isEmpty() ? QS
 QString FormatoStocks() { return masters::RegistroEmpresaActiva().FmtStocks; }
 QString FormatoMoneda() { return masters::RegistroEmpresaActiva().FmtMoneda; }
 QString FormatoPrecioCoste() { return masters::RegistroEmpresaActiva().FmtPrecioCoste; }
+
+QString UltimaFechaSQL(const QString& campo, const QString& condicion, bool porAlmacen)
+{
+    const QString grupo = porAlmacen ? QStringLiteral("Movimientos.Producto, Movimientos.Almacen") : QStringLiteral("Movimientos.Producto");
+    return QStringLiteral("SELECT %1, MAX(Movimientos.Fecha) AS %2 FROM Movimientos WHERE Movimientos.Empresa = :stkEmpresa%3 GROUP BY %1")
+        .arg(grupo, campo, condicion);
+}
+
+QString StocksSQL()
+{
+    return QStringLiteral("SELECT Producto, Almacen, %1 AS STOCK FROM VistaProductosStocks WHERE Empresa = :stkEmpresa "
+                          "GROUP BY Producto, Almacen")
+        .arg(kStockSum);
+}
 
 QString SumaStock(const TkxQueryMaker& maker)
 {

@@ -67,6 +67,13 @@ QString TextoONulo(const QString& parte);
 QString FormatoStocks();
 QString FormatoMoneda();
 QString FormatoPrecioCoste();
+// The derived table of the latest movement date (as `campo`) of each
+// product, and warehouse when `porAlmacen`, of the company (:stkEmpresa)
+// under the SQL condition given (" AND ..." or empty).
+QString UltimaFechaSQL(const QString& campo, const QString& condicion, bool porAlmacen);
+// The derived table STOCKS: the kept stock of each product and warehouse
+// of the company (:stkEmpresa), as STOCK.
+QString StocksSQL();
 // The stock expression of movements grouped: entries less exits, exact.
 QString SumaStock(const TkxQueryMaker& maker);
 

@@ -22,17 +22,6 @@ const QString kUltSal = QStringLiteral("ULT_SAL");
 const QString kEntreEntrada = QStringLiteral("FechaUltEntrada");
 const QString kEntreSalida = QStringLiteral("FechaUltSalida");
 
-// The last entry or exit of each product (regularisations aside) in the
-// warehouses of the condition.
-QString UltimoMovimientoSQL(int tipo, const QString& alias, const QString& almacen)
-{
-    QString sql = QStringLiteral("SELECT Movimientos.Producto, MAX(Movimientos.Fecha) AS %1 FROM Movimientos "
-                                 "WHERE Movimientos.Empresa = :stkEmpresa AND Movimientos.Tipo = %2 AND Movimientos.Origen <> 1")
-                      .arg(alias)
-                      .arg(tipo);
-    if (!almacen.isEmpty()) sql += QStringLiteral(" AND (") + almacen + u')';
-    return sql + QStringLiteral(" GROUP BY Movimientos.Producto");
-}
 } // namespace
 
 TqrInventarioProductos::TqrInventarioProductos(QObject* owner) : TqrInformeStock(owner), m_valorado(new TqmProductoStockValorado(this))
@@ -147,8 +136,11 @@ void TqrInventarioProductos::DefinirConsulta(TkxQueryMaker* maker)
     } ultimos[] = {{kUltEnt, 0, "FechaUltimaEntrada", kEntreEntrada}, {kUltSal, 1, "FechaUltimaSalida", kEntreSalida}};
     for (const auto& u : ultimos) {
         const QString almacen = Condicion(maker, QStringLiteral("Movimientos.Almacen"), TFieldType::String, m_almacenes);
+        // The last entry or exit of each product (regularisations aside) in the warehouses chosen.
+        QString condicion = QStringLiteral(" AND Movimientos.Tipo = %1 AND Movimientos.Origen <> 1").arg(u.Tipo);
+        if (!almacen.isEmpty()) condicion += QStringLiteral(" AND (") + almacen + u')';
         maker->Joins.Add(kProductos351, QStringLiteral("Codigo"), u.Alias, QStringLiteral("Producto"), 0)->SubSelect =
-            UltimoMovimientoSQL(u.Tipo, QString::fromLatin1(u.Campo), almacen);
+            UltimaFechaSQL(QString::fromLatin1(u.Campo), condicion, false);
         const QString entre = Condicion(maker, u.Alias + u'.' + QString::fromLatin1(u.Campo), TFieldType::DateTime, TextoOpcion(u.Opcion));
         if (!entre.isEmpty()) {
             TkxQueryFilter* f = maker->Filters.Add(QString(), QString());

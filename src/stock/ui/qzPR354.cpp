@@ -9,7 +9,6 @@
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
 #include "stock/dmMovimientos.h"
-#include "stock/stockSchema.h"
 
 #include <QPushButton>
 
@@ -61,15 +60,10 @@ void TqrInventarioProductos::DefinirConsulta(TkxQueryMaker* maker)
     maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Codigo"), kStocks354, QStringLiteral("Producto"), 0);
     const QString clave = QStringLiteral("Producto;Almacen");
     // The stock of the pair, read from the kept totals.
-    maker->Joins.Add(kStocks354, clave, QStringLiteral("STOCKS"), clave, 0)->SubSelect =
-        QStringLiteral("SELECT Producto, Almacen, %1 AS STOCK FROM VistaProductosStocks WHERE Empresa = :stkEmpresa "
-                       "GROUP BY Producto, Almacen")
-            .arg(kStockSum);
+    maker->Joins.Add(kStocks354, clave, QStringLiteral("STOCKS"), clave, 0)->SubSelect = StocksSQL();
     for (const TUltimo& u : kUltimos)
         maker->Joins.Add(kStocks354, clave, QString::fromLatin1(u.Alias), clave, 0)->SubSelect =
-            QStringLiteral("SELECT Movimientos.Producto, Movimientos.Almacen, MAX(Movimientos.Fecha) AS %1 FROM Movimientos "
-                           "WHERE Movimientos.Empresa = :stkEmpresa%2 GROUP BY Movimientos.Producto, Movimientos.Almacen")
-                .arg(QLatin1String(u.Campo), QLatin1String(u.Condicion));
+            UltimaFechaSQL(QString::fromLatin1(u.Campo), QString::fromLatin1(u.Condicion), true);
     maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Categoria"), QStringLiteral("ProductosCategorias"),
                      QStringLiteral("Codigo"), 0);
     if (Hasta.isValid() && Buscar >= 0 && Buscar < 4) {

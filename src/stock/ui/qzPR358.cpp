@@ -7,7 +7,6 @@
 #include "products/dmProductosClasificacion.h"
 #include "stock/dmMovimientos.h"
 #include "stock/qmProductos.h"
-#include "stock/stockSchema.h"
 
 namespace stock {
 namespace qzPR358 {
@@ -52,17 +51,10 @@ void TqrInventarioProductos::DefinirConsulta(TkxQueryMaker* maker)
                      QStringLiteral("Codigo"), 0);
     maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Codigo"), kStocks358, QStringLiteral("Producto"), 0);
     const QString clave = QStringLiteral("Producto;Almacen");
-    maker->Joins.Add(kStocks358, clave, QStringLiteral("STOCKS"), clave, 0)->SubSelect =
-        QStringLiteral("SELECT Producto, Almacen, %1 AS STOCK FROM VistaProductosStocks WHERE Empresa = :stkEmpresa "
-                       "GROUP BY Producto, Almacen")
-            .arg(kStockSum);
+    maker->Joins.Add(kStocks358, clave, QStringLiteral("STOCKS"), clave, 0)->SubSelect = StocksSQL();
     for (const auto& [alias, campo, tipo] : {std::tuple{"ULT_ENT", "FechaUltimaEntrada", 0}, std::tuple{"ULT_SAL", "FechaUltimaSalida", 1}})
-        maker->Joins.Add(kStocks358, clave, QString::fromLatin1(alias), clave, 0)->SubSelect =
-            QStringLiteral("SELECT Movimientos.Producto, Movimientos.Almacen, MAX(Movimientos.Fecha) AS %1 FROM Movimientos "
-                           "WHERE Movimientos.Empresa = :stkEmpresa AND Movimientos.Tipo = %2 AND Movimientos.Origen <> 1 "
-                           "GROUP BY Movimientos.Producto, Movimientos.Almacen")
-                .arg(QLatin1String(campo))
-                .arg(tipo);
+        maker->Joins.Add(kStocks358, clave, QString::fromLatin1(alias), clave, 0)->SubSelect = UltimaFechaSQL(
+            QString::fromLatin1(campo), QStringLiteral(" AND Movimientos.Tipo = %1 AND Movimientos.Origen <> 1").arg(tipo), true);
 }
 
 void TqrInventarioProductos::BeforeGenerate(TLineReport*)
