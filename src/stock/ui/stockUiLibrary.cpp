@@ -24,6 +24,7 @@
 #include "stock/ui/qzPR355T.h"
 #include "stock/ui/qzPR354.h"
 #include "stock/ui/qzPR358.h"
+#include "stock/ui/qzPR374.h"
 
 namespace stock {
 
@@ -65,6 +66,8 @@ void Register()
     RegisterModuleClass<TqzPR357>();
     RegisterModuleClass<TqzPR354>();
     RegisterModuleClass<TqzPR358>();
+    // The physical inventory.
+    RegisterModuleClass<TqzPR374>();
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 // "Traspasos"; a quantity of 0 is refused and writes nothing. "Sin
 // Movimiento" asks its options and "Seguir >" lists the products not
 // bought since a date with positive stock; "Informe Roturas Stock" the pairs that
-// ran out in a period. The reports' pictures are checked and saved.
+// ran out in a period; "Inventario Físico" of W1 shows P2 (minimum 10,
+// stock 4, 3 to receive on a purchase order, 2 to serve on a sales order)
+// short of 5. The reports' pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/reports/ReportEngine.h"
@@ -27,6 +29,7 @@
 #include "stock/pcGenerarTraspasoLote.h"
 #include "stock/ui/qzPR355T.h"
 #include "stock/ui/qzPR360.h"
+#include "stock/ui/qzPR374.h"
 #include "stock/ui/qzPR335.h"
 #include "framework/reports/ui/ReportEngineViewer.h"
 #include "framework/reports/ui/kxReportPreview.h"
@@ -374,6 +377,39 @@ TEST_F(StockReportsMenu, TheProductsWithoutSalesAndTheStockOuts)
     }
     CerrarVista(r->report->Preview());
     CerrarVentana(form.get(), r);
+}
+
+TEST_F(StockReportsMenu, ThePhysicalInventoryWithItsShortage)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    Exec(QStringLiteral("DELETE FROM ProductosStocks WHERE Empresa = %1 AND Producto = 'P2' AND Almacen = 'W1'").arg(e));
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, StockMinimo) VALUES (%1, 'P2', 'W1', 10)").arg(e));
+    Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Estado) VALUES (%1, 2, 'PO1', 0)").arg(e));
+    Exec(QStringLiteral("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, Producto, Almacen, Unidades, UnidadesRecibidas) "
+                        "VALUES (%1, 2, 'PO1', 1, 'P2', 'W1', 3, 0)")
+             .arg(e));
+    Exec(QStringLiteral("INSERT INTO DocumentosVentasCab (Empresa, TipoDoc, Numero, Estado) VALUES (%1, 2, 'SO1', 0)").arg(e));
+    Exec(QStringLiteral("INSERT INTO DocumentosVentasLin (Empresa, TipoDoc, Numero, Linea, Producto, Almacen, Unidades) "
+                        "VALUES (%1, 2, 'SO1', 1, 'P2', 'W1', 2)")
+             .arg(e));
+    auto* w = dynamic_cast<stock::TqzPR374*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Informes"), QStringLiteral("Inventario Físico")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Inventario Físico"));
+    Opcion(w, "Almacen", QStringLiteral("W1"));
+    Visualizar(w);
+    const QStringList lineas =
+        LineasInforme(w->report, {"Productos_Codigo", "Almacenes_Codigo", "StockCalculado", "PDTE_Recibir", "PDTE_SERVIR", "Faltas_Stock"});
+    EXPECT_TRUE(lineas.contains(QStringLiteral("D|P2|W1|4|3|2|5"))) << J(lineas) << J(messages);
+    EXPECT_TRUE(lineas.contains(QStringLiteral("D|P1|W1|15|0|0|-15"))) << J(lineas);
+    if (auto* vista = qobject_cast<QWidget*>(w->report->Preview())) {
+        if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+        EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr374_walk_inventario_fisico.png")), {QStringLiteral("Tuercas")}));
+    }
+    CerrarVista(w->report->Preview());
+    CerrarVentana(form.get(), w);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "stock/ui/qzPR354.h"
 #include "stock/ui/qzPR355.h"
 #include "stock/ui/qzPR358.h"
+#include "stock/ui/qzPR374.h"
 #include "stock/ui/qzPR360.h"
 #include "stock/ui/qzPR362.h"
 #include "stock/ui/qzPR373.h"
@@ -336,6 +337,43 @@ TEST_F(InformesStock, TheStockOutsOfAPeriod)
     QStringList lineas = Ver(w, w->report, {"Productos_Codigo", "ProductosStocks_Almacen", "_RoturaStock", "STOCKS_STOCK"});
     lineas.removeIf([](const QString& l) { return l.startsWith(u'T'); });
     EXPECT_EQ(lineas, QStringList{"D|P1|A1|2|4"}) << J(asked);
+    FreeModule(w);
+}
+
+TEST_F(InformesStock, ThePhysicalInventoryListsEveryProductInEveryWarehouse)
+{
+    Producto(QStringLiteral("P1"));
+    Producto(QStringLiteral("P2"));
+    // P1 in A1: 4 on the evening of 31 March, 5 more on 1 April; minimum 10:
+    // short of 10 − 4 = 6 on 31 March, 10 − 9 = 1 today (nothing to receive
+    // or serve: this program has no order area registered).
+    Movimientos({{"P1", "A1", D(2026, 3, 31, 22), 0, "4"}, {"P1", "A1", D(2026, 4, 1), 0, "5"}});
+    Exec(QStringLiteral("DELETE FROM ProductosStocks WHERE Empresa = 1 AND Producto = 'P1' AND Almacen = 'A1'"));
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, StockMinimo) VALUES (1, 'P1', 'A1', 10)"));
+    auto* w = Ventana<TqzPR374>(QStringLiteral("TqzPR374"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Inventario Físico"));
+    const QStringList cols{"Productos_Codigo", "Almacenes_Codigo", "StockCalculado", "PDTE_Recibir", "Faltas_Stock"};
+    // No warehouse: refused.
+    Ver(w, w->report, cols);
+    EXPECT_EQ(asked.value(0), QStringLiteral("Debe Indicar un Almacén"));
+    const struct {
+        const char* Caso;
+        QDateTime Fecha;
+        const char* Almacen;
+        QStringList Lineas;
+    } casos[] = {
+        {"up to 31 March", D(2026, 3, 31), "A1|A2", {"D|P1|A1|4|0|6", "D|P1|A2|0|0|0", "D|P2|A1|0|0|0", "D|P2|A2|0|0|0"}},
+        {"every movement, the group G1", {}, "Grupo: G1", {"D|P1|A1|9|0|1", "D|P1|A3|0|0|0", "D|P2|A1|0|0|0", "D|P2|A3|0|0|0"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Opcion(w, "PeriodoActual", c.Fecha.isValid() ? Variant(c.Fecha) : Variant());
+        Opcion(w, "Almacen", QString::fromLatin1(c.Almacen));
+        QStringList lineas = Ver(w, w->report, cols);
+        lineas.removeIf([](const QString& l) { return l.startsWith(u'T'); });
+        EXPECT_EQ(lineas, c.Lineas) << J(asked);
+    }
     FreeModule(w);
 }
 
