@@ -25,6 +25,7 @@
 #include "stock/ui/qzPR354.h"
 #include "stock/ui/qzPR358.h"
 #include "stock/ui/qzPR374.h"
+#include "stock/ui/qzPR586.h"
 
 namespace stock {
 
@@ -68,6 +69,9 @@ void Register()
     RegisterModuleClass<TqzPR358>();
     // The physical inventory.
     RegisterModuleClass<TqzPR374>();
+    // The movements per period, also under the name the planning lists open.
+    RegisterModuleClass<TqzPR586>();
+    RegisterModuleClass<TqzPR586DD>();
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 // bought since a date with positive stock; "Informe Roturas Stock" the pairs that
 // ran out in a period; "Inventario Físico" of W1 shows P2 (minimum 10,
 // stock 4, 3 to receive on a purchase order, 2 to serve on a sales order)
-// short of 5. The reports' pictures are checked and saved.
+// short of 5; "Movimientos Periodo" of January 2026 compares with January
+// 2025, set as the period is typed. The reports' pictures are checked and
+// saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/reports/ReportEngine.h"
@@ -30,6 +32,7 @@
 #include "stock/ui/qzPR355T.h"
 #include "stock/ui/qzPR360.h"
 #include "stock/ui/qzPR374.h"
+#include "stock/ui/qzPR586.h"
 #include "stock/ui/qzPR335.h"
 #include "framework/reports/ui/ReportEngineViewer.h"
 #include "framework/reports/ui/kxReportPreview.h"
@@ -407,6 +410,33 @@ TEST_F(StockReportsMenu, ThePhysicalInventoryWithItsShortage)
     if (auto* vista = qobject_cast<QWidget*>(w->report->Preview())) {
         if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
         EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr374_walk_inventario_fisico.png")), {QStringLiteral("Tuercas")}));
+    }
+    CerrarVista(w->report->Preview());
+    CerrarVentana(form.get(), w);
+}
+
+TEST_F(StockReportsMenu, TheMovementsOfAPeriod)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen) SELECT %1, Codigo, 'W1' FROM Productos WHERE Empresa = %1 "
+                        "AND Codigo IN ('P1', 'P2') AND NOT EXISTS (SELECT 1 FROM ProductosStocks s WHERE s.Empresa = %1 AND "
+                        "s.Producto = Productos.Codigo AND s.Almacen = 'W1')")
+             .arg(e));
+    auto* w = dynamic_cast<stock::TqzPR586*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Informes"), QStringLiteral("Movimientos Periodo")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    Opcion(w, "Periodo", QStringLiteral("01/01/2026..31/01/2026"));
+    EXPECT_EQ(w->OptionSheet->NodeByName(QStringLiteral("PeriodoComparativo"))->GetValue().ToString(), QStringLiteral("01/01/2025..31/01/2025"));
+    Visualizar(w);
+    EXPECT_EQ(LineasInforme(w->report, {"Productos_Codigo", "ProductosStocks_Almacen", "STOCKS_STOCK", "UND_PERIODO_EntradasPeriodo",
+                                        "UND_PERIODO_SalidasPeriodo"}),
+              (QStringList{"D|P1|W1|15|20|5", "D|P2|W1|4|4|0"}))
+        << J(messages);
+    if (auto* vista = qobject_cast<QWidget*>(w->report->Preview())) {
+        if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+        EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr586_walk_movimientos_periodo.png")), {QStringLiteral("Tuercas")}));
     }
     CerrarVista(w->report->Preview());
     CerrarVentana(form.get(), w);

@@ -16,6 +16,7 @@
 #include "stock/ui/qzPR355.h"
 #include "stock/ui/qzPR358.h"
 #include "stock/ui/qzPR374.h"
+#include "stock/ui/qzPR586.h"
 #include "stock/ui/qzPR360.h"
 #include "stock/ui/qzPR362.h"
 #include "stock/ui/qzPR373.h"
@@ -374,6 +375,48 @@ TEST_F(InformesStock, ThePhysicalInventoryListsEveryProductInEveryWarehouse)
         lineas.removeIf([](const QString& l) { return l.startsWith(u'T'); });
         EXPECT_EQ(lineas, c.Lineas) << J(asked);
     }
+    FreeModule(w);
+}
+
+TEST_F(InformesStock, TheMovementsOfAPeriodAndTheSameAYearEarlier)
+{
+    Producto(QStringLiteral("P1"));
+    Producto(QStringLiteral("P2"));
+    // P1 in A1: 5 in and 2 out in February 2026, 7 in in February 2025; P2
+    // moved only in 2024.
+    Movimientos({{"P1", "A1", D(2026, 2, 1), 0, "5"},
+                 {"P1", "A1", D(2026, 2, 2), 1, "2"},
+                 {"P1", "A1", D(2025, 2, 1), 0, "7"},
+                 {"P2", "A1", D(2024, 2, 1), 0, "3"}});
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen) SELECT 1, Codigo, 'A1' FROM Productos WHERE Empresa = 1 "
+                        "AND NOT EXISTS (SELECT 1 FROM ProductosStocks s WHERE s.Empresa = 1 AND s.Producto = Codigo AND s.Almacen = 'A1')"));
+    auto* w = Ventana<TqzPR586>(QStringLiteral("TqzPR586"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Movimientos Periodo"));
+    const QStringList cols{"Productos_Codigo",       "ProductosStocks_Almacen",    "STOCKS_STOCK",
+                           "UND_PERIODO_EntradasPeriodo", "UND_PERIODO_SalidasPeriodo", "UND_PERIODO_COMPARATIVO_EntradasPeriodoComparativo"};
+    // An empty period asks for the last quarter: No shows nothing.
+    answers = {mrNo};
+    EXPECT_EQ(Ver(w, w->report, cols), QStringList{});
+    EXPECT_EQ(asked.value(0), QStringLiteral("Debe Indicar un Periodo\r\n¿Desea poner el trimestre pasado?"));
+    // Yes: the last quarter of 2025, compared with that of 2024 (nothing moved).
+    answers = {mrYes};
+    QStringList lineas = Ver(w, w->report, cols);
+    EXPECT_EQ(w->report->Options.FindByName(QStringLiteral("PeriodoComparativo"))->GetAsString(), QStringLiteral("01/10/2024..31/12/2024"));
+    lineas.removeIf([](const QString& l) { return l.startsWith(u'T'); });
+    EXPECT_EQ(lineas, QStringList{}) << J(asked);
+    // The first quarter of 2026: its comparison, the same of 2025.
+    EXPECT_EQ(TqrMovimientosPeriodo::PeriodoAnterior(QStringLiteral("01/01/2026..31/03/2026")), QStringLiteral("01/01/2025..31/03/2025"));
+    EXPECT_EQ(TqrMovimientosPeriodo::PeriodoAnterior(QStringLiteral("01/03/2024..29/02/2028")), QStringLiteral("01/03/2023..28/02/2027"));
+    Opcion(w, "Periodo", QStringLiteral("01/01/2026..31/03/2026"));
+    Opcion(w, "PeriodoComparativo", QStringLiteral("01/01/2025..31/03/2025"));
+    lineas = Ver(w, w->report, cols);
+    lineas.removeIf([](const QString& l) { return l.startsWith(u'T'); });
+    EXPECT_EQ(lineas, QStringList{"D|P1|A1|10|5|2|7"}) << J(asked);
+    // A period that ends before it starts.
+    Opcion(w, "Periodo", QStringLiteral("31/03/2026..01/01/2026"));
+    Ver(w, w->report, cols);
+    EXPECT_EQ(asked.value(0), QStringLiteral("\"Periodo: Incorrecto\""));
     FreeModule(w);
 }
 
