@@ -71,6 +71,7 @@ M|PR355A|Inventario por Almacen/Lotes|
 M|PR360|Invent. Lotes (Coste Manual)|
 -|
 M|PR357|Sin Movimiento|
+M|PR586|Movimientos Periodo|
 =
 S|Aprovisionamiento|
 M|PR363|Stock a Reponer|

@@ -106,7 +106,12 @@ void TqrMovimientosProducto::DrillDown(const QString& key)
 {
     const QStringList partes = key.split(kSeparadorDetalle);
     if (partes.size() < 2) return;
-    const stock::TDocumentoMovimiento doc = stock::DocumentoDeMovimiento(partes.at(0).trimmed().toInt(), partes.at(1).trimmed());
+    AbrirDocumentoMovimiento(partes.at(0).trimmed().toInt(), partes.at(1).trimmed());
+}
+
+void AbrirDocumentoMovimiento(int origen, const QString& documento)
+{
+    const stock::TDocumentoMovimiento doc = stock::DocumentoDeMovimiento(origen, documento);
     if (doc.Clase.isEmpty()) return;
     TkxModuleForm* w = CreateModule(doc.Clase);
     if (!w) return;

@@ -82,6 +82,10 @@ public:
     TqrMovimientosProducto* report = nullptr;
 };
 
+// Opens the document of a movement by its origin and document (nothing for
+// an origin without a window).
+void AbrirDocumentoMovimiento(int origen, const QString& documento);
+
 // Makes `window` the detail list of a side's pending orders under `titulo`.
 TqrDetallePedidos* PrepararDetallePedidos(TqzDetalleStock* window, const QString& titulo, const TqrDetallePedidos::TLado& lado);
 

@@ -15,6 +15,17 @@
 #include "stock/ui/qzPR335B.h"
 #include "stock/ui/qzPR905.h"
 #include "stock/ui/qzPR030.h"
+#include "stock/ui/qzPR341.h"
+#include "stock/ui/qzPR351.h"
+#include "stock/ui/qzPR360.h"
+#include "stock/ui/qzPR362.h"
+#include "stock/ui/qzPR373.h"
+#include "stock/ui/qzPR355.h"
+#include "stock/ui/qzPR355T.h"
+#include "stock/ui/qzPR354.h"
+#include "stock/ui/qzPR358.h"
+#include "stock/ui/qzPR374.h"
+#include "stock/ui/qzPR586.h"
 
 namespace stock {
 
@@ -41,6 +52,26 @@ void Register()
     RegisterModuleClass<TqzPR905>();
     // The product's stock ledger.
     RegisterModuleClass<TqzPR030>();
+    // The stock reports: the movement journal, the valued inventory, the
+    // batch inventories and the inventory by variant.
+    RegisterModuleClass<TqzPR341>();
+    RegisterModuleClass<TqzPR351>();
+    RegisterModuleClass<TqzPR360>();
+    RegisterModuleClass<TqzPR362>();
+    RegisterModuleClass<TqzPR373>();
+    // The batch inventories with the transfer they generate.
+    RegisterModuleClass<TqzPR355>();
+    RegisterModuleClass<TqzPR355A>();
+    RegisterModuleClass<TqzPR355T>();
+    // The products without movement with their options, and the stock-outs.
+    RegisterModuleClass<TqzPR357>();
+    RegisterModuleClass<TqzPR354>();
+    RegisterModuleClass<TqzPR358>();
+    // The physical inventory.
+    RegisterModuleClass<TqzPR374>();
+    // The movements per period, also under the name the planning lists open.
+    RegisterModuleClass<TqzPR586>();
+    RegisterModuleClass<TqzPR586DD>();
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+#include "stock/ui/qzPR374.h"
+
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxProcess.h"
+#include "framework/data/kxQuery.h"
+#include "framework/data/kxStop.h"
+#include "products/dmAlmacenes.h"
+#include "products/dmProductos.h"
+#include "products/dmProductosClasificacion.h"
+#include "stock/dmMovimientos.h"
+
+namespace stock {
+
+namespace {
+const QString kFecha374 = QStringLiteral("PeriodoActual");
+const QString kSinAlmacen374 = QStringLiteral("Debe Indicar un Almacén");
+} // namespace
+
+TqrInventarioProductosBase::TqrInventarioProductosBase(QObject* owner) : TqrInformeStock(owner)
+{
+    GetSources().Add(CreateDataComponent<products::TdcProductos>(this, Conexion()));
+    GetSources().Add(CreateDataComponent<TdcProductosStocks>(this, Conexion()));
+    GetSources().Add(CreateDataComponent<products::TdcProductosCategorias>(this, Conexion()));
+    GetSources().Add(CreateDataComponent<products::TdcAlmacenes>(this, Conexion()));
+    GetResultFields().Add(QStringLiteral("Productos"), QStringLiteral("Codigo"));
+    GetResultFields().Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"));
+    DrillDownFields.Add(QStringLiteral("Productos"), QStringLiteral("Codigo"));
+    DrillDownFields.Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"));
+    AddOpcionAlmacen();
+    Options.Add(QStringLiteral("Fecha Cálculo Stock"), kFecha374, ifDate);
+
+    DesignColumns.Add(QStringLiteral("Codigo"), QStringLiteral("Productos"))->Width = 70;
+    DesignColumns.Add(QStringLiteral("Nombre"), QStringLiteral("Productos"))->Width = 150;
+    TkxQueryReportCol* almacen = DesignColumns.Add(QStringLiteral("Codigo"), QStringLiteral("Almacenes"));
+    almacen->Width = 60;
+    almacen->Title().SetCaption(QStringLiteral("Almacén"));
+    DesignColumns.Add(QStringLiteral("StockMinimo"), QStringLiteral("ProductosStocks"))->Width = 70;
+    const QString stock = QStringLiteral("COALESCE(STOCKS.StockCalculado, 0)");
+    const QString servir = QStringLiteral("COALESCE(PDTE_SERVIR.Unidades, 0)");
+    const QString recibir = QStringLiteral("COALESCE(PDTE_Recibir.Unidades, 0)");
+    const struct {
+        const char* Nombre;
+        QString Expresion;
+        const char* Titulo;
+        TFieldType Tipo;
+    } columnas[] = {
+        {"StockCalculado", stock, "Stock Calculado", TFieldType::BCD},
+        {"StockCalculadoPorEnvase",
+         QStringLiteral("CASE WHEN Productos.CantPorEnvase = 0 OR Productos.CantPorEnvase IS NULL THEN 0 ELSE (%1 / Productos.CantPorEnvase) END").arg(stock),
+         "Stock Calculado (por Envases)", TFieldType::Float},
+        {"PDTE_SERVIR", servir, "Pdte. Servir", TFieldType::BCD},
+        {"PDTE_Recibir", recibir, "Pdte. Recibir", TFieldType::BCD},
+        {"Faltas_Stock", QStringLiteral("COALESCE(ProductosStocks.StockMinimo, 0) - (%1 + %2 - %3)").arg(stock, recibir, servir),
+         "Faltas Stock", TFieldType::BCD},
+    };
+    for (const auto& c : columnas) {
+        ExpressionCols.AddExpression(QString::fromLatin1(c.Nombre), c.Expresion, QString::fromUtf8(c.Titulo), c.Tipo,
+                                     c.Tipo == TFieldType::BCD ? FormatoStocks() : QString());
+        if (QLatin1String(c.Nombre) == QLatin1String("StockCalculadoPorEnvase")) continue;
+        TkxQueryReportCol* d = DesignColumns.Add(QString::fromLatin1(c.Nombre));
+        d->Width = 80;
+        d->Alignment = TReportAlignment::Right;
+        d->Title().SetCaption(QString::fromUtf8(c.Titulo));
+        d->Title().Alignment = TReportAlignment::Right;
+        d->Format = FormatoStocks();
+    }
+    GetOrder().Add(QStringLiteral("Productos"), QStringLiteral("Codigo"));
+    GetOrder().Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"));
+}
+
+QString TqrInventarioProductosBase::FechaTexto() const
+{
+    const Variant v = Options.FindByName(kFecha374)->GetValue();
+    return v.IsEmpty() || !v.ToDateTime().isValid() ? QString() : v.ToDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void TqrInventarioProductosBase::DefinirConsulta(TkxQueryMaker* maker)
+{
+    const QString almacenes = AlmacenesOpcion();
+    if (TextoOpcion(QStringLiteral("Almacen")).isEmpty()) RaiseStop(kSinAlmacen374);
+    maker->SQLParams.append({QStringLiteral("stkEmpresa"), Variant(maker->Company)});
+    const TkxDialect& d = maker->Dialect();
+    // Every product with every warehouse of the company.
+    maker->Joins.Add(QStringLiteral("Productos"), QString(), QStringLiteral("Almacenes"), QString(), 0);
+    maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Categoria"), QStringLiteral("ProductosCategorias"), QStringLiteral("Codigo"), 0);
+    maker->Joins.AddSQLDirect(QStringLiteral("LEFT JOIN ProductosStocks ON (Productos.Empresa = ProductosStocks.Empresa) AND "
+                                             "(Productos.Codigo = ProductosStocks.Producto AND ProductosStocks.Almacen = Almacenes.Codigo)"));
+    QString stock = QStringLiteral("SELECT Movimientos.Producto, Movimientos.Almacen, %1 - %2 AS StockCalculado FROM Movimientos "
+                                   "WHERE Movimientos.Empresa = :stkEmpresa")
+                        .arg(d.SumMoney(QStringLiteral("CASE Movimientos.Tipo WHEN 0 THEN Movimientos.Unidades ELSE 0 END")),
+                             d.SumMoney(QStringLiteral("CASE Movimientos.Tipo WHEN 1 THEN Movimientos.Unidades ELSE 0 END")));
+    const Variant fecha = Options.FindByName(kFecha374)->GetValue();
+    if (!fecha.IsEmpty() && fecha.ToDateTime().isValid()) {
+        // Up to the end of that day.
+        stock += QStringLiteral(" AND Movimientos.Fecha < :stkFechaStock");
+        maker->SQLParams.append({QStringLiteral("stkFechaStock"), Variant(QDateTime(fecha.ToDateTime().date().addDays(1), QTime(0, 0)))});
+    }
+    stock += QStringLiteral(" GROUP BY Movimientos.Producto, Movimientos.Almacen");
+    const auto unir = [maker](const QString& sql, const QString& alias) {
+        maker->Joins.AddSQLDirect(QStringLiteral("LEFT JOIN (%1) %2 ON (Productos.Codigo = %2.Producto) AND (Almacenes.Codigo = %2.Almacen)")
+                                      .arg(sql, alias));
+    };
+    unir(stock, QStringLiteral("STOCKS"));
+    for (const auto& [vista, alias] : {std::pair{"VistaProductosPdtServir", "PDTE_SERVIR"}, std::pair{"VistaProductosPdtRecibir", "PDTE_Recibir"}})
+        unir(QStringLiteral("SELECT Producto, Almacen, %1 AS Unidades FROM %2 WHERE Empresa = :stkEmpresa GROUP BY Producto, Almacen")
+                 .arg(d.SumMoney(QStringLiteral("Unidades")), QLatin1String(vista)),
+             QString::fromLatin1(alias));
+    maker->Filters.Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"))->Expression = almacenes;
+}
+
+void TqrInventarioProductosBase::BeforeGenerate(TLineReport*) {}
+
+void TqrInventarioProductosBase::DrillDown(const QString& key)
+{
+    const QStringList partes = PartesClave(key);
+    if (partes.isEmpty() || partes.at(0).isEmpty()) return;
+    const QString fecha = FechaTexto();
+    AbrirMovimientos(partes.at(0), partes.value(1), fecha.isEmpty() ? QString() : QStringLiteral("..") + fecha);
+}
+
+void TqzPR374::mfOnCreate()
+{
+    SetTitle(QStringLiteral("Inventario Físico"));
+    report = new TqrInventarioProductosBase(this);
+    SetReport(report);
+    report->DesignTitle = QStringList{Title()};
+}
+
+} // namespace stock
