@@ -241,7 +241,8 @@ void TqzPR335Base::Palets()
 {
     SaveData();
     if (Numero().isEmpty()) return;
-    Abrir(QStringLiteral("TqzPR335EM"), Variant(Numero()), true);
+    // On the window's own header, so that its edits are this window's.
+    diarios::AbrirVentana(Edicion->Cab(), QStringLiteral("TqzPR335EM"), Variant(Numero()), true);
 }
 
 void TqzPR335Base::Duplicar()

@@ -1,5 +1,6 @@
 #include "stock/ui/qzPR905.h"
 
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxHourglass.h"

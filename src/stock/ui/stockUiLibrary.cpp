@@ -15,6 +15,9 @@
 #include "stock/ui/qzPR335B.h"
 #include "stock/ui/qzPR905.h"
 #include "stock/ui/qzPR030.h"
+#include "stock/ui/qzPR335EM.h"
+#include "stock/ui/qzPR335EMC.h"
+#include "stock/ui/qzPR335EMPL.h"
 
 namespace stock {
 
@@ -41,6 +44,11 @@ void Register()
     RegisterModuleClass<TqzPR905>();
     // The product's stock ledger.
     RegisterModuleClass<TqzPR030>();
+    // The packages of a transfer and what each one carries (opened by
+    // class from the transfer windows and from each other).
+    RegisterModuleClass<TqzPR335EM>();
+    RegisterModuleClass<TqzPR335EMC>();
+    RegisterModuleClass<TqzPR335EMPL>();
 }
 
 } // namespace
