@@ -5,6 +5,7 @@
 //
 //   stock_worker sqlite|postgresql <file or schema> salidas <program> <operations> <seed>
 //   stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>
+//   stock_worker sqlite|postgresql <file or schema> sscc <program> <packages>
 //
 // "salidas": the program makes its transfer "S<program>" and then, one
 // transaction each, types lines that take product P out of warehouse ALM
@@ -15,10 +16,15 @@
 // ALM, entries and exits in turn) in one transaction; once <signal> lines
 // are written the program writes "posted <signal> movements <its
 // movements>" and waits, inside the transaction, for the test to kill it.
+// "sscc": the program makes its transfer "S<program>" and appends
+// <packages> packages to it, one transaction each, each with a new SSCC
+// drawn as "Palets" does; it ends writing "done <packages>".
 // PostgreSQL takes the server from libpq's environment. Any error is
 // written to the error output and ends the program with exit code 1.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxUtils.h"
+#include "stock/dmTraspasos.h"
+#include "stock/pcEmbalajesTraspasos.h"
 #include "stock/stockLibrary.h"
 #include "support/kxWorkerDatabase.h"
 
@@ -114,6 +120,21 @@ int Salidas(TkxConnection& c, int programa, int operaciones, unsigned semilla)
     std::exit(1);
 }
 
+int Paquetes(TkxConnection& c, int programa, int paquetes)
+{
+    const QString numero = QStringLiteral("S%1").arg(programa);
+    RunInTransaction(c, [&] { Cabecera(c, numero); });
+    for (int n = 1; n <= paquetes; ++n)
+        RunInTransaction(c, [&] {
+            KxPreparedExecute(c, QStringLiteral("INSERT INTO TraspasosProductosEmbalajes (Empresa, Numero, Pos, EAN) VALUES (1, :NUMERO, :POS, :EAN)"),
+                              {{QStringLiteral("NUMERO"), Variant(numero)},
+                               {QStringLiteral("POS"), Variant(n * 10000)},
+                               {QStringLiteral("EAN"), Variant(stock::NuevoSSCC(&c))}});
+        });
+    std::printf("done %d\n", paquetes);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,15 +144,18 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool salidas = args.size() == 7 && args[3] == QLatin1String("salidas");
     const bool diario = args.size() == 6 && args[3] == QLatin1String("diario");
-    if (!salidas && !diario) {
+    const bool sscc = args.size() == 6 && args[3] == QLatin1String("sscc");
+    if (!salidas && !diario && !sscc) {
         std::fprintf(stderr, "usage: stock_worker sqlite|postgresql <file or schema> salidas <program> <operations> <seed>\n"
-                             "       stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>\n");
+                             "       stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>\n"
+                             "       stock_worker sqlite|postgresql <file or schema> sscc <program> <packages>\n");
         return 2;
     }
     try {
         TkxConnection connection;
         KxStartWorker(connection, args[1], args[2], {&stock::Library()});
         if (diario) Diario(connection, args[4].toInt(), args[5].toInt());
+        if (sscc) return Paquetes(connection, args[4].toInt(), args[5].toInt());
         return Salidas(connection, args[4].toInt(), args[5].toInt(), args[6].toUInt());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "stock/dmTraspasos.h"
 #include "stock/pcEmbalajesTraspasos.h"

@@ -1,19 +1,13 @@
 #include "stock/ui/qzPR335EMPL.h"
 
 #include "framework/data/kxDBComponent.h"
-#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
-#include "framework/data/kxMemData.h"
 #include "framework/data/kxSession.h"
-#include "masters/dmAuxiliaresComercial.h"
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmTransporte.h"
-#include "masters/mastersContributions.h"
 #include "products/dmAlmacenes.h"
-#include "products/dmProductos.h"
 #include "stock/dmTraspasos.h"
-#include "stock/qmStock.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -23,116 +17,36 @@ namespace stock {
 namespace {
 
 const QString kCabTraspaso = QStringLiteral("TraspasosProductosCab");
-const QString kCopiasPacking = QStringLiteral("Copias");
 
 QString TextoDe(TkxDataComponent* dc, const char* campo) { return dc->FieldByName(QString::fromLatin1(campo))->AsString(); }
 
 } // namespace
 
 TqrPackingListBase::TqrPackingListBase(QObject* owner, TkxConnection* connection)
-    : TkxQueryPageReport(owner), m_connection(connection)
+    : TqrPackingList(owner, connection, QStringLiteral("TraspasosProductos"))
 {
-    ReportName = QStringLiteral("Impresión Packing List");
-    DesignAllowed = true;
     Layout = DisenoPackingListTraspaso();
     dcCabecera = CreateDataComponent<TdcTraspasosProductosCab>(this, connection, QStringLiteral("dcTraspasosProductosCab"));
     dcLineas = CreateDataComponent<TdcTraspasosProductosLin>(this, connection, QStringLiteral("dcTraspasosProductosLin"));
     AlmacenesOrigen = CreateDataComponent<products::TdcAlmacenes>(this, connection, QStringLiteral("AlmacenesOrigen"));
     AlmacenesDestino = CreateDataComponent<products::TdcAlmacenes>(this, connection, QStringLiteral("AlmacenesDestino"));
-    dcProductos = CreateDataComponent<products::TdcProductos>(this, connection, QStringLiteral("dcProductos"));
     dcTransportistas = CreateDataComponent<masters::TdcTransportistas>(this, connection, QStringLiteral("dcTransportistas"));
     dcPaises = CreateDataComponent<masters::TdcPaises>(this, connection, QStringLiteral("dcPaises"));
-    dcClasificacion = CreateDataComponent<masters::TdcTablasClasificacion>(this, connection, QStringLiteral("dcTablasClasificacion"));
-    dcPickingList = new TkxQuery(this);
-    dcPickingList->setObjectName(QStringLiteral("dcPickingList"));
-    dcPickingList->SetConnection(connection);
-    m_nombreUsuario = masters::UserNameReader(this, connection);
-
-    CabeceraVars = new TkxMemoryDataComponent(this, QStringLiteral("CabeceraVars"));
-    CabeceraVars->Initialize();
-    CabeceraVars->AddIntegerField(QStringLiteral("Pagina"));
-    CabeceraVars->AddIntegerField(QStringLiteral("Copia"));
-    CabeceraVars->AddStringField(QStringLiteral("NombreUsuario"), 50);
-    CabeceraVars->AddDateTimeField(QStringLiteral("FechaImpresion"));
-    for (const char* campo : {"DireccionPostal", "DireccionFiscal", "DireccionEnvio"})
-        CabeceraVars->AddStringField(QString::fromLatin1(campo), 255);
-    CabeceraVars->AddStringField(QStringLiteral("Clave1Descripcion"), 40);
-    CabeceraVars->AddStringField(QStringLiteral("Clave2Descripcion"), 40);
-    CabeceraVars->DataSet()->Open();
-    LineasVars = new TkxMemoryDataComponent(this, QStringLiteral("LineasVars"));
-    LineasVars->Initialize();
-    LineasVars->AddStringField(QStringLiteral("Clave1Descripcion"), 40);
-    LineasVars->AddStringField(QStringLiteral("Clave2Descripcion"), 40);
-    LineasVars->AddDateTimeField(QStringLiteral("FechaProduccion"));
-    LineasVars->DataSet()->Open();
-
     GetSources().Add(dcCabecera);
     GetResultFields().Add(kCabTraspaso, QStringLiteral("Numero"));
     GetOrder().Add(kCabTraspaso, QStringLiteral("Numero"));
-    DataSets.Add(dcPickingList);
     for (TkxDataComponent* dc : {static_cast<TkxDataComponent*>(dcCabecera), static_cast<TkxDataComponent*>(dcLineas),
                                  static_cast<TkxDataComponent*>(AlmacenesOrigen), static_cast<TkxDataComponent*>(AlmacenesDestino),
-                                 static_cast<TkxDataComponent*>(dcProductos), static_cast<TkxDataComponent*>(dcTransportistas),
-                                 static_cast<TkxDataComponent*>(dcPaises)})
+                                 static_cast<TkxDataComponent*>(dcTransportistas), static_cast<TkxDataComponent*>(dcPaises)})
         DataSets.Add(dc->Query());
-    DataSets.Add(CabeceraVars->DataSet());
-    DataSets.Add(LineasVars->DataSet());
-    Options.Add(kCopiasPacking, kCopiasPacking, ifInteger)->SetValue(Variant(1));
-
-    // A package row positions the line; a line fills its variables.
-    dcPickingList->AddListener([this](TDataChange cambio, TField*) {
-        if (cambio != TDataChange::Scrolled && cambio != TDataChange::Opened) return;
-        if (!dcPickingList->Active() || dcPickingList->IsEmpty() || dcLineas->DataSet()->IsEmpty()) return;
-        dcLineas->DataSet()->Locate(QStringLiteral("Linea"), dcPickingList->FieldByName(QStringLiteral("Linea"))->Value());
-    });
-    dcLineas->DataSet()->AddListener([this](TDataChange cambio, TField*) {
-        if (cambio == TDataChange::Scrolled || cambio == TDataChange::Opened) LlenarLineasVars();
-    });
-}
-
-void TqrPackingListBase::AbrirPickingList(const QString& numero)
-{
-    dcPickingList->Close();
-    dcPickingList->SetSQL(QStringList{
-        QStringLiteral("SELECT E.EAN, E.TipoCodigoEAN, E.TipoEmbalaje, C.Linea, C.Pos, C.Cantidad"),
-        QStringLiteral("FROM TraspasosProductosEmbalajes E JOIN TraspasosProductosEmbalajesContenido C ON "
-                       "C.Empresa = E.Empresa AND C.Numero = E.Numero AND C.Pos = E.Pos "
-                       "JOIN TraspasosProductosLin L ON L.Empresa = E.Empresa AND L.Numero = E.Numero AND L.Linea = C.Linea"),
-        QStringLiteral("WHERE E.Empresa = :PEMPRESA AND E.Numero = :PNUMERO"),
-        QStringLiteral("ORDER BY E.EAN, C.Linea")});
-    dcPickingList->ParamByName(QStringLiteral("PEMPRESA")).SetAsInteger(CurrentCompany());
-    dcPickingList->ParamByName(QStringLiteral("PNUMERO")).SetAsString(numero);
-    dcPickingList->Open();
+    EnlazarLineas(dcLineas);
 }
 
 void TqrPackingListBase::PrepareOutput()
 {
     TkxQueryPageReport::PrepareOutput();
-    const Variant v = Options.FindByName(kCopiasPacking)->GetValue();
+    const Variant v = OpcionCopias();
     SetCopies(v.IsNull() || v.ToInt() < 1 ? 1 : v.ToInt());
-}
-
-void TqrPackingListBase::BeforeExecute()
-{
-    TkxQueryPageReport::BeforeExecute();
-    AbrirPickingList(QString());
-}
-
-void TqrPackingListBase::StartPage()
-{
-    TkxQueryPageReport::StartPage();
-    TDataSet* vars = CabeceraVars->DataSet();
-    if (!vars->Active() || vars->IsEmpty()) return;
-    vars->Edit();
-    TField* pagina = vars->FieldByName(QStringLiteral("Pagina"));
-    pagina->SetAsInteger(pagina->AsInteger() + 1);
-    vars->Post();
-}
-
-QString TqrPackingListBase::Clasificacion(const QString& tabla, const QString& codigo)
-{
-    if (codigo.isEmpty() || !dcClasificacion->SelectByPK(VariantList{Variant(tabla), Variant(codigo)})) return QString();
-    return TextoDe(dcClasificacion, "Descripcion");
 }
 
 void TqrPackingListBase::AcceptRecord(const Variant& keyValues, int currentCopy, int&, bool& skip)
@@ -149,48 +63,12 @@ void TqrPackingListBase::AcceptRecord(const Variant& keyValues, int currentCopy,
     dcLineas->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), VariantList{Variant(num)},
                           VariantList{Variant(QStringLiteral("="))});
     AbrirPickingList(num);
-
-    TDataSet* vars = CabeceraVars->DataSet();
-    vars->Close();
-    vars->Open();
-    vars->Append();
-    vars->FieldByName(QStringLiteral("Pagina"))->SetAsInteger(0);
-    vars->FieldByName(QStringLiteral("Copia"))->SetAsInteger(currentCopy);
-    if (m_nombreUsuario)
-        vars->FieldByName(QStringLiteral("NombreUsuario"))
-            ->SetAsString(m_nombreUsuario(dcCabecera->FieldByName(QStringLiteral("Operador"))->AsInteger()));
-    vars->FieldByName(QStringLiteral("FechaImpresion"))->SetAsDateTime(QDateTime::currentDateTime());
-    vars->FieldByName(QStringLiteral("Clave1Descripcion"))->SetAsString(Clasificacion(QStringLiteral("CL01"), TextoDe(dcCabecera, "LibreClave1")));
-    vars->FieldByName(QStringLiteral("Clave2Descripcion"))->SetAsString(Clasificacion(QStringLiteral("CL02"), TextoDe(dcCabecera, "LibreClave2")));
-    vars->Post();
+    NuevasCabeceraVars(currentCopy, dcCabecera->FieldByName(QStringLiteral("Operador"))->AsInteger(), TextoDe(dcCabecera, "LibreClave1"),
+                       TextoDe(dcCabecera, "LibreClave2"))
+        ->Post();
     dcTransportistas->SelectByPK(Variant(TextoDe(dcCabecera, "Transportista")));
     dcPaises->SelectByPK(Variant(TextoDe(AlmacenesDestino, "Pais")));
     LlenarLineasVars();
-}
-
-void TqrPackingListBase::LlenarLineasVars()
-{
-    if (m_enLineas) return;
-    m_enLineas = true;
-    TDataSet* vars = LineasVars->DataSet();
-    vars->Close();
-    vars->Open();
-    vars->Append();
-    if (dcLineas->DataSet()->Active() && !dcLineas->DataSet()->IsEmpty()) {
-        const QString producto = TextoDe(dcLineas, "Producto");
-        dcProductos->SelectByPK(Variant(producto));
-        vars->FieldByName(QStringLiteral("Clave1Descripcion"))->SetAsString(Clasificacion(QStringLiteral("PR01"), TextoDe(dcLineas, "LibreClave1")));
-        vars->FieldByName(QStringLiteral("Clave2Descripcion"))->SetAsString(Clasificacion(QStringLiteral("PR02"), TextoDe(dcLineas, "LibreClave2")));
-        const QString lote = TextoDe(dcLineas, "NumeroSerie");
-        TField* caducidad = dcLineas->FieldByName(QStringLiteral("FechaCaducidad"));
-        if (!producto.isEmpty() && !lote.isEmpty() && !caducidad->IsNull()) {
-            if (!m_fechaProduccion) m_fechaProduccion = new TqzGetFechaProduccionLote(this, m_connection);
-            const QDateTime fecha = m_fechaProduccion->Execute(producto, caducidad->AsDateTime(), lote);
-            if (fecha.isValid()) vars->FieldByName(QStringLiteral("FechaProduccion"))->SetAsDateTime(fecha);
-        }
-    }
-    vars->Post();
-    m_enLineas = false;
 }
 
 QString DisenoPackingListTraspaso()

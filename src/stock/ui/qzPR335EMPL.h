@@ -10,62 +10,35 @@
 #pragma once
 
 #include "framework/reports/ui/kxModulPageReport.h"
-#include "framework/reports/ui/kxQueryPageReport.h"
-
-#include <functional>
-
-class TkxMemoryDataComponent;
-class TkxQuery;
+#include "stock/ui/qrPackingList.h"
 
 namespace masters {
 class TdcPaises;
-class TdcTablasClasificacion;
 class TdcTransportistas;
 } // namespace masters
 namespace products {
 class TdcAlmacenes;
-class TdcProductos;
 } // namespace products
 
 namespace stock {
 
 class TdcTraspasosProductosCab;
 class TdcTraspasosProductosLin;
-class TqzGetFechaProduccionLote;
 
-class TqrPackingListBase : public TkxQueryPageReport {
+class TqrPackingListBase : public TqrPackingList {
     Q_OBJECT
 public:
     TqrPackingListBase(QObject* owner, TkxConnection* connection);
 
-    void DefineVariables(TkxMemoryDataComponent*) override {}
-    void BeforeExecute() override;
-    void StartPage() override;
     void AcceptRecord(const Variant& keyValues, int currentCopy, int& copies, bool& skip) override;
     void PrepareOutput() override;
 
-    // The packages' contents of a transfer, bound to the company and number.
-    void AbrirPickingList(const QString& numero);
-
-    TkxQuery* dcPickingList = nullptr;
     TdcTraspasosProductosCab* dcCabecera = nullptr;
     TdcTraspasosProductosLin* dcLineas = nullptr;
     products::TdcAlmacenes* AlmacenesOrigen = nullptr;
     products::TdcAlmacenes* AlmacenesDestino = nullptr;
-    products::TdcProductos* dcProductos = nullptr;
     masters::TdcTransportistas* dcTransportistas = nullptr;
     masters::TdcPaises* dcPaises = nullptr;
-    masters::TdcTablasClasificacion* dcClasificacion = nullptr;
-    TkxMemoryDataComponent* CabeceraVars = nullptr;
-    TkxMemoryDataComponent* LineasVars = nullptr;
-
-private:
-    QString Clasificacion(const QString& tabla, const QString& codigo);
-    void LlenarLineasVars();
-    TkxConnection* m_connection;
-    bool m_enLineas = false;
-    std::function<QString(int)> m_nombreUsuario;
-    TqzGetFechaProduccionLote* m_fechaProduccion = nullptr;
 };
 
 // The design shipped with the program.

@@ -18,6 +18,7 @@
 #include "stock/ui/qzPR335EM.h"
 #include "stock/ui/qzPR335EMC.h"
 #include "stock/ui/qzPR335EMPL.h"
+#include "stock/ui/qzPR336.h"
 
 namespace stock {
 
@@ -49,6 +50,8 @@ void Register()
     RegisterModuleClass<TqzPR335EM>();
     RegisterModuleClass<TqzPR335EMC>();
     RegisterModuleClass<TqzPR335EMPL>();
+    // The transfers' listing.
+    RegisterModuleClass<TqzPR336>();
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "stock/ui/qzPR335EMC.h"
 #include "stock/ui/qzPR335EML.h"
 #include "stock/ui/qzPR335EMPL.h"
+#include "stock/ui/qzPR336.h"
 #include "stock/pcEmbalajesTraspasos.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/reports/ui/kxModulPageReport.h"
@@ -388,6 +389,14 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
               (nuevo + QStringLiteral("|Camion del lunes|") + numero + QStringLiteral("|Camion del lunes")).toStdString());
     KxSaveCheckedShot(b, KxTestFilePath(QStringLiteral("pr335b_walk_buscar.png")), {numero});
     // (The find window stays open behind the next one.)
+
+    // "Almacén > Traspasos > Listado" opens "Listado Traspasos" with its
+    // "Solo Totales" option.
+    auto* listado = dynamic_cast<stock::TqzPR336*>(Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Traspasos"), QStringLiteral("Listado")));
+    ASSERT_NE(listado, nullptr) << J(messages);
+    EXPECT_EQ(listado->Title(), QStringLiteral("Listado Traspasos"));
+    KxSaveCheckedShot(listado, KxTestFilePath(QStringLiteral("pr336_walk_listado.png")), {QStringLiteral("Solo Totales")});
+    CerrarVentana(form.get(), listado);
 
     // "Almacén > Expediciones > Traspasos Pendientes": Ctrl+B lists the
     // transfers in edition at once; Enter shows it, read-only.
