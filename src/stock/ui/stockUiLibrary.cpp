@@ -19,6 +19,7 @@
 #include "stock/ui/qzPR335EMC.h"
 #include "stock/ui/qzPR335EMPL.h"
 #include "stock/ui/qzPR336.h"
+#include "stock/ui/qzPR335I.h"
 
 namespace stock {
 
@@ -52,6 +53,8 @@ void Register()
     RegisterModuleClass<TqzPR335EMPL>();
     // The transfers' listing.
     RegisterModuleClass<TqzPR336>();
+    // The transfer document.
+    RegisterModuleClass<TqzPR335I>();
 }
 
 } // namespace

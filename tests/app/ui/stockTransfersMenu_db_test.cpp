@@ -25,6 +25,7 @@
 #include "stock/ui/qzPR335EML.h"
 #include "stock/ui/qzPR335EMPL.h"
 #include "stock/ui/qzPR336.h"
+#include "stock/ui/qzPR335I.h"
 #include "stock/pcEmbalajesTraspasos.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/reports/ui/kxModulPageReport.h"
@@ -310,6 +311,29 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
                          .arg(e)
                          .arg(numero))),
               "10000|10000|4");
+
+    // "Traspaso > Imprimir": "Imprimir Traspaso" printed to PDF closes by
+    // itself; the header and both lines are in the text.
+    pdf = KxTestFilePath(QStringLiteral("pr335i_walk_traspaso.pdf"));
+    QFile::remove(pdf);
+    QPointer<stock::TqzPR335I> impresion;
+    Cuando<stock::TqzPR335I>(form.get(), [](stock::TqzPR335I*) { return true; }, [&](stock::TqzPR335I* p) {
+        impresion = p;
+        Esperar([p] { return DelanteConTeclado(p); });
+        Cuando<TkxPDFOptionsEmailReport>(form.get(), [](TkxPDFOptionsEmailReport*) { return true; },
+                                         [&](TkxPDFOptionsEmailReport* d) { d->SetModalResult(mrCancel); });
+        Pulsar(p, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
+    });
+    MenuVentana(w, QStringLiteral("Imprimir"));
+    Esperar([&] { return QFileInfo(pdf).size() > 0 && !(impresion && impresion->isVisible()); }, 20000);
+    EXPECT_FALSE(impresion && impresion->isVisible());
+    {
+        QString texto = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+        texto.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+        for (const QString& parte : {QString::fromUtf8("TRASPASO DE ALMACÉN"), numero, QStringLiteral("P1 Tornillos"),
+                                     QStringLiteral("12345 Queso al peso")})
+            EXPECT_TRUE(texto.contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
+    }
 
     // "Traspaso > Crear como Entrada a otra Empresa", "Empresa Destino" left
     // at 0 (this company), "Aceptar": an "Entrada Directa" journal of the
