@@ -267,7 +267,6 @@ void RegisterTraspasos()
 {
     RegisterDataComponentClass<TdcTraspasosProductosCab>();
     RegisterDataComponentClass<TdcTraspasosProductosLin>();
-    RegisterDataComponentClass<TdcTraspasosProductosLinExt>();
     RegisterDataComponentClass<TdcTraspasosProductosEmbalajes>();
     RegisterDataComponentClass<TdcTraspasosProductosEmbalajesContenido>();
 }
