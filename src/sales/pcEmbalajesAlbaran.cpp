@@ -87,18 +87,6 @@ int CrearEmbalaje(TkxConnection* connection, masters::TdcContadores* contadores,
     return pos;
 }
 
-void TSQLLineasEmbalaje::Aplicar(TkxQuery& query) const
-{
-    query.SetSQLText(SQL);
-    for (int i = 0; i < query.Params().Count(); ++i) {
-        TkxParam& p = query.Params().Item(i);
-        if (p.Name().startsWith(QLatin1String("PEMPRESA")))
-            p.SetAsInteger(Empresa);
-        else
-            p.SetAsString(Numero);
-    }
-}
-
 TSQLLineasEmbalaje BuildSQLLineasPdtesEmbalar(int empresa, const QString& numero)
 {
     TSQLLineasEmbalaje r;
@@ -143,19 +131,6 @@ int SiguientePosEmbalaje(TkxConnection* connection, int empresa, const QString& 
     const int ultima = q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("Ultima"))->AsInteger();
     q.Close();
     return ultima + 10000;
-}
-
-void AddTotalEnbalaje(const QString& unidad, Money valor, TTotalesEmbalaje& totales)
-{
-    totales.Total += valor;
-    for (TTotalEnbalaje& t : totales.Unidades) {
-        if (t.Unidad.compare(unidad, Qt::CaseInsensitive) == 0) {
-            t.Total += valor;
-            return;
-        }
-    }
-    if (totales.Unidades.size() >= kMaxUnidadesEmbalaje) return;
-    totales.Unidades.append({unidad, valor});
 }
 
 } // namespace sales

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "framework/data/kxMoney.h"
+#include "stock/stockEmbalajes.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +18,6 @@
 
 class TkxConnection;
 class TkxDataComponent;
-class TkxQuery;
 
 namespace masters {
 class TdcContadores;
@@ -40,20 +40,11 @@ extern const QString kEnviadoEDI; // "El Albarán ha sido enviado con el sistema
 bool CheckEnvioEDI(TkxDataComponent& cabecera, const std::function<bool(const QString&)>& confirmar);
 
 // A line of the note and the containers of it that go in a package.
-struct TLineaEmbalaje {
-    int Linea = 0;
-    Money Cantidad;
-};
+using stock::TLineaEmbalaje;
 
 // A query with the company and the note bound as parameters, never quoted
 // into the text.
-struct TSQLLineasEmbalaje {
-    QString SQL;
-    int Empresa = 0;
-    QString Numero;
-    // Sets the text on the query and binds its parameters.
-    void Aplicar(TkxQuery& query) const;
-};
+using TSQLLineasEmbalaje = stock::TSQLEmbalaje;
 
 // The note's product lines with containers left to pack: every column of
 // AlbaranesVentasLin plus CALEnvasesAsignados (the containers in the
@@ -85,27 +76,14 @@ void AgregarLineasEmbalaje(TkxConnection* connection, const QString& numero, int
 int CrearEmbalaje(TkxConnection* connection, masters::TdcContadores* contadores, const QString& numero,
                   const QList<TLineaEmbalaje>& lineas);
 
-// One entry of the totals bar: a unit of measure and its containers.
-struct TTotalEnbalaje {
-    QString Unidad;
-    Money Total;
-};
-
-// The totals per unit of measure of a window, at most kMaxUnidadesEmbalaje
-// distinct units; a value of a unit beyond them counts in Total only.
-inline constexpr int kMaxUnidadesEmbalaje = 100;
-struct TTotalesEmbalaje {
-    QList<TTotalEnbalaje> Unidades; // in order of first appearance
-    Money Total;
-    void Clear()
-    {
-        Unidades.clear();
-        Total = Money();
-    }
-};
-
-// Adds the value under its unit, compared without case; a new unit keeps
-// the text met first.
-void AddTotalEnbalaje(const QString& unidad, Money valor, TTotalesEmbalaje& totales);
+// The totals per unit of measure of a window (the packages' own of every
+// document).
+using TTotalEnbalaje = stock::TTotalEmbalaje;
+using TTotalesEmbalaje = stock::TTotalesEmbalaje;
+using stock::kMaxUnidadesEmbalaje;
+inline void AddTotalEnbalaje(const QString& unidad, Money valor, TTotalesEmbalaje& totales)
+{
+    stock::AddTotalEmbalaje(unidad, valor, totales);
+}
 
 } // namespace sales

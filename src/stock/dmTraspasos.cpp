@@ -6,6 +6,7 @@
 #include "masters/mastersCampos.h"
 #include "stock/dmDocumentosStock.h"
 #include "stock/dmMovimientos.h"
+#include "stock/pcEmbalajesTraspasos.h"
 #include "stock/stockSchema.h"
 
 namespace stock {
@@ -134,6 +135,28 @@ void TdcTraspasosProductosLin::Validate()
 
 // ------------------------------------------------------------ packages
 
+void TdcTraspasosProductosLinExt::DefineFields()
+{
+    TdcTraspasosProductosLin::DefineFields();
+    const QString formato = masters::FormatoEmpresa(QStringLiteral("FmtCantidad"));
+    for (const auto& [nombre, titulo] : {std::pair{"CALEnvasesAsignados", "Envases Asignados"},
+                                         std::pair{"CALEnvasesPendientes", "Envases Pdte. Asignar"}}) {
+        TkxBCDField* f = AddCurrencyField(QString::fromLatin1(nombre));
+        f->SetDisplayLabel(QString::fromUtf8(titulo));
+        f->SetDisplayWidth(10);
+        if (!formato.isEmpty()) f->SetDisplayFormat(formato);
+    }
+}
+
+bool TdcTraspasosProductosLinExt::SelectPdtesEmbalar(int empresa, const QString& numero)
+{
+    Initialize();
+    Query()->Close();
+    SQLLineasPdtesEmbalar(empresa, numero).Aplicar(*Query());
+    Query()->Open();
+    return !IsEmpty();
+}
+
 void TdcTraspasosProductosEmbalajes::GetParams(TkxDCParams& params)
 {
     params.Table = &stock::Table(QStringLiteral("TraspasosProductosEmbalajes"));
@@ -207,12 +230,34 @@ void TdcTraspasosProductosEmbalajesContenido::DefineFields()
     }
 }
 
+const TdcTraspasosProductosLin* TdcTraspasosProductosEmbalajesContenido::Linea()
+{
+    const int linea = TrF(*this, "Linea")->AsInteger();
+    if (linea == 0) return nullptr;
+    if (!m_linea) m_linea = CreateDataComponent<TdcTraspasosProductosLin>(this, Connection());
+    return m_linea->SelectByPK(VarArrayOf({TrF(*this, "Numero")->Value(), Variant(linea)})) ? m_linea : nullptr;
+}
+
+void TdcTraspasosProductosEmbalajesContenido::OnCalcFields()
+{
+    const TdcTraspasosProductosLin* linea = Linea();
+    if (!linea) return;
+    for (const auto& [a, de] : {std::pair{"CALProducto", "Producto"}, std::pair{"CALDescripcion", "Descripcion"},
+                                std::pair{"CALUnidadMedida", "UnidadMedida"}})
+        TrF(*this, a)->SetAsString(linea->FieldByName(QString::fromLatin1(de))->AsString());
+    TrF(*this, "CALCantidad")->SetAsCurrency(Money::FromDouble(linea->FieldByName(QStringLiteral("Envases"))->AsFloat()));
+    TrF(*this, "CALCantPorEnvase")->SetAsCurrency(Money::FromDouble(linea->FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat()));
+}
+
 void TdcTraspasosProductosEmbalajesContenido::Validate()
 {
     TkxDataComponent::Validate();
+    if (NoValidar) return;
     const TField* key = TrF(*this, "Linea");
     const TField* cantidad = TrF(*this, "Cantidad");
-    if (TrF(*this, "CALCantidad")->AsCurrency() < cantidad->AsCurrency())
+    const TdcTraspasosProductosLin* linea = Linea();
+    const Money total = linea ? Money::FromDouble(linea->FieldByName(QStringLiteral("Envases"))->AsFloat()) : Money();
+    if (total < cantidad->AsCurrency())
         RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser superior al campo \"Cantidad Total\" "), key);
     if (cantidad->AsCurrency() <= Money())
         RaiseFieldError(cantidad, QStringLiteral("El valor no puede ser inferior o igual a 0"), key);

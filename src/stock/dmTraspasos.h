@@ -49,6 +49,20 @@ protected:
     void Validate() override;
 };
 
+// The transfer line with the containers of it already in packages
+// (CALEnvasesAsignados, "Envases Asignados") and still to pack
+// (CALEnvasesPendientes, "Envases Pdte. Asignar"), both supplied by the
+// query of the lines still to pack; for reading only.
+class TdcTraspasosProductosLinExt : public TdcTraspasosProductosLin {
+public:
+    using TdcTraspasosProductosLin::TdcTraspasosProductosLin;
+    // Selects the transfer's product lines with containers left to pack.
+    bool SelectPdtesEmbalar(int empresa, const QString& numero);
+
+protected:
+    void DefineFields() override;
+};
+
 // A package of a transfer at its position: a new one is an ISO pallet
 // (TipoEmbalaje 0) coded EAN 128 (TipoCodigoEAN 0). CALContenido always
 // reads "Contenido".
@@ -64,18 +78,26 @@ protected:
 };
 
 // The containers of a transfer line (Linea) in a package. The calculated
-// fields (the line's product, description, unit of measure, quantity per
-// container and containers in total, CALCantidad) are the window's to fill
-// from the line. Before a post the containers may not exceed CALCantidad
+// fields are the line's product, description, unit of measure, quantity per
+// container and containers in total (CALCantidad), read from the line.
+// Before a post (unless NoValidar) the containers may not exceed the line's
 // and must be above 0, in that order (field errors naming Linea).
 class TdcTraspasosProductosEmbalajesContenido : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
+    // Skips the record checks (the pallets read keep what was read).
+    bool NoValidar = false;
 
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
+    void OnCalcFields() override;
     void Validate() override;
+
+private:
+    // The row's transfer line, read again; null for Linea 0 or none.
+    const TdcTraspasosProductosLin* Linea();
+    TdcTraspasosProductosLin* m_linea = nullptr;
 };
 
 // Registers the components of this unit by name.

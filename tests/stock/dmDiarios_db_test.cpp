@@ -337,10 +337,10 @@ TEST_F(Embalajes, APackageAndTheChecksOfItsContents)
     ASSERT_TRUE(embalajes->SelectByPK(VarArrayOf({Variant(QStringLiteral("T1")), Variant(1)})));
     EXPECT_EQ(embalajes->FieldByName(QStringLiteral("CALContenido"))->AsString(), QStringLiteral("Contenido"));
 
-    // The line's containers in total, as the window fills them.
+    // The line's containers in total, read from the line.
     auto contenido = Make<TdcTraspasosProductosEmbalajesContenido>();
-    Money total;
-    contenido->DataSet()->OnCalcFields = [&](TDataSet* ds) { ds->FieldByName(QStringLiteral("CALCantidad"))->SetAsCurrency(total); };
+    Exec(QStringLiteral("INSERT INTO TraspasosProductosLin (Empresa, Numero, Linea, Producto, Descripcion, UnidadMedida, Envases, "
+                        "CantPorEnvase) VALUES (1, 'T1', 10000, 'P', 'Producto P', 'CAJA', 0, 12)"));
     const QString superior = QStringLiteral("Envases en Embalaje: El valor no puede ser superior al campo \"Cantidad Total\"  (Línea: 10000)");
     const QString positivo = QStringLiteral("Envases en Embalaje: El valor no puede ser inferior o igual a 0 (Línea: 10000)");
     const struct {
@@ -363,9 +363,8 @@ TEST_F(Embalajes, APackageAndTheChecksOfItsContents)
         contenido->FieldByName(QStringLiteral("Numero"))->SetAsString(QStringLiteral("T1"));
         contenido->FieldByName(QStringLiteral("Pos"))->SetAsInteger(1);
         contenido->FieldByName(QStringLiteral("Linea"))->SetAsInteger(10000);
-        total = D(c.Total);
+        Exec(QStringLiteral("UPDATE TraspasosProductosLin SET Envases = %1").arg(QLatin1String(c.Total)));
         contenido->FieldByName(QStringLiteral("Cantidad"))->SetAsCurrency(D(c.Cantidad));
-        EXPECT_EQ(contenido->FieldByName(QStringLiteral("CALCantidad"))->AsCurrency(), total);
         QString error;
         try {
             contenido->Post();
@@ -376,6 +375,13 @@ TEST_F(Embalajes, APackageAndTheChecksOfItsContents)
         if (c.Error.isEmpty()) EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         else EXPECT_TRUE(error.startsWith(c.Error)) << error.toStdString();
     }
+    // The stored row shows its line: product, description, unit of
+    // measure, quantity per container and containers.
+    ASSERT_TRUE(contenido->SelectByPK(VarArrayOf({Variant(QStringLiteral("T1")), Variant(1), Variant(10000)})));
+    QStringList calculados;
+    for (const char* f : {"CALProducto", "CALDescripcion", "CALUnidadMedida", "CALCantPorEnvase", "CALCantidad"})
+        calculados << contenido->FieldByName(QString::fromLatin1(f))->AsString();
+    EXPECT_EQ(calculados.join(u'|'), QStringLiteral("P|Producto P|CAJA|12|3"));
     // The packages and their contents go with their transfer.
     Exec(QStringLiteral("DELETE FROM TraspasosProductosCab"));
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT (SELECT COUNT(*) FROM TraspasosProductosEmbalajes) + "

@@ -106,6 +106,43 @@ TEST_F(EdicionTraspasos, AUserWithoutCentreGetsSeriesOneAndNoWarehouse)
     EXPECT_TRUE(C("AlmacenOrigen")->AsString().isEmpty());
 }
 
+// A centre without series (0) gives series 1: the number comes from
+// counter 15, series 1 (last TA0041), the warehouse from the centre.
+TEST_F(EdicionTraspasos, ACentreWithoutSeriesGivesSeriesOne)
+{
+    Exec(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CERO', 'Sin serie', 'SUR', 0)"));
+    Mover("P", "SUR", 0, "100", 1);
+    Session().CurrentCentre = QStringLiteral("CERO");
+    Componente();
+    c->Cab()->Append();
+    EXPECT_EQ(C("Serie")->AsInteger(), 1);
+    EXPECT_EQ(C("AlmacenOrigen")->AsString(), QStringLiteral("SUR"));
+    C("AlmacenDestino")->SetAsString(QStringLiteral("NORTE"));
+    c->Lin()->Append();
+    L("Producto")->SetText(QStringLiteral("P"));
+    L("Cantidad")->SetAsCurrency(D("1"));
+    c->Lin()->Post();
+    EXPECT_EQ(Unidas(QStringLiteral("SELECT Serie, Numero, AlmacenOrigen FROM TraspasosProductosCab")), QStringLiteral("1|TA0042|SUR"));
+}
+
+// The containers follow the units: 15 units in containers of 6 are 2.5;
+// with no container size they stay as they were.
+TEST_F(EdicionTraspasos, TheContainersFollowTheUnits)
+{
+    Componente();
+    NuevaLinea("P");
+    L("CantPorEnvase")->SetAsFloat(6);
+    L("Cantidad")->SetAsCurrency(D("15"));
+    EXPECT_DOUBLE_EQ(L("Envases")->AsFloat(), 2.5);
+    L("Unidades")->SetAsCurrency(D("3"));
+    EXPECT_DOUBLE_EQ(L("Envases")->AsFloat(), 0.5);
+    L("CantPorEnvase")->SetAsFloat(0);
+    L("Envases")->SetAsFloat(7);
+    L("Cantidad")->SetAsCurrency(D("4"));
+    EXPECT_DOUBLE_EQ(L("Envases")->AsFloat(), 7);
+    c->Lin()->Cancel();
+}
+
 TEST_F(EdicionTraspasos, TheCentreOfAnUnsavedTransferResetsSeriesAndNumber)
 {
     Mover("P", "ALM", 0, "100", 1);

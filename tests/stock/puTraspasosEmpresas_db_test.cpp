@@ -16,6 +16,11 @@
 #include "masters/qzParametrosEmpresa.h"
 #include "support/kxTestEmpresa.h"
 
+#include "support/kxTestWorkers.h"
+
+#include <QProcess>
+#include <csignal>
+#include <sys/types.h>
 #include <gtest/gtest.h>
 
 using namespace stock;
@@ -257,6 +262,33 @@ TEST_F(TraspasosEmpresas, AFailureHalfWayLeavesNothing)
     EXPECT_EQ(Texto(QStringLiteral("SELECT Empresa, UltimoUsado FROM Contadores WHERE Codigo IN (13, 15) ORDER BY Empresa, Codigo, Serie")),
               "1|EC0100 1|TA0041 1|TC0007 2|ED0500 2|TD0900");
     EXPECT_EQ(Cabecera(), "||");
+}
+
+// The entry and the duplicate killed (SIGKILL) by another program half way,
+// once the second line is written in their transaction: neither journal
+// nor copy nor link remains, the counters and the source as they were.
+TEST_F(TraspasosEmpresas, TheEntryAndTheDuplicateKilledHalfWayLeaveNothing)
+{
+    const QString lineas = QStringLiteral("SELECT Numero, Linea, Producto, Unidades FROM TraspasosProductosLin ORDER BY Numero, Linea");
+    const QString antes = Unidas(lineas);
+    const QString movimientos = Unidas(QStringLiteral("SELECT COUNT(*) FROM Movimientos"));
+    for (const char* modo : {"entrada", "duplicar"}) {
+        SCOPED_TRACE(modo);
+        std::unique_ptr<QProcess> p =
+            KxStartWorkerProgram(db, QStringLiteral(KX_STOCK_WORKER), {QString::fromLatin1(modo), QStringLiteral("20000")});
+        ASSERT_EQ(KxReadWorkerLine(*p).toStdString(), "posted 20000\n") << p->readAllStandardError().constData();
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(Texto(QStringLiteral("SELECT COUNT(*) FROM DiarioMovProductosCab")), "0");
+        EXPECT_EQ(Texto(QStringLiteral("SELECT COUNT(*) FROM DiarioMovProductosLin")), "0");
+        EXPECT_EQ(Texto(QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosCab")), "1");
+        EXPECT_EQ(Unidas(lineas), antes);
+        EXPECT_EQ(Unidas(QStringLiteral("SELECT COUNT(*) FROM Movimientos")), movimientos);
+        EXPECT_EQ(Texto(QStringLiteral("SELECT Empresa, UltimoUsado FROM Contadores WHERE Codigo IN (13, 15) ORDER BY Empresa, Codigo, Serie")),
+                  "1|EC0100 1|TA0041 1|TC0007 2|ED0500 2|TD0900");
+        EXPECT_EQ(Cabecera(), "||");
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 //
 //   stock_worker sqlite|postgresql <file or schema> salidas <program> <operations> <seed>
 //   stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>
+//   stock_worker sqlite|postgresql <file or schema> sscc <program> <packages>
+//   stock_worker sqlite|postgresql <file or schema> entrada|duplicar <line>
 //
 // "salidas": the program makes its transfer "S<program>" and then, one
 // transaction each, types lines that take product P out of warehouse ALM
@@ -15,10 +17,20 @@
 // ALM, entries and exits in turn) in one transaction; once <signal> lines
 // are written the program writes "posted <signal> movements <its
 // movements>" and waits, inside the transaction, for the test to kill it.
+// "sscc": the program makes its transfer "S<program>" and appends
+// <packages> packages to it, one transaction each, each with a new SSCC
+// drawn as "Palets" does; it ends writing "done <packages>".
+// "entrada": transfer T1 of company 1 entered into company 2; "duplicar":
+// T1 duplicated to the 11th of March; once the line <line> is written the
+// program writes "posted <line>" and waits, inside the run's transaction,
+// for the test to kill it.
 // PostgreSQL takes the server from libpq's environment. Any error is
 // written to the error output and ends the program with exit code 1.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxUtils.h"
+#include "stock/dmTraspasos.h"
+#include "stock/pcEmbalajesTraspasos.h"
+#include "stock/puTraspasosEmpresas.h"
 #include "stock/stockLibrary.h"
 #include "support/kxWorkerDatabase.h"
 
@@ -114,6 +126,43 @@ int Salidas(TkxConnection& c, int programa, int operaciones, unsigned semilla)
     std::exit(1);
 }
 
+int Paquetes(TkxConnection& c, int programa, int paquetes)
+{
+    const QString numero = QStringLiteral("S%1").arg(programa);
+    RunInTransaction(c, [&] { Cabecera(c, numero); });
+    for (int n = 1; n <= paquetes; ++n)
+        RunInTransaction(c, [&] {
+            KxPreparedExecute(c, QStringLiteral("INSERT INTO TraspasosProductosEmbalajes (Empresa, Numero, Pos, EAN) VALUES (1, :NUMERO, :POS, :EAN)"),
+                              {{QStringLiteral("NUMERO"), Variant(numero)},
+                               {QStringLiteral("POS"), Variant(n * 10000)},
+                               {QStringLiteral("EAN"), Variant(stock::NuevoSSCC(&c))}});
+        });
+    std::printf("done %d\n", paquetes);
+    return 0;
+}
+
+[[noreturn]] void Empresas(TkxConnection& c, const QString& modo, int senal)
+{
+    const auto parar = [senal](int linea) {
+        if (linea == senal) KxHoldUntilKilled(QStringLiteral("posted %1\n").arg(linea));
+    };
+    if (modo == QLatin1String("entrada")) {
+        stock::TpuEntradaTraspaso entrada(nullptr, &c);
+        entrada.SetNumero(QStringLiteral("T1"));
+        entrada.EmpresaDestino = 2;
+        entrada.DespuesDeLinea = parar;
+        entrada.Ejecutar();
+    } else {
+        stock::TpuDuplicarTraspaso copia(nullptr, &c);
+        copia.Numero = QStringLiteral("T1");
+        copia.Fecha = QDateTime(QDate(2026, 3, 11), QTime(0, 0));
+        copia.DespuesDeLinea = parar;
+        copia.Ejecutar();
+    }
+    std::fprintf(stderr, "never stopped\n");
+    std::exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,15 +172,21 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const bool salidas = args.size() == 7 && args[3] == QLatin1String("salidas");
     const bool diario = args.size() == 6 && args[3] == QLatin1String("diario");
-    if (!salidas && !diario) {
+    const bool sscc = args.size() == 6 && args[3] == QLatin1String("sscc");
+    const bool empresas = args.size() == 5 && (args[3] == QLatin1String("entrada") || args[3] == QLatin1String("duplicar"));
+    if (!salidas && !diario && !sscc && !empresas) {
         std::fprintf(stderr, "usage: stock_worker sqlite|postgresql <file or schema> salidas <program> <operations> <seed>\n"
-                             "       stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>\n");
+                             "       stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>\n"
+                             "       stock_worker sqlite|postgresql <file or schema> sscc <program> <packages>\n"
+                             "       stock_worker sqlite|postgresql <file or schema> entrada|duplicar <line>\n");
         return 2;
     }
     try {
         TkxConnection connection;
         KxStartWorker(connection, args[1], args[2], {&stock::Library()});
         if (diario) Diario(connection, args[4].toInt(), args[5].toInt());
+        if (sscc) return Paquetes(connection, args[4].toInt(), args[5].toInt());
+        if (empresas) Empresas(connection, args[3], args[4].toInt());
         return Salidas(connection, args[4].toInt(), args[5].toInt(), args[6].toUInt());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

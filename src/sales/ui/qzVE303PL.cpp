@@ -32,7 +32,6 @@ namespace qzVE303PL {
 namespace {
 
 const QString kCab = QStringLiteral("AlbaranesVentasCab");
-const QString kCopias = QStringLiteral("Copias");
 const QString kCrLf = QStringLiteral("\r\n");
 
 bool NoBlanco(const QString& s) { return !s.trimmed().isEmpty(); }
@@ -79,122 +78,33 @@ int CopiasNota(int copiasOpcion, int copiasCliente, int copiasEmpresa)
 }
 
 TqrPackingListBase::TqrPackingListBase(QObject* owner, TkxConnection* connection)
-    : TkxQueryPageReport(owner), m_connection(connection)
+    : stock::TqrPackingList(owner, connection, QStringLiteral("AlbaranesVentas"))
 {
-    ReportName = QStringLiteral("Impresión Packing List");
-    DesignAllowed = true;
     Layout = DisenoPackingList();
     dcCabecera = CreateDataComponent<TdcAlbaranesVentasCab>(this, connection, QStringLiteral("dcAlbaranesVentasCab"));
     dcLineas = CreateDataComponent<TdcAlbaranesVentasLin>(this, connection, QStringLiteral("dcAlbaranesVentasLin"));
     dcClientes = CreateDataComponent<TdcClientes>(this, connection, QStringLiteral("dcClientes"));
-    dcProductos = CreateDataComponent<products::TdcProductos>(this, connection, QStringLiteral("dcProductos"));
     dcTraducciones = CreateDataComponent<products::TdcProductosTraducciones>(this, connection, QStringLiteral("dcProductosTraducciones"));
     dcTransportistas = CreateDataComponent<masters::TdcTransportistas>(this, connection, QStringLiteral("dcTransportistas"));
     dcPortes = CreateDataComponent<masters::TdcPortes>(this, connection, QStringLiteral("dcPortes"));
     dcVendedores = CreateDataComponent<TdcVendedores>(this, connection, QStringLiteral("dcVendedores"));
     dcProyectos = CreateDataComponent<masters::TdcProyectos>(this, connection, QStringLiteral("dcProyectos"));
     dcPaises = CreateDataComponent<masters::TdcPaises>(this, connection, QStringLiteral("dcPaises"));
-    dcClasificacion = CreateDataComponent<masters::TdcTablasClasificacion>(this, connection, QStringLiteral("dcTablasClasificacion"));
-    dcPickingList = new TkxQuery(this);
-    dcPickingList->setObjectName(QStringLiteral("dcPickingList"));
-    dcPickingList->SetConnection(connection);
-
-    m_nombreUsuario = masters::UserNameReader(this, connection);
-    CabeceraVars = new TkxMemoryDataComponent(this, QStringLiteral("CabeceraVars"));
-    CabeceraVars->Initialize();
-    CabeceraVars->AddIntegerField(QStringLiteral("Pagina"));
-    CabeceraVars->AddIntegerField(QStringLiteral("Copia"));
-    CabeceraVars->AddStringField(QStringLiteral("NombreUsuario"), 50);
-    CabeceraVars->AddDateTimeField(QStringLiteral("FechaImpresion"));
-    for (const char* campo : {"DireccionPostal", "DireccionFiscal", "DireccionEnvio"})
-        CabeceraVars->AddStringField(QString::fromLatin1(campo), 255);
-    CabeceraVars->AddStringField(QStringLiteral("Clave1Descripcion"), 40);
-    CabeceraVars->AddStringField(QStringLiteral("Clave2Descripcion"), 40);
-    CabeceraVars->DataSet()->Open();
-    LineasVars = new TkxMemoryDataComponent(this, QStringLiteral("LineasVars"));
-    LineasVars->Initialize();
-    LineasVars->AddStringField(QStringLiteral("Clave1Descripcion"), 40);
-    LineasVars->AddStringField(QStringLiteral("Clave2Descripcion"), 40);
-    LineasVars->AddDateTimeField(QStringLiteral("FechaProduccion"));
-    LineasVars->DataSet()->Open();
 
     GetSources().Add(dcCabecera);
     GetResultFields().Add(kCab, QStringLiteral("Numero"));
     GetOrder().Add(kCab, QStringLiteral("Numero"));
-
-    DataSets.Add(dcPickingList);
-    for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{dcCabecera, dcLineas, dcClientes, dcProductos})
+    for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{dcCabecera, dcLineas, dcClientes, dcTransportistas, dcPortes,
+                                                                        dcVendedores, dcProyectos, dcTraducciones, dcPaises})
         DataSets.Add(dc->Query());
-    DataSets.Add(CabeceraVars->DataSet());
-    DataSets.Add(LineasVars->DataSet());
-    for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{dcTransportistas, dcPortes, dcVendedores, dcProyectos,
-                                                                        dcTraducciones, dcPaises})
-        DataSets.Add(dc->Query());
-    Options.Add(kCopias, kCopias, ifInteger)->SetValue(Variant(1));
-
-    // A package row positions the line; a line fills its variables.
-    dcPickingList->AddListener([this](TDataChange cambio, TField*) {
-        if (cambio != TDataChange::Scrolled && cambio != TDataChange::Opened) return;
-        if (!dcPickingList->Active() || dcPickingList->IsEmpty() || dcLineas->DataSet()->IsEmpty()) return;
-        dcLineas->DataSet()->Locate(QStringLiteral("Linea"), dcPickingList->FieldByName(QStringLiteral("Linea"))->Value());
-    });
-    dcLineas->DataSet()->AddListener([this](TDataChange cambio, TField*) {
-        if (cambio == TDataChange::Scrolled || cambio == TDataChange::Opened) LlenarLineasVars();
-    });
-}
-
-void TqrPackingListBase::DefineVariables(TkxMemoryDataComponent*) {}
-
-void TqrPackingListBase::AbrirPickingList(const QString& numero)
-{
-    dcPickingList->Close();
-    dcPickingList->SetSQL(QStringList{
-        QStringLiteral("SELECT AlbaranesVentasEmbalajes.EAN, AlbaranesVentasEmbalajes.TipoCodigoEAN, AlbaranesVentasEmbalajes.TipoEmbalaje, "
-                       "AlbaranesVentasEmbalajesContenido.Linea, AlbaranesVentasEmbalajesContenido.Pos, AlbaranesVentasEmbalajesContenido.Cantidad"),
-        QStringLiteral("FROM AlbaranesVentasEmbalajes JOIN AlbaranesVentasEmbalajesContenido ON "
-                       "AlbaranesVentasEmbalajesContenido.Empresa = AlbaranesVentasEmbalajes.Empresa AND "
-                       "AlbaranesVentasEmbalajesContenido.Numero = AlbaranesVentasEmbalajes.Numero AND "
-                       "AlbaranesVentasEmbalajesContenido.Pos = AlbaranesVentasEmbalajes.Pos "
-                       "JOIN AlbaranesVentasLin ON AlbaranesVentasLin.Empresa = AlbaranesVentasEmbalajes.Empresa AND "
-                       "AlbaranesVentasLin.Numero = AlbaranesVentasEmbalajes.Numero AND "
-                       "AlbaranesVentasLin.Linea = AlbaranesVentasEmbalajesContenido.Linea "
-                       "JOIN AlbaranesVentasCab ON AlbaranesVentasCab.Empresa = AlbaranesVentasLin.Empresa AND "
-                       "AlbaranesVentasCab.Numero = AlbaranesVentasLin.Numero"),
-        QStringLiteral("WHERE AlbaranesVentasEmbalajes.Empresa = :PEMPRESA AND AlbaranesVentasEmbalajes.Numero = :PNUMERO"),
-        QStringLiteral("ORDER BY AlbaranesVentasEmbalajes.EAN, AlbaranesVentasEmbalajesContenido.Linea")});
-    dcPickingList->ParamByName(QStringLiteral("PEMPRESA")).SetAsInteger(CurrentCompany());
-    dcPickingList->ParamByName(QStringLiteral("PNUMERO")).SetAsString(numero);
-    dcPickingList->Open();
+    EnlazarLineas(dcLineas);
 }
 
 void TqrPackingListBase::PrepareOutput()
 {
     TkxQueryPageReport::PrepareOutput();
-    const Variant v = Options.FindByName(kCopias)->GetValue();
+    const Variant v = OpcionCopias();
     SetCopies(v.IsNull() ? 0 : v.ToInt());
-}
-
-void TqrPackingListBase::BeforeExecute()
-{
-    TkxQueryPageReport::BeforeExecute();
-    AbrirPickingList(QString());
-}
-
-void TqrPackingListBase::StartPage()
-{
-    TkxQueryPageReport::StartPage();
-    TDataSet* vars = CabeceraVars->DataSet();
-    if (!vars->Active() || vars->IsEmpty()) return;
-    vars->Edit();
-    TField* pagina = vars->FieldByName(QStringLiteral("Pagina"));
-    pagina->SetAsInteger(pagina->AsInteger() + 1);
-    vars->Post();
-}
-
-QString TqrPackingListBase::Clasificacion(const QString& tabla, const QString& codigo)
-{
-    if (codigo.isEmpty() || !dcClasificacion->SelectByPK(VariantList{Variant(tabla), Variant(codigo)})) return QString();
-    return Texto(dcClasificacion, "Descripcion");
 }
 
 QString TqrPackingListBase::Pais(const QString& codigo)
@@ -230,18 +140,8 @@ void TqrPackingListBase::AcceptRecord(const Variant& keyValues, int currentCopy,
                           VariantList{Variant(QStringLiteral("="))});
     AbrirPickingList(num);
 
-    TDataSet* vars = CabeceraVars->DataSet();
-    vars->Close();
-    vars->Open();
-    vars->Append();
-    vars->FieldByName(QStringLiteral("Pagina"))->SetAsInteger(0);
-    vars->FieldByName(QStringLiteral("Copia"))->SetAsInteger(currentCopy);
-    if (m_nombreUsuario)
-        vars->FieldByName(QStringLiteral("NombreUsuario"))
-            ->SetAsString(m_nombreUsuario(dcCabecera->FieldByName(QStringLiteral("Operador"))->AsInteger()));
-    vars->FieldByName(QStringLiteral("FechaImpresion"))->SetAsDateTime(QDateTime::currentDateTime());
-    vars->FieldByName(QStringLiteral("Clave1Descripcion"))->SetAsString(Clasificacion(QStringLiteral("CL01"), Texto(dcCabecera, "LibreClave1")));
-    vars->FieldByName(QStringLiteral("Clave2Descripcion"))->SetAsString(Clasificacion(QStringLiteral("CL02"), Texto(dcCabecera, "LibreClave2")));
+    TDataSet* vars = NuevasCabeceraVars(currentCopy, dcCabecera->FieldByName(QStringLiteral("Operador"))->AsInteger(),
+                                        Texto(dcCabecera, "LibreClave1"), Texto(dcCabecera, "LibreClave2"));
     dcTransportistas->SelectByPK(Variant(Texto(dcCabecera, "Transportista")));
     dcPortes->SelectByPK(Variant(Texto(dcCabecera, "Portes")));
     dcVendedores->SelectByPK(Variant(Texto(dcCabecera, "Vendedor")));
@@ -262,31 +162,10 @@ void TqrPackingListBase::AcceptRecord(const Variant& keyValues, int currentCopy,
     LlenarLineasVars();
 }
 
-void TqrPackingListBase::LlenarLineasVars()
+void TqrPackingListBase::LineaMostrada(const QString& producto)
 {
-    if (m_enLineas) return;
-    m_enLineas = true;
-    TDataSet* vars = LineasVars->DataSet();
-    vars->Close();
-    vars->Open();
-    vars->Append();
-    if (dcLineas->DataSet()->Active() && !dcLineas->DataSet()->IsEmpty()) {
-        const QString producto = Texto(dcLineas, "Producto");
-        dcProductos->SelectByPK(Variant(producto));
-        if (dcClientes->DataSet()->Active() && !dcClientes->DataSet()->IsEmpty())
-            dcTraducciones->SelectByPK(VariantList{Variant(producto), Variant(Texto(dcClientes, "Idioma"))});
-        vars->FieldByName(QStringLiteral("Clave1Descripcion"))->SetAsString(Clasificacion(QStringLiteral("PR01"), Texto(dcLineas, "LibreClave1")));
-        vars->FieldByName(QStringLiteral("Clave2Descripcion"))->SetAsString(Clasificacion(QStringLiteral("PR02"), Texto(dcLineas, "LibreClave2")));
-        const QString lote = Texto(dcLineas, "NumeroSerie");
-        TField* caducidad = dcLineas->FieldByName(QStringLiteral("FechaCaducidad"));
-        if (!producto.isEmpty() && !lote.isEmpty() && !caducidad->IsNull()) {
-            if (!m_fechaProduccion) m_fechaProduccion = new stock::TqzGetFechaProduccionLote(this, m_connection);
-            const QDateTime fecha = m_fechaProduccion->Execute(producto, caducidad->AsDateTime(), lote);
-            if (fecha.isValid()) vars->FieldByName(QStringLiteral("FechaProduccion"))->SetAsDateTime(fecha);
-        }
-    }
-    vars->Post();
-    m_enLineas = false;
+    if (dcClientes->DataSet()->Active() && !dcClientes->DataSet()->IsEmpty())
+        dcTraducciones->SelectByPK(VariantList{Variant(producto), Variant(Texto(dcClientes, "Idioma"))});
 }
 
 QString DisenoPackingList()

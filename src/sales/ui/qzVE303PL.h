@@ -17,6 +17,7 @@
 
 #include "framework/reports/ui/kxModulPageReport.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
+#include "stock/ui/qrPackingList.h"
 
 #include <QString>
 
@@ -24,10 +25,6 @@
 
 class TkxMemoryDataComponent;
 class TkxQuery;
-
-namespace stock {
-class TqzGetFechaProduccionLote;
-}
 
 namespace masters {
 class TdcPaises;
@@ -71,45 +68,30 @@ QString LineaPais(const QString& codigo, const QString& descripcion);
 // copies plus the company's.
 int CopiasNota(int copiasOpcion, int copiasCliente, int copiasEmpresa);
 
-class TqrPackingListBase : public TkxQueryPageReport {
+class TqrPackingListBase : public stock::TqrPackingList {
     Q_OBJECT
 public:
     TqrPackingListBase(QObject* owner, TkxConnection* connection);
 
-    void DefineVariables(TkxMemoryDataComponent* vars) override;
-    void BeforeExecute() override;
-    void StartPage() override;
     void AcceptRecord(const Variant& keyValues, int currentCopy, int& copies, bool& skip) override;
     void PrepareOutput() override;
 
-    // The packages' contents of a note, bound to the company and number.
-    void AbrirPickingList(const QString& numero);
-
-    TkxQuery* dcPickingList = nullptr;
     TdcAlbaranesVentasCab* dcCabecera = nullptr;
     TdcAlbaranesVentasLin* dcLineas = nullptr;
     TdcClientes* dcClientes = nullptr;
-    products::TdcProductos* dcProductos = nullptr;
     products::TdcProductosTraducciones* dcTraducciones = nullptr;
     masters::TdcTransportistas* dcTransportistas = nullptr;
     masters::TdcPortes* dcPortes = nullptr;
     TdcVendedores* dcVendedores = nullptr;
     masters::TdcProyectos* dcProyectos = nullptr;
     masters::TdcPaises* dcPaises = nullptr;
-    masters::TdcTablasClasificacion* dcClasificacion = nullptr;
-    TkxMemoryDataComponent* CabeceraVars = nullptr;
-    TkxMemoryDataComponent* LineasVars = nullptr;
+
+protected:
+    // The line's translation in the customer's language.
+    void LineaMostrada(const QString& producto) override;
 
 private:
-    QString Clasificacion(const QString& tabla, const QString& codigo);
     QString Pais(const QString& codigo);
-    void LlenarLineasVars();
-    TkxConnection* m_connection;
-    bool m_enLineas = false;
-    // The operator's name by user number (empty without the users' library).
-    std::function<QString(int)> m_nombreUsuario;
-    // Made on the first line with a batch.
-    stock::TqzGetFechaProduccionLote* m_fechaProduccion = nullptr;
 };
 
 // The design shipped with the program.

@@ -7,6 +7,7 @@
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/reports/ui/kxModulReportViews.h"
 #include "products/dmProductos.h"
 #include "stock/dmTraspasos.h"
 #include "stock/pcEdicionDiariosMovProductos.h"
@@ -226,7 +227,14 @@ void TqzPR335Base::Imprimir()
 {
     SaveData();
     if (Numero().isEmpty()) return;
-    Abrir(QStringLiteral("TqzPR335I"), Variant(Numero()), true);
+    {
+        // The transfer as the print's filter.
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR335I"), this);
+        diarios::TVentanaModal liberar{w};
+        if (auto* informe = dynamic_cast<TkxModuleReportViewsForm*>(w))
+            informe->GetFieldFilters().Add(QStringLiteral("TraspasosProductosCab"), QStringLiteral("Numero"), Numero());
+        w->ShowModuleModal();
+    }
     ReloadData();
 }
 
@@ -241,7 +249,8 @@ void TqzPR335Base::Palets()
 {
     SaveData();
     if (Numero().isEmpty()) return;
-    Abrir(QStringLiteral("TqzPR335EM"), Variant(Numero()), true);
+    // On the window's own header, so that its edits are this window's.
+    diarios::AbrirVentana(Edicion->Cab(), QStringLiteral("TqzPR335EM"), Variant(Numero()), true);
 }
 
 void TqzPR335Base::Duplicar()

@@ -26,6 +26,11 @@
 #include "stock/ui/qzPR358.h"
 #include "stock/ui/qzPR374.h"
 #include "stock/ui/qzPR586.h"
+#include "stock/ui/qzPR335EM.h"
+#include "stock/ui/qzPR335EMC.h"
+#include "stock/ui/qzPR335EMPL.h"
+#include "stock/ui/qzPR336.h"
+#include "stock/ui/qzPR335I.h"
 
 namespace stock {
 
@@ -72,6 +77,15 @@ void Register()
     // The movements per period, also under the name the planning lists open.
     RegisterModuleClass<TqzPR586>();
     RegisterModuleClass<TqzPR586DD>();
+    // The packages of a transfer and what each one carries (opened by
+    // class from the transfer windows and from each other).
+    RegisterModuleClass<TqzPR335EM>();
+    RegisterModuleClass<TqzPR335EMC>();
+    RegisterModuleClass<TqzPR335EMPL>();
+    // The transfers' listing.
+    RegisterModuleClass<TqzPR336>();
+    // The transfer document.
+    RegisterModuleClass<TqzPR335I>();
 }
 
 } // namespace

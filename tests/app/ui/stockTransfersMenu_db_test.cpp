@@ -20,12 +20,27 @@
 #include "stock/ui/qzPR335.h"
 #include "stock/ui/qzPR335B.h"
 #include "stock/ui/qzPR335D.h"
+#include "stock/ui/qzPR335EM.h"
+#include "stock/ui/qzPR335EMC.h"
+#include "stock/ui/qzPR335EML.h"
+#include "stock/ui/qzPR335EMPL.h"
+#include "stock/ui/qzPR336.h"
+#include "stock/ui/qzPR335I.h"
+#include "stock/pcEmbalajesTraspasos.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
+#include "framework/reports/ui/kxModulPageReport.h"
+#include "framework/reports/ui/kxPDFOptions.h"
+#include "stock/dmTraspasos.h"
+#include "app/ui/deliveryNoteWalkSupport.h"
 #include "framework/windows/kxDSheet.h"
 #include "support/kxTestCertificate.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QPointer>
 #include <QMdiSubWindow>
@@ -56,9 +71,25 @@ protected:
     {
         KxDatedMenuWalk::SetUp();
         m_prefijo = WeightBarcodePrefix();
+        m_hooks = QueryPageReportHooks();
+        // The file the user names in the save dialog of a PDF; nothing opens it.
+        QueryPageReportHooks().AskPDFFileName = [this](QString& file) {
+            file = pdf;
+            return true;
+        };
+        QueryPageReportHooks().OpenFile = [](const QString&) {};
+        // Every message kept; the questions answered as Enter would, but the
+        // not-fully-packed question answered Yes.
+        SetMessagePresenter([this](const TkxMessageRequest& r) {
+            messages << r.message;
+            if (r.message == stock::kAsignacionIncompleta) return mrYes;
+            if (!modelChart && r.message == QString::fromUtf8("¿Desea Copiar el Plan Contable Modelo?")) return int(mrNo);
+            return DefaultAnswer(r.buttons, r.defaultButton);
+        });
     }
     void TearDown() override
     {
+        QueryPageReportHooks() = m_hooks;
         SetWeightBarcodePrefix(m_prefijo);
         KxDatedMenuWalk::TearDown();
     }
@@ -69,7 +100,8 @@ protected:
     {
         for (const auto& [clave, valor] : {std::pair{"EANPesoDigitosPrefijo", "21"}, std::pair{"EANPesoCodigoLong", "5"},
                                            std::pair{"EANPesoPesoLong", "5"}, std::pair{"EANPesoPesoPosDecimales", "3"},
-                                           std::pair{"AvisaStockNegativo", "True"}, std::pair{"PermiteSalidaStockNegativo", "False"}})
+                                           std::pair{"AvisaStockNegativo", "True"}, std::pair{"PermiteSalidaStockNegativo", "False"},
+                                           std::pair{"NumeroEANFabricante", "12345"}})
             masters::SetParametroEmpresa(form->Connection(), e, QString::fromLatin1(clave), QString::fromLatin1(valor));
         masters::LoadActiveCompanySettings(form->Connection());
         SetWeightBarcodePrefix(QStringLiteral("21"));
@@ -92,9 +124,12 @@ protected:
     }
 
     QString almacen;
+    // The file of the print under way.
+    QString pdf;
 
 private:
     QString m_prefijo;
+    TkxQueryPageReportHooks m_hooks;
 };
 
 TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
@@ -176,6 +211,130 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
               QStringLiteral("0"));
     EXPECT_EQ(J(messages), "¿Confirma el Retroceso del Traspaso?");
 
+    // "Traspaso > Palets" (Alt+F6): "Generar Código SSCC" twice makes two
+    // pallets, numbered from counter 28 with the company's prefix 12345
+    // (the check digits by python3-stdnum); the first one's "Contenido"
+    // button opens "Contenido Embalajes", whose "Agregar Líneas..." offers
+    // both lines in "Lineas Traspaso": P1 ticked, Enter, its 4 containers
+    // go in. While a pallet has no SSCC the window does not close.
+    const QString sscc1 = QStringLiteral("100123450000000017"), sscc2 = QStringLiteral("100123450000000024");
+    auto paquetes = [&] {
+        return Rows(QStringLiteral("SELECT Pos, EAN FROM TraspasosProductosEmbalajes WHERE Empresa = %1 AND Numero = '%2' ORDER BY Pos")
+                        .arg(e)
+                        .arg(numero));
+    };
+    bool paletsHecho = false;
+    QStringList ofrecidas, totales;
+    Cuando<stock::TqzPR335EM>(form.get(), [](stock::TqzPR335EM*) { return true; }, [&](stock::TqzPR335EM* v) {
+        Esperar([v] { return DelanteConTeclado(v); });
+        EXPECT_EQ(v->Title(), QStringLiteral("Palets"));
+        MenuVentana(v, QString::fromUtf8("Generar Código SSCC"));
+        MenuVentana(v, QString::fromUtf8("Generar Código SSCC"));
+        QTest::qWait(100);
+        EXPECT_EQ(J(paquetes()), ("10000|" + sscc1 + "|20000|" + sscc2).toStdString()) << J(messages);
+        Cuando<stock::TqzPR335EMC>(form.get(), [](stock::TqzPR335EMC*) { return true; }, [&](stock::TqzPR335EMC* c) {
+            Esperar([c] { return DelanteConTeclado(c); });
+            Cuando<stock::TqzPR335EML>(form.get(), [](stock::TqzPR335EML*) { return true; }, [&](stock::TqzPR335EML* l) {
+                Esperar([l] { return DelanteConTeclado(l); });
+                TDataSet* ds = l->dcLineas->Query();
+                for (ds->First(); !ds->Eof(); ds->Next())
+                    ofrecidas << ds->FieldByName(QStringLiteral("Producto"))->AsString() + u':' +
+                                     ds->FieldByName(QStringLiteral("CALEnvasesPendientes"))->AsString();
+                TkxBaseDBGrid* g = Rejilla(l);
+                if (g) ClicFila(g, QStringLiteral("Producto"), QStringLiteral("P1"));
+                Tecla(Qt::Key_Space);
+                KxSaveCheckedShot(l, KxTestFilePath(QStringLiteral("pr335eml_walk_lineas.png")), {QStringLiteral("Tornillos")});
+                Tecla(Qt::Key_Return);
+            });
+            MenuVentana(c, QString::fromUtf8("Agregar Líneas..."));
+            Esperar([c] { return c->dcContenido->DataSet()->RecordCount() > 0; });
+            for (QLabel* p : c->TotalsBar->findChildren<QLabel*>()) totales << p->text().trimmed();
+            KxSaveCheckedShot(c, KxTestFilePath(QStringLiteral("pr335emc_walk_contenido.png")), {QStringLiteral("Tornillos")});
+            Tecla(Qt::Key_Escape);
+        });
+        TkxBaseDBGrid* gp = Rejilla(v);
+        ASSERT_NE(gp, nullptr);
+        KxBotonCelda(gp, QStringLiteral("Contenido"), 0);
+        Esperar([&] { return !totales.isEmpty(); }, 10000);
+        KxSaveCheckedShot(v, KxTestFilePath(QStringLiteral("pr335em_walk_palets.png")), {sscc2.right(4)});
+        // "Imprimir Packing List...": 12345 is not packed, so the question
+        // comes first (Yes); printed to PDF: one row per package content
+        // with its SSCC, the line and the containers.
+        pdf = KxTestFilePath(QStringLiteral("pr335empl_walk_packing.pdf"));
+        QFile::remove(pdf);
+        messages.clear();
+        QString enviar;
+        Cuando<stock::TqzPR335EMPL>(form.get(), [](stock::TqzPR335EMPL*) { return true; }, [&](stock::TqzPR335EMPL* p) {
+            Esperar([p] { return DelanteConTeclado(p); });
+            EXPECT_EQ(p->Title(), QString::fromUtf8("Impresión Packing List"));
+            // "Imprimir", "PDF" in the menu it drops; the PDF written, the
+            // e-mail dialog that follows is closed.
+            Cuando<TkxPDFOptionsEmailReport>(form.get(), [](TkxPDFOptionsEmailReport*) { return true; },
+                                             [&](TkxPDFOptionsEmailReport* d) {
+                                                 enviar = d->windowTitle();
+                                                 d->SetModalResult(mrCancel);
+                                             });
+            Pulsar(p, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
+            Esperar([&] { return QFileInfo(pdf).size() > 0; }, 20000);
+            QPointer<stock::TqzPR335EMPL> g = p;
+            if (g && g->isVisible()) g->SetModalResult(mrCancel);
+        });
+        MenuVentana(v, QStringLiteral("Imprimir Packing List..."));
+        Esperar([&] { return QFileInfo(pdf).size() > 0; }, 20000);
+        EXPECT_EQ(messages.value(0), stock::kAsignacionIncompleta) << J(messages);
+        EXPECT_EQ(enviar, QStringLiteral("Enviar PDF"));
+        QString texto = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+        texto.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+        EXPECT_TRUE(texto.contains(QStringLiteral("PACKING LIST"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(numero)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(sscc1 + QStringLiteral(" 10000 P1 Tornillos"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(sscc2)) << texto.toStdString();
+
+        // A pallet without its SSCC (written beside the window) keeps it open.
+        Exec(QStringLiteral("INSERT INTO TraspasosProductosEmbalajes (Empresa, Numero, Pos) VALUES (%1, '%2', 30000)").arg(e).arg(numero));
+        messages.clear();
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(100);
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(J(messages), "El Campo: SSCC no puede quedar en blanco");
+        Exec(QStringLiteral("DELETE FROM TraspasosProductosEmbalajes WHERE Empresa = %1 AND Pos = 30000").arg(e));
+        paletsHecho = true;
+        EXPECT_TRUE(CerrarConEsc(v));
+    });
+    MenuVentana(w, QStringLiteral("Palets"));
+    Esperar([&] { return paletsHecho; }, 30000);
+    EXPECT_TRUE(paletsHecho);
+    EXPECT_EQ(J(ofrecidas), "P1:4|12345:1.234") << J(messages);
+    EXPECT_EQ(J(totales), ": 4|TOTAL:   4") << J(messages);
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Pos, Linea, Cantidad FROM TraspasosProductosEmbalajesContenido WHERE Empresa = %1 AND "
+                                    "Numero = '%2' ORDER BY Pos, Linea")
+                         .arg(e)
+                         .arg(numero))),
+              "10000|10000|4");
+
+    // "Traspaso > Imprimir": "Imprimir Traspaso" printed to PDF closes by
+    // itself; the header and both lines are in the text.
+    pdf = KxTestFilePath(QStringLiteral("pr335i_walk_traspaso.pdf"));
+    QFile::remove(pdf);
+    QPointer<stock::TqzPR335I> impresion;
+    Cuando<stock::TqzPR335I>(form.get(), [](stock::TqzPR335I*) { return true; }, [&](stock::TqzPR335I* p) {
+        impresion = p;
+        Esperar([p] { return DelanteConTeclado(p); });
+        Cuando<TkxPDFOptionsEmailReport>(form.get(), [](TkxPDFOptionsEmailReport*) { return true; },
+                                         [&](TkxPDFOptionsEmailReport* d) { d->SetModalResult(mrCancel); });
+        Pulsar(p, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
+    });
+    MenuVentana(w, QStringLiteral("Imprimir"));
+    Esperar([&] { return QFileInfo(pdf).size() > 0 && !(impresion && impresion->isVisible()); }, 20000);
+    EXPECT_FALSE(impresion && impresion->isVisible());
+    {
+        QString texto = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+        texto.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+        for (const QString& parte : {QString::fromUtf8("TRASPASO DE ALMACÉN"), numero, QStringLiteral("P1 Tornillos"),
+                                     QStringLiteral("12345 Queso al peso")})
+            EXPECT_TRUE(texto.contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
+    }
+
     // "Traspaso > Crear como Entrada a otra Empresa", "Empresa Destino" left
     // at 0 (this company), "Aceptar": an "Entrada Directa" journal of the
     // lines into NORTE, told, and the transfer naming it.
@@ -254,6 +413,14 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
               (nuevo + QStringLiteral("|Camion del lunes|") + numero + QStringLiteral("|Camion del lunes")).toStdString());
     KxSaveCheckedShot(b, KxTestFilePath(QStringLiteral("pr335b_walk_buscar.png")), {numero});
     // (The find window stays open behind the next one.)
+
+    // "Almacén > Traspasos > Listado" opens "Listado Traspasos" with its
+    // "Solo Totales" option.
+    auto* listado = dynamic_cast<stock::TqzPR336*>(Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Traspasos"), QStringLiteral("Listado")));
+    ASSERT_NE(listado, nullptr) << J(messages);
+    EXPECT_EQ(listado->Title(), QStringLiteral("Listado Traspasos"));
+    KxSaveCheckedShot(listado, KxTestFilePath(QStringLiteral("pr336_walk_listado.png")), {QStringLiteral("Solo Totales")});
+    CerrarVentana(form.get(), listado);
 
     // "Almacén > Expediciones > Traspasos Pendientes": Ctrl+B lists the
     // transfers in edition at once; Enter shows it, read-only.

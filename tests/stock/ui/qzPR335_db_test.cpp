@@ -5,6 +5,7 @@
 // they ship (data/designs/PR335.xml and PR337.xml, the program's export of
 // what the window builds).
 #include "stock/ui/qzPR335.h"
+#include "stock/ui/qzPR336.h"
 
 #include "stock/ui/stockUiLibrary.h"
 
@@ -13,6 +14,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxModulesXML.h"
+#include "framework/data/kxQuery.h"
 #include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
@@ -123,6 +125,37 @@ TEST_F(VentanasTraspasos, ThePreparationWindowChangesNothing)
     EXPECT_THROW(w->Edicion->Lin()->Append(), EAbort);
     EXPECT_EQ(w->Edicion->Lin()->Query()->RecordCount(), 1);
     DisenoEnviado(QStringLiteral("TqzPR337"), QStringLiteral("Preparar Traspaso"), QStringLiteral("PR337.xml"));
+}
+
+} // namespace
+
+namespace {
+
+// The listing joins each transfer to its lines (a transfer without lines
+// still shows), the lines to their products and the header to its project;
+// the line's Unidades is always read and a row's key is its line's.
+TEST_F(VentanasTraspasos, TheListingOfTransfersWithTheirLinesAndProjects)
+{
+    Exec(QStringLiteral("INSERT INTO Proyectos (Empresa, Codigo, Descripcion) VALUES (1, 'PRY', 'Obra del puerto')"));
+    Exec(QStringLiteral("UPDATE TraspasosProductosCab SET Proyecto = 'PRY' WHERE Numero = 'T2'"));
+    auto* w = Open<TqzPR336>(QStringLiteral("TqzPR336"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Title(), QStringLiteral("Listado Traspasos"));
+    TkxQueryMaker maker;
+    maker.SetConnection(conn.get());
+    for (int i = 0; i < w->report->GetSources().Count(); ++i) maker.Sources.Add(w->report->GetSources().Items(i)->DataComponent());
+    maker.Columns.Add(QStringLiteral("TraspasosProductosCab"), QStringLiteral("Numero"));
+    maker.Columns.Add(QStringLiteral("Productos"), QStringLiteral("Nombre"));
+    maker.Columns.Add(QStringLiteral("Proyectos"), QStringLiteral("Descripcion"));
+    maker.Order.Add(QStringLiteral("TraspasosProductosCab"), QStringLiteral("Numero"));
+    w->report->DefineQuery(&maker);
+    maker.Prepare();
+    maker.Open();
+    QStringList filas;
+    for (TDataSet* ds = maker.GetQuery(); ds && !ds->Eof(); ds->Next())
+        filas << ds->FieldByName(QStringLiteral("Numero"))->AsString() + u'|' + ds->FieldByName(QStringLiteral("Nombre"))->AsString() +
+                     u'|' + ds->FieldByName(QStringLiteral("Descripcion"))->AsString();
+    EXPECT_EQ(filas, (QStringList{QStringLiteral("T1|Producto A|"), QStringLiteral("T2||Obra del puerto")}));
 }
 
 } // namespace
