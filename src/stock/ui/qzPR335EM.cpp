@@ -1,5 +1,6 @@
 #include "stock/ui/qzPR335EM.h"
 
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
