@@ -23,6 +23,7 @@
 #include "support/ui/kxTestShots.h"
 #include "treasury/ui/qzCA401.h"
 #include "treasury/ui/qzCA401D.h"
+#include "treasury/ui/qrEdicionRecibos.h"
 
 #include <QFile>
 #include <QLabel>
@@ -244,12 +245,17 @@ TEST_F(BillsMenu, ABillTypedIsCollectedAndReturnedUnpaidThroughTheMenus)
     EXPECT_EQ(w->actLiquidar->text(), QStringLiteral("Cobrar / Cancelar"));
     EXPECT_FALSE(w->actImpagado->isEnabled());
 
-    // 4. "Imprimir": the receipt window is not in this version; the
-    // factory says so.
+    // 4. "Imprimir" opens the receipts' window on the bill; Esc closes it.
     messages.clear();
+    QString recibos;
+    KxWhenShown<treasury::TqzCA621>(form.get(), [&](treasury::TqzCA621* r) {
+        recibos = r->windowTitle();
+        Tecla(Qt::Key_Escape);
+    });
     MenuVentana(w, QStringLiteral("Imprimir"));
-    Esperar([&] { return !messages.isEmpty(); });
-    EXPECT_EQ(J(messages), "No se encontró la Clase TqzCA621");
+    Esperar([&] { return !recibos.isEmpty(); });
+    EXPECT_EQ(recibos, QStringLiteral("Impimir Recibos")) << J(messages);
+    EXPECT_TRUE(messages.isEmpty()) << J(messages);
 
     // 5. The new bill found: "Cartera > Cobros > Buscar", its amount
     // "126" typed (the bill returned, of 121,00, is not listed); Enter
