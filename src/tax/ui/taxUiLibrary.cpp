@@ -11,6 +11,8 @@
 #include "tax/ui/qzZEV561CI.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
+#include "tax/ui/qzZEV572.h"
+#include "tax/ui/qzZEV574.h"
 
 namespace tax {
 
@@ -30,6 +32,11 @@ void Register()
     // The books' listings; the "D" twins are made by class by other screens.
     RegisterModuleClass<TqzZEV563>();
     RegisterModuleClass<TqzZEV567>();
+    // The paid and collected invoices, and the cash-basis comparison.
+    RegisterModuleClass<TqzZEV572>();
+    RegisterModuleClass<TqzZEV573>();
+    RegisterModuleClass<TqzZEV574>();
+    RegisterModuleClass<TqzZEV575>();
     // The Intrastat declaration (Impuestos › Declaración › Intrastat).
     RegisterModuleClass<TqzGN201>();
     // The entry editing's invoice of a line: the window of its book,

@@ -72,6 +72,36 @@ protected:
                  .arg(Fecha(QDate(2026, 6, 12))));
     }
 
+    // A listing of the menu's sub-area shown with "Visualizar": its lines
+    // of invoices (those with a document "V-" or "N-"), cells joined by "|".
+    QStringList Visualizar(const char* subArea, const char* entrada, const char* titulo, TkxModuleLReportPreview** preview)
+    {
+        *preview = nullptr;
+        auto* listado = dynamic_cast<TkxModuleLinesReport*>(
+            Menu(form.get(), QStringLiteral("Impuestos"), QString::fromUtf8(subArea), QString::fromUtf8(entrada)));
+        if (!listado) {
+            ADD_FAILURE() << "no listing " << entrada << " " << J(messages);
+            return {};
+        }
+        EXPECT_EQ(listado->Title(), QString::fromUtf8(titulo));
+        Esperar([listado] { return DelanteConTeclado(listado); });
+        Clic(Boton(listado, QStringLiteral("Visualizar")));
+        Esperar([&] { return (*preview = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()))) || !messages.isEmpty(); });
+        if (!*preview || !(*preview)->Viewer()) {
+            ADD_FAILURE() << "no preview " << J(messages);
+            return {};
+        }
+        QStringList lineas;
+        QAbstractItemModel* m = (*preview)->Viewer()->Model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList celdas;
+            for (int c = 0; c < m->columnCount(); ++c) celdas << m->index(r, c).data().toString().trimmed();
+            if (celdas.join(u'|').contains(QStringLiteral("|V-")) || celdas.join(u'|').contains(QStringLiteral("|N-")))
+                lineas << celdas.join(u'|');
+        }
+        return lineas;
+    }
+
     // "Buscar" of the book's sub-area, its search run with "Buscar >", the
     // row of `documento` clicked and opened with Enter: the invoice window.
     tax::TqzZEV561* Abrir(const char* subArea, const char* entrada, const char* titulo, const char* documento, const char* foto,
@@ -199,26 +229,31 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     EXPECT_TRUE(messages.isEmpty()) << J(messages);
 
     // "Libro Facturas Emitidas": "Visualizar" shows the issued book.
-    auto* listado = dynamic_cast<TkxModuleLinesReport*>(
-        Menu(form.get(), QStringLiteral("Impuestos"), QStringLiteral("Facturas Emitidas"), QStringLiteral("Libro Facturas Emitidas")));
-    ASSERT_NE(listado, nullptr) << J(messages);
-    EXPECT_EQ(listado->Title(), QStringLiteral("Listado IVA Facturas Emitidas"));
-    ASSERT_TRUE(Esperar([listado] { return DelanteConTeclado(listado); }));
-    Clic(Boton(listado, QStringLiteral("Visualizar")));
     TkxModuleLReportPreview* preview = nullptr;
-    Esperar([&] { return (preview = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()))) || !messages.isEmpty(); });
-    ASSERT_TRUE(preview && preview->Viewer()) << J(messages);
-    QStringList lineas;
-    QAbstractItemModel* m = preview->Viewer()->Model();
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList celdas;
-        for (int c = 0; c < m->columnCount(); ++c) celdas << m->index(r, c).data().toString().trimmed();
-        if (celdas.join(u'|').contains(QStringLiteral("|V-")) || celdas.join(u'|').contains(QStringLiteral("|N-")))
-            lineas << celdas.join(u'|');
-    }
+    QStringList lineas = Visualizar("Facturas Emitidas", "Libro Facturas Emitidas", "Listado IVA Facturas Emitidas", &preview);
     EXPECT_EQ(J(lineas), "1|12-05-2026|V-12|43000001|CLIENTE UNO|A41000002|242,00|200,00|21,00|42,00|") << J(lineas);
+    ASSERT_NE(preview, nullptr);
     KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev567_walk_libro.png")),
                       {QStringLiteral("V-12"), QStringLiteral("242,00")});
+
+    // "Libro Facturas Criterio Caja " of the received book: the cash-basis
+    // invoice 5 of 1.210,00 beside the 605,00 paid in "IVA Caja" above,
+    // 605,00 still to pay.
+    lineas = Visualizar("Facturas Recibidas", "Libro Facturas Criterio Caja ", "Listado Facturas Recibidas Criterio Caja",
+                        &preview);
+    EXPECT_EQ(J(lineas), "1|12-05-2026|N-77|40000007|SUMINISTROS NORTE SL|1.210,00|1.210,00|1.000,00|210,00|605,00|500,00|"
+                         "105,00|605,00|500,00|105,00")
+        << J(lineas);
+    ASSERT_NE(preview, nullptr);
+    KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev574_walk_criterio_caja.png")),
+                      {QStringLiteral("N-77"), QStringLiteral("1.210,00")});
+    // "Libro Facturas Pagadas ": that payment.
+    lineas = Visualizar("Facturas Recibidas", "Libro Facturas Pagadas ", "Listado de Facturas Recibidas Pagadas", &preview);
+    EXPECT_EQ(J(lineas), "1|N-77|40000007|SUMINISTROS NORTE SL|B95000001|1.210,00|20-05-2026|605,00|500,00|105,00|Cheque")
+        << J(lineas);
+    ASSERT_NE(preview, nullptr);
+    KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev572_walk_pagadas.png")),
+                      {QStringLiteral("N-77"), QStringLiteral("1.210,00")});
 }
 
 // "Impuestos > Declaración > Intrastat": the flow and April typed as
