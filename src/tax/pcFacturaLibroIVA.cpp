@@ -39,6 +39,19 @@ QString FormatoImporteLibro(Money importe)
     return texto;
 }
 
+std::optional<Money> BaseDesdeImporte(int lineas, Money importe, Money porcIVA, Money porcRE, int tipo, int decimales)
+{
+    if (lineas >= 2 || importe.IsZero() || porcIVA.IsZero() || tipo == 2) return std::nullopt;
+    return BaseDeTotal(importe, porcIVA, porcRE, decimales);
+}
+
+bool CuotaDeducibleParcial(Money cuotaDeducible, Money cuotaIVA, Money cuotaRE)
+{
+    return cuotaDeducible != cuotaIVA + cuotaRE;
+}
+
+bool PorcDeducibleParcial(Money porcDeducible) { return porcDeducible != Money::FromInt(100); }
+
 TRepartoCajaLibro RepartirImporteCaja(Money importe, Money importeFactura, const TSumaBasesLibro& bases,
                                       const TSumaIVACajaLibro& pagado, int decimales)
 {

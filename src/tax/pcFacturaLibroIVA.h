@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class TkxConnection;
 class TDataSet;
@@ -62,6 +63,18 @@ struct TRepartoCajaLibro {
 // to pay of each.
 TRepartoCajaLibro RepartirImporteCaja(Money importe, Money importeFactura, const TSumaBasesLibro& bases,
                                       const TSumaIVACajaLibro& pagado, int decimales);
+
+// The base of a VAT line worked back from the amount an entry line gave the
+// invoice to distribute, or none when the line keeps its base: only with
+// fewer than two lines, an amount and a VAT rate that are not 0 and a kind
+// other than 2 (intra-community acquisition); amount / (1 + (PorcRE +
+// PorcIVA) / 100) rounded to `decimales`.
+std::optional<Money> BaseDesdeImporte(int lineas, Money importe, Money porcIVA, Money porcRE, int tipo, int decimales);
+
+// The marks of a VAT line shown in red: the deductible quota is not the
+// whole quota (CuotaIVA + CuotaRE); the deductible share is not 100.
+bool CuotaDeducibleParcial(Money cuotaDeducible, Money cuotaIVA, Money cuotaRE);
+bool PorcDeducibleParcial(Money porcDeducible);
 
 class TpcFacturaLibroIVA {
 public:

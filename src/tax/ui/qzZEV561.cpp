@@ -23,8 +23,6 @@ using namespace accounting;
 
 namespace {
 
-const QString kClaveZEV561 = QStringLiteral("Ejercicio;Libro;Numero");
-const QString kColumnasBasesZEV561 = QStringLiteral("Base;PorcIVA;CuotaIVA;PorcRE;CuotaRE");
 
 // The header's fields of the design, column by column.
 const QList<QList<const char*>>& ColumnasZEV561()
@@ -50,7 +48,7 @@ int AnchoZEV561(const TField* f)
 
 } // namespace
 
-QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
+QString DisenoZEV561(TDataSet* cabecera, bool emitidas)
 {
     QStringList l;
     const auto line = [&l](int nivel, const QString& text) { l << QString(nivel * 2, u' ') + text; };
@@ -91,14 +89,6 @@ QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
         }
         alto = std::max(alto, y);
     }
-    line(2, QStringLiteral("object GridPanel: TkxGridPanel"));
-    line(3, QStringLiteral("Left = 8"));
-    line(3, QStringLiteral("Top = %1").arg(alto + 10));
-    line(3, QStringLiteral("Width = 424"));
-    line(3, QStringLiteral("Height = 100"));
-    line(3, QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(bases));
-    line(3, QStringLiteral("DefaultColumns = '%1'").arg(kColumnasBasesZEV561));
-    line(2, QStringLiteral("end"));
     // The bills beside the bases; the cash-basis payments or collections
     // below them.
     const auto panel = [&line](const char* nombre, int left, int top, int width, int height, const char* modulo) {
@@ -110,6 +100,7 @@ QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
         line(3, QStringLiteral("Module = '%1'").arg(QString::fromLatin1(modulo)));
         line(2, QStringLiteral("end"));
     };
+    panel("panBases", 8, alto + 10, 424, 100, emitidas ? "TqzZEV561LE" : "TqzZEV561LR");
     panel("panEfectos", 440, alto + 10, 428, 100, "TqzZEV561C");
     panel("panIVACaja", 8, alto + 116, 860, 90, "TqzZEV561CI");
     line(1, QStringLiteral("end"));
@@ -117,14 +108,14 @@ QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
     return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void AsegurarDisenoZEV561(TkxConnection* connection, const QString& ventana, TDataSet* cabecera, TDataSet* bases)
+void AsegurarDisenoZEV561(TkxConnection* connection, const QString& ventana, TDataSet* cabecera, bool emitidas)
 {
     TkxDCFormStore store(connection);
     store.Initialize();
     TkxDCFormStore::Design design;
     const QString form = QStringLiteral("Form");
     if (store.ReadDesign(ventana, form, 1, design) && !design.Object.isEmpty()) return;
-    store.WriteDesign(ventana, form, DisenoZEV561(cabecera, bases), 1);
+    store.WriteDesign(ventana, form, DisenoZEV561(cabecera, emitidas), 1);
 }
 
 TqzZEV561::TqzZEV561(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
@@ -142,28 +133,6 @@ void TqzZEV561::mfOnCreate()
     SetDataSet(dcCab->Query());
     SetCaptionFields(QStringLiteral("Ejercicio;Numero;Nombre"));
 
-    // The bases of the invoice shown, numbered in steps of 10000.
-    dcIVA = CreateDataComponent<TdcZEVFacturasIVA>(this, Connection());
-    dcIVA->SetMasterDataSet(dcCab->Query());
-    dcIVA->SetMasterFields(kClaveZEV561);
-    dcIVA->OnMasterChange = [this](TkxDataComponent*) { CargarBases(); };
-    dcIVA->OnNewRecordHandler = [this](TkxDataComponent*) {
-        QHash<QString, Variant> clave;
-        for (const QString& k : kClaveZEV561.split(u';')) {
-            const Variant v = dcCab->FieldByName(k)->Value();
-            dcIVA->FieldByName(k)->SetValue(v);
-            clave.insert(k.toUpper(), v);
-        }
-        clave.insert(QStringLiteral("EMPRESA"), Variant(CurrentCompany()));
-        const QList<VariantList> ultima = KxPreparedRows(
-            *Connection(),
-            QStringLiteral("SELECT MAX(Lin) FROM ZEVFacturasIVA WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO "
-                           "AND Libro = :LIBRO AND Numero = :NUMERO"),
-            clave);
-        const int lin = ultima.isEmpty() || ultima[0][0].IsEmpty() ? 0 : ultima[0][0].ToInt();
-        dcIVA->FieldByName(QStringLiteral("Lin"))->SetAsInteger(lin + 10000);
-    };
-    DataSets().Add(dcIVA->Query());
     m_reglas = std::make_unique<TpcFacturaLibroIVA>(dcCab);
     // The docked windows share the header.
     DockCaller = dcCab;
@@ -285,7 +254,6 @@ void TqzZEV561::Find()
     w->Link().CallerClassName = ClassName();
     if (w->ShowModuleModal() != mrOk) return;
     if (!w->Link().ResultValue.IsEmpty()) dcCab->SelectByPK(w->Link().ResultValue);
-    CargarBases();
 }
 
 void TqzZEV561::GetDeleteQuestion(TDataSet* dataSet, QString& question)
@@ -303,22 +271,8 @@ void TqzZEV561::GetDeleteQuestion(TDataSet* dataSet, QString& question)
 
 void TqzZEV561::LoadUserSettings()
 {
-    AsegurarDisenoZEV561(Connection(), ClassName(), dcCab->Query(), dcIVA->Query());
+    AsegurarDisenoZEV561(Connection(), ClassName(), dcCab->Query(), IsEmitidas());
     TkxMFData::LoadUserSettings();
-}
-
-void TqzZEV561::CargarBases()
-{
-    if (!dcCab->GetActive() || dcCab->IsEmpty() || dcCab->GetState() == TDataSetState::Insert) {
-        dcIVA->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Lin"), Variant(VariantList{Variant(-1)}),
-                           Variant(VariantList{Variant(QStringLiteral("="))}));
-        return;
-    }
-    VariantList clave;
-    for (const QString& k : kClaveZEV561.split(u';')) clave << dcCab->FieldByName(k)->Value();
-    dcIVA->SelectWhere(kClaveZEV561.split(u';'), 0, QStringLiteral("Lin"), Variant(clave),
-                       Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("=")),
-                                           Variant(QStringLiteral("="))}));
 }
 
 void TqzZEV561::OpenData()
@@ -326,7 +280,6 @@ void TqzZEV561::OpenData()
     const Variant key = !Link().InputValue.IsEmpty() ? Link().InputValue : StoredPosition;
     if (!key.IsEmpty()) dcCab->SelectByPK(key);
     else dcCab->Navigate(3);
-    CargarBases();
 }
 
 void TqzZEV561::Navigate(int kind)
@@ -364,6 +317,8 @@ bool TqzZEV561::CloseQuery()
     if (problemas.isEmpty()) return true;
     return WarningYesNo(problemas + QStringLiteral("\r\n\r\n¿Confirma Registro Factura?"), DisplayTitle(), 2);
 }
+
+Money TqzZEV561::ImporteADistribuir() const { return m_desdeAsiento && m_linea ? m_linea->Importe : Money(); }
 
 bool TqzZEV561::EntradaDesdeAsiento(TFacturaLineaAsiento& factura)
 {

@@ -9,6 +9,7 @@
 #include "tax/ui/qzZEV561.h"
 #include "tax/ui/qzZEV561C.h"
 #include "tax/ui/qzZEV561CI.h"
+#include "tax/ui/qzZEV561L.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
 #include "tax/ui/qzZEV572.h"
@@ -26,6 +27,9 @@ void Register()
     // Docked in them: the bills and the cash-basis rows of the invoice.
     RegisterModuleClass<TqzZEV561C>();
     RegisterModuleClass<TqzZEV561CI>();
+    // and the bases of each book.
+    RegisterModuleClass<TqzZEV561LR>();
+    RegisterModuleClass<TqzZEV561LE>();
     // The searches of each book (Impuestos › Facturas Recibidas / Emitidas).
     RegisterModuleClass<TqzZEV562>();
     RegisterModuleClass<TqzZEV566>();

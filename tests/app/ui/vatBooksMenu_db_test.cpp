@@ -223,9 +223,41 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     EXPECT_EQ(J(filas), "5|V-12|CLIENTE UNO");
     EXPECT_EQ(emitida->ClassName(), QStringLiteral("TqzZEV565"));
     EXPECT_EQ(emitida->Title(), QStringLiteral("Factura Emitida"));
+    // A second base typed in the docked "Bases Factura Emitida": 10 % of
+    // 100,00, its quota 10,00 worked out, the header saved first.
+    TkxBaseDBGrid* bases = Rejilla(emitida, QStringLiteral("% IVA"));
+    ASSERT_NE(bases, nullptr);
+    ASSERT_GE(ClicFila(bases, QStringLiteral("% IVA"), QStringLiteral("21,00")), 0);
+    Tecla(Qt::Key_Down);
+    TabHasta(bases, QStringLiteral("% IVA"));
+    Teclear(QStringLiteral("10"));
+    TabHasta(bases, QStringLiteral("Base"));
+    Teclear(QStringLiteral("100"));
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Escape);
+    QTest::qWait(30);
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Lin, Base, PorcIVA, CuotaIVA, CuotaDeducible FROM ZEVFacturasIVA WHERE Empresa = %1 "
+                                    "AND Libro = 1 AND Numero = 5 ORDER BY Lin")
+                         .arg(e))),
+              "10000|200|21|42|0|20000|100|10|10|0")
+        << J(messages);
     KxSaveCheckedShot(emitida, KxTestFilePath(QStringLiteral("zev565_walk_emitida.png")),
-                      {QStringLiteral("V-12"), QStringLiteral("CLIENTE UNO")});
-    CerrarVentana(form.get(), emitida);
+                      {QStringLiteral("V-12"), QStringLiteral("CLIENTE UNO"), QStringLiteral("10,00")});
+    // Its total (242,00) no longer adds up (352,00): closing says so and
+    // Yes closes it.
+    {
+        TkxScriptedQuestions si;
+        si.Answers = {mrYes};
+        QPointer<QWidget> v = emitida;
+        ActivarVentana(form.get(), emitida);
+        Clic(Campo(emitida, QStringLiteral("Documento")));
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+        EXPECT_TRUE(!v || !v->isVisible());
+        ASSERT_EQ(si.Asked.size(), 1) << J(messages);
+        EXPECT_EQ(si.Asked[0].Message, QStringLiteral("- El Total de la Factura no Cuadra con los Importes Introducidos "
+                                                      "(Diferencia: -110,00)\r\n\r\n\r\n¿Confirma Registro Factura?"));
+    }
     EXPECT_TRUE(messages.isEmpty()) << J(messages);
 
     // "Libro Facturas Emitidas": "Visualizar" shows the issued book.

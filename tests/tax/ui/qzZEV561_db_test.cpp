@@ -14,9 +14,12 @@
 #include "framework/windows/kxGrids.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/dmEfectos.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/ui/kxTestMainWindow.h"
 #include "tax/ui/qzZEV561.h"
+#include "tax/ui/qzZEV561C.h"
+#include "tax/ui/qzZEV561L.h"
 #include "tax/ui/taxUiLibrary.h"
 
 #include "framework/windows/kxApplication.h"
@@ -120,6 +123,25 @@ protected:
         return QStringLiteral("<no edit>");
     }
 
+    // Whether the first row's cell of the field shows red text, as painted.
+    static bool Rojos(TkxDBGrid* grid, const char* campo)
+    {
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const TField* f = grid->GetColumnField(c);
+            if (!f || f->FieldName() != QLatin1String(campo)) continue;
+            const QRect celda = grid->visualRect(grid->model()->index(0, c));
+            const QImage imagen = grid->viewport()->grab(celda).toImage();
+            for (int y = 0; y < imagen.height(); ++y)
+                for (int x = 0; x < imagen.width(); ++x) {
+                    const QColor p = imagen.pixelColor(x, y);
+                    if (p.red() > 180 && p.green() < 90 && p.blue() < 90) return true;
+                }
+            return false;
+        }
+        ADD_FAILURE() << "no column " << campo;
+        return false;
+    }
+
     masters::TqzRegistroEmpresaActiva savedRegistro;
     accounting::TAccountingOptions savedOpciones;
     int shown = 0;
@@ -137,21 +159,25 @@ TEST_F(InvoiceOfAnEntryLine, TheReceivedInvoiceIsMadeShownCompletedAndItsFigures
         numero = Texto(w, "Numero");
         nombre = Texto(w, "Nombre");
         documento = Texto(w, "Documento");
-        ASSERT_NE(w->GridPanel(), nullptr);
-        ASSERT_NE(w->GridPanel()->Grid(), nullptr);
-        filasGrid = w->GridPanel()->Grid()->model()->rowCount();
+        // The bases docked in it.
+        tax::TqzZEV561L* bases = nullptr;
+        for (TkxModuleForm* m : w->DockedModules())
+            if ((bases = dynamic_cast<tax::TqzZEV561LR*>(m))) break;
+        ASSERT_NE(bases, nullptr);
+        ASSERT_NE(bases->Grid(), nullptr);
+        filasGrid = bases->Grid()->model()->rowCount();
         // Kept to its invoice: no moving to another, no new one.
         w->Navigate(0);
         numeroTrasNavegar = w->dcCab->FieldByName(QStringLiteral("Numero"))->AsInteger();
         asked.clear();
         w->AppendMainRecord();
         avisos = asked;
-        // The user adds a base at 10% and the supplied expenses.
-        w->dcIVA->Append();
-        w->dcIVA->FieldByName(QStringLiteral("Base"))->SetAsCurrency(M("100"));
-        w->dcIVA->FieldByName(QStringLiteral("PorcIVA"))->SetAsCurrency(M("10"));
-        w->dcIVA->RecalcularCuotas();
-        w->dcIVA->Post();
+        // The user adds a base at 10% (rate, then base: its quotas follow)
+        // and the supplied expenses.
+        bases->dcIVA->Append();
+        bases->dcIVA->FieldByName(QStringLiteral("PorcIVA"))->SetAsCurrency(M("10"));
+        bases->dcIVA->FieldByName(QStringLiteral("Base"))->SetAsCurrency(M("100"));
+        bases->dcIVA->Post();
         w->dcCab->Edit();
         w->dcCab->FieldByName(QStringLiteral("Suplidos"))->SetAsCurrency(M("7.5"));
         w->dcCab->Post();
@@ -235,6 +261,54 @@ TEST_F(InvoiceOfAnEntryLine, AnInvoiceThatDoesNotAgreeWithItsLineClosesOnlyWhenC
     EXPECT_EQ(f.FacturaNumero, 8);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Documento FROM ZEVFacturasCab WHERE Libro = 0 AND Numero = 8")),
               QStringList{"F-999"});
+}
+
+// The amount of the entry line (1.210,00) is what the docked bases and
+// bills distribute: the rate of the only base typed as 10 works its base
+// back to 1.100,00; the first bill proposes the whole amount, and after a
+// bill of 400,00 the next proposes 810,00.
+TEST_F(InvoiceOfAnEntryLine, TheDockedBasesAndBillsDistributeTheLinesAmount)
+{
+    accounting::TFacturaLineaAsiento f = Linea(false, "40000007", "1210");
+    Money propuesto1, propuesto2;
+    QList<bool> rojos;
+    Editar(f, [&](tax::TqzZEV561* w) {
+        tax::TqzZEV561L* bases = nullptr;
+        tax::TqzZEV561C* efectos = nullptr;
+        for (TkxModuleForm* m : w->DockedModules()) {
+            if (auto* b = dynamic_cast<tax::TqzZEV561LR*>(m)) bases = b;
+            if (auto* e = dynamic_cast<tax::TqzZEV561C*>(m)) efectos = e;
+        }
+        ASSERT_NE(bases, nullptr);
+        ASSERT_NE(efectos, nullptr);
+        bases->dcIVA->Edit();
+        bases->dcIVA->FieldByName(QStringLiteral("PorcIVA"))->SetAsCurrency(M("10"));
+        bases->dcIVA->Post();
+        // Half the quota deductible: the share follows, and both show red.
+        bases->dcIVA->Edit();
+        bases->dcIVA->FieldByName(QStringLiteral("CuotaDeducible"))->SetAsCurrency(M("55"));
+        bases->dcIVA->Post();
+        QApplication::processEvents();
+        rojos = {Rojos(bases->Grid(), "CuotaIVA"), Rojos(bases->Grid(), "CuotaDeducible"), Rojos(bases->Grid(), "PorcDeducible")};
+        efectos->dcEfectos->Append();
+        propuesto1 = efectos->dcEfectos->FieldByName(QStringLiteral("ImportePdte"))->AsCurrency();
+        efectos->dcEfectos->FieldByName(QStringLiteral("ImportePdte"))->SetAsCurrency(M("400"));
+        efectos->dcEfectos->FieldByName(QStringLiteral("ImporteInicial"))->SetAsCurrency(M("400"));
+        efectos->dcEfectos->FieldByName(QStringLiteral("FechaVto"))->SetValue(Variant(QDateTime(QDate(2026, 6, 12), QTime(0, 0))));
+        efectos->dcEfectos->Post();
+        efectos->dcEfectos->Append();
+        propuesto2 = efectos->dcEfectos->FieldByName(QStringLiteral("ImportePdte"))->AsCurrency();
+        efectos->dcEfectos->Cancel();
+        answers = {mrYes};
+    });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Lin, Base, PorcIVA, CuotaIVA, CuotaDeducible, PorcDeducible FROM ZEVFacturasIVA "
+                                  "WHERE Libro = 0 AND Numero = 8")),
+              QStringList{"10000|1100|10|110|55|50"});
+    EXPECT_EQ(rojos, (QList<bool>{false, true, true}));
+    EXPECT_EQ(propuesto1, M("1210"));
+    EXPECT_EQ(propuesto2, M("810"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ImportePdte, Documento FROM Efectos WHERE FraContableNumero = 8")),
+              QStringList{"400|F-100"});
 }
 
 } // namespace
