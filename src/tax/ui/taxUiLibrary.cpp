@@ -10,6 +10,7 @@
 #include "tax/ui/qzZEV561C.h"
 #include "tax/ui/qzZEV561CI.h"
 #include "tax/ui/qzZEV561L.h"
+#include "tax/ui/qzZEV561V.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
 #include "tax/ui/qzZEV572.h"
@@ -30,6 +31,8 @@ void Register()
     // and the bases of each book.
     RegisterModuleClass<TqzZEV561LR>();
     RegisterModuleClass<TqzZEV561LE>();
+    // The invoice's PDF (Factura › PDF).
+    RegisterModuleClass<TqzZEV561V>();
     // The searches of each book (Impuestos › Facturas Recibidas / Emitidas).
     RegisterModuleClass<TqzZEV562>();
     RegisterModuleClass<TqzZEV566>();

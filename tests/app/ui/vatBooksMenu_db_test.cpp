@@ -16,6 +16,8 @@
 #include "framework/reports/ui/kxModulLinesReport.h"
 #include "framework/reports/ui/kxReportPreview.h"
 #include "support/kxTestQuestions.h"
+#include "framework/data/kxExecut.h"
+#include "framework/data/kxSession.h"
 #include "support/ui/kxTestShots.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "tax/qzIntrastat.h"
@@ -177,6 +179,56 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
         << J(messages);
     KxSaveCheckedShot(recibida, KxTestFilePath(QStringLiteral("zev561_walk_ivacaja.png")),
                       {QStringLiteral("605,00"), QStringLiteral("105,00"), QStringLiteral("Cheque")});
+
+    // Alt+P ("Factura › PDF"): "Factura PDF" finds no file of invoice 5 and
+    // offers to attach one; the chosen PDF is kept as
+    // ZEVFacturas/2026/Compra/5.pdf of the linked files and opened.
+    {
+        QTemporaryDir vinculos;
+        const QString origen = vinculos.filePath(QStringLiteral("escaneada.pdf"));
+        {
+            QFile f(origen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n% factura N-77\n");
+        }
+        const QString guardada = vinculos.filePath(QStringLiteral("Vinculos/ZEVFacturas/2026/Compra/5.pdf"));
+        const QString carpetaAntes = CompanyOptions().CarpetaVinculos;
+        CompanyOptions().CarpetaVinculos = vinculos.filePath(QStringLiteral("Vinculos"));
+        QStringList abiertos;
+        const auto abrirAntes = DesktopOpenHook();
+        DesktopOpenHook() = [&abiertos](const QUrl& url) {
+            abiertos << url.toLocalFile();
+            return true;
+        };
+        KxWhenShown<QFileDialog>(form.get(), [origen](QFileDialog* f) {
+            Esperar([f] { return DelanteConTeclado(f); });
+            auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nombre, nullptr);
+            Clic(nombre);
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Teclear(origen);
+            Tecla(Qt::Key_Return);
+        });
+        ActivarVentana(form.get(), recibida);
+        Clic(Campo(recibida, QStringLiteral("Documento")));
+        Tecla(Qt::Key_P, Qt::AltModifier);
+        TkxModuleForm* pdf = nullptr;
+        Esperar([&] { return (pdf = dynamic_cast<TkxModuleForm*>(Activa(form.get()))) && pdf != recibida && !abiertos.isEmpty(); },
+                3000);
+        ASSERT_NE(pdf, nullptr) << J(messages);
+        EXPECT_EQ(pdf->ClassName(), QStringLiteral("TqzZEV561V"));
+        EXPECT_TRUE(pdf->windowTitle().startsWith(QStringLiteral("Factura PDF - 2026 - 5 - SUMINISTROS NORTE SL")))
+            << pdf->windowTitle().toStdString();
+        EXPECT_TRUE(QFile::exists(guardada));
+        EXPECT_EQ(J(abiertos), guardada.toStdString());
+        KxSaveCheckedShot(pdf, KxTestFilePath(QStringLiteral("zev561v_walk_pdf.png")), {QStringLiteral("5.pdf")});
+        // The closed dialog left no window active (no window manager here
+        // gives the program back its activation); then Esc closes it.
+        form->activateWindow();
+        CerrarVentana(form.get(), pdf);
+        DesktopOpenHook() = abrirAntes;
+        CompanyOptions().CarpetaVinculos = carpetaAntes;
+    }
 
     // A double click on the bill opens it in "Efecto a Pagar".
     QString efectoAbierto;

@@ -20,6 +20,16 @@
 #include "tax/ui/qzZEV561.h"
 #include "tax/ui/qzZEV561C.h"
 #include "tax/ui/qzZEV561L.h"
+#include "tax/ui/qzZEV561V.h"
+#include "framework/data/kxExecut.h"
+#include "framework/data/kxSession.h"
+#include "framework/windows/kxModulsFactory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
 #include "tax/ui/taxUiLibrary.h"
 
 #include "framework/windows/kxApplication.h"
@@ -309,6 +319,49 @@ TEST_F(InvoiceOfAnEntryLine, TheDockedBasesAndBillsDistributeTheLinesAmount)
     EXPECT_EQ(propuesto2, M("810"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT ImportePdte, Documento FROM Efectos WHERE FraContableNumero = 8")),
               QStringList{"400|F-100"});
+}
+
+// "Factura PDF" alone on an invoice's key: the issued invoice 1 whose file
+// is kept opens it at once; the received invoice 3 has none and attaches
+// the file chosen, kept under the received book's folder.
+TEST_F(InvoiceOfAnEntryLine, TheInvoicesPDFIsOpenedOrAttachedInItsBooksFolder)
+{
+    QTemporaryDir dir;
+    const QString carpetaAntes = CompanyOptions().CarpetaVinculos;
+    CompanyOptions().CarpetaVinculos = dir.filePath(QStringLiteral("Vinculos"));
+    QStringList abiertos;
+    const auto abrirAntes = DesktopOpenHook();
+    DesktopOpenHook() = [&abiertos](const QUrl& url) {
+        abiertos << url.toLocalFile();
+        return true;
+    };
+    const QString emitida = dir.filePath(QStringLiteral("Vinculos/ZEVFacturas/2026/Venta/1.pdf"));
+    QDir().mkpath(QFileInfo(emitida).absolutePath());
+    for (const QString& path : {emitida, dir.filePath(QStringLiteral("escaneada.pdf"))}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    const auto mostrar = [&](int libro, int numero, const QString& elegido) {
+        auto* w = dynamic_cast<tax::TqzZEV561V*>(CreateModule(QStringLiteral("TqzZEV561V")));
+        ASSERT_NE(w, nullptr);
+        w->RunOpenDialog = [elegido](const QString&) { return elegido; };
+        w->Link().InputValue = Variant(VariantList{Variant(2026), Variant(libro), Variant(numero)});
+        w->Link().SetInputKind(QStringLiteral("PK"));
+        w->ShowModule();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Title(), QStringLiteral("Factura PDF"));
+        FreeModule(w);
+    };
+    mostrar(1, 1, QString());
+    EXPECT_EQ(abiertos, QStringList{emitida});
+    abiertos.clear();
+    mostrar(0, 3, dir.filePath(QStringLiteral("escaneada.pdf")));
+    const QString recibida = dir.filePath(QStringLiteral("Vinculos/ZEVFacturas/2026/Compra/3.pdf"));
+    EXPECT_TRUE(QFile::exists(recibida));
+    EXPECT_EQ(abiertos, QStringList{recibida});
+    DesktopOpenHook() = abrirAntes;
+    CompanyOptions().CarpetaVinculos = carpetaAntes;
 }
 
 } // namespace
