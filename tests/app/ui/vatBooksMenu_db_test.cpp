@@ -25,6 +25,7 @@
 #include "tax/ui/qzZEV561.h"
 #include "treasury/ui/qzCA401.h"
 #include "tax/ui/qzZEV562.h"
+#include "sales/ui/qzVE301.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -363,6 +364,11 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
                  .arg(e)
                  .arg(QString::fromLatin1(numero)));
     }
+    // A national note of April: neither declared nor among the notes shown.
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Fecha, VenCliente, Cotizacion, RegimenIVA, Estado) "
+                        "VALUES (%1, 'B5', %2, 1, 1, 0, 2)")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 4, 12))));
     messages.clear();
     QTemporaryDir dir;
     const QString fichero = dir.filePath(QStringLiteral("intrastat_abril.txt"));
@@ -381,8 +387,8 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
     EscribirFila(hoja, albaran, QStringLiteral("01-04-2026..30-04-2026"));
     KxSaveCheckedShot(opciones, KxTestFilePath(QStringLiteral("gn201_walk_opciones.png")), {QString::fromUtf8("Fecha Albarán")});
 
-    QStringList filas;
-    QString titulo;
+    QStringList filas, albaranesVistos;
+    QString titulo, filtroAlbaranes;
     KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) {
         Esperar([f] { return DelanteConTeclado(f); });
         auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -402,6 +408,24 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
         KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("gn201d_walk_declaracion.png")), {QStringLiteral("73181535")});
         MenuVentana(d, QStringLiteral("Generar Fichero para Agencia Tributaria"));
         Esperar([&] { return QFile::exists(fichero) && !messages.isEmpty(); });
+        // "Acciones › Ver Albaranes ": the row's notes in "Buscar Albaranes
+        // Ventas", their numbers its preset filter; "Buscar >" lists them.
+        KxWhenShown<sales::TqzVE301>(form.get(), [&](sales::TqzVE301* v) {
+            Esperar([v] { return DelanteConTeclado(v); });
+            TkxDataSheetNode* numero = FilaTitulada(v, QString::fromUtf8("Nº Albarán"));
+            if (numero) filtroAlbaranes = numero->GetValue().ToString();
+            Pulsar(v, QStringLiteral("Buscar"));
+            TkxBaseDBGrid* g = nullptr;
+            Esperar([&] { return (g = Rejilla(v)) && g->model() && g->model()->rowCount() > 0; });
+            if (g) albaranesVistos = KxFilasRejilla(g, {QString::fromUtf8("Nº Albarán")});
+            // The notes' search is the sales window's own (its sheet's last
+            // row scrolls at this size): its picture is only kept.
+            v->grab().save(KxTestFilePath(QStringLiteral("gn201d_walk_ver_albaranes.png")));
+            v->close();
+        });
+        d->activateWindow();
+        MenuVentana(d, QStringLiteral("Ver Albaranes"));
+        Esperar([&] { return !albaranesVistos.isEmpty(); }, 3000);
         Tecla(Qt::Key_Escape);
         QTest::qWait(30);
         if (d->isVisible()) d->close();
@@ -410,6 +434,8 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
     Esperar([&] { return !titulo.isEmpty() && !Activa(form.get()); }, 2000);
     EXPECT_EQ(titulo, QString::fromUtf8("Declaración Intrastat: Expedición - 01-04-2026..30-04-2026"));
     EXPECT_EQ(J(filas), "FR|1.234,5678|A1|A2");
+    EXPECT_EQ(filtroAlbaranes, QStringLiteral("A1|A2"));
+    EXPECT_EQ(J(albaranesVistos), "A2|A1") << J(messages);
     QFile f(fichero);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << J(messages);
     EXPECT_EQ(f.readAll(), QByteArray("FR;46;EXW;11;3;;73181535;ES;1;1234,568;0;1000;1000\r\n"));
