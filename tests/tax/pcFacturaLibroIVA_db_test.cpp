@@ -11,6 +11,7 @@
 #include "accounting/dmZEVFacturas.h"
 #include "framework/data/kxFields.h"
 #include "portfolio/dmEfectos.h"
+#include "support/kxTestQuestions.h"
 #include "support/kxTestWorkers.h"
 
 #include <QProcess>
@@ -55,7 +56,7 @@ protected:
         F("Ejercicio")->SetAsInteger(ejercicio);
         F("Fecha")->SetAsDateTime(QDateTime(QDate(2026, 5, 12), QTime()));
         F("FechaEmision")->SetAsDateTime(QDateTime(QDate(2026, 5, 12), QTime()));
-        F("Cuenta")->SetAsString(QStringLiteral("40000007"));
+        F("Cuenta")->SetAsString(cab->Emitidas() ? QStringLiteral("43000002") : QStringLiteral("40000007"));
         if (*documento) F("Documento")->SetAsString(QString::fromLatin1(documento));
         if (*nombre) F("Nombre")->SetAsString(QString::fromLatin1(nombre));
         reglas->AntesDeGrabar(true);
@@ -187,10 +188,13 @@ TEST_F(FacturaLibro, ABlankDocumentOrNameOrAMissingYearIsRefusedAndTakesNoNumber
         Abrir(false);
         cab->SelectAll();
         cab->Append();
-        F("Fecha")->SetAsDateTime(QDateTime(c.fecha, QTime()));
-        if (*c.documento) F("Documento")->SetAsString(QString::fromLatin1(c.documento));
-        if (*c.nombre) F("Nombre")->SetAsString(QString::fromLatin1(c.nombre));
-        const QString refused = Refused([&] { reglas->AntesDeGrabar(true); });
+        // A date outside every fiscal year is refused as it is typed.
+        const QString refused = Refused([&] {
+            F("Fecha")->SetAsDateTime(QDateTime(c.fecha, QTime()));
+            if (*c.documento) F("Documento")->SetAsString(QString::fromLatin1(c.documento));
+            if (*c.nombre) F("Nombre")->SetAsString(QString::fromLatin1(c.nombre));
+            reglas->AntesDeGrabar(true);
+        });
         EXPECT_TRUE(refused.contains(QString::fromUtf8(c.mensaje))) << refused.toStdString();
         cab->Cancel();
         EXPECT_EQ(Rows("SELECT ContadorFrasCompra FROM ZEVEjercicios WHERE Ejercicio = 2026"), QStringList{"7"});
@@ -470,6 +474,110 @@ TEST_F(FacturaLibro, AKindStoresItsRegimeOnTheAccountOnlyForFourKinds)
         if (regimen[tipo] >= 0 && tipo != 3) EXPECT_EQ(tax::RegimenIVAToTipo(regimen[tipo]), tipo);
     }
     EXPECT_EQ(tax::RegimenIVAToTipo(5), 3);
+}
+
+// The account, the kind and the tax number as the user types them on the
+// received invoice 20 of the supplier 40000007 (its own NIF B95000001):
+// each case the text typed, the answers given, the questions asked and
+// what the invoice and the account hold afterwards. Valid and invalid
+// Spanish numbers as python3-stdnum's es.nif tells them (B12345674 valid,
+// 12345678A not).
+TEST_F(FacturaLibro, TheAccountKindAndTaxNumberFollowTheirRules)
+{
+    struct Case {
+        const char* what;
+        const char* campo;
+        const char* texto;
+        QList<int> respuestas;
+        const char* refusal;   // "" none
+        const char* preguntas; // joined by "|"
+        const char* factura;   // Cuenta|Nombre|NIF|TipoNIF|Pais|Tipo|SII_ClaveRegimen
+        const char* cuenta;    // 40000007's NIF|RegimenIVA
+    };
+    const Case cases[] = {
+        {"an account typed with a dot fills the counterparty", "Cuenta", "40.9", {}, "", "",
+         "40000009|Fournisseur Lyon SA|FR11222333444|2|FR|0|01", "B95000001|0"},
+        {"an account of another length", "Cuenta", "4000007", {}, "Cuenta Incorrecta", "",
+         "40000007|Suministros Norte SL|B95000001|1|ES|0|01", "B95000001|0"},
+        {"a customer account declined", "Cuenta", "43000002", {mrNo}, "",
+         "La Cuenta: 43000002 no pertenece al grupo previsto para facturas de Recibida. ¿Confirma la Cuenta?",
+         "40000007|Suministros Norte SL|B95000001|1|ES|0|01", "B95000001|0"},
+        {"a customer account confirmed", "Cuenta", "43000002", {mrYes}, "",
+         "La Cuenta: 43000002 no pertenece al grupo previsto para facturas de Recibida. ¿Confirma la Cuenta?",
+         "43000002|Client Paris SARL|FR40303265045|2|FR|0|01", "B95000001|0"},
+        {"a valid number kept bare, not given to the account", "NIF", " b-12345674 ", {mrNo}, "",
+         "Este NIF no corresponde con el de la ficha contable. \r\n¿Desea actualizar la ficha con este nuevo NIF?",
+         "40000007|Suministros Norte SL|B12345674|1|ES|0|01", "B95000001|0"},
+        {"a valid number given to the account", "NIF", "B12345674", {mrYes}, "",
+         "Este NIF no corresponde con el de la ficha contable. \r\n¿Desea actualizar la ficha con este nuevo NIF?",
+         "40000007|Suministros Norte SL|B12345674|1|ES|0|01", "B12345674|0"},
+        {"an unknown number not confirmed", "NIF", "12345678a", {mrCancel}, "",
+         "NIF: 12345678A no reconocido\r\n¿Confirma que es correcto?",
+         "40000007|Suministros Norte SL|B95000001|1|ES|0|01", "B95000001|0"},
+        {"an unknown number confirmed", "NIF", "12345678a", {mrOk, mrNo}, "",
+         "NIF: 12345678A no reconocido\r\n¿Confirma que es correcto?|Este NIF no corresponde con el de la ficha "
+         "contable. \r\n¿Desea actualizar la ficha con este nuevo NIF?",
+         "40000007|Suministros Norte SL|12345678A|1|ES|0|01", "B95000001|0"},
+        {"a kind whose regime the account stores", "Tipo", "Intracom. Adquisición", {mrYes}, "",
+         "¿Desea guardar el Tipo de IVA: \"Intracom. Adquisición\" a la Cuenta: 40000007",
+         "40000007|Suministros Norte SL|B95000001|1|ES|2|<null>", "B95000001|4"},
+        {"a kind whose regime the account does not take", "Tipo", "Criterio Caja", {mrNo}, "",
+         "¿Desea guardar el Tipo de IVA: \"Criterio Caja\" a la Cuenta: 40000007",
+         "40000007|Suministros Norte SL|B95000001|1|ES|7|<null>", "B95000001|0"},
+        {"a kind without a regime asks nothing", "Tipo", "No Deducible", {}, "", "",
+         "40000007|Suministros Norte SL|B95000001|1|ES|1|<null>", "B95000001|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM ZEVFacturasCab");
+        Sql("UPDATE ZEVCuentas SET NIF = 'B95000001', RegimenIVA = 0 WHERE Cuenta = '40000007'");
+        Factura(false, 0, "");
+        Sql("UPDATE ZEVFacturasCab SET NIF = 'B95000001', TipoNIF = 1, Pais = 'ES', SII_ClaveRegimen = '01'");
+        cab->SelectByPK(Variant(VariantList{Variant(2026), Variant(0), Variant(20)}));
+        QString refusal;
+        QStringList preguntas;
+        {
+            TkxScriptedQuestions q;
+            for (int r : c.respuestas) q.Answers.push_back(r);
+            cab->Edit();
+            refusal = Refused([&] { F(c.campo)->SetText(QString::fromUtf8(c.texto)); });
+            for (const auto& a : q.Asked) preguntas << a.Message;
+            cab->Post();
+        }
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(preguntas.join(u'|'), QString::fromUtf8(c.preguntas));
+        EXPECT_EQ(Rows("SELECT Cuenta, Nombre, NIF, TipoNIF, Pais, Tipo, SII_ClaveRegimen FROM ZEVFacturasCab"),
+                  QStringList{QString::fromUtf8(c.factura)});
+        EXPECT_EQ(Rows("SELECT NIF, RegimenIVA FROM ZEVCuentas WHERE Cuenta = '40000007'"), QStringList{QString::fromUtf8(c.cuenta)});
+    }
+}
+
+// A linked invoice keeps to the kinds of its twin: a received one only to
+// the intra-community acquisitions (2 and 9), an issued one to none.
+TEST_F(FacturaLibro, ALinkedInvoiceKeepsToItsTwinsKinds)
+{
+    struct Case {
+        bool emitida;
+        int tipo;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {false, 9, ""},
+        {false, 2, ""},
+        {false, 0, "No es posible cambiar a este tipo de IVA porque la factura esta vinculada con el Libro de IVA Repercutido"},
+        {true, 2, "No es posible cambiar a este tipo de IVA porque la factura esta vinculada con el Libro de IVA Soportado"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.emitida << " " << c.tipo);
+        Sql("DELETE FROM ZEVFacturasCab");
+        Factura(c.emitida, 2, "");
+        Sql("UPDATE ZEVFacturasCab SET NumeroVinculado = 5, Cuenta = NULL");
+        cab->SelectByPK(Variant(VariantList{Variant(2026), Variant(c.emitida ? 1 : 0), Variant(20)}));
+        cab->Edit();
+        EXPECT_EQ(Refused([&] { F("Tipo")->SetAsInteger(c.tipo); }), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(F("Tipo")->AsInteger(), *c.refusal ? 2 : c.tipo);
+        cab->Cancel();
+    }
 }
 
 TEST_F(FacturaLibro, TheWithholdingAndTheIssueDateFollowTheirFields)

@@ -91,15 +91,7 @@ void TqzGN201D::VerAlbaranes(const QString& albaranes, bool modal)
     if (auto* vistas = dynamic_cast<TkxModuleViewsForm*>(w))
         vistas->GetFieldFilters().Add(ventas ? QStringLiteral("AlbaranesVentasCab") : QStringLiteral("AlbaranesComprasCab"),
                                       QStringLiteral("Numero"), albaranes);
-    if (!modal) {
-        w->ShowModule();
-        return;
-    }
-    struct TLiberar {
-        TkxModuleForm* w;
-        ~TLiberar() { FreeModule(w); }
-    } liberar{w};
-    w->ShowModuleModal();
+    ShowModuleThenFree(w, modal);
 }
 
 void TqzGN201D::GenerarFichero()

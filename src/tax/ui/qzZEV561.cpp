@@ -8,11 +8,13 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
+#include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDlgs.h"
 #include "tax/qzFacturaLineaAsiento.h"
 #include "tax/pcFacturaLibroIVA.h"
 #include "framework/windows/kxModulsFactory.h"
 
+#include <QApplication>
 #include <QMenu>
 
 #include <QList>
@@ -146,15 +148,88 @@ void TqzZEV561::EnlazarReglas()
 {
     TDataSet* cab = dcCab->Query();
     cab->BeforeEdit = [this](TDataSet*) {
+        // The user typing a number to move to another invoice edits nothing.
+        if (EscribiendoNumero()) return;
         m_reglas->ComprobarModificarSII();
         ComprobarAsientoVinculado();
         if (m_desdeAsiento && m_linea && m_linea->Estado == 1)
             throw EStop(QStringLiteral("No es posible realizar esta acción si el asiento esta en el Diario. Para poder "
                                        "realizar cambios debera pasar el asiento al Borrador"));
         dcCab->ComprobarPeriodoCerrado();
+        m_reglas->ComprobarFechaEjercicio();
     };
+    // The number typed moves the window to that invoice.
+    dcCab->FieldByName(QStringLiteral("Numero"))->OnChange = [this](TField* numero) {
+        if (m_moviendo) return;
+        const int n = numero->IsNull() ? 0 : numero->AsInteger();
+        // After the field's write is over.
+        QMetaObject::invokeMethod(this, [this, n] { IrANumero(n); }, Qt::QueuedConnection);
+    };
+    const auto boton = [this](const char* campo, std::function<void()> accion) {
+        GetFieldAnnex(dcCab->FieldByName(QString::fromLatin1(campo)))->OnEditButton = [accion](TkxFieldAnnex*) { accion(); };
+    };
+    boton("Numero", [this] { Find(); });
+    boton("NumeroVinculado", [this] { AbrirVinculada(); });
+    boton("Asiento", [this] { AbrirAsiento(); });
     cab->BeforePost = [this](TDataSet*) { m_reglas->AntesDeGrabar(!m_desdeAsiento); };
     cab->BeforeDelete = [this](TDataSet*) { m_reglas->ComprobarBorrar(); };
+}
+
+bool TqzZEV561::EscribiendoNumero() const
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* edit = qobject_cast<TkxMaskDBEdit*>(w))
+            return edit->Field() == dcCab->FieldByName(QStringLiteral("Numero"));
+    return false;
+}
+
+void TqzZEV561::IrANumero(int numero)
+{
+    if (!dcCab->GetActive()) return;
+    m_moviendo = true;
+    struct TFin {
+        bool& b;
+        ~TFin() { b = false; }
+    } fin{m_moviendo};
+    const Variant ejercicio = dcCab->FieldByName(QStringLiteral("Ejercicio"))->Value();
+    const Variant clave(VariantList{ejercicio, Variant(IsEmitidas() ? 1 : 0), Variant(numero)});
+    const TDataSetState estado = dcCab->GetState();
+    if (estado == TDataSetState::Edit) {
+        // The pending edit is dropped: the number was typed to move.
+        dcCab->Cancel();
+        if (m_reglas->ExisteNumero(numero)) {
+            dcCab->SelectByPK(clave);
+            return;
+        }
+        ShowMessageKind(QStringLiteral("Numero Inexistente: ") + QString::number(numero), QString(),
+                        TMsgDlgType::mtWarning);
+        dcCab->FieldByName(QStringLiteral("Numero"))->FocusControl();
+    } else if (estado == TDataSetState::Insert && numero != 0 && m_reglas->ExisteNumero(numero)) {
+        dcCab->Cancel();
+        dcCab->SelectByPK(clave);
+    }
+}
+
+void TqzZEV561::AbrirAsiento()
+{
+    if (m_desdeAsiento) return;
+    SaveData();
+    Abrir(QStringLiteral("TqzZEV521"),
+          Variant(VariantList{dcCab->FieldByName(QStringLiteral("Ejercicio"))->Value(),
+                              dcCab->FieldByName(QStringLiteral("Asiento"))->Value()}),
+          false);
+}
+
+void TqzZEV561::AbrirVinculada()
+{
+    const int vinculada = dcCab->FieldByName(QStringLiteral("NumeroVinculado"))->AsInteger();
+    if (vinculada == 0) return;
+    if (m_desdeAsiento) throw EStop(QStringLiteral("No permitido desde la Entrada de Asientos"));
+    SaveData();
+    ShowModuleModalWithKey(IsEmitidas() ? QStringLiteral("TqzZEV561") : QStringLiteral("TqzZEV565"),
+                           Variant(VariantList{dcCab->FieldByName(QStringLiteral("Ejercicio"))->Value(),
+                                               Variant(IsEmitidas() ? 0 : 1), Variant(vinculada)}),
+                           this);
 }
 
 void TqzZEV561::ComprobarAsientoVinculado() const
@@ -197,14 +272,7 @@ void TqzZEV561::CrearMenus()
     AddAction(QStringLiteral("Nueva"), factura, 0, QStringLiteral("actNueva"), QStringLiteral("F6"),
               [this] { AppendMainRecord(); });
     factura->addSeparator();
-    AddAction(QStringLiteral("Asiento"), factura, 0, QStringLiteral("actAsiento"), QString(), [this] {
-        if (m_desdeAsiento) return;
-        SaveData();
-        Abrir(QStringLiteral("TqzZEV521"),
-              Variant(VariantList{dcCab->FieldByName(QStringLiteral("Ejercicio"))->Value(),
-                                  dcCab->FieldByName(QStringLiteral("Asiento"))->Value()}),
-              false);
-    });
+    AddAction(QStringLiteral("Asiento"), factura, 0, QStringLiteral("actAsiento"), QString(), [this] { AbrirAsiento(); });
     factura->addSeparator();
     AddAction(QStringLiteral("PDF"), factura, 0, QStringLiteral("actPDF"), QStringLiteral("Alt+P"), [this] {
         if (dcCab->FieldByName(QStringLiteral("Numero"))->AsInteger() == 0) return;

@@ -77,6 +77,17 @@ private:
     // "Esta factura esta vinculada al asiento: ...": No ends silently.
     void ComprobarAsientoVinculado() const;
     void ReenviarSII();
+    // The focus is in the edit of Numero (the user types a number to move).
+    bool EscribiendoNumero() const;
+    // Moving by number: a pending edit is dropped and the invoice shown (or
+    // "Numero Inexistente: "); a new invoice given an existing number shows
+    // that one instead.
+    void IrANumero(int numero);
+    // The invoice's journal entry ("Factura › Asiento", the field's button).
+    void AbrirAsiento();
+    // The linked invoice of the other book, modally.
+    void AbrirVinculada();
+    bool m_moviendo = false;
 
     std::unique_ptr<TpcFacturaLibroIVA> m_reglas;
     bool m_creadaAqui = false;

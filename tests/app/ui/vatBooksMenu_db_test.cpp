@@ -60,7 +60,8 @@ protected:
                             "Nombre, NIF, TipoNIF, Pais, Documento, ImporteFactura, SII_Estado) VALUES "
                             "(%1, 2026, 0, 5, %2, %2, 7, '40000007', 'SUMINISTROS NORTE SL', 'B95000001', 1, 'ES', 'N-77', "
                             "1210, 4), "
-                            "(%1, 2026, 1, 5, %2, %2, 0, '43000001', 'CLIENTE UNO', 'A41000002', 1, 'ES', 'V-12', 242, 4)")
+                            "(%1, 2026, 1, 5, %2, %2, 0, '43000001', 'CLIENTE UNO', 'A41000002', 1, 'ES', 'V-12', 242, 4), "
+                            "(%1, 2026, 1, 6, %2, %2, 0, '43000001', 'CLIENTE UNO', 'A41000002', 1, 'ES', 'V-13', 121, 4)")
                  .arg(e)
                  .arg(Fecha(QDate(2026, 5, 12))));
         Exec(QStringLiteral("INSERT INTO ZEVFacturasIVA (Empresa, Ejercicio, Libro, Numero, Lin, Base, PorcIVA, CuotaIVA, PorcRE, "
@@ -273,9 +274,31 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     messages.clear();
     tax::TqzZEV561* emitida = Abrir("Facturas Emitidas", "Buscar", "Buscar Facturas Emitidas", "V-12", "zev566_walk_buscar.png", &filas);
     ASSERT_NE(emitida, nullptr) << J(messages);
-    EXPECT_EQ(J(filas), "5|V-12|CLIENTE UNO");
+    EXPECT_EQ(J(filas), "5|V-12|CLIENTE UNO|6|V-13|CLIENTE UNO");
     EXPECT_EQ(emitida->ClassName(), QStringLiteral("TqzZEV565"));
     EXPECT_EQ(emitida->Title(), QStringLiteral("Factura Emitida"));
+    // The number typed moves the window: 6 shows V-13; 9 does not exist
+    // (a warning, the window stays on 6); 5 goes back to V-12.
+    const auto irA = [&](const char* numero) {
+        Clic(Campo(emitida, QStringLiteral("Numero")));
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Teclear(QString::fromLatin1(numero));
+        Tecla(Qt::Key_Tab);
+        QTest::qWait(30);
+        return Muestra(emitida, QStringLiteral("Documento"));
+    };
+    messages.clear();
+    EXPECT_EQ(irA("6"), QStringLiteral("V-13"));
+    EXPECT_TRUE(messages.isEmpty()) << J(messages);
+    EXPECT_EQ(irA("9"), QStringLiteral("V-13"));
+    EXPECT_EQ(J(messages), "Numero Inexistente: 9");
+    EXPECT_EQ(Muestra(emitida, QStringLiteral("Numero")), QStringLiteral("6"));
+    messages.clear();
+    EXPECT_EQ(irA("5"), QStringLiteral("V-12"));
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Documento FROM ZEVFacturasCab WHERE Empresa = %1 AND Libro = 1 ORDER BY Numero")
+                         .arg(e))),
+              "5|V-12|6|V-13");
+
     // A second base typed in the docked "Bases Factura Emitida": 10 % of
     // 100,00, its quota 10,00 worked out, the header saved first.
     TkxBaseDBGrid* bases = Rejilla(emitida, QStringLiteral("% IVA"));
@@ -316,7 +339,10 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     // "Libro Facturas Emitidas": "Visualizar" shows the issued book.
     TkxModuleLReportPreview* preview = nullptr;
     QStringList lineas = Visualizar("Facturas Emitidas", "Libro Facturas Emitidas", "Listado IVA Facturas Emitidas", &preview);
-    EXPECT_EQ(J(lineas), "1|12-05-2026|V-12|43000001|CLIENTE UNO|A41000002|242,00|200,00|21,00|42,00|") << J(lineas);
+    // V-13 has no bases yet.
+    EXPECT_EQ(J(lineas), "1|12-05-2026|V-12|43000001|CLIENTE UNO|A41000002|242,00|200,00|21,00|42,00||"
+                         "2|12-05-2026|V-13|43000001|CLIENTE UNO|A41000002|121,00|0,00|0,00|0,00|")
+        << J(lineas);
     ASSERT_NE(preview, nullptr);
     KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev567_walk_libro.png")),
                       {QStringLiteral("V-12"), QStringLiteral("242,00")});
