@@ -9,12 +9,15 @@
 #include "taxDatabase.h"
 
 #include "accounting/dmZEVFacturas.h"
+#include "framework/data/kxDBErr.h"
 #include "framework/data/kxFields.h"
 #include "portfolio/dmEfectos.h"
 #include "support/kxTestQuestions.h"
 #include "support/kxTestWorkers.h"
 
 #include <QProcess>
+
+#include <csignal>
 
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.Format(4, false).toStdString(); }
 
@@ -552,6 +555,59 @@ TEST_F(FacturaLibro, TheAccountKindAndTaxNumberFollowTheirRules)
     }
 }
 
+// Two desktops on one invoice, each with its own connection, header and
+// docked bases (which save the header before a line, as the window's do):
+// the first saves its total; the second, which read the invoice before,
+// is refused with the changed-record message when it saves the total and
+// again when it adds a base, so the invoice keeps the first desktop's
+// header and no base of the second.
+TEST_F(FacturaLibro, TwoDesktopsOnOneInvoiceSaveOnlyTheFirstChange)
+{
+    Factura(false, 0, "1000");
+    std::unique_ptr<TkxConnection> otra = KxConnectTestDatabase(db);
+    std::unique_ptr<accounting::TdcZEVFacturasCab> cab2(CreateDataComponent<accounting::TdcZEVFacturasCab>(nullptr, otra.get()));
+    cab2->SetEmitidas(false);
+    tax::TpcFacturaLibroIVA reglas2(cab2.get());
+    const Variant clave(VariantList{Variant(2026), Variant(0), Variant(20)});
+    ASSERT_TRUE(cab2->SelectByPK(clave));
+    std::unique_ptr<accounting::TdcZEVFacturasIVA> bases2(CreateDataComponent<accounting::TdcZEVFacturasIVA>(nullptr, otra.get()));
+    bases2->SetMasterDataSet(cab2->Query());
+    bases2->SelectWhere({QStringLiteral("Ejercicio"), QStringLiteral("Libro"), QStringLiteral("Numero")}, 0, QStringLiteral("Lin"),
+                        clave, Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("=")),
+                                                   Variant(QStringLiteral("="))}));
+    bases2->Query()->BeforeInsert = [&](TDataSet*) { bases2->RepostMaster(); };
+
+    // The first desktop saves 1.210,00.
+    cab->Edit();
+    F("ImporteFactura")->SetAsCurrency(M("1210"));
+    reglas->AntesDeGrabar(true);
+    cab->Post();
+    // The second, on what it read, saves 1.300,00: refused.
+    const QString cambiado = QStringLiteral("No es posible guardar los cambios porque los datos de esta ventana han sido "
+                                            "previamente modificados por otra Tarea, Usuario o Ventana.");
+    cab2->Edit();
+    cab2->FieldByName(QStringLiteral("ImporteFactura"))->SetAsCurrency(M("1300"));
+    // The message the program shows for what each attempt raises.
+    const auto mostrado = [](const std::function<void()>& intento) {
+        TkxScriptedQuestions q;
+        try {
+            intento();
+        } catch (const std::exception& e) {
+            HandleApplicationException(nullptr, e);
+        }
+        return q.Asked.isEmpty() ? QString() : q.Asked.first().Message;
+    };
+    QString refusal = mostrado([&] { cab2->Post(); });
+    EXPECT_TRUE(refusal.startsWith(cambiado)) << refusal.toStdString();
+    // Still holding its change, it adds a base: the header's save first is
+    // refused and the base never written.
+    refusal = mostrado([&] { bases2->Append(); });
+    EXPECT_TRUE(refusal.startsWith(cambiado)) << refusal.toStdString();
+    if (bases2->GetState() == TDataSetState::Insert) bases2->Cancel();
+    EXPECT_EQ(Rows("SELECT ImporteFactura FROM ZEVFacturasCab WHERE Numero = 20"), QStringList{"1210"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVFacturasIVA WHERE Numero = 20"), QStringList{"0"});
+}
+
 // A linked invoice keeps to the kinds of its twin: a received one only to
 // the intra-community acquisitions (2 and 9), an issued one to none.
 TEST_F(FacturaLibro, ALinkedInvoiceKeepsToItsTwinsKinds)
@@ -777,6 +833,32 @@ TEST_F(EfectosFactura, ABillThatFailsLeavesNoneOfTheInvoiceAndIsShownOnce)
     EXPECT_EQ(questions.Asked[0].Kind, TMsgDlgType::mtError);
     EXPECT_TRUE(questions.Asked[0].Message.contains(QStringLiteral("segundo efecto")))
         << questions.Asked[0].Message.toStdString();
+}
+
+// An entry line's invoice whose bills are being made is killed (SIGKILL)
+// with one bill written, and again with two, inside their transaction:
+// the invoice then has none; made again, it has its three.
+TEST_F(EfectosFactura, KilledWhileMakingItsBillsTheInvoiceHasAllOrNone)
+{
+    Sql("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, Tipo, Cuenta, Nombre, "
+        "Documento, ImporteFactura, Asiento) VALUES (1, 2026, 0, 8, '2026-05-12', '2026-05-12', 0, '40000007', "
+        "'Suministros Norte SL', 'F-100', 1000, 15)");
+    for (int parada : {1, 2}) {
+        SCOPED_TRACE(parada);
+        std::unique_ptr<QProcess> p =
+            KxStartWorkerProgram(db, QStringLiteral(KX_EFECTOS_FACTURA_WORKER), {QString::number(parada)});
+        ASSERT_EQ(KxReadWorkerLine(*p).toStdString(), QStringLiteral("held %1\n").arg(parada).toStdString())
+            << p->readAllStandardError().constData();
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM Efectos"), QStringList{"0"});
+    }
+    std::unique_ptr<QProcess> p = KxStartWorkerProgram(db, QStringLiteral(KX_EFECTOS_FACTURA_WORKER), {});
+    KxExpectWorkerEndsWell(*p);
+    EXPECT_EQ(QString::fromUtf8(p->readAllStandardOutput()).toStdString(), "done 3\n");
+    EXPECT_EQ(Rows("SELECT FraContableNumero, ImportePdte FROM Efectos ORDER BY FechaVto"),
+              (QStringList{"8|334", "8|333", "8|333"}));
 }
 
 } // namespace
