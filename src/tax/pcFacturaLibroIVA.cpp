@@ -139,7 +139,8 @@ TpcFacturaLibroIVA::TpcFacturaLibroIVA(TdcZEVFacturasCab* cab)
     m_cab->Query()->AfterOpen = recordar;
     CampoFL(m_cab, "Fecha")->OnChange = [this](TField* fecha) {
         TField* emision = CampoFL(m_cab, "FechaEmision");
-        if (emision->IsNull() || emision->AsDateTime().date() == m_fechaAnterior) emision->SetValue(fecha->Value());
+        if (emision->IsNull() || emision->AsDateTime().date() == m_fechaAnterior)
+            emision->SetValue(fecha->Value());
         m_fechaAnterior = fecha->AsDateTime().date();
     };
     EnlazarCampos();

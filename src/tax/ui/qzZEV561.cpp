@@ -210,6 +210,20 @@ void TqzZEV561::IrANumero(int numero)
     }
 }
 
+void TqzZEV561::DataChanged()
+{
+    TkxMFData::DataChanged();
+    // An invoice the SII holds keeps what identifies it.
+    const bool sii = dcCab->GetActive() && !dcCab->IsEmpty() && dcCab->RegistradaEnSII();
+    QStringList campos{QStringLiteral("Documento"), QStringLiteral("HastaDocumento"), QStringLiteral("FechaEmision")};
+    if (IsEmitidas()) campos << QStringLiteral("Fecha");
+    else campos << QStringLiteral("Cuenta") << QStringLiteral("NIF") << QStringLiteral("Pais") << QStringLiteral("TipoNIF");
+    // The edits, not the fields: the rules still write the fields.
+    for (TkxMaskDBEdit* e : findChildren<TkxMaskDBEdit*>())
+        if (e->Field() && campos.contains(e->Field()->FieldName(), Qt::CaseInsensitive) && e->ReadOnly() != sii)
+            e->SetReadOnly(sii);
+}
+
 void TqzZEV561::AbrirAsiento()
 {
     if (m_desdeAsiento) return;

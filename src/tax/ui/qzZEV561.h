@@ -47,6 +47,10 @@ public:
     void Find() override;
     void GoTo() override {}
     void GetDeleteQuestion(TDataSet* dataSet, QString& question) override;
+    // An invoice registered in the SII: its document numbers and issue
+    // date, and the book date (issued book) or the counterparty (received
+    // book), are read-only in its edits.
+    void DataChanged() override;
 
     // The book: issued (TqzZEV565) or received.
     virtual bool IsEmitidas() const { return false; }

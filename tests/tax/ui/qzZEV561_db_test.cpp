@@ -364,4 +364,55 @@ TEST_F(InvoiceOfAnEntryLine, TheInvoicesPDFIsOpenedOrAttachedInItsBooksFolder)
     CompanyOptions().CarpetaVinculos = carpetaAntes;
 }
 
+// An invoice registered in the SII (state 3) keeps what identifies it
+// read-only in its window's edits: its document numbers and issue date,
+// and the received book's counterparty or the issued book's book date; in
+// state 0 nothing is. A received one's book date still changes, and its
+// change is stored as one to send again (state 1).
+TEST_F(InvoiceOfAnEntryLine, AnInvoiceTheSIIHoldsKeepsWhatIdentifiesIt)
+{
+    struct Case {
+        const char* clase;
+        int libro, numero, estado;
+        QStringList soloLectura, editables;
+    };
+    // The fields the window's design has edits for.
+    const QStringList todos{"Documento", "FechaEmision", "Fecha", "Cuenta", "NIF"};
+    const Case cases[] = {
+        {"TqzZEV561", 0, 3, 3, {"Documento", "FechaEmision", "Cuenta", "NIF"}, {"Fecha", "Nombre"}},
+        {"TqzZEV565", 1, 1, 3, {"Documento", "FechaEmision", "Fecha"}, {"Cuenta", "NIF", "Nombre"}},
+        {"TqzZEV561", 0, 3, 0, {}, todos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clase << " " << c.estado);
+        Exec(QStringLiteral("UPDATE ZEVFacturasCab SET SII_Estado = %1").arg(c.estado));
+        auto* w = dynamic_cast<tax::TqzZEV561*>(CreateModule(QString::fromLatin1(c.clase)));
+        ASSERT_NE(w, nullptr);
+        w->Link().InputValue = Variant(VariantList{Variant(2026), Variant(c.libro), Variant(c.numero)});
+        w->Link().SetInputKind(QStringLiteral("PK"));
+        w->ShowModule();
+        QApplication::processEvents();
+        const auto soloLectura = [w](const QString& campo) {
+            for (TkxMaskDBEdit* e : w->findChildren<TkxMaskDBEdit*>())
+                if (e->Field() && e->Field()->FieldName() == campo) return e->ReadOnly() ? 1 : 0;
+            return -1;
+        };
+        for (const QString& f : c.soloLectura) EXPECT_EQ(soloLectura(f), 1) << f.toStdString();
+        for (const QString& f : c.editables) EXPECT_EQ(soloLectura(f), 0) << f.toStdString();
+        if (c.libro == 0 && c.estado == 3) {
+            // Confirmed as registered and as linked to its entry.
+            answers = {mrYes, mrYes};
+            asked.clear();
+            w->dcCab->Edit();
+            w->dcCab->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(QDateTime(QDate(2026, 1, 20), QTime(0, 0)));
+            w->dcCab->Post();
+            EXPECT_EQ(asked.size(), 2) << asked.join(u'|').toStdString();
+            EXPECT_EQ(Rows(QStringLiteral("SELECT Fecha, FechaEmision, SII_Estado FROM ZEVFacturasCab WHERE Libro = 0 AND Numero = 3")),
+                      QStringList{"20-01-2026|20-01-2026|1"});
+        }
+        FreeModule(w);
+        FlushDeletes();
+    }
+}
+
 } // namespace
