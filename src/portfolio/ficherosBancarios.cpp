@@ -27,9 +27,11 @@ QString CampoR(const QString& text, int width)
     return r;
 }
 
+qint64 CentimosConSigno(Money amount) { return amount.Rounded(2).Units() / (Money::Scale / 100); }
+
 qint64 Centimos(Money amount)
 {
-    const qint64 cents = amount.Rounded(2).Units() / (Money::Scale / 100);
+    const qint64 cents = CentimosConSigno(amount);
     return cents < 0 ? -cents : cents;
 }
 
@@ -71,7 +73,7 @@ QString TextoXMLSEPA(const QString& text, int width)
 
 QString ImporteXML(Money amount)
 {
-    const qint64 cents = amount.Rounded(2).Units() / (Money::Scale / 100);
+    const qint64 cents = CentimosConSigno(amount);
     const qint64 whole = cents / 100;
     const qint64 frac = cents % 100;
     const QString sign = cents < 0 ? QStringLiteral("-") : QString();
@@ -201,13 +203,20 @@ void EscribirFichero(const QString& fileName, const QStringList& lineas, bool pr
     EscribirTexto(fileName, lineas.join(QStringLiteral("\r\n")), preguntar, utf8);
 }
 
-bool ContinuarConIncidencias(const QString& incidencias)
+const QString kGenerarConIncidencias = QStringLiteral("¿Desea generar el archivo a pesar de las Incidencias?");
+
+bool ContinuarConIncidencias(const QString& incidencias, const std::function<void(const QString&)>& mostrar)
 {
     if (incidencias.trimmed().isEmpty()) return true;
-    TkxIncidenceCollection lista;
-    for (const QString& line : incidencias.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) lista.Add(line, kxIncidenceError);
-    lista.Show();
-    return ShowMessageDlgEx(QStringLiteral("¿Desea generar el archivo a pesar de las Incidencias?"), QStringLiteral("Incidencias"),
+    if (mostrar) {
+        mostrar(incidencias);
+    } else {
+        TkxIncidenceCollection lista;
+        for (const QString& line : incidencias.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            lista.Add(line, kxIncidenceError);
+        lista.Show();
+    }
+    return ShowMessageDlgEx(kGenerarConIncidencias, QStringLiteral("Incidencias"),
                             TMsgDlgType::mtConfirmation, mbYesNo, 2, true, 0) == mrYes;
 }
 

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace portfolio {
 
@@ -30,7 +31,9 @@ QString CampoN(qint64 value, int width);
 // when longer), the leading blanks turned into zeros.
 QString CampoR(const QString& text, int width);
 // The amount rounded to two decimals, halves away from zero, in cents,
-// without sign.
+// with its sign.
+qint64 CentimosConSigno(Money amount);
+// The same without sign.
 qint64 Centimos(Money amount);
 // Money (w): Centimos right-aligned in w positions with leading zeros; an
 // amount of more digits is cut to its first w (CabeEnCampo tells).
@@ -127,10 +130,12 @@ void EscribirFichero(const QString& fileName, const QStringList& lineas, bool pr
 // line feed (the last one's is added).
 void EscribirTexto(const QString& fileName, const QString& texto, bool preguntar, bool utf8);
 
-// The incidences of a bank file shown in the incidence window, then the
-// question "¿Desea generar el archivo a pesar de las Incidencias?"
-// (caption "Incidencias", yes/no, default no): true at once when there are
-// none, else the answer.
-bool ContinuarConIncidencias(const QString& incidencias);
+// The incidences of a bank file shown in the incidence window (or given to
+// `mostrar` when set), then the question "¿Desea generar el archivo a pesar
+// de las Incidencias?" (caption "Incidencias", yes/no, default no): true at
+// once when there are none, else the answer.
+extern const QString kGenerarConIncidencias;
+bool ContinuarConIncidencias(const QString& incidencias,
+                             const std::function<void(const QString&)>& mostrar = {});
 
 } // namespace portfolio

@@ -84,7 +84,7 @@ public:
     // the remittance number + ".XML" or ".TXT". Stops (EStop) without lines
     // or folder, and for a remittance number that cannot name a file (a
     // folder separator or ".."; of the rest only letters, digits, "-" and
-    // "_" are kept). An existing file is replaced after a question (any
+    // "_" are kept: ParteNombreRemesa). An existing file is replaced after a question (any
     // answer but yes stops silently); the file is written under a
     // temporary name beside it and takes its name only once whole.
     QString GenerarFichero(const QString& carpeta);
@@ -94,16 +94,14 @@ public:
     // without line ends.
     QStringList LineasXML() const;
     QStringList LineasTexto() const;
+    // The XML document in one text, its lines joined by carriage return and
+    // line feed.
+    QString TextoXML() const;
 
 private:
     QString m_nif;
     TkxCCC m_ccc;
     std::vector<std::unique_ptr<TCSBNorma34SEPALin>> m_lineas;
 };
-
-// The name part of a remittance's file: the number with only letters,
-// digits, "-" and "_" kept. Stops (EStop) for a number holding a folder
-// separator or "..", and for one of which nothing is left.
-QString NombreSeguroRemesa(const QString& numero);
 
 } // namespace portfolio

@@ -18,7 +18,6 @@
 namespace treasury {
 
 const QString kConfirmaRemesa = QStringLiteral("¿Confirma Remesa?");
-const QString kGenerarConIncidencias = QStringLiteral("¿Desea generar el archivo a pesar de las Incidencias?");
 const QString kConfirmaBorrador = QStringLiteral("¿Confirma pasar Remesa al Borrador?");
 const QString kConfirmaBorrarAsiento = QStringLiteral(
     "Esta Remesa esta contabilizada, si confirma el retroceso se borrara el asiento. ¿Desea Continuar?");
@@ -245,13 +244,7 @@ QString TpcRemesasPagos::GenerarArchivoBancario(const QString& numero)
 {
     portfolio::TCSBNorma34SEPA archivo;
     Rellenar(numero, archivo);
-    const QString incidencias = archivo.Validar();
-    if (!incidencias.isEmpty()) {
-        if (MostrarIncidencias) MostrarIncidencias(incidencias);
-        if (ShowMessageDlgEx(kGenerarConIncidencias, QStringLiteral("Incidencias"), TMsgDlgType::mtConfirmation,
-                             mbYesNo, 2, false, 0) != mrYes)
-            return QString();
-    }
+    if (!portfolio::ContinuarConIncidencias(archivo.Validar(), MostrarIncidencias)) return QString();
     QString carpeta;
     if (!PedirCarpeta || !PedirCarpeta(carpeta)) return QString();
     const QString nombre = archivo.GenerarFichero(carpeta);

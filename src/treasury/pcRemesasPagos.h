@@ -11,6 +11,8 @@
 // right, as deleting its entry in the entry window does.
 #pragma once
 
+#include "portfolio/ficherosBancarios.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -40,7 +42,7 @@ struct TRemesaPagos {
 // "¿Confirma Remesa?"
 extern const QString kConfirmaRemesa;
 // "¿Desea generar el archivo a pesar de las Incidencias?"
-extern const QString kGenerarConIncidencias;
+using portfolio::kGenerarConIncidencias;
 // "¿Confirma pasar Remesa al Borrador?"
 extern const QString kConfirmaBorrador;
 // "Esta Remesa esta contabilizada, si confirma el retroceso se borrara el

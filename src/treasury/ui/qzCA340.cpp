@@ -17,6 +17,7 @@
 #include "treasury/ui/qzCA340A.h"
 #include "treasury/ui/qzCA340B.h"
 #include "treasury/ui/qzCA340D.h"
+#include "treasury/ui/qzCA640C.h"
 #include "treasury/ui/qzCA340Diseno.h"
 #include "treasury/ui/qrCheques.h"
 #include "framework/data/kxClass.h"
@@ -185,7 +186,7 @@ void TqzCA340::mfOnCreate()
     actRetroceder = AddAction(QStringLiteral("Retroceder..."), mnuAcciones, 0, QStringLiteral("actRetroceder"),
                               QStringLiteral("Alt+F9"), [this] { Retroceder(); });
 
-    m_remesas->PedirCarpeta = [this](QString& carpeta) { return TqzCA340C::Pedir(this, carpeta); };
+    m_remesas->PedirCarpeta = [this](QString& carpeta) { return TqzCA640C::Pedir(this, carpeta); };
     m_remesas->PedirFechaAsiento = [this](QDate& fecha) { return TqzCA340D::Pedir(this, fecha); };
     m_remesas->MostrarIncidencias = [](const QString& texto) { ShowIncidencesText(QString(), texto); };
     m_remesas->ArchivoGenerado = [](const QString& archivo) {

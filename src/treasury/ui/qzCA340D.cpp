@@ -4,14 +4,11 @@
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModulsFactory.h"
 
-#include <QStandardPaths>
-
 namespace treasury {
 
 namespace {
 
 const QString kCa340FechaAsiento = QStringLiteral("FechaAsiento");
-const QString kCa340CarpetaDestino = QStringLiteral("CarpetaDestino");
 
 template <class T>
 bool Mostrar(QObject* caller, const QString& clase, const std::function<void(T*)>& antes, const std::function<void(T*)>& despues)
@@ -54,35 +51,6 @@ bool TqzCA340D::Pedir(QObject* caller, QDate& fecha)
     return Mostrar<TqzCA340D>(
         caller, QStringLiteral("TqzCA340D"), [&](TqzCA340D* d) { d->SetFechaAsiento(fecha); },
         [&](TqzCA340D* d) { fecha = d->FechaAsiento(); });
-}
-
-void TqzCA340C::mfOnCreate()
-{
-    TkxModuleOptionsForm::mfOnCreate();
-    SetButtonsMode(1);
-    SetTitle(QStringLiteral("Remesa Báncaria"));
-    resize(520, 130);
-    OptionSheet->Add(QStringLiteral("Carpeta Destino"), kCa340CarpetaDestino, ntString);
-    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    OptionSheet->NodeByName(kCa340CarpetaDestino)->SetValue(Variant(ReadUserString(kCa340CarpetaDestino, documentos)));
-}
-
-void TqzCA340C::Execute()
-{
-    WriteUserString(kCa340CarpetaDestino, CarpetaDestino());
-    SetModalResult(mrOk);
-}
-
-QString TqzCA340C::CarpetaDestino() const
-{
-    const Variant v = OptionSheet->NodeByName(kCa340CarpetaDestino)->GetValue();
-    return v.IsEmpty() ? QString() : v.ToString().trimmed();
-}
-
-bool TqzCA340C::Pedir(QObject* caller, QString& carpeta)
-{
-    return Mostrar<TqzCA340C>(
-        caller, QStringLiteral("TqzCA340C"), [](TqzCA340C*) {}, [&](TqzCA340C* d) { carpeta = d->CarpetaDestino(); });
 }
 
 } // namespace treasury

@@ -1,8 +1,7 @@
-// The dialogs of the payment remittances' processing: "Contabilizar Pagos"
-// (TqzCA340D: the date of the payment's entry) and "Remesa Báncaria"
-// (TqzCA340C: the folder the transfer file goes to, kept per user as
-// "CarpetaDestino" and proposed from the user's documents folder the
-// first time).
+// The dialog of the payment remittances' processing "Contabilizar Pagos"
+// (TqzCA340D: the date of the payment's entry); the folder the transfer
+// file goes to is asked by the collection remittances' "Remesa Báncaria"
+// (TqzCA640C).
 #pragma once
 
 #include "framework/reports/ui/kxModulOptions.h"
@@ -22,18 +21,6 @@ public:
     void SetFechaAsiento(const QDate& fecha);
     // The date proposed; true and the date accepted, false on cancel.
     static bool Pedir(QObject* caller, QDate& fecha);
-};
-
-class TqzCA340C : public TkxModuleOptionsForm {
-    Q_OBJECT
-public:
-    using TkxModuleOptionsForm::TkxModuleOptionsForm;
-    void mfOnCreate() override;
-    void Execute() override;
-
-    QString CarpetaDestino() const;
-    // The folder kept for the user; true and the folder accepted.
-    static bool Pedir(QObject* caller, QString& carpeta);
 };
 
 } // namespace treasury

@@ -147,7 +147,6 @@ void Register()
     // The payment remittances, their bill selection and dialogs.
     RegisterModuleClass<TqzCA340>();
     RegisterModuleClass<TqzCA340A>();
-    RegisterModuleClass<TqzCA340C>();
     RegisterModuleClass<TqzCA340D>();
     RegisterModuleClass<TqzCA340E>();
     RegisterModuleClass<TqzCA340B>();

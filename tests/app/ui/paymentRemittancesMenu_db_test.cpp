@@ -27,6 +27,7 @@
 #include "treasury/ui/qzCA340A.h"
 #include "treasury/ui/qzCA340B.h"
 #include "treasury/ui/qzCA340D.h"
+#include "treasury/ui/qzCA640C.h"
 #include "treasury/ui/qrCheques.h"
 
 #include <QDir>
@@ -172,7 +173,7 @@ TEST_F(PaymentRemittancesMenu, ATransferRemittanceIsMadeProcessedPostedAndSteppe
     // 3. F9: the question answered, the folder typed, the posting date
     // accepted; the entry shows.
     QTemporaryDir carpeta;
-    KxWhenShown<treasury::TqzCA340C>(form.get(), [&](treasury::TqzCA340C* c) {
+    KxWhenShown<treasury::TqzCA640C>(form.get(), [&](treasury::TqzCA640C* c) {
         TkxDataSheet* hoja = nullptr;
         TkxDataSheetNode* fila = FilaTitulada(c, QStringLiteral("Carpeta Destino"), &hoja);
         ASSERT_NE(fila, nullptr);
@@ -251,7 +252,7 @@ TEST_F(PaymentRemittancesMenu, AChequeRemittanceIsProcessedAndItsChequesPrinted)
     });
     MenuVentana(w, QStringLiteral("Añadir Efectos..."));
     bool carpetaPedida = false;
-    KxWhenShown<treasury::TqzCA340C>(form.get(), [&carpetaPedida](treasury::TqzCA340C* c) {
+    KxWhenShown<treasury::TqzCA640C>(form.get(), [&carpetaPedida](treasury::TqzCA640C* c) {
         carpetaPedida = true;
         Clic(Boton(c, QStringLiteral("Cancelar")));
     });
