@@ -133,20 +133,20 @@ def _check_kind(kind, value, name, line_no, errors):
 
 
 def check_flat(fmt, path):
-    spec = FORMATS[fmt]
+    layout = FORMATS[fmt]
     errors = []
     raw = open(path, "rb").read()
     if not raw.endswith(b"\r\n"):
         errors.append("the file does not end in CR LF")
-    text = raw.decode(spec["encoding"])
+    text = raw.decode(layout["encoding"])
     lines = text.split("\r\n")[:-1] if text.endswith("\r\n") else text.split("\r\n")
-    codes = sorted(spec["records"], key=len, reverse=True)
+    codes = sorted(layout["records"], key=len, reverse=True)
     records = []
     for no, line in enumerate(lines, 1):
         if "\n" in line or "\r" in line:
             errors.append("line %d: a lone line end" % no)
-        if len(line) != spec["width"]:
-            errors.append("line %d: %d characters, not %d" % (no, len(line), spec["width"]))
+        if len(line) != layout["width"]:
+            errors.append("line %d: %d characters, not %d" % (no, len(line), layout["width"]))
             continue
         code = next((c for c in codes if line.startswith(c)), None)
         if code is None:
@@ -154,7 +154,7 @@ def check_flat(fmt, path):
             continue
         fields = {}
         covered = 0
-        for pos, length, kind, name in spec["records"][code]:
+        for pos, length, kind, name in layout["records"][code]:
             if pos != covered + 1:
                 errors.append("table of %s: field at %d after %d" % (code, pos, covered))
             covered = pos + length - 1
@@ -162,10 +162,10 @@ def check_flat(fmt, path):
             _check_kind(kind, value, name, no, errors)
             if name:
                 fields[name] = value
-        if covered != spec["width"]:
+        if covered != layout["width"]:
             errors.append("table of %s covers %d characters" % (code, covered))
         records.append({"type": code, "fields": fields})
-    if spec["totals"] == "csb":
+    if layout["totals"] == "csb":
         _totals_csb(records, errors)
     else:
         _totals_sepa(records, errors)
