@@ -30,8 +30,6 @@ packages=(
   postgresql-client       # pg_dump and pg_restore: backup and restore on PostgreSQL (major version >= the server's)
   xvfb xauth              # a display for window tests that need a real one
   hledger                 # the posting tests read the balances of the posted journal back with it
-  libxml2-utils           # xmllint: the remittance tests validate their SEPA files against the official schemas
-  python3-lxml            # the remittance tests count and sum the SEPA files' transactions with XPath
 )
 
 missing=()
