@@ -300,7 +300,7 @@ void Llenar(TBenchDatabase& db)
     masters::SetParametroEmpresa(&c, 1, QStringLiteral("CPostal"), QStringLiteral("46001"));
     // The statistics a database in use has of its tables (the rows above
     // were just written).
-    c.ExecuteDirect(QStringLiteral("ANALYZE"));
+    AnalyzeBenchTables(c);
     masters::RegistroEmpresaActiva().NIF = QStringLiteral("B12345674");
     masters::RegistroEmpresaActiva().Nombre = QStringLiteral("Empresa 1");
 }

@@ -154,6 +154,10 @@ endfunction()
 # Files named *_db_test.cpp touch the database: they form <name>_db, which runs
 # once per backend (labels sqlite and postgresql). The other *_test.cpp files
 # form <name>, label unit.
+# A database test program that runs longer than this (seconds) is stopped
+# and reported with what it printed, rather than holding up the whole run:
+# the longest takes about five minutes on a two-core machine.
+set(KX_DB_TEST_TIMEOUT 900 CACHE STRING "Seconds a database test program may run")
 function(kx_add_tests name)
   cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   # SHARDS n: the database tests run as n CTest entries per backend, each
@@ -192,14 +196,14 @@ function(kx_add_tests name)
     foreach(_backend sqlite postgresql)
       if(ARG_SHARDS EQUAL 1)
         add_test(NAME ${name}_db_${_backend} COMMAND ${name}_db)
-        set_tests_properties(${name}_db_${_backend} PROPERTIES LABELS ${_backend}
+        set_tests_properties(${name}_db_${_backend} PROPERTIES LABELS ${_backend} TIMEOUT ${KX_DB_TEST_TIMEOUT}
           ENVIRONMENT "KX_TEST_BACKEND=${_backend};QT_QPA_PLATFORM=offscreen")
       else()
         math(EXPR _last "${ARG_SHARDS} - 1")
         foreach(_shard RANGE ${_last})
           math(EXPR _number "${_shard} + 1")
           add_test(NAME ${name}_db_${_backend}_${_number} COMMAND ${name}_db)
-          set_tests_properties(${name}_db_${_backend}_${_number} PROPERTIES LABELS ${_backend}
+          set_tests_properties(${name}_db_${_backend}_${_number} PROPERTIES LABELS ${_backend} TIMEOUT ${KX_DB_TEST_TIMEOUT}
             ENVIRONMENT "KX_TEST_BACKEND=${_backend};QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${_shard}")
         endforeach()
       endif()

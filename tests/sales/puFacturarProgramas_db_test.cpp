@@ -15,6 +15,7 @@
 #include "sales/dmFacturasVentas.h"
 #include "support/kxSalesInvoicesFixture.h"
 #include "support/kxTestRows.h"
+#include "support/kxTestConnection.h"
 #include "support/kxTestWorkers.h"
 
 #include "framework/data/kxDBErr.h"
@@ -60,7 +61,7 @@ protected:
         o.TresEfectosCada = 3;
         o.DosEfectosCada = 2;
         KxBuildSalesInvoices(*conn, o);
-        if (db.Backend() == TkxBackend::PostgreSQL) conn->ExecuteDirect(QStringLiteral("ANALYZE"));
+        if (db.Backend() == TkxBackend::PostgreSQL) KxAnalyzeOwnTables(*conn);
     }
 
     std::unique_ptr<QProcess> Start(const QStringList& notas, int signal = -1)

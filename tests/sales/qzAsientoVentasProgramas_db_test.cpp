@@ -16,6 +16,7 @@
 #include "sales/dmFacturasVentas.h"
 #include "support/kxSalesInvoicesFixture.h"
 #include "support/kxTestRows.h"
+#include "support/kxTestConnection.h"
 #include "support/kxTestWorkers.h"
 
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ protected:
         KxAddSalesPostingChart(*conn, o, fx);
         // The statistics a database of this size has: the programs' plans
         // are made on them, not on the tables as they were when empty.
-        conn->ExecuteDirect(QStringLiteral("ANALYZE"));
+        KxAnalyzeOwnTables(*conn);
     }
 
     std::unique_ptr<QProcess> Start(int first, int count, const char* mode, int signal = -1)

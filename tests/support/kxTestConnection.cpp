@@ -1,5 +1,6 @@
 #include "support/kxTestConnection.h"
 
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDialect.h"
 
 #include <QDateTime>
@@ -64,4 +65,18 @@ void KxExecWithDates(TkxConnection& connection, const QString& sql)
                      connection.Dialect().DateTimeLiteral(
                          QDateTime(QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()), QTime(0, 0))));
     connection.ExecuteDirect(text);
+}
+
+void KxAnalyzeOwnTables(TkxConnection& connection, bool vacuum)
+{
+    const QString verb = vacuum ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE");
+    if (connection.Backend() != TkxBackend::PostgreSQL) {
+        connection.ExecuteDirect(verb);
+        return;
+    }
+    QStringList tables;
+    for (const VariantList& row :
+         KxPreparedRows(connection, QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"), {}))
+        tables << connection.Dialect().QuoteIdentifier(row.first().ToString());
+    if (!tables.isEmpty()) connection.ExecuteDirect(verb + QLatin1Char(' ') + tables.join(QStringLiteral(", ")));
 }

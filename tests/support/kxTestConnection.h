@@ -24,3 +24,12 @@ QStringList KxQueryRows(TkxConnection& connection, const QString& sql, bool mark
 // Runs a statement written with dates as 'yyyy-MM-dd 00:00:00' (midnight),
 // each turned first into the connection's dialect's literal for that time.
 void KxExecWithDates(TkxConnection& connection, const QString& sql);
+
+// Brings the planner's statistics up to date on the tables of the
+// connection's own schema, vacuuming them first when asked. On PostgreSQL a
+// bare ANALYZE goes through every schema of the server's database, those
+// of the test programs running beside this one too: a table another
+// program is filling in a transaction not yet committed would be recorded
+// as empty with all its pages, and that program's statements then planned
+// for one row (a join over it running for an hour instead of seconds).
+void KxAnalyzeOwnTables(TkxConnection& connection, bool vacuum = false);

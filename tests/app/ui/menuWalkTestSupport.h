@@ -42,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 
 // A walk of the menus on a new database with the clock set at `now`: the
 // main form, made at the start and destroyed at the end, and statements on
@@ -121,6 +122,10 @@ private:
 // and, on a busy machine, longer to take the keyboard; after five seconds
 // without it `act` runs all the same (a window that never takes the
 // keyboard).
+namespace kxpaseo {
+inline bool DevolverTeclado();
+}
+
 template <class T>
 void KxWhenShown(QObject* owner, std::function<void(T*)> act)
 {
@@ -132,7 +137,12 @@ void KxWhenShown(QObject* owner, std::function<void(T*)> act)
             if (auto* w = dynamic_cast<T*>(top); w && w->isVisible()) {
                 QWidget* foco = QApplication::focusWidget();
                 const bool teclado = foco && foco->window() == w->window();
+                // No window has the keyboard (the dialog before it closed
+                // without handing it on): the desktop gives it to the window
+                // under, where this one shows.
+                if (!teclado && !QApplication::activeWindow() && !QApplication::activeModalWidget()) kxpaseo::DevolverTeclado();
                 if (!teclado && ++*esperas < 250) return;
+                if (!teclado) fprintf(stderr, "[ wait     ] %s shown without the keyboard for 5 s\n", typeid(T).name());
                 timer->stop();
                 timer->deleteLater();
                 act(w);
@@ -198,13 +208,18 @@ inline QStringList KxFilasRejilla(TkxBaseDBGrid* grid, const QStringList& titulo
 // the window under it here, as a window manager does.
 namespace kxpaseo {
 
-// Waits (running events) until `ready` holds or `ms` pass.
-inline bool Esperar(const std::function<bool()>& ready, int ms = 5000)
+// Waits (running events) until `ready` holds or `ms` pass; the caller's
+// place is named when it does not.
+inline bool Esperar(const std::function<bool()>& ready, int ms = 5000, std::source_location loc = std::source_location::current())
 {
     QElapsedTimer t;
     t.start();
     while (!ready()) {
-        if (t.elapsed() > ms) return false;
+        if (t.elapsed() > ms) {
+            // Said, so that a walk slowed by a wait shows where it waited.
+            fprintf(stderr, "[ wait     ] %s:%u not ready after %d ms\n", loc.file_name(), unsigned(loc.line()), ms);
+            return false;
+        }
         QTest::qWait(20);
     }
     return true;
@@ -685,7 +700,7 @@ inline void ActivarPorClic(app::TqzMainForm* form, QMdiSubWindow* sub, const Act
 
 // The window in front with the keyboard, as a user makes sure of before
 // pressing its keys.
-inline void ActivarVentana(app::TqzMainForm* form, QWidget* w)
+inline void ActivarVentana(app::TqzMainForm* form, QWidget* w, std::source_location loc = std::source_location::current())
 {
     const auto activa = [form, w] {
         QMdiSubWindow* a = form->MdiArea()->activeSubWindow();
@@ -700,10 +715,13 @@ inline void ActivarVentana(app::TqzMainForm* form, QWidget* w)
     EXPECT_TRUE(activa()) << "no part of the window shows: " << qPrintable(sub->windowTitle());
     // The keys follow the window a moment later on a busy machine: a user
     // waits for its control to have them.
+    // A dialog that closed left no window active: the desktop gives the
+    // keyboard back to the main window, as a click on it would.
+    DevolverTeclado();
     Esperar([sub] {
         QWidget* f = QApplication::focusWidget();
         return f && (f == sub || sub->isAncestorOf(f));
-    });
+    }, 5000, loc);
 }
 
 // The window closed with Esc.
