@@ -33,6 +33,8 @@ constexpr int kBillsVersion = 51;
 // and its analytic centre, the kinds of manual cash operation and the cash
 // counts.
 constexpr int kCashBoxVersion = 55;
+// The bills of a book invoice read by its year and number.
+constexpr int kBookInvoiceBillsVersion = 59;
 
 // The free fields of a record of the bills version: two texts, a date, a
 // whole number of the given kind and an amount.
@@ -413,10 +415,18 @@ QList<TkxTableDecl> Build()
     efectos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
     // A customer's open bills are read by their account; an invoice's bills
     // by its number (the posting of each sales invoice).
+    // A book invoice's bills by its year and number (its window's "Efectos").
     efectos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Cuenta")}, false, false},
-                       {QString(), {QStringLiteral("Empresa"), QStringLiteral("Factura")}, false, false}};
+                       {QString(), {QStringLiteral("Empresa"), QStringLiteral("Factura")}, false, false},
+                       {QString(),
+                        {QStringLiteral("Empresa"), QStringLiteral("FraContableEjercicio"), QStringLiteral("FraContableNumero")},
+                        false,
+                        false}};
     // A remittance number 0 meant none: blank now.
-    efectos.Upgrades = {{kBillsVersion, QStringLiteral("UPDATE Efectos SET Remesa = NULL WHERE Remesa = '0'")}};
+    efectos.Upgrades = {{kBillsVersion, QStringLiteral("UPDATE Efectos SET Remesa = NULL WHERE Remesa = '0'")},
+                        {kBookInvoiceBillsVersion,
+                         QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Efectos_Empresa_FraContableEjercicio_FraContableNumero "
+                                        "ON Efectos (Empresa, FraContableEjercicio, FraContableNumero)")}};
     efectos.PerCompany = true;
     tables << efectos;
 

@@ -1,6 +1,10 @@
 #include "tax/pcFacturaLibroIVA.h"
 
+#include "accounting/dmZEVCuentas.h"
 #include "accounting/dmZEVEjercicios.h"
+#include "accounting/zevUtils.h"
+#include "framework/data/kxCCC.h"
+#include "framework/data/kxDBComponent.h"
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/qmZEV.h"
 #include "framework/data/kxDBConnection.h"
@@ -38,6 +42,25 @@ QString FormatoImporteLibro(Money importe)
     for (int i = 0; i < 2 && texto.endsWith(u'0'); ++i) texto.chop(1);
     return texto;
 }
+
+bool IsCuentaDelLibro(bool emitidas, const QString& cuenta)
+{
+    if (cuenta.trimmed().isEmpty()) return false;
+    return emitidas ? !IsCuentaProveedor(cuenta) : !IsCuentaCliente(cuenta);
+}
+
+std::optional<Money> BaseDesdeImporte(int lineas, Money importe, Money porcIVA, Money porcRE, int tipo, int decimales)
+{
+    if (lineas >= 2 || importe.IsZero() || porcIVA.IsZero() || tipo == 2) return std::nullopt;
+    return BaseDeTotal(importe, porcIVA, porcRE, decimales);
+}
+
+bool CuotaDeducibleParcial(Money cuotaDeducible, Money cuotaIVA, Money cuotaRE)
+{
+    return cuotaDeducible != cuotaIVA + cuotaRE;
+}
+
+bool PorcDeducibleParcial(Money porcDeducible) { return porcDeducible != Money::FromInt(100); }
 
 TRepartoCajaLibro RepartirImporteCaja(Money importe, Money importeFactura, const TSumaBasesLibro& bases,
                                       const TSumaIVACajaLibro& pagado, int decimales)
@@ -83,7 +106,8 @@ Money DineroFL(const Variant& v) { return v.IsEmpty() ? Money() : v.ToMoney(); }
 TpcFacturaLibroIVA::TpcFacturaLibroIVA(TdcZEVFacturasCab* cab)
     : m_cab(cab), m_connection(cab->Connection()),
       m_ejercicios(CreateDataComponent<TdcZEVEjercicios>(nullptr, cab->Connection())),
-      m_buscarEjercicio(std::make_unique<TNURBuscarEjercicio>(nullptr, cab->Connection()))
+      m_buscarEjercicio(std::make_unique<TNURBuscarEjercicio>(nullptr, cab->Connection())),
+      m_cuentas(CreateDataComponent<TdcZEVCuentas>(nullptr, cab->Connection()))
 {
     // A header written with Numero 0 takes the year's next number of its
     // book in the transaction of its insert.
@@ -115,9 +139,142 @@ TpcFacturaLibroIVA::TpcFacturaLibroIVA(TdcZEVFacturasCab* cab)
     m_cab->Query()->AfterOpen = recordar;
     CampoFL(m_cab, "Fecha")->OnChange = [this](TField* fecha) {
         TField* emision = CampoFL(m_cab, "FechaEmision");
-        if (emision->IsNull() || emision->AsDateTime().date() == m_fechaAnterior) emision->SetValue(fecha->Value());
+        if (emision->IsNull() || emision->AsDateTime().date() == m_fechaAnterior)
+            emision->SetValue(fecha->Value());
         m_fechaAnterior = fecha->AsDateTime().date();
     };
+    EnlazarCampos();
+}
+
+bool TpcFacturaLibroIVA::LeerCuenta(const QString& cuenta) const
+{
+    return !cuenta.trimmed().isEmpty() && m_cuentas->SelectByPK(Variant(cuenta.trimmed()));
+}
+
+void TpcFacturaLibroIVA::EnlazarCampos()
+{
+    const auto texto = [](const TField* f) { return f->IsNull() ? QString() : f->AsString().trimmed(); };
+    // The book date: the declared period, then the fiscal year of the date.
+    CampoFL(m_cab, "Fecha")->OnValidate = [this](TField* fecha) {
+        m_cab->ComprobarPeriodoCerrado();
+        if (Creando || fecha->IsNull()) return;
+        const QDateTime dia = fecha->AsDateTime();
+        const int ejercicio = CampoFL(m_cab, "Ejercicio")->AsInteger();
+        m_ejercicios->ComprobarFechaEjercicio(ejercicio != 0 ? ejercicio : m_buscarEjercicio->Buscar(true, dia), dia.date());
+    };
+
+    // The account: typed with a dot it is expanded; a blank one is none.
+    TField* cuenta = CampoFL(m_cab, "Cuenta");
+    cuenta->OnSetText = [](TField* f, const QString& text) {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) f->SetValue(Variant::Null());
+        else f->SetAsString(masters::ExpandirSubcuenta(t));
+    };
+    cuenta->OnValidate = [this, texto](TField* f) {
+        const QString c = texto(f);
+        if (Creando || c.isEmpty()) return;
+        if (!masters::IsSubcuenta(c)) throw EStop(QStringLiteral("Cuenta Incorrecta"));
+        if (!IsCuentaDelLibro(m_cab->Emitidas(), c) &&
+            !ConfirmYesNo(QStringLiteral("La Cuenta: ") + c + QStringLiteral(" no pertenece al grupo previsto para facturas de ") +
+                              (m_cab->Emitidas() ? QStringLiteral("Emitida") : QStringLiteral("Recibida")) +
+                              QStringLiteral(". ¿Confirma la Cuenta?"),
+                          QString(), 2))
+            throw EAbort(QString());
+    };
+    cuenta->OnChange = [this, texto](TField* f) {
+        const QString c = texto(f);
+        if (c.isEmpty()) return;
+        m_cuentas->SelectByPKOrRaise(Variant(c));
+        const auto de = [this](const char* n) { return m_cuentas->FieldByName(QString::fromLatin1(n))->Value(); };
+        // The account's own identification: its number asks nothing.
+        m_llenandoCuenta = true;
+        struct TFin {
+            bool& b;
+            ~TFin() { b = false; }
+        } fin{m_llenandoCuenta};
+        CampoFL(m_cab, "Nombre")->SetValue(de("Titulo"));
+        CampoFL(m_cab, "TipoNIF")->SetValue(de("TipoNIF"));
+        CampoFL(m_cab, "Pais")->SetValue(de("Pais"));
+        CampoFL(m_cab, "NIF")->SetValue(de("NIF"));
+        m_formaPagoCuenta = m_cuentas->FieldByName(QStringLiteral("FormaPago"))->AsString().trimmed();
+    };
+
+    // The kind: a linked invoice keeps to the kinds of its twin.
+    TField* tipo = CampoFL(m_cab, "Tipo");
+    tipo->OnValidate = [this](TField* f) {
+        if (Creando || CampoFL(m_cab, "NumeroVinculado")->AsInteger() == 0) return;
+        if (m_cab->Emitidas())
+            throw EStop(QStringLiteral("No es posible cambiar a este tipo de IVA porque la factura esta vinculada con el "
+                                       "Libro de IVA Soportado"));
+        const int nuevo = f->AsInteger();
+        if (nuevo != 2 && nuevo != 9)
+            throw EStop(QStringLiteral("No es posible cambiar a este tipo de IVA porque la factura esta vinculada con el "
+                                       "Libro de IVA Repercutido"));
+    };
+    tipo->OnChange = [this, texto](TField* f) {
+        if (Creando) return;
+        for (const char* n : {"SII_TipoFactura", "SII_ClaveRegimen", "SII_TipoNoExenta", "SII_CausaExencion"})
+            CampoFL(m_cab, n)->SetValue(Variant::Null());
+        const QString c = texto(CampoFL(m_cab, "Cuenta"));
+        const int regimen = TipoToRegimenIVA(m_cab->Emitidas(), f->AsInteger());
+        if (regimen < 0 || !LeerCuenta(c)) return;
+        TField* actual = m_cuentas->FieldByName(QStringLiteral("RegimenIVA"));
+        if (!actual->IsNull() && actual->AsInteger() == regimen) return;
+        if (!WarningYesNo(QStringLiteral("¿Desea guardar el Tipo de IVA: \"") +
+                              GetOptionText(f->AsInteger(), f->DisplayFormat()) + QStringLiteral("\" a la Cuenta: ") + c,
+                          QString(), 2))
+            return;
+        m_cuentas->Edit();
+        actual->SetAsInteger(regimen);
+        m_cuentas->Post();
+    };
+
+    // The tax number: kept bare when the country's check knows it.
+    TField* nif = CampoFL(m_cab, "NIF");
+    nif->OnSetText = [this](TField* f, const QString& text) {
+        const QString t = text.trimmed().toUpper();
+        if (!Creando && !t.isEmpty() &&
+            ValidarNIFPais(CampoFL(m_cab, "TipoNIF")->AsInteger(), CampoFL(m_cab, "Pais")->AsString().trimmed(), t))
+            f->SetAsString(StripToAlphanumeric(t));
+        else
+            f->SetAsString(t);
+    };
+    nif->OnValidate = [this, texto](TField* f) {
+        const QString n = texto(f);
+        if (Creando || m_llenandoCuenta || n.isEmpty()) return;
+        if (!ValidarNIFPais(CampoFL(m_cab, "TipoNIF")->AsInteger(), CampoFL(m_cab, "Pais")->AsString().trimmed(), n))
+            ConfirmFieldWarning(f, n + QStringLiteral(" no reconocido\r\n¿Confirma que es correcto?"), 2);
+    };
+    nif->OnChange = [this, texto](TField* f) {
+        const QString n = texto(f);
+        if (Creando || m_llenandoCuenta || n.isEmpty() || !LeerCuenta(texto(CampoFL(m_cab, "Cuenta")))) return;
+        TField* suyo = m_cuentas->FieldByName(QStringLiteral("NIF"));
+        if (texto(suyo).isEmpty() || texto(suyo) == n) return;
+        if (!ConfirmYesNo(QStringLiteral("Este NIF no corresponde con el de la ficha contable. \r\n¿Desea actualizar la "
+                                         "ficha con este nuevo NIF?")))
+            return;
+        m_cuentas->Edit();
+        suyo->SetAsString(n);
+        m_cuentas->Post();
+    };
+}
+
+bool TpcFacturaLibroIVA::ExisteNumero(int numero) const
+{
+    return !KxPreparedRows(*m_connection,
+                           QStringLiteral("SELECT Numero FROM ZEVFacturasCab WHERE Empresa = :EMPRESA AND Ejercicio = "
+                                          ":EJERCICIO AND Libro = :LIBRO AND Numero = :NUMERO"),
+                           {{kFLEmpresa, Variant(CurrentCompany())},
+                            {QStringLiteral("EJERCICIO"), CampoFL(m_cab, "Ejercicio")->Value()},
+                            {QStringLiteral("LIBRO"), Variant(m_cab->Emitidas() ? 1 : 0)},
+                            {QStringLiteral("NUMERO"), Variant(numero)}})
+                .isEmpty();
+}
+
+void TpcFacturaLibroIVA::ComprobarFechaEjercicio() const
+{
+    const int ejercicio = CampoFL(m_cab, "Ejercicio")->AsInteger();
+    if (ejercicio != 0) m_ejercicios->ComprobarFechaEjercicio(ejercicio, CampoFL(m_cab, "Fecha")->AsDateTime().date());
 }
 
 TpcFacturaLibroIVA::~TpcFacturaLibroIVA()
@@ -257,7 +414,7 @@ void TpcFacturaLibroIVA::ComprobarBorrar() const
             throw EStop(QStringLiteral("No es posible borrar este registro porque esta vinculado con el asiento ") +
                         QString::number(asiento));
     }
-    if (ejercicio != 0) m_ejercicios->ComprobarFechaEjercicio(ejercicio, CampoFL(m_cab, "Fecha")->AsDateTime().date());
+    ComprobarFechaEjercicio();
     m_cab->ComprobarPeriodoCerrado();
 }
 

@@ -13,11 +13,13 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class TkxConnection;
 class TDataSet;
 
 namespace accounting {
+class TdcZEVCuentas;
 class TdcZEVFacturasCab;
 class TdcZEVEjercicios;
 class TNURBuscarEjercicio;
@@ -63,14 +65,51 @@ struct TRepartoCajaLibro {
 TRepartoCajaLibro RepartirImporteCaja(Money importe, Money importeFactura, const TSumaBasesLibro& bases,
                                       const TSumaIVACajaLibro& pagado, int decimales);
 
+// The base of a VAT line worked back from the amount an entry line gave the
+// invoice to distribute, or none when the line keeps its base: only with
+// fewer than two lines, an amount and a VAT rate that are not 0 and a kind
+// other than 2 (intra-community acquisition); amount / (1 + (PorcRE +
+// PorcIVA) / 100) rounded to `decimales`.
+std::optional<Money> BaseDesdeImporte(int lineas, Money importe, Money porcIVA, Money porcRE, int tipo, int decimales);
+
+// Whether an account is of the book's usual group: not blank, and for the
+// issued book no supplier account, for the received book no customer
+// account.
+bool IsCuentaDelLibro(bool emitidas, const QString& cuenta);
+
+// The marks of a VAT line shown in red: the deductible quota is not the
+// whole quota (CuotaIVA + CuotaRE); the deductible share is not 100.
+bool CuotaDeducibleParcial(Money cuotaDeducible, Money cuotaIVA, Money cuotaRE);
+bool PorcDeducibleParcial(Money porcDeducible);
+
 class TpcFacturaLibroIVA {
 public:
     // Works on the header component `cab` (its book chosen by SetEmitidas)
     // and its connection: a header posted new with Numero 0 draws its
     // number in the transaction of its insert (the counter is stored
     // there: no gap, no repeat).
+    //
+    // It also hooks the header's field rules: the account typed expanded to
+    // a sub-account, checked against the book's group (a question) and
+    // filling the name and tax identification; the kind of a linked
+    // invoice held, a new kind clearing the SII keys and offering to store
+    // its regime on the account; the tax number normalised, questioned when
+    // not recognised and offered to the account when it differs; the book
+    // date checked against the declared period and the fiscal year; the
+    // issue date and the withholding following their fields.
     explicit TpcFacturaLibroIVA(accounting::TdcZEVFacturasCab* cab);
     ~TpcFacturaLibroIVA();
+
+    // Set while an invoice is filled by the program (an entry line's): the
+    // field rules that ask or check the user's typing stand aside.
+    bool Creando = false;
+    // The payment method of the last account chosen.
+    QString FormaPagoCuenta() const { return m_formaPagoCuenta; }
+    // Whether the book holds the invoice `numero` of the current year.
+    bool ExisteNumero(int numero) const;
+    // Before edit: the fiscal year's dates of the current date (when the
+    // invoice has its year).
+    void ComprobarFechaEjercicio() const;
 
     // Before the post of a new header with Numero 0: Ejercicio 0 becomes
     // the fiscal year of Fecha (its error when there is none); the number
@@ -123,11 +162,18 @@ public:
     QString ComprobarFactura(bool creadaAqui) const;
 
 private:
+    void EnlazarCampos();
+    // The account `cuenta` of the chart, selected; false when it is not in it.
+    bool LeerCuenta(const QString& cuenta) const;
+
     accounting::TdcZEVFacturasCab* m_cab;
     TkxConnection* m_connection;
     std::unique_ptr<accounting::TdcZEVEjercicios> m_ejercicios;
     std::unique_ptr<accounting::TNURBuscarEjercicio> m_buscarEjercicio;
     QDate m_fechaAnterior;
+    std::unique_ptr<accounting::TdcZEVCuentas> m_cuentas;
+    QString m_formaPagoCuenta;
+    bool m_llenandoCuenta = false;
 };
 
 } // namespace tax

@@ -9,11 +9,15 @@
 #include "taxDatabase.h"
 
 #include "accounting/dmZEVFacturas.h"
+#include "framework/data/kxDBErr.h"
 #include "framework/data/kxFields.h"
 #include "portfolio/dmEfectos.h"
+#include "support/kxTestQuestions.h"
 #include "support/kxTestWorkers.h"
 
 #include <QProcess>
+
+#include <csignal>
 
 inline void PrintTo(const Money& m, std::ostream* os) { *os << m.Format(4, false).toStdString(); }
 
@@ -55,7 +59,7 @@ protected:
         F("Ejercicio")->SetAsInteger(ejercicio);
         F("Fecha")->SetAsDateTime(QDateTime(QDate(2026, 5, 12), QTime()));
         F("FechaEmision")->SetAsDateTime(QDateTime(QDate(2026, 5, 12), QTime()));
-        F("Cuenta")->SetAsString(QStringLiteral("40000007"));
+        F("Cuenta")->SetAsString(cab->Emitidas() ? QStringLiteral("43000002") : QStringLiteral("40000007"));
         if (*documento) F("Documento")->SetAsString(QString::fromLatin1(documento));
         if (*nombre) F("Nombre")->SetAsString(QString::fromLatin1(nombre));
         reglas->AntesDeGrabar(true);
@@ -187,10 +191,13 @@ TEST_F(FacturaLibro, ABlankDocumentOrNameOrAMissingYearIsRefusedAndTakesNoNumber
         Abrir(false);
         cab->SelectAll();
         cab->Append();
-        F("Fecha")->SetAsDateTime(QDateTime(c.fecha, QTime()));
-        if (*c.documento) F("Documento")->SetAsString(QString::fromLatin1(c.documento));
-        if (*c.nombre) F("Nombre")->SetAsString(QString::fromLatin1(c.nombre));
-        const QString refused = Refused([&] { reglas->AntesDeGrabar(true); });
+        // A date outside every fiscal year is refused as it is typed.
+        const QString refused = Refused([&] {
+            F("Fecha")->SetAsDateTime(QDateTime(c.fecha, QTime()));
+            if (*c.documento) F("Documento")->SetAsString(QString::fromLatin1(c.documento));
+            if (*c.nombre) F("Nombre")->SetAsString(QString::fromLatin1(c.nombre));
+            reglas->AntesDeGrabar(true);
+        });
         EXPECT_TRUE(refused.contains(QString::fromUtf8(c.mensaje))) << refused.toStdString();
         cab->Cancel();
         EXPECT_EQ(Rows("SELECT ContadorFrasCompra FROM ZEVEjercicios WHERE Ejercicio = 2026"), QStringList{"7"});
@@ -472,6 +479,163 @@ TEST_F(FacturaLibro, AKindStoresItsRegimeOnTheAccountOnlyForFourKinds)
     EXPECT_EQ(tax::RegimenIVAToTipo(5), 3);
 }
 
+// The account, the kind and the tax number as the user types them on the
+// received invoice 20 of the supplier 40000007 (its own NIF B95000001):
+// each case the text typed, the answers given, the questions asked and
+// what the invoice and the account hold afterwards. Valid and invalid
+// Spanish numbers as python3-stdnum's es.nif tells them (B12345674 valid,
+// 12345678A not).
+TEST_F(FacturaLibro, TheAccountKindAndTaxNumberFollowTheirRules)
+{
+    struct Case {
+        const char* what;
+        const char* campo;
+        const char* texto;
+        QList<int> respuestas;
+        const char* refusal;   // "" none
+        const char* preguntas; // joined by "|"
+        const char* factura;   // Cuenta|Nombre|NIF|TipoNIF|Pais|Tipo|SII_ClaveRegimen
+        const char* cuenta;    // 40000007's NIF|RegimenIVA
+    };
+    const Case cases[] = {
+        {"an account typed with a dot fills the counterparty", "Cuenta", "40.9", {}, "", "",
+         "40000009|Fournisseur Lyon SA|FR11222333444|2|FR|0|01", "B95000001|0"},
+        {"an account of another length", "Cuenta", "4000007", {}, "Cuenta Incorrecta", "",
+         "40000007|Suministros Norte SL|B95000001|1|ES|0|01", "B95000001|0"},
+        {"a customer account declined", "Cuenta", "43000002", {mrNo}, "",
+         "La Cuenta: 43000002 no pertenece al grupo previsto para facturas de Recibida. ¿Confirma la Cuenta?",
+         "40000007|Suministros Norte SL|B95000001|1|ES|0|01", "B95000001|0"},
+        {"a customer account confirmed", "Cuenta", "43000002", {mrYes}, "",
+         "La Cuenta: 43000002 no pertenece al grupo previsto para facturas de Recibida. ¿Confirma la Cuenta?",
+         "43000002|Client Paris SARL|FR40303265045|2|FR|0|01", "B95000001|0"},
+        {"a valid number kept bare, not given to the account", "NIF", " b-12345674 ", {mrNo}, "",
+         "Este NIF no corresponde con el de la ficha contable. \r\n¿Desea actualizar la ficha con este nuevo NIF?",
+         "40000007|Suministros Norte SL|B12345674|1|ES|0|01", "B95000001|0"},
+        {"a valid number given to the account", "NIF", "B12345674", {mrYes}, "",
+         "Este NIF no corresponde con el de la ficha contable. \r\n¿Desea actualizar la ficha con este nuevo NIF?",
+         "40000007|Suministros Norte SL|B12345674|1|ES|0|01", "B12345674|0"},
+        {"an unknown number not confirmed", "NIF", "12345678a", {mrCancel}, "",
+         "NIF: 12345678A no reconocido\r\n¿Confirma que es correcto?",
+         "40000007|Suministros Norte SL|B95000001|1|ES|0|01", "B95000001|0"},
+        {"an unknown number confirmed", "NIF", "12345678a", {mrOk, mrNo}, "",
+         "NIF: 12345678A no reconocido\r\n¿Confirma que es correcto?|Este NIF no corresponde con el de la ficha "
+         "contable. \r\n¿Desea actualizar la ficha con este nuevo NIF?",
+         "40000007|Suministros Norte SL|12345678A|1|ES|0|01", "B95000001|0"},
+        {"a kind whose regime the account stores", "Tipo", "Intracom. Adquisición", {mrYes}, "",
+         "¿Desea guardar el Tipo de IVA: \"Intracom. Adquisición\" a la Cuenta: 40000007",
+         "40000007|Suministros Norte SL|B95000001|1|ES|2|<null>", "B95000001|4"},
+        {"a kind whose regime the account does not take", "Tipo", "Criterio Caja", {mrNo}, "",
+         "¿Desea guardar el Tipo de IVA: \"Criterio Caja\" a la Cuenta: 40000007",
+         "40000007|Suministros Norte SL|B95000001|1|ES|7|<null>", "B95000001|0"},
+        {"a kind without a regime asks nothing", "Tipo", "No Deducible", {}, "", "",
+         "40000007|Suministros Norte SL|B95000001|1|ES|1|<null>", "B95000001|0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql("DELETE FROM ZEVFacturasCab");
+        Sql("UPDATE ZEVCuentas SET NIF = 'B95000001', RegimenIVA = 0 WHERE Cuenta = '40000007'");
+        Factura(false, 0, "");
+        Sql("UPDATE ZEVFacturasCab SET NIF = 'B95000001', TipoNIF = 1, Pais = 'ES', SII_ClaveRegimen = '01'");
+        cab->SelectByPK(Variant(VariantList{Variant(2026), Variant(0), Variant(20)}));
+        QString refusal;
+        QStringList preguntas;
+        {
+            TkxScriptedQuestions q;
+            for (int r : c.respuestas) q.Answers.push_back(r);
+            cab->Edit();
+            refusal = Refused([&] { F(c.campo)->SetText(QString::fromUtf8(c.texto)); });
+            for (const auto& a : q.Asked) preguntas << a.Message;
+            cab->Post();
+        }
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(preguntas.join(u'|'), QString::fromUtf8(c.preguntas));
+        EXPECT_EQ(Rows("SELECT Cuenta, Nombre, NIF, TipoNIF, Pais, Tipo, SII_ClaveRegimen FROM ZEVFacturasCab"),
+                  QStringList{QString::fromUtf8(c.factura)});
+        EXPECT_EQ(Rows("SELECT NIF, RegimenIVA FROM ZEVCuentas WHERE Cuenta = '40000007'"), QStringList{QString::fromUtf8(c.cuenta)});
+    }
+}
+
+// Two desktops on one invoice, each with its own connection, header and
+// docked bases (which save the header before a line, as the window's do):
+// the first saves its total; the second, which read the invoice before,
+// is refused with the changed-record message when it saves the total and
+// again when it adds a base, so the invoice keeps the first desktop's
+// header and no base of the second.
+TEST_F(FacturaLibro, TwoDesktopsOnOneInvoiceSaveOnlyTheFirstChange)
+{
+    Factura(false, 0, "1000");
+    std::unique_ptr<TkxConnection> otra = KxConnectTestDatabase(db);
+    std::unique_ptr<accounting::TdcZEVFacturasCab> cab2(CreateDataComponent<accounting::TdcZEVFacturasCab>(nullptr, otra.get()));
+    cab2->SetEmitidas(false);
+    tax::TpcFacturaLibroIVA reglas2(cab2.get());
+    const Variant clave(VariantList{Variant(2026), Variant(0), Variant(20)});
+    ASSERT_TRUE(cab2->SelectByPK(clave));
+    std::unique_ptr<accounting::TdcZEVFacturasIVA> bases2(CreateDataComponent<accounting::TdcZEVFacturasIVA>(nullptr, otra.get()));
+    bases2->SetMasterDataSet(cab2->Query());
+    bases2->SelectWhere({QStringLiteral("Ejercicio"), QStringLiteral("Libro"), QStringLiteral("Numero")}, 0, QStringLiteral("Lin"),
+                        clave, Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("=")),
+                                                   Variant(QStringLiteral("="))}));
+    bases2->Query()->BeforeInsert = [&](TDataSet*) { bases2->RepostMaster(); };
+
+    // The first desktop saves 1.210,00.
+    cab->Edit();
+    F("ImporteFactura")->SetAsCurrency(M("1210"));
+    reglas->AntesDeGrabar(true);
+    cab->Post();
+    // The second, on what it read, saves 1.300,00: refused.
+    const QString cambiado = QStringLiteral("No es posible guardar los cambios porque los datos de esta ventana han sido "
+                                            "previamente modificados por otra Tarea, Usuario o Ventana.");
+    cab2->Edit();
+    cab2->FieldByName(QStringLiteral("ImporteFactura"))->SetAsCurrency(M("1300"));
+    // The message the program shows for what each attempt raises.
+    const auto mostrado = [](const std::function<void()>& intento) {
+        TkxScriptedQuestions q;
+        try {
+            intento();
+        } catch (const std::exception& e) {
+            HandleApplicationException(nullptr, e);
+        }
+        return q.Asked.isEmpty() ? QString() : q.Asked.first().Message;
+    };
+    QString refusal = mostrado([&] { cab2->Post(); });
+    EXPECT_TRUE(refusal.startsWith(cambiado)) << refusal.toStdString();
+    // Still holding its change, it adds a base: the header's save first is
+    // refused and the base never written.
+    refusal = mostrado([&] { bases2->Append(); });
+    EXPECT_TRUE(refusal.startsWith(cambiado)) << refusal.toStdString();
+    if (bases2->GetState() == TDataSetState::Insert) bases2->Cancel();
+    EXPECT_EQ(Rows("SELECT ImporteFactura FROM ZEVFacturasCab WHERE Numero = 20"), QStringList{"1210"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVFacturasIVA WHERE Numero = 20"), QStringList{"0"});
+}
+
+// A linked invoice keeps to the kinds of its twin: a received one only to
+// the intra-community acquisitions (2 and 9), an issued one to none.
+TEST_F(FacturaLibro, ALinkedInvoiceKeepsToItsTwinsKinds)
+{
+    struct Case {
+        bool emitida;
+        int tipo;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {false, 9, ""},
+        {false, 2, ""},
+        {false, 0, "No es posible cambiar a este tipo de IVA porque la factura esta vinculada con el Libro de IVA Repercutido"},
+        {true, 2, "No es posible cambiar a este tipo de IVA porque la factura esta vinculada con el Libro de IVA Soportado"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.emitida << " " << c.tipo);
+        Sql("DELETE FROM ZEVFacturasCab");
+        Factura(c.emitida, 2, "");
+        Sql("UPDATE ZEVFacturasCab SET NumeroVinculado = 5, Cuenta = NULL");
+        cab->SelectByPK(Variant(VariantList{Variant(2026), Variant(c.emitida ? 1 : 0), Variant(20)}));
+        cab->Edit();
+        EXPECT_EQ(Refused([&] { F("Tipo")->SetAsInteger(c.tipo); }), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(F("Tipo")->AsInteger(), *c.refusal ? 2 : c.tipo);
+        cab->Cancel();
+    }
+}
+
 TEST_F(FacturaLibro, TheWithholdingAndTheIssueDateFollowTheirFields)
 {
     struct Case {
@@ -669,6 +833,32 @@ TEST_F(EfectosFactura, ABillThatFailsLeavesNoneOfTheInvoiceAndIsShownOnce)
     EXPECT_EQ(questions.Asked[0].Kind, TMsgDlgType::mtError);
     EXPECT_TRUE(questions.Asked[0].Message.contains(QStringLiteral("segundo efecto")))
         << questions.Asked[0].Message.toStdString();
+}
+
+// An entry line's invoice whose bills are being made is killed (SIGKILL)
+// with one bill written, and again with two, inside their transaction:
+// the invoice then has none; made again, it has its three.
+TEST_F(EfectosFactura, KilledWhileMakingItsBillsTheInvoiceHasAllOrNone)
+{
+    Sql("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, Tipo, Cuenta, Nombre, "
+        "Documento, ImporteFactura, Asiento) VALUES (1, 2026, 0, 8, '2026-05-12', '2026-05-12', 0, '40000007', "
+        "'Suministros Norte SL', 'F-100', 1000, 15)");
+    for (int parada : {1, 2}) {
+        SCOPED_TRACE(parada);
+        std::unique_ptr<QProcess> p =
+            KxStartWorkerProgram(db, QStringLiteral(KX_EFECTOS_FACTURA_WORKER), {QString::number(parada)});
+        ASSERT_EQ(KxReadWorkerLine(*p).toStdString(), QStringLiteral("held %1\n").arg(parada).toStdString())
+            << p->readAllStandardError().constData();
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM Efectos"), QStringList{"0"});
+    }
+    std::unique_ptr<QProcess> p = KxStartWorkerProgram(db, QStringLiteral(KX_EFECTOS_FACTURA_WORKER), {});
+    KxExpectWorkerEndsWell(*p);
+    EXPECT_EQ(QString::fromUtf8(p->readAllStandardOutput()).toStdString(), "done 3\n");
+    EXPECT_EQ(Rows("SELECT FraContableNumero, ImportePdte FROM Efectos ORDER BY FechaVto"),
+              (QStringList{"8|334", "8|333", "8|333"}));
 }
 
 } // namespace

@@ -111,6 +111,20 @@ int ShowModuleModalWithKey(const QString& className, const Variant& key, QObject
     return window->ShowModuleModal();
 }
 
+int ShowModuleThenFree(TkxModuleForm* window, bool modal)
+{
+    if (!window) return mrNone;
+    if (!modal) {
+        window->ShowModule();
+        return mrNone;
+    }
+    struct TLiberar {
+        TkxModuleForm* w;
+        ~TLiberar() { FreeModule(w); }
+    } liberar{window};
+    return window->ShowModuleModal();
+}
+
 void RunCommand(TkxModuleForm* window, uint8_t kind)
 {
     if (!window) return;

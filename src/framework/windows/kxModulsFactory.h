@@ -59,6 +59,9 @@ void FreeModule(TkxModuleForm* window);
 // frees it: its modal result (mrNone when the class is unknown, whose
 // message the factory showed).
 int ShowModuleModalWithKey(const QString& className, const Variant& key, QObject* caller = nullptr);
+// Shows a window just created: modally, then freed (its modal result), or
+// not (mrNone; the window then lives on its own).
+int ShowModuleThenFree(TkxModuleForm* window, bool modal);
 // ExecuteCommand on the window, then SelectActiveControlText.
 void RunCommand(TkxModuleForm* window, uint8_t kind);
 // Selects all the text of the focused edit of the form; errors are ignored.

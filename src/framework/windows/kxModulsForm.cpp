@@ -589,7 +589,14 @@ void TkxModuleForm::keyPressEvent(QKeyEvent* event)
     const bool plain = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
     if (plain && event->key() == Qt::Key_Escape && EscapeCloses) {
         event->accept();
-        if (QueryEscape() && !d->docked) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        if (!QueryEscape()) return;
+        // A docked window never closes itself: the key goes on to the window
+        // it is docked in, which closes by its own rule.
+        if (d->docked) {
+            event->ignore();
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
         return;
     }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && EnterAsTab) {

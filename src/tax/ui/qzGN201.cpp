@@ -1,5 +1,8 @@
 #include "tax/ui/qzGN201.h"
 
+#include "framework/data/kxClass.h"
+#include "framework/windows/kxModulViews.h"
+
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
@@ -35,6 +38,9 @@ void TqzGN201D::mfOnCreate()
     QMenu* acciones = AddMenu(QStringLiteral("Acciones"), QStringLiteral("maAcciones"));
     AddAction(QStringLiteral("Generar Fichero para Agencia Tributaria"), acciones, 0, QStringLiteral("actGenerarFichero"),
               QString(), [this] { GenerarFichero(); });
+    acciones->addSeparator();
+    AddAction(QStringLiteral("Ver Albaranes "), acciones, 0, QStringLiteral("actVerAlbaranes"), QString(),
+              [this] { VerAlbaranesFila(); });
     m_intrastat = new TqzIntrastat(this, Connection());
 }
 
@@ -50,7 +56,10 @@ bool TqzGN201D::Preparar(int flujo, const QString& periodo, bool porFechaAlbaran
                                           "facturado. ¿Que desea hacer?");
         pregunta.options = {QStringLiteral("Mostrar el Resultado de la Declaración"),
                             QStringLiteral("Ver Albaranes Pendientes de Facturar"), QStringLiteral("Cancelar")};
-        if (AskOptions(pregunta) != 0) return false;
+        const int eleccion = AskOptions(pregunta);
+        // The notes still to invoice listed instead, the declaration closed.
+        if (eleccion == 1) VerAlbaranes(m_intrastat->Pendientes().join(u'|'), false);
+        if (eleccion != 0) return false;
     }
     SetSharedDataSet(true);
     SetGridDataSet(m_intrastat->Tabla()->DataSet());
@@ -61,6 +70,28 @@ bool TqzGN201D::Preparar(int flujo, const QString& periodo, bool porFechaAlbaran
     SetTitle(kGN201Titulo + QStringLiteral(": ") + NombreFlujoIntrastat(flujo) + QStringLiteral(" - ") +
              PeriodNameToDateRangeText(periodo));
     return true;
+}
+
+void TqzGN201D::GridDblClick() { VerAlbaranesFila(); }
+
+void TqzGN201D::VerAlbaranesFila()
+{
+    TDataSet* t = m_intrastat->Tabla()->DataSet();
+    if (!t->Active() || t->IsEmpty()) return;
+    VerAlbaranes(t->FieldByName(QStringLiteral("Albaranes"))->AsString(), true);
+}
+
+void TqzGN201D::VerAlbaranes(const QString& albaranes, bool modal)
+{
+    if (albaranes.trimmed().isEmpty()) return;
+    const bool ventas = m_flujo == static_cast<int>(TFlujoIntrastat::Expedicion);
+    TkxModuleForm* w = CreateModule(ventas ? QStringLiteral("TqzVE301") : QStringLiteral("TqzPV301"));
+    if (!w) return;
+    // The notes as alternatives of the number's filter ("A1|A2").
+    if (auto* vistas = dynamic_cast<TkxModuleViewsForm*>(w))
+        vistas->GetFieldFilters().Add(ventas ? QStringLiteral("AlbaranesVentasCab") : QStringLiteral("AlbaranesComprasCab"),
+                                      QStringLiteral("Numero"), albaranes);
+    ShowModuleThenFree(w, modal);
 }
 
 void TqzGN201D::GenerarFichero()

@@ -4,8 +4,9 @@
 // user's values; "Seguir >" opens the declaration (TqzGN201D) modally: the
 // grouped rows of the period in a grid, which the user may correct, and
 // "Acciones › Generar Fichero para Agencia Tributaria" writing the file
-// after its checks. Delivery notes of the period not invoiced yet are
-// offered instead of the declaration.
+// after its checks; "Ver Albaranes " (or a double click) shows a row's
+// delivery notes in their search. Delivery notes of the period not
+// invoiced yet are offered instead of the declaration.
 #pragma once
 
 #include "framework/reports/ui/kxModulOptions.h"
@@ -27,6 +28,12 @@ public:
     bool Preparar(int flujo, const QString& periodo, bool porFechaAlbaran);
     // "Generar Fichero para Agencia Tributaria".
     void GenerarFichero();
+    // "Ver Albaranes " and a double click: the delivery notes of the row in
+    // the delivery notes' search of the flow (sales or purchases), modally.
+    void VerAlbaranesFila();
+    void GridDblClick() override;
+    // The notes ("|"-joined numbers) in that search, as its preset filter.
+    void VerAlbaranes(const QString& albaranes, bool modal);
 
     // The save dialog (tests answer it): the name proposed in, the file
     // chosen out; empty: cancelled.

@@ -8,11 +8,13 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
+#include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDlgs.h"
 #include "tax/qzFacturaLineaAsiento.h"
 #include "tax/pcFacturaLibroIVA.h"
 #include "framework/windows/kxModulsFactory.h"
 
+#include <QApplication>
 #include <QMenu>
 
 #include <QList>
@@ -23,8 +25,6 @@ using namespace accounting;
 
 namespace {
 
-const QString kClaveZEV561 = QStringLiteral("Ejercicio;Libro;Numero");
-const QString kColumnasBasesZEV561 = QStringLiteral("Base;PorcIVA;CuotaIVA;PorcRE;CuotaRE");
 
 // The header's fields of the design, column by column.
 const QList<QList<const char*>>& ColumnasZEV561()
@@ -50,7 +50,7 @@ int AnchoZEV561(const TField* f)
 
 } // namespace
 
-QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
+QString DisenoZEV561(TDataSet* cabecera, bool emitidas)
 {
     QStringList l;
     const auto line = [&l](int nivel, const QString& text) { l << QString(nivel * 2, u' ') + text; };
@@ -91,14 +91,6 @@ QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
         }
         alto = std::max(alto, y);
     }
-    line(2, QStringLiteral("object GridPanel: TkxGridPanel"));
-    line(3, QStringLiteral("Left = 8"));
-    line(3, QStringLiteral("Top = %1").arg(alto + 10));
-    line(3, QStringLiteral("Width = 424"));
-    line(3, QStringLiteral("Height = 100"));
-    line(3, QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(bases));
-    line(3, QStringLiteral("DefaultColumns = '%1'").arg(kColumnasBasesZEV561));
-    line(2, QStringLiteral("end"));
     // The bills beside the bases; the cash-basis payments or collections
     // below them.
     const auto panel = [&line](const char* nombre, int left, int top, int width, int height, const char* modulo) {
@@ -110,6 +102,7 @@ QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
         line(3, QStringLiteral("Module = '%1'").arg(QString::fromLatin1(modulo)));
         line(2, QStringLiteral("end"));
     };
+    panel("panBases", 8, alto + 10, 424, 100, emitidas ? "TqzZEV561LE" : "TqzZEV561LR");
     panel("panEfectos", 440, alto + 10, 428, 100, "TqzZEV561C");
     panel("panIVACaja", 8, alto + 116, 860, 90, "TqzZEV561CI");
     line(1, QStringLiteral("end"));
@@ -117,14 +110,14 @@ QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases)
     return l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void AsegurarDisenoZEV561(TkxConnection* connection, const QString& ventana, TDataSet* cabecera, TDataSet* bases)
+void AsegurarDisenoZEV561(TkxConnection* connection, const QString& ventana, TDataSet* cabecera, bool emitidas)
 {
     TkxDCFormStore store(connection);
     store.Initialize();
     TkxDCFormStore::Design design;
     const QString form = QStringLiteral("Form");
     if (store.ReadDesign(ventana, form, 1, design) && !design.Object.isEmpty()) return;
-    store.WriteDesign(ventana, form, DisenoZEV561(cabecera, bases), 1);
+    store.WriteDesign(ventana, form, DisenoZEV561(cabecera, emitidas), 1);
 }
 
 TqzZEV561::TqzZEV561(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
@@ -142,28 +135,6 @@ void TqzZEV561::mfOnCreate()
     SetDataSet(dcCab->Query());
     SetCaptionFields(QStringLiteral("Ejercicio;Numero;Nombre"));
 
-    // The bases of the invoice shown, numbered in steps of 10000.
-    dcIVA = CreateDataComponent<TdcZEVFacturasIVA>(this, Connection());
-    dcIVA->SetMasterDataSet(dcCab->Query());
-    dcIVA->SetMasterFields(kClaveZEV561);
-    dcIVA->OnMasterChange = [this](TkxDataComponent*) { CargarBases(); };
-    dcIVA->OnNewRecordHandler = [this](TkxDataComponent*) {
-        QHash<QString, Variant> clave;
-        for (const QString& k : kClaveZEV561.split(u';')) {
-            const Variant v = dcCab->FieldByName(k)->Value();
-            dcIVA->FieldByName(k)->SetValue(v);
-            clave.insert(k.toUpper(), v);
-        }
-        clave.insert(QStringLiteral("EMPRESA"), Variant(CurrentCompany()));
-        const QList<VariantList> ultima = KxPreparedRows(
-            *Connection(),
-            QStringLiteral("SELECT MAX(Lin) FROM ZEVFacturasIVA WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO "
-                           "AND Libro = :LIBRO AND Numero = :NUMERO"),
-            clave);
-        const int lin = ultima.isEmpty() || ultima[0][0].IsEmpty() ? 0 : ultima[0][0].ToInt();
-        dcIVA->FieldByName(QStringLiteral("Lin"))->SetAsInteger(lin + 10000);
-    };
-    DataSets().Add(dcIVA->Query());
     m_reglas = std::make_unique<TpcFacturaLibroIVA>(dcCab);
     // The docked windows share the header.
     DockCaller = dcCab;
@@ -177,15 +148,102 @@ void TqzZEV561::EnlazarReglas()
 {
     TDataSet* cab = dcCab->Query();
     cab->BeforeEdit = [this](TDataSet*) {
+        // The user typing a number to move to another invoice edits nothing.
+        if (EscribiendoNumero()) return;
         m_reglas->ComprobarModificarSII();
         ComprobarAsientoVinculado();
         if (m_desdeAsiento && m_linea && m_linea->Estado == 1)
             throw EStop(QStringLiteral("No es posible realizar esta acción si el asiento esta en el Diario. Para poder "
                                        "realizar cambios debera pasar el asiento al Borrador"));
         dcCab->ComprobarPeriodoCerrado();
+        m_reglas->ComprobarFechaEjercicio();
     };
+    // The number typed moves the window to that invoice.
+    dcCab->FieldByName(QStringLiteral("Numero"))->OnChange = [this](TField* numero) {
+        if (m_moviendo) return;
+        const int n = numero->IsNull() ? 0 : numero->AsInteger();
+        // After the field's write is over.
+        QMetaObject::invokeMethod(this, [this, n] { IrANumero(n); }, Qt::QueuedConnection);
+    };
+    const auto boton = [this](const char* campo, std::function<void()> accion) {
+        GetFieldAnnex(dcCab->FieldByName(QString::fromLatin1(campo)))->OnEditButton = [accion](TkxFieldAnnex*) { accion(); };
+    };
+    boton("Numero", [this] { Find(); });
+    boton("NumeroVinculado", [this] { AbrirVinculada(); });
+    boton("Asiento", [this] { AbrirAsiento(); });
     cab->BeforePost = [this](TDataSet*) { m_reglas->AntesDeGrabar(!m_desdeAsiento); };
     cab->BeforeDelete = [this](TDataSet*) { m_reglas->ComprobarBorrar(); };
+}
+
+bool TqzZEV561::EscribiendoNumero() const
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto* edit = qobject_cast<TkxMaskDBEdit*>(w))
+            return edit->Field() == dcCab->FieldByName(QStringLiteral("Numero"));
+    return false;
+}
+
+void TqzZEV561::IrANumero(int numero)
+{
+    if (!dcCab->GetActive()) return;
+    m_moviendo = true;
+    struct TFin {
+        bool& b;
+        ~TFin() { b = false; }
+    } fin{m_moviendo};
+    const Variant ejercicio = dcCab->FieldByName(QStringLiteral("Ejercicio"))->Value();
+    const Variant clave(VariantList{ejercicio, Variant(IsEmitidas() ? 1 : 0), Variant(numero)});
+    const TDataSetState estado = dcCab->GetState();
+    if (estado == TDataSetState::Edit) {
+        // The pending edit is dropped: the number was typed to move.
+        dcCab->Cancel();
+        if (m_reglas->ExisteNumero(numero)) {
+            dcCab->SelectByPK(clave);
+            return;
+        }
+        ShowMessageKind(QStringLiteral("Numero Inexistente: ") + QString::number(numero), QString(),
+                        TMsgDlgType::mtWarning);
+        dcCab->FieldByName(QStringLiteral("Numero"))->FocusControl();
+    } else if (estado == TDataSetState::Insert && numero != 0 && m_reglas->ExisteNumero(numero)) {
+        dcCab->Cancel();
+        dcCab->SelectByPK(clave);
+    }
+}
+
+void TqzZEV561::DataChanged()
+{
+    TkxMFData::DataChanged();
+    // An invoice the SII holds keeps what identifies it.
+    const bool sii = dcCab->GetActive() && !dcCab->IsEmpty() && dcCab->RegistradaEnSII();
+    QStringList campos{QStringLiteral("Documento"), QStringLiteral("HastaDocumento"), QStringLiteral("FechaEmision")};
+    if (IsEmitidas()) campos << QStringLiteral("Fecha");
+    else campos << QStringLiteral("Cuenta") << QStringLiteral("NIF") << QStringLiteral("Pais") << QStringLiteral("TipoNIF");
+    // The edits, not the fields: the rules still write the fields.
+    for (TkxMaskDBEdit* e : findChildren<TkxMaskDBEdit*>())
+        if (e->Field() && campos.contains(e->Field()->FieldName(), Qt::CaseInsensitive) && e->ReadOnly() != sii)
+            e->SetReadOnly(sii);
+}
+
+void TqzZEV561::AbrirAsiento()
+{
+    if (m_desdeAsiento) return;
+    SaveData();
+    Abrir(QStringLiteral("TqzZEV521"),
+          Variant(VariantList{dcCab->FieldByName(QStringLiteral("Ejercicio"))->Value(),
+                              dcCab->FieldByName(QStringLiteral("Asiento"))->Value()}),
+          false);
+}
+
+void TqzZEV561::AbrirVinculada()
+{
+    const int vinculada = dcCab->FieldByName(QStringLiteral("NumeroVinculado"))->AsInteger();
+    if (vinculada == 0) return;
+    if (m_desdeAsiento) throw EStop(QStringLiteral("No permitido desde la Entrada de Asientos"));
+    SaveData();
+    ShowModuleModalWithKey(IsEmitidas() ? QStringLiteral("TqzZEV561") : QStringLiteral("TqzZEV565"),
+                           Variant(VariantList{dcCab->FieldByName(QStringLiteral("Ejercicio"))->Value(),
+                                               Variant(IsEmitidas() ? 0 : 1), Variant(vinculada)}),
+                           this);
 }
 
 void TqzZEV561::ComprobarAsientoVinculado() const
@@ -228,14 +286,7 @@ void TqzZEV561::CrearMenus()
     AddAction(QStringLiteral("Nueva"), factura, 0, QStringLiteral("actNueva"), QStringLiteral("F6"),
               [this] { AppendMainRecord(); });
     factura->addSeparator();
-    AddAction(QStringLiteral("Asiento"), factura, 0, QStringLiteral("actAsiento"), QString(), [this] {
-        if (m_desdeAsiento) return;
-        SaveData();
-        Abrir(QStringLiteral("TqzZEV521"),
-              Variant(VariantList{dcCab->FieldByName(QStringLiteral("Ejercicio"))->Value(),
-                                  dcCab->FieldByName(QStringLiteral("Asiento"))->Value()}),
-              false);
-    });
+    AddAction(QStringLiteral("Asiento"), factura, 0, QStringLiteral("actAsiento"), QString(), [this] { AbrirAsiento(); });
     factura->addSeparator();
     AddAction(QStringLiteral("PDF"), factura, 0, QStringLiteral("actPDF"), QStringLiteral("Alt+P"), [this] {
         if (dcCab->FieldByName(QStringLiteral("Numero"))->AsInteger() == 0) return;
@@ -285,7 +336,6 @@ void TqzZEV561::Find()
     w->Link().CallerClassName = ClassName();
     if (w->ShowModuleModal() != mrOk) return;
     if (!w->Link().ResultValue.IsEmpty()) dcCab->SelectByPK(w->Link().ResultValue);
-    CargarBases();
 }
 
 void TqzZEV561::GetDeleteQuestion(TDataSet* dataSet, QString& question)
@@ -303,22 +353,8 @@ void TqzZEV561::GetDeleteQuestion(TDataSet* dataSet, QString& question)
 
 void TqzZEV561::LoadUserSettings()
 {
-    AsegurarDisenoZEV561(Connection(), ClassName(), dcCab->Query(), dcIVA->Query());
+    AsegurarDisenoZEV561(Connection(), ClassName(), dcCab->Query(), IsEmitidas());
     TkxMFData::LoadUserSettings();
-}
-
-void TqzZEV561::CargarBases()
-{
-    if (!dcCab->GetActive() || dcCab->IsEmpty() || dcCab->GetState() == TDataSetState::Insert) {
-        dcIVA->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Lin"), Variant(VariantList{Variant(-1)}),
-                           Variant(VariantList{Variant(QStringLiteral("="))}));
-        return;
-    }
-    VariantList clave;
-    for (const QString& k : kClaveZEV561.split(u';')) clave << dcCab->FieldByName(k)->Value();
-    dcIVA->SelectWhere(kClaveZEV561.split(u';'), 0, QStringLiteral("Lin"), Variant(clave),
-                       Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("=")),
-                                           Variant(QStringLiteral("="))}));
 }
 
 void TqzZEV561::OpenData()
@@ -326,7 +362,6 @@ void TqzZEV561::OpenData()
     const Variant key = !Link().InputValue.IsEmpty() ? Link().InputValue : StoredPosition;
     if (!key.IsEmpty()) dcCab->SelectByPK(key);
     else dcCab->Navigate(3);
-    CargarBases();
 }
 
 void TqzZEV561::Navigate(int kind)
@@ -364,6 +399,8 @@ bool TqzZEV561::CloseQuery()
     if (problemas.isEmpty()) return true;
     return WarningYesNo(problemas + QStringLiteral("\r\n\r\n¿Confirma Registro Factura?"), DisplayTitle(), 2);
 }
+
+Money TqzZEV561::ImporteADistribuir() const { return m_desdeAsiento && m_linea ? m_linea->Importe : Money(); }
 
 bool TqzZEV561::EntradaDesdeAsiento(TFacturaLineaAsiento& factura)
 {

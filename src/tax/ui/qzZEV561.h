@@ -1,5 +1,6 @@
 // "Factura Recibida" (ZEV561) and "Factura Emitida" (ZEV565): one invoice
-// of a VAT book, its header and its VAT bases, on the record window with
+// of a VAT book, its header with its bases, bills and cash-basis rows
+// docked, on the record window with
 // the design it ships (a default stored when the database has none). The
 // entry editing opens it modally on the invoice of an entry line
 // (EntradaDesdeAsiento): the invoice is created from the line when it has
@@ -9,6 +10,7 @@
 #pragma once
 
 #include "accounting/accountingContributions.h"
+#include "framework/data/kxMoney.h"
 #include "framework/windows/kxUMFData.h"
 
 #include <memory>
@@ -45,6 +47,10 @@ public:
     void Find() override;
     void GoTo() override {}
     void GetDeleteQuestion(TDataSet* dataSet, QString& question) override;
+    // An invoice registered in the SII: its document numbers and issue
+    // date, and the book date (issued book) or the counterparty (received
+    // book), are read-only in its edits.
+    void DataChanged() override;
 
     // The book: issued (TqzZEV565) or received.
     virtual bool IsEmitidas() const { return false; }
@@ -58,13 +64,14 @@ public:
     bool DesdeAsiento() const { return m_desdeAsiento; }
 
     accounting::TdcZEVFacturasCab* dcCab = nullptr;
-    accounting::TdcZEVFacturasIVA* dcIVA = nullptr;
+    // The amount the docked bases and bills distribute: the entry line's,
+    // when opened from one; else 0.
+    Money ImporteADistribuir() const;
 
     // The rules of the invoice shown.
     TpcFacturaLibroIVA* Reglas() const { return m_reglas.get(); }
 
 private:
-    void CargarBases();
     void CrearMenus();
     void EnlazarReglas();
     // Opens `clase` on `clave`, modally or not; an unknown class shows the
@@ -74,6 +81,17 @@ private:
     // "Esta factura esta vinculada al asiento: ...": No ends silently.
     void ComprobarAsientoVinculado() const;
     void ReenviarSII();
+    // The focus is in the edit of Numero (the user types a number to move).
+    bool EscribiendoNumero() const;
+    // Moving by number: a pending edit is dropped and the invoice shown (or
+    // "Numero Inexistente: "); a new invoice given an existing number shows
+    // that one instead.
+    void IrANumero(int numero);
+    // The invoice's journal entry ("Factura › Asiento", the field's button).
+    void AbrirAsiento();
+    // The linked invoice of the other book, modally.
+    void AbrirVinculada();
+    bool m_moviendo = false;
 
     std::unique_ptr<TpcFacturaLibroIVA> m_reglas;
     bool m_creadaAqui = false;
@@ -89,10 +107,11 @@ public:
     bool IsEmitidas() const override { return true; }
 };
 
-// The design the two windows ship: the header's fields in two columns and
-// the grid of the bases below them.
-QString DisenoZEV561(TDataSet* cabecera, TDataSet* bases);
+// The design the two windows ship: the header's fields in two columns, the
+// docked bases of the book and the bills below them, the cash-basis rows
+// under those.
+QString DisenoZEV561(TDataSet* cabecera, bool emitidas);
 // Stores it as the window's design when the database has none.
-void AsegurarDisenoZEV561(TkxConnection* connection, const QString& ventana, TDataSet* cabecera, TDataSet* bases);
+void AsegurarDisenoZEV561(TkxConnection* connection, const QString& ventana, TDataSet* cabecera, bool emitidas);
 
 } // namespace tax

@@ -1,4 +1,5 @@
 #include "tax/ui/qzZEV561C.h"
+#include "tax/ui/qzZEV561.h"
 
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/qzBuscarContrapartida.h"
@@ -37,7 +38,10 @@ void TqzZEV561C::mfOnCreate()
     SetCaptionFields(QStringLiteral("Ejercicio;Numero;Nombre"));
 
     TDataSet* efectos = dcEfectos->Query();
-    efectos->BeforeInsert = [this](TDataSet*) { GrabarCabecera(); };
+    efectos->BeforeInsert = [this](TDataSet*) {
+        GrabarCabecera();
+        m_sinEfectos = dcEfectos->IsEmpty();
+    };
     const auto cambio = [](TDataSet* ds) { TpcFacturaLibroIVA::ComprobarEfectoModificable(*ds); };
     efectos->BeforeEdit = cambio;
     efectos->BeforeDelete = cambio;
@@ -45,7 +49,9 @@ void TqzZEV561C::mfOnCreate()
     dcEfectos->OnNewRecordHandler = [this](TkxDataComponent*) {
         const auto cab = [this](const char* name) { return dcCab->FieldByName(QString::fromLatin1(name)); };
         const auto efecto = [this](const char* name) { return dcEfectos->FieldByName(QString::fromLatin1(name)); };
-        if (dcEfectos->IsEmpty()) {
+        if (m_sinEfectos) {
+            // The first bill proposes the whole amount an entry line gave.
+            if (auto* host = qobject_cast<TqzZEV561*>(HostWindow.data())) PorDistribuir = host->ImporteADistribuir();
             m_tipoEfecto.clear();
             m_banco.clear();
             accounting::TqzBuscarDatosUltimoEfecto(nullptr, dcCab->Connection())

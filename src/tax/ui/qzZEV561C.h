@@ -45,6 +45,8 @@ private:
     void GrabarCabecera();
 
     bool m_propia = false;
+    // The invoice had no bill when the new one was started.
+    bool m_sinEfectos = false;
     QString m_tipoEfecto, m_banco;
 };
 

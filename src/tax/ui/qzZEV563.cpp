@@ -21,9 +21,6 @@ namespace {
 
 const QString k563Cab = QStringLiteral("ZEVFacturasCab");
 const QString k563IVA = QStringLiteral("ZEVFacturasIVA");
-const QString k563SoloTotales = QStringLiteral("SoloTotales");
-const QString k563FechaListado = QStringLiteral("FechaListado");
-const QString k563Pagina = QStringLiteral("Pagina");
 
 // The VAT line's columns: never emptied.
 const QSet<QString>& ColumnasLinea563()
@@ -53,58 +50,19 @@ bool Vaciable563(const TField* f)
 } // namespace
 
 TqrListadoLibroIVA::TqrListadoLibroIVA(QObject* owner, TkxConnection* connection, bool emitidas)
-    : TkxQueryLineReport(owner), m_emitidas(emitidas)
+    : TqrListadoLibroIVABase(owner, connection, emitidas)
 {
-    dcCab = CreateDataComponent<accounting::TdcZEVFacturasCab>(this, connection);
-    dcCab->SetEmitidas(emitidas);
     GetSources().Add(dcCab);
     GetSources().Add(CreateDataComponent<accounting::TdcZEVFacturasIVA>(this, connection));
     GetSources().Add(CreateDataComponent<accounting::TdcZEVCuentas>(this, connection));
-    // The hidden number that tells one invoice from the next.
-    GetResultFields().Add(k563Cab, QStringLiteral("Numero"));
-    for (const char* campo : {"Ejercicio", "Libro", "Numero"}) DrillDownFields.Add(k563Cab, QString::fromLatin1(campo));
-
-    const TkxDialect& d = connection->Dialect();
     ExpressionCols.AddExpression(QStringLiteral("_BASECONIVA"),
                                  QStringLiteral("(COALESCE(ZEVFacturasIVA.Base, 0) + COALESCE(ZEVFacturasIVA.CuotaIVA, 0) + "
                                                 "COALESCE(ZEVFacturasIVA.CuotaRE, 0))"),
                                  QStringLiteral("Base + Cuotas IVA"), TFieldType::Currency, QStringLiteral("#,##0.00"));
-    ExpressionCols.AddExpression(QStringLiteral("MesFactura"), d.MonthOf(QStringLiteral("ZEVFacturasCab.Fecha")),
-                                 QStringLiteral("Mes"), TFieldType::Integer);
-    ExpressionCols.AddExpression(QStringLiteral("TrimestreFactura"), d.QuarterOf(QStringLiteral("ZEVFacturasCab.Fecha")),
-                                 QStringLiteral("Trimestre"), TFieldType::Integer);
-
-    Options.Add(QStringLiteral("Solo Totales"), k563SoloTotales, ifBoolean)->SetValue(Variant(false));
-    Options.Add(QStringLiteral("Fecha Impresión"), k563FechaListado, ifDate, QStringLiteral("Impresion"), QStringLiteral("Impresión"));
-    Options.Add(QStringLiteral("Nº Página"), k563Pagina, ifInteger, QStringLiteral("Impresion"), QStringLiteral("Impresión"));
-
-    // "Nº Orden": the invoice's order number on its first line only.
-    TkxQueryReportCol* orden = ReportColumns.Add(QStringLiteral("_ContadorRegistro"));
-    orden->Title().SetCaption(QStringLiteral("Nº Orden"));
-    orden->ContentsType = TLineContentsType::ctInteger;
-    orden->Alignment = TReportAlignment::Right;
-    orden->Title().Alignment = TReportAlignment::Right;
-    orden->OnGetValue = [this](TLineReportCol* column, TLineSummaryLevel level) {
-        if (level == TLineSummaryLevel::slNone && m_primeraLinea) column->SetAsInteger(m_contador);
-    };
-
-    TkxQueryReportCol* columna = DesignColumns.Add(QStringLiteral("_ContadorRegistro"));
-    columna->Title().SetCaption(QStringLiteral("Nº Orden"));
-    columna->Width = 60;
-    columna->Alignment = TReportAlignment::Right;
-    columna->Title().Alignment = TReportAlignment::Right;
-    columna->ContentsType = TLineContentsType::ctInteger;
-    for (const char* campo : {"Fecha", "Documento", "Cuenta", "Nombre", "NIF", "ImporteFactura"})
-        DesignColumns.Add(QString::fromLatin1(campo), k563Cab)->Width = 100;
-    for (const char* campo : {"Base", "PorcIVA", "CuotaIVA", "CuotaRE"})
-        DesignColumns.Add(QString::fromLatin1(campo), k563IVA)->Width = 80;
-    // The amounts are totalled; the rates are not.
-    for (int i = 0; i < DesignColumns.Count(); ++i) {
-        TkxQueryReportCol* c = DesignColumns.GetItem(i);
-        const QString n = c->FieldName;
-        c->Total = n == QLatin1String("ImporteFactura") || n == QLatin1String("Base") || n == QLatin1String("CuotaIVA") ||
-                   n == QLatin1String("CuotaRE");
-    }
+    AddColumnasMes(QStringLiteral("ZEVFacturasCab.Fecha"));
+    AddColumnasDiseno({{k563Cab, {"Fecha", "Documento", "Cuenta", "Nombre", "NIF", "ImporteFactura"}},
+                       {k563IVA, {"Base", "PorcIVA", "CuotaIVA", "CuotaRE"}}},
+                      {"ImporteFactura", "Base", "CuotaIVA", "CuotaRE"});
     GetOrder().Add(k563Cab, QStringLiteral("Ejercicio"));
     GetOrder().Add(k563Cab, QStringLiteral("Numero"));
     GetOrder().Add(k563IVA, QStringLiteral("Lin"));
@@ -115,8 +73,7 @@ void TqrListadoLibroIVA::DefineQuery(TkxQueryMaker* maker)
     maker->Joins.Add(k563Cab, QStringLiteral("Ejercicio;Libro;Numero"), k563IVA, QStringLiteral("Ejercicio;Libro;Numero"), 0);
     if (maker->Sources.Find(QStringLiteral("ZEVCuentas")))
         maker->Joins.Add(k563Cab, QStringLiteral("Cuenta"), QStringLiteral("ZEVCuentas"), QStringLiteral("Cuenta"), 0);
-    // The book, as a bound value.
-    maker->Filters.Add(k563Cab, QStringLiteral("Libro"))->Expression = m_emitidas ? QStringLiteral("1") : QStringLiteral("0");
+    FiltrarLibro(maker);
     // Its rows are changed in memory once read.
     maker->SetReadOnly(false);
 }
@@ -158,48 +115,6 @@ void TqrListadoLibroIVA::AfterOpenQuery(TkxQueryMaker* maker)
     filas->First();
 }
 
-void TqrListadoLibroIVA::AccumulateTotals()
-{
-    const TkxQueryCol* col = QueryMaker()->ResultFields.Find(k563Cab, QStringLiteral("Numero"));
-    const int numero = col && col->Field ? col->Field->AsInteger() : 0;
-    m_primeraLinea = numero != m_ultimoNumero;
-    if (m_primeraLinea) ++m_contador;
-    m_ultimoNumero = numero;
-}
-
-void TqrListadoLibroIVA::BeforeGenerate(TLineReport* engine)
-{
-    const Variant solo = Options.FindByName(k563SoloTotales)->GetValue();
-    SetOnlyTotals(!solo.IsEmpty() && solo.ToBool());
-    const Variant fecha = Options.FindByName(k563FechaListado)->GetValue();
-    engine->PrintDate = fecha.IsEmpty() ? QDateTime() : fecha.ToDateTime();
-    const Variant pagina = Options.FindByName(k563Pagina)->GetValue();
-    const int primera = pagina.IsEmpty() ? 0 : pagina.ToInt();
-    engine->PageNumberOffset = primera > 0 ? primera - 1 : 0;
-    m_contador = 0;
-    m_ultimoNumero = -1;
-    m_primeraLinea = false;
-}
-
-void TqrListadoLibroIVA::DrillDown(const QString& key)
-{
-    const QStringList partes = key.split(QChar(8));
-    if (partes.size() < 3) return;
-    TkxModuleForm* window = CreateModule(m_emitidas ? QStringLiteral("TqzZEV565") : QStringLiteral("TqzZEV561"));
-    if (!window) return;
-    window->Link().InputValue =
-        Variant(VariantList{Variant(partes[0].toInt()), Variant(partes[1].toInt()), Variant(partes[2].toInt())});
-    window->Link().SetInputKind(QStringLiteral("PK"));
-    window->ShowModule();
-}
-
 } // namespace qzZEV563
-
-void TqzZEV563::mfOnCreate()
-{
-    SetTitle(Titulo());
-    report = new qzZEV563::TqrListadoLibroIVA(this, Connection(), IsEmitidas());
-    SetReport(report);
-}
 
 } // namespace tax

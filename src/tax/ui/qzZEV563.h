@@ -11,47 +11,32 @@
 // page's number) as options; a line opens its invoice.
 #pragma once
 
-#include "framework/reports/kxQueryLineReport.h"
-#include "framework/reports/ui/kxModulLinesReport.h"
-
-namespace accounting {
-class TdcZEVFacturasCab;
-}
+#include "tax/ui/qzListadoLibroIVA.h"
 
 namespace tax {
 
 namespace qzZEV563 {
 
-class TqrListadoLibroIVA : public TkxQueryLineReport {
+class TqrListadoLibroIVA : public TqrListadoLibroIVABase {
     Q_OBJECT
 public:
     TqrListadoLibroIVA(QObject* owner, TkxConnection* connection, bool emitidas);
     void DefineQuery(TkxQueryMaker* maker) override;
     void AfterOpenQuery(TkxQueryMaker* maker) override;
-    void AccumulateTotals() override;
-    void BeforeGenerate(TLineReport* engine) override;
-    void DrillDown(const QString& key) override;
-
-    accounting::TdcZEVFacturasCab* dcCab = nullptr;
-
-private:
-    bool m_emitidas;
-    int m_contador = 0;
-    int m_ultimoNumero = -1;
-    bool m_primeraLinea = false;
 };
 
 } // namespace qzZEV563
 
 // The list-report window of one book.
-class TqzZEV563 : public TkxModuleLinesReport {
+class TqzZEV563 : public TqzListadoLibroIVA {
     Q_OBJECT
 public:
-    using TkxModuleLinesReport::TkxModuleLinesReport;
-    void mfOnCreate() override;
-    virtual bool IsEmitidas() const { return false; }
-    virtual QString Titulo() const { return QStringLiteral("Listado IVA Facturas Recibidas"); }
-    qzZEV563::TqrListadoLibroIVA* report = nullptr;
+    using TqzListadoLibroIVA::TqzListadoLibroIVA;
+    QString Titulo() const override { return QStringLiteral("Listado IVA Facturas Recibidas"); }
+    TqrListadoLibroIVABase* CrearListado(TkxConnection* connection) override
+    {
+        return new qzZEV563::TqrListadoLibroIVA(this, connection, IsEmitidas());
+    }
 };
 
 class TqzZEV563D : public TqzZEV563 {

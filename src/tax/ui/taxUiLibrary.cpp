@@ -9,8 +9,12 @@
 #include "tax/ui/qzZEV561.h"
 #include "tax/ui/qzZEV561C.h"
 #include "tax/ui/qzZEV561CI.h"
+#include "tax/ui/qzZEV561L.h"
+#include "tax/ui/qzZEV561V.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
+#include "tax/ui/qzZEV572.h"
+#include "tax/ui/qzZEV574.h"
 
 namespace tax {
 
@@ -24,12 +28,22 @@ void Register()
     // Docked in them: the bills and the cash-basis rows of the invoice.
     RegisterModuleClass<TqzZEV561C>();
     RegisterModuleClass<TqzZEV561CI>();
+    // and the bases of each book.
+    RegisterModuleClass<TqzZEV561LR>();
+    RegisterModuleClass<TqzZEV561LE>();
+    // The invoice's PDF (Factura › PDF).
+    RegisterModuleClass<TqzZEV561V>();
     // The searches of each book (Impuestos › Facturas Recibidas / Emitidas).
     RegisterModuleClass<TqzZEV562>();
     RegisterModuleClass<TqzZEV566>();
     // The books' listings; the "D" twins are made by class by other screens.
     RegisterModuleClass<TqzZEV563>();
     RegisterModuleClass<TqzZEV567>();
+    // The paid and collected invoices, and the cash-basis comparison.
+    RegisterModuleClass<TqzZEV572>();
+    RegisterModuleClass<TqzZEV573>();
+    RegisterModuleClass<TqzZEV574>();
+    RegisterModuleClass<TqzZEV575>();
     // The Intrastat declaration (Impuestos › Declaración › Intrastat).
     RegisterModuleClass<TqzGN201>();
     // The entry editing's invoice of a line: the window of its book,

@@ -16,6 +16,8 @@
 #include "framework/reports/ui/kxModulLinesReport.h"
 #include "framework/reports/ui/kxReportPreview.h"
 #include "support/kxTestQuestions.h"
+#include "framework/data/kxExecut.h"
+#include "framework/data/kxSession.h"
 #include "support/ui/kxTestShots.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "tax/qzIntrastat.h"
@@ -23,6 +25,7 @@
 #include "tax/ui/qzZEV561.h"
 #include "treasury/ui/qzCA401.h"
 #include "tax/ui/qzZEV562.h"
+#include "sales/ui/qzVE301.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -57,7 +60,8 @@ protected:
                             "Nombre, NIF, TipoNIF, Pais, Documento, ImporteFactura, SII_Estado) VALUES "
                             "(%1, 2026, 0, 5, %2, %2, 7, '40000007', 'SUMINISTROS NORTE SL', 'B95000001', 1, 'ES', 'N-77', "
                             "1210, 4), "
-                            "(%1, 2026, 1, 5, %2, %2, 0, '43000001', 'CLIENTE UNO', 'A41000002', 1, 'ES', 'V-12', 242, 4)")
+                            "(%1, 2026, 1, 5, %2, %2, 0, '43000001', 'CLIENTE UNO', 'A41000002', 1, 'ES', 'V-12', 242, 4), "
+                            "(%1, 2026, 1, 6, %2, %2, 0, '43000001', 'CLIENTE UNO', 'A41000002', 1, 'ES', 'V-13', 121, 4)")
                  .arg(e)
                  .arg(Fecha(QDate(2026, 5, 12))));
         Exec(QStringLiteral("INSERT INTO ZEVFacturasIVA (Empresa, Ejercicio, Libro, Numero, Lin, Base, PorcIVA, CuotaIVA, PorcRE, "
@@ -70,6 +74,36 @@ protected:
                             "(%1, 1, 1, 'N-77', '40000007', 'SUMINISTROS NORTE SL', 1000, 1000, %2, 0, 2026, 5)")
                  .arg(e)
                  .arg(Fecha(QDate(2026, 6, 12))));
+    }
+
+    // A listing of the menu's sub-area shown with "Visualizar": its lines
+    // of invoices (those with a document "V-" or "N-"), cells joined by "|".
+    QStringList Visualizar(const char* subArea, const char* entrada, const char* titulo, TkxModuleLReportPreview** preview)
+    {
+        *preview = nullptr;
+        auto* listado = dynamic_cast<TkxModuleLinesReport*>(
+            Menu(form.get(), QStringLiteral("Impuestos"), QString::fromUtf8(subArea), QString::fromUtf8(entrada)));
+        if (!listado) {
+            ADD_FAILURE() << "no listing " << entrada << " " << J(messages);
+            return {};
+        }
+        EXPECT_EQ(listado->Title(), QString::fromUtf8(titulo));
+        Esperar([listado] { return DelanteConTeclado(listado); });
+        Clic(Boton(listado, QStringLiteral("Visualizar")));
+        Esperar([&] { return (*preview = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()))) || !messages.isEmpty(); });
+        if (!*preview || !(*preview)->Viewer()) {
+            ADD_FAILURE() << "no preview " << J(messages);
+            return {};
+        }
+        QStringList lineas;
+        QAbstractItemModel* m = (*preview)->Viewer()->Model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList celdas;
+            for (int c = 0; c < m->columnCount(); ++c) celdas << m->index(r, c).data().toString().trimmed();
+            if (celdas.join(u'|').contains(QStringLiteral("|V-")) || celdas.join(u'|').contains(QStringLiteral("|N-")))
+                lineas << celdas.join(u'|');
+        }
+        return lineas;
     }
 
     // "Buscar" of the book's sub-area, its search run with "Buscar >", the
@@ -148,6 +182,56 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     KxSaveCheckedShot(recibida, KxTestFilePath(QStringLiteral("zev561_walk_ivacaja.png")),
                       {QStringLiteral("605,00"), QStringLiteral("105,00"), QStringLiteral("Cheque")});
 
+    // Alt+P ("Factura › PDF"): "Factura PDF" finds no file of invoice 5 and
+    // offers to attach one; the chosen PDF is kept as
+    // ZEVFacturas/2026/Compra/5.pdf of the linked files and opened.
+    {
+        QTemporaryDir vinculos;
+        const QString origen = vinculos.filePath(QStringLiteral("escaneada.pdf"));
+        {
+            QFile f(origen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n% factura N-77\n");
+        }
+        const QString guardada = vinculos.filePath(QStringLiteral("Vinculos/ZEVFacturas/2026/Compra/5.pdf"));
+        const QString carpetaAntes = CompanyOptions().CarpetaVinculos;
+        CompanyOptions().CarpetaVinculos = vinculos.filePath(QStringLiteral("Vinculos"));
+        QStringList abiertos;
+        const auto abrirAntes = DesktopOpenHook();
+        DesktopOpenHook() = [&abiertos](const QUrl& url) {
+            abiertos << url.toLocalFile();
+            return true;
+        };
+        KxWhenShown<QFileDialog>(form.get(), [origen](QFileDialog* f) {
+            Esperar([f] { return DelanteConTeclado(f); });
+            auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nombre, nullptr);
+            Clic(nombre);
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Teclear(origen);
+            Tecla(Qt::Key_Return);
+        });
+        ActivarVentana(form.get(), recibida);
+        Clic(Campo(recibida, QStringLiteral("Documento")));
+        Tecla(Qt::Key_P, Qt::AltModifier);
+        TkxModuleForm* pdf = nullptr;
+        Esperar([&] { return (pdf = dynamic_cast<TkxModuleForm*>(Activa(form.get()))) && pdf != recibida && !abiertos.isEmpty(); },
+                3000);
+        ASSERT_NE(pdf, nullptr) << J(messages);
+        EXPECT_EQ(pdf->ClassName(), QStringLiteral("TqzZEV561V"));
+        EXPECT_TRUE(pdf->windowTitle().startsWith(QStringLiteral("Factura PDF - 2026 - 5 - SUMINISTROS NORTE SL")))
+            << pdf->windowTitle().toStdString();
+        EXPECT_TRUE(QFile::exists(guardada));
+        EXPECT_EQ(J(abiertos), guardada.toStdString());
+        KxSaveCheckedShot(pdf, KxTestFilePath(QStringLiteral("zev561v_walk_pdf.png")), {QStringLiteral("5.pdf")});
+        // The closed dialog left no window active (no window manager here
+        // gives the program back its activation); then Esc closes it.
+        form->activateWindow();
+        CerrarVentana(form.get(), pdf);
+        DesktopOpenHook() = abrirAntes;
+        CompanyOptions().CarpetaVinculos = carpetaAntes;
+    }
+
     // A double click on the bill opens it in "Efecto a Pagar".
     QString efectoAbierto;
     KxWhenShown<treasury::TqzCA401>(form.get(), [&](treasury::TqzCA401* w) {
@@ -190,35 +274,97 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     messages.clear();
     tax::TqzZEV561* emitida = Abrir("Facturas Emitidas", "Buscar", "Buscar Facturas Emitidas", "V-12", "zev566_walk_buscar.png", &filas);
     ASSERT_NE(emitida, nullptr) << J(messages);
-    EXPECT_EQ(J(filas), "5|V-12|CLIENTE UNO");
+    EXPECT_EQ(J(filas), "5|V-12|CLIENTE UNO|6|V-13|CLIENTE UNO");
     EXPECT_EQ(emitida->ClassName(), QStringLiteral("TqzZEV565"));
     EXPECT_EQ(emitida->Title(), QStringLiteral("Factura Emitida"));
+    // The number typed moves the window: 6 shows V-13; 9 does not exist
+    // (a warning, the window stays on 6); 5 goes back to V-12.
+    const auto irA = [&](const char* numero) {
+        Clic(Campo(emitida, QStringLiteral("Numero")));
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Teclear(QString::fromLatin1(numero));
+        Tecla(Qt::Key_Tab);
+        QTest::qWait(30);
+        return Muestra(emitida, QStringLiteral("Documento"));
+    };
+    messages.clear();
+    EXPECT_EQ(irA("6"), QStringLiteral("V-13"));
+    EXPECT_TRUE(messages.isEmpty()) << J(messages);
+    EXPECT_EQ(irA("9"), QStringLiteral("V-13"));
+    EXPECT_EQ(J(messages), "Numero Inexistente: 9");
+    EXPECT_EQ(Muestra(emitida, QStringLiteral("Numero")), QStringLiteral("6"));
+    messages.clear();
+    EXPECT_EQ(irA("5"), QStringLiteral("V-12"));
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Documento FROM ZEVFacturasCab WHERE Empresa = %1 AND Libro = 1 ORDER BY Numero")
+                         .arg(e))),
+              "5|V-12|6|V-13");
+
+    // A second base typed in the docked "Bases Factura Emitida": 10 % of
+    // 100,00, its quota 10,00 worked out, the header saved first.
+    TkxBaseDBGrid* bases = Rejilla(emitida, QStringLiteral("% IVA"));
+    ASSERT_NE(bases, nullptr);
+    ASSERT_GE(ClicFila(bases, QStringLiteral("% IVA"), QStringLiteral("21,00")), 0);
+    Tecla(Qt::Key_Down);
+    TabHasta(bases, QStringLiteral("% IVA"));
+    Teclear(QStringLiteral("10"));
+    TabHasta(bases, QStringLiteral("Base"));
+    Teclear(QStringLiteral("100"));
+    Tecla(Qt::Key_Down);
+    Tecla(Qt::Key_Escape);
+    QTest::qWait(30);
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Lin, Base, PorcIVA, CuotaIVA, CuotaDeducible FROM ZEVFacturasIVA WHERE Empresa = %1 "
+                                    "AND Libro = 1 AND Numero = 5 ORDER BY Lin")
+                         .arg(e))),
+              "10000|200|21|42|0|20000|100|10|10|0")
+        << J(messages);
     KxSaveCheckedShot(emitida, KxTestFilePath(QStringLiteral("zev565_walk_emitida.png")),
-                      {QStringLiteral("V-12"), QStringLiteral("CLIENTE UNO")});
-    CerrarVentana(form.get(), emitida);
+                      {QStringLiteral("V-12"), QStringLiteral("CLIENTE UNO"), QStringLiteral("10,00")});
+    // Its total (242,00) no longer adds up (352,00): closing says so and
+    // Yes closes it.
+    {
+        TkxScriptedQuestions si;
+        si.Answers = {mrYes};
+        QPointer<QWidget> v = emitida;
+        ActivarVentana(form.get(), emitida);
+        Clic(Campo(emitida, QStringLiteral("Documento")));
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+        EXPECT_TRUE(!v || !v->isVisible());
+        ASSERT_EQ(si.Asked.size(), 1) << J(messages);
+        EXPECT_EQ(si.Asked[0].Message, QStringLiteral("- El Total de la Factura no Cuadra con los Importes Introducidos "
+                                                      "(Diferencia: -110,00)\r\n\r\n\r\n¿Confirma Registro Factura?"));
+    }
     EXPECT_TRUE(messages.isEmpty()) << J(messages);
 
     // "Libro Facturas Emitidas": "Visualizar" shows the issued book.
-    auto* listado = dynamic_cast<TkxModuleLinesReport*>(
-        Menu(form.get(), QStringLiteral("Impuestos"), QStringLiteral("Facturas Emitidas"), QStringLiteral("Libro Facturas Emitidas")));
-    ASSERT_NE(listado, nullptr) << J(messages);
-    EXPECT_EQ(listado->Title(), QStringLiteral("Listado IVA Facturas Emitidas"));
-    ASSERT_TRUE(Esperar([listado] { return DelanteConTeclado(listado); }));
-    Clic(Boton(listado, QStringLiteral("Visualizar")));
     TkxModuleLReportPreview* preview = nullptr;
-    Esperar([&] { return (preview = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()))) || !messages.isEmpty(); });
-    ASSERT_TRUE(preview && preview->Viewer()) << J(messages);
-    QStringList lineas;
-    QAbstractItemModel* m = preview->Viewer()->Model();
-    for (int r = 0; r < m->rowCount(); ++r) {
-        QStringList celdas;
-        for (int c = 0; c < m->columnCount(); ++c) celdas << m->index(r, c).data().toString().trimmed();
-        if (celdas.join(u'|').contains(QStringLiteral("|V-")) || celdas.join(u'|').contains(QStringLiteral("|N-")))
-            lineas << celdas.join(u'|');
-    }
-    EXPECT_EQ(J(lineas), "1|12-05-2026|V-12|43000001|CLIENTE UNO|A41000002|242,00|200,00|21,00|42,00|") << J(lineas);
+    QStringList lineas = Visualizar("Facturas Emitidas", "Libro Facturas Emitidas", "Listado IVA Facturas Emitidas", &preview);
+    // V-13 has no bases yet.
+    EXPECT_EQ(J(lineas), "1|12-05-2026|V-12|43000001|CLIENTE UNO|A41000002|242,00|200,00|21,00|42,00||"
+                         "2|12-05-2026|V-13|43000001|CLIENTE UNO|A41000002|121,00|0,00|0,00|0,00|")
+        << J(lineas);
+    ASSERT_NE(preview, nullptr);
     KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev567_walk_libro.png")),
                       {QStringLiteral("V-12"), QStringLiteral("242,00")});
+
+    // "Libro Facturas Criterio Caja " of the received book: the cash-basis
+    // invoice 5 of 1.210,00 beside the 605,00 paid in "IVA Caja" above,
+    // 605,00 still to pay.
+    lineas = Visualizar("Facturas Recibidas", "Libro Facturas Criterio Caja ", "Listado Facturas Recibidas Criterio Caja",
+                        &preview);
+    EXPECT_EQ(J(lineas), "1|12-05-2026|N-77|40000007|SUMINISTROS NORTE SL|1.210,00|1.210,00|1.000,00|210,00|605,00|500,00|"
+                         "105,00|605,00|500,00|105,00")
+        << J(lineas);
+    ASSERT_NE(preview, nullptr);
+    KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev574_walk_criterio_caja.png")),
+                      {QStringLiteral("N-77"), QStringLiteral("1.210,00")});
+    // "Libro Facturas Pagadas ": that payment.
+    lineas = Visualizar("Facturas Recibidas", "Libro Facturas Pagadas ", "Listado de Facturas Recibidas Pagadas", &preview);
+    EXPECT_EQ(J(lineas), "1|N-77|40000007|SUMINISTROS NORTE SL|B95000001|1.210,00|20-05-2026|605,00|500,00|105,00|Cheque")
+        << J(lineas);
+    ASSERT_NE(preview, nullptr);
+    KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev572_walk_pagadas.png")),
+                      {QStringLiteral("N-77"), QStringLiteral("1.210,00")});
 }
 
 // "Impuestos > Declaración > Intrastat": the flow and April typed as
@@ -244,6 +390,11 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
                  .arg(e)
                  .arg(QString::fromLatin1(numero)));
     }
+    // A national note of April: neither declared nor among the notes shown.
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Fecha, VenCliente, Cotizacion, RegimenIVA, Estado) "
+                        "VALUES (%1, 'B5', %2, 1, 1, 0, 2)")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 4, 12))));
     messages.clear();
     QTemporaryDir dir;
     const QString fichero = dir.filePath(QStringLiteral("intrastat_abril.txt"));
@@ -262,8 +413,8 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
     EscribirFila(hoja, albaran, QStringLiteral("01-04-2026..30-04-2026"));
     KxSaveCheckedShot(opciones, KxTestFilePath(QStringLiteral("gn201_walk_opciones.png")), {QString::fromUtf8("Fecha Albarán")});
 
-    QStringList filas;
-    QString titulo;
+    QStringList filas, albaranesVistos;
+    QString titulo, filtroAlbaranes;
     KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) {
         Esperar([f] { return DelanteConTeclado(f); });
         auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -283,6 +434,24 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
         KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("gn201d_walk_declaracion.png")), {QStringLiteral("73181535")});
         MenuVentana(d, QStringLiteral("Generar Fichero para Agencia Tributaria"));
         Esperar([&] { return QFile::exists(fichero) && !messages.isEmpty(); });
+        // "Acciones › Ver Albaranes ": the row's notes in "Buscar Albaranes
+        // Ventas", their numbers its preset filter; "Buscar >" lists them.
+        KxWhenShown<sales::TqzVE301>(form.get(), [&](sales::TqzVE301* v) {
+            Esperar([v] { return DelanteConTeclado(v); });
+            TkxDataSheetNode* numero = FilaTitulada(v, QString::fromUtf8("Nº Albarán"));
+            if (numero) filtroAlbaranes = numero->GetValue().ToString();
+            Pulsar(v, QStringLiteral("Buscar"));
+            TkxBaseDBGrid* g = nullptr;
+            Esperar([&] { return (g = Rejilla(v)) && g->model() && g->model()->rowCount() > 0; });
+            if (g) albaranesVistos = KxFilasRejilla(g, {QString::fromUtf8("Nº Albarán")});
+            // The notes' search is the sales window's own (its sheet's last
+            // row scrolls at this size): its picture is only kept.
+            v->grab().save(KxTestFilePath(QStringLiteral("gn201d_walk_ver_albaranes.png")));
+            v->close();
+        });
+        d->activateWindow();
+        MenuVentana(d, QStringLiteral("Ver Albaranes"));
+        Esperar([&] { return !albaranesVistos.isEmpty(); }, 3000);
         Tecla(Qt::Key_Escape);
         QTest::qWait(30);
         if (d->isVisible()) d->close();
@@ -291,6 +460,8 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
     Esperar([&] { return !titulo.isEmpty() && !Activa(form.get()); }, 2000);
     EXPECT_EQ(titulo, QString::fromUtf8("Declaración Intrastat: Expedición - 01-04-2026..30-04-2026"));
     EXPECT_EQ(J(filas), "FR|1.234,5678|A1|A2");
+    EXPECT_EQ(filtroAlbaranes, QStringLiteral("A1|A2"));
+    EXPECT_EQ(J(albaranesVistos), "A2|A1") << J(messages);
     QFile f(fichero);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << J(messages);
     EXPECT_EQ(f.readAll(), QByteArray("FR;46;EXW;11;3;;73181535;ES;1;1234,568;0;1000;1000\r\n"));

@@ -353,7 +353,7 @@ TEST_F(ModulsTest, ClosingAWindowGoesBackToTheOneUsedBeforeIt)
 }
 
 // Escape closes the window when QueryEscape allows it; a docked window stays
-// in its host.
+// in its host, and a module window it is docked in closes by its own rule.
 TEST_F(ModulsTest, EscapeAsksTheWindowAndLeavesADockedOneInPlace)
 {
     struct Case {
@@ -361,12 +361,17 @@ TEST_F(ModulsTest, EscapeAsksTheWindowAndLeavesADockedOneInPlace)
         bool allow, docked, escapeCloses;
         bool closed;
         int asked;
+        bool inModule = false; // docked in a module window rather than a bare widget
+        bool hostClosed = false;
     };
     const std::vector<Case> cases = {
         {"allowed", true, false, true, true, 1},
         {"refused by QueryEscape", false, false, true, false, 1},
         {"docked", true, true, true, false, 1},
         {"Escape switched off", true, false, false, false, 0},
+        // The key goes on to the window it is docked in, which closes.
+        {"docked in a window", true, true, true, false, 2, true, true},
+        {"docked, refused by QueryEscape", false, true, true, false, 1, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +381,12 @@ TEST_F(ModulsTest, EscapeAsksTheWindowAndLeavesADockedOneInPlace)
         host.resize(400, 300);
         new QVBoxLayout(&host);
         QPointer<TkxModuleForm> window;
-        if (c.docked) {
+        QPointer<TkxModuleForm> hostWindow;
+        if (c.inModule) {
+            hostWindow = OpenModule(QStringLiteral("TqzTST02"));
+            window = CreateModule(QStringLiteral("TqzTST01"));
+            ShowModuleDocked(window.data(), hostWindow->ClientArea());
+        } else if (c.docked) {
             window = CreateModule(QStringLiteral("TqzTST01"));
             ShowModuleDocked(window.data(), &host);
             host.show();
@@ -388,6 +398,12 @@ TEST_F(ModulsTest, EscapeAsksTheWindowAndLeavesADockedOneInPlace)
         PressKey(edit, Qt::Key_Escape);
         FlushDeletes();
         EXPECT_EQ(gEscapeAsked, c.asked);
+        if (c.inModule) {
+            EXPECT_EQ(hostWindow.isNull() || !hostWindow->isVisible(), c.hostClosed);
+            if (hostWindow && hostWindow->SubWindow()) hostWindow->SubWindow()->close();
+            FlushDeletes();
+            continue;
+        }
         EXPECT_EQ(window.isNull() || !window->isVisible(), c.closed);
         if (window && window->SubWindow()) window->SubWindow()->close();
         FlushDeletes();
