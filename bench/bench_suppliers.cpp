@@ -2,9 +2,10 @@
 // - Import/<backend>/10000: "Importar Proveedores" (ImportarFicheroProveedores)
 //   of 10,000 suppliers read from a file through a structure file: the
 //   structure loaded and bound to the suppliers' component, each line
-//   split, its supplier looked up by code, a new supplier appended with the
-//   component's defaults, its columns set, its rules and stamps run and the
-//   row posted, in one transaction; then their 10,000 bank accounts (IBAN
+//   split, its supplier looked up by code (among the codes read once), a
+//   new supplier appended with the component's defaults, its columns set,
+//   its rules and stamps run and the row posted, the new rows written in
+//   batches, in one transaction; then their 10,000 bank accounts (IBAN
 //   and SWIFT) by "Importar Dir. Pago Proveedores" from a second file, in a
 //   transaction of their own (the suppliers' structure holds no account).
 // - ImportRaw/<backend>/10000: the same lines split by hand and the same

@@ -1,18 +1,25 @@
 #include "purchases/puImportarProveedores.h"
 
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxClassRecord.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxEDD.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxPostChecks.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxTxtFil.h"
 #include "purchases/dmProveedores.h"
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 
 #include <memory>
+#include <optional>
 
 namespace purchases {
 
@@ -52,6 +59,30 @@ void Asignar(const TCampoImportado& c)
     case TkxRecordFieldType::Currency: c.campo->SetAsCurrency(c.columna->GetAsCurrency()); break;
     default: c.campo->SetText(c.columna->Value()); break;
     }
+}
+
+// New rows written together: about 1,000 rows of a file a statement.
+constexpr int kFilasPorLote = 1000;
+
+// A key as a text, its values joined, to compare the keys of the file's
+// lines with those of the stored rows.
+QString TextoClave(const Variant& clave)
+{
+    if (!clave.IsArray()) return clave.ToString();
+    QStringList partes;
+    for (const Variant& v : clave.Elements()) partes << v.ToString();
+    return partes.join(QChar(0x1f));
+}
+
+// The keys of the rows the table holds for the open company.
+QSet<QString> ClavesGuardadas(TkxConnection& connection, bool cuentas)
+{
+    const QString sql = cuentas ? QStringLiteral("SELECT Proveedor, Codigo FROM ProveedoresCtaPago WHERE Empresa = :E")
+                                : QStringLiteral("SELECT Codigo FROM Proveedores WHERE Empresa = :E");
+    QSet<QString> claves;
+    for (const VariantList& fila : KxPreparedRows(connection, sql, {{QStringLiteral("E"), Variant(CurrentCompany())}}))
+        claves.insert(TextoClave(fila.size() == 1 ? fila.first() : Variant(fila)));
+    return claves;
 }
 
 } // namespace
@@ -98,8 +129,32 @@ int ImportarFicheroProveedores(TkxConnection* connection, TImportacionProveedore
 
     // The file's code page: the OEM one (850) for files of MS-DOS programs.
     file.SetEncoding(definicion.Origin == 1 ? TkxTextFileEncoding::Oem850 : TkxTextFileEncoding::Windows1252);
+
+    // The new rows are written in batches, unless a customer's script runs
+    // on the component's events (it may read the rows written before).
+    bool scripts = false;
+    for (int code = 0; code < 16; ++code) scripts = scripts || dc->HasCustomEvent(code);
+    std::optional<TkxBatchedInserts> lote;
+    TkxLookupCheckMemo memo(*connection);
+    // The keys stored (read once, then those the import writes) and those
+    // of the new rows not yet written.
+    QSet<QString> guardadas, pendientes;
+    // The component's rows are read again once a batch is written (its
+    // dataset keeps every row posted since).
+    bool releer = true;
+    const auto escribir = [&] {
+        if (!lote) return;
+        lote->Flush();
+        guardadas.unite(pendientes);
+        pendientes.clear();
+        releer = true;
+    };
     int importados = 0;
     RunInTransaction(*connection, [&] {
+        if (!scripts) {
+            guardadas = ClavesGuardadas(*connection, cuentas);
+            lote.emplace(*dc->Query());
+        }
         file.Open();
         for (int linea = 1; !file.Eof(); ++linea, file.Next()) {
             if (linea < definicion.StartRow) continue;
@@ -109,7 +164,13 @@ int ImportarFicheroProveedores(TkxConnection* connection, TImportacionProveedore
             const Variant clave = cuentas ? Variant(VariantList{Variant(static_cast<long long>(proveedor->GetAsInteger())),
                                                                 Variant(codigo->Value().trimmed())})
                                           : Variant(static_cast<long long>(codigo->GetAsInteger()));
-            if (dc->SelectByPK(clave))
+            const QString texto = TextoClave(clave);
+            // A key of a row still to be written: written first, then found.
+            if (pendientes.contains(texto)) escribir();
+            const bool buscar = !lote || releer || guardadas.contains(texto);
+            const bool existe = buscar && dc->SelectByPK(clave);
+            if (buscar) releer = false;
+            if (existe)
                 dc->Edit();
             else
                 dc->Append();
@@ -117,9 +178,22 @@ int ImportarFicheroProveedores(TkxConnection* connection, TImportacionProveedore
             if (estado)
                 estado(QStringLiteral("Codigo: ") + (cuentas ? proveedor->Value().trimmed() + u'.' + codigo->Value().trimmed()
                                                              : codigo->Value().trimmed()));
-            dc->Post();
+            try {
+                dc->Post();
+            } catch (const EDBEngineError&) {
+                throw; // the database's own (PostgreSQL then writes nothing more)
+            } catch (...) {
+                // A row of an earlier line that the database refuses is the
+                // first fault of the file: its error is the one given.
+                escribir();
+                throw;
+            }
             ++importados;
+            if (!lote || existe) continue;
+            pendientes.insert(TextoClave(dc->GetPKValues()));
+            if (lote->Pending() >= kFilasPorLote) escribir();
         }
+        escribir();
         file.Close();
     });
     return importados;

@@ -3,8 +3,8 @@
 //
 //   importar_proveedores_worker sqlite|postgresql <file or schema> <text file> <structure> <signal>
 //
-// Once <signal> rows of the file are written (inside the import's
-// transaction) the program writes "imported <signal>" on its output and
+// Once <signal> rows of the file are read (inside the import's
+// transaction, those before them posted and most of them written) the program writes "imported <signal>" on its output and
 // waits for its input to close, for the test to kill it there. PostgreSQL
 // takes the server from libpq's environment. Any error is written to the
 // error output and ends the program with exit code 1.

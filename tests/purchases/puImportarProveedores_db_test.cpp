@@ -11,6 +11,7 @@
 #include "framework/data/kxExceptions.h"
 
 #include "comprasDbTest.h"
+#include "support/kxTestTrace.h"
 #include "support/kxTestWorkers.h"
 
 #include <QDir>
@@ -171,6 +172,117 @@ TEST_F(ImportarProveedores, AReadOnlyUserImportsNothingAndTheCompanyIsNeverTaken
     Session().UserSuppliersRight = 0;
     EXPECT_EQ(ImportarFicheroProveedores(conn.get(), TImportacionProveedores::Proveedores, fichero, estructura), 1);
     EXPECT_EQ(Rows("SELECT Empresa, Codigo, Nombre FROM Proveedores"), QStringList{"1|5|Otra Empresa"});
+}
+
+TEST_F(ImportarProveedores, ACodeRepeatedInTheFileEditsTheRowItsFirstLineMade)
+{
+    // The new rows wait to be written together: a later line of the same
+    // key must find the row of the first, as if it had been written.
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 1, 'Uno', 'CON')");
+    struct Case {
+        TImportacionProveedores kind;
+        QStringList fields;
+        QString lines;
+        const char* query;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {TImportacionProveedores::Proveedores,
+         {QStringLiteral("Codigo,0"), QStringLiteral("Nombre,0"), QStringLiteral("Telefono1,0"), QStringLiteral("FormaPago,0")},
+         QStringLiteral("5\tCinco\t111\tCON\r\n6\tSeis\t\tCON\r\n5\t\t222\t\r\n"),
+         "SELECT Codigo, Nombre, Telefono1 FROM Proveedores WHERE Codigo > 1 ORDER BY Codigo",
+         {QStringLiteral("5|Cinco|222"), QStringLiteral("6|Seis|<null>")}},
+        {TImportacionProveedores::CuentasPago,
+         {QStringLiteral("Proveedor,0"), QStringLiteral("Codigo,0"), QStringLiteral("NumeroCuenta,0"), QStringLiteral("Swift,0")},
+         QStringLiteral("1\tA\tES9121000418450200051332\tCAIXESBBXXX\r\n1\tB\tES7921000813610123456789\t\r\n"
+                        "1\tA\t\tBSCHESMMXXX\r\n"),
+         "SELECT Proveedor, Codigo, NumeroCuenta, Swift FROM ProveedoresCtaPago ORDER BY Codigo",
+         {QStringLiteral("1|A|ES9121000418450200051332|BSCHESMMXXX"), QStringLiteral("1|B|ES7921000813610123456789|<null>")}},
+    };
+    for (const Case& c : cases) {
+        const QString estructura = Estructura("repetido.edd", QStringLiteral("Origin=0"), c.fields);
+        const QString fichero = Fichero("repetido.txt", c.lines);
+        EXPECT_EQ(ImportarFicheroProveedores(conn.get(), c.kind, fichero, estructura), 3) << c.query;
+        EXPECT_EQ(Rows(c.query), c.rows);
+    }
+}
+
+TEST_F(ImportarProveedores, TheFirstBrokenLineOfTheFileIsTheFaultGivenAndNothingIsKept)
+{
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 1, 'Uno', 'CON')");
+    Exec("INSERT INTO Paises (Codigo, Descripcion) VALUES ('ES', 'España')");
+    const QStringList proveedores{QStringLiteral("Codigo,0"), QStringLiteral("Nombre,0"), QStringLiteral("TipoNIF,0"),
+                                  QStringLiteral("Pais,0"), QStringLiteral("FormaPago,0")};
+    const QStringList cuentas{QStringLiteral("Proveedor,0"), QStringLiteral("Codigo,0"), QStringLiteral("NumeroCuenta,0"),
+                              QStringLiteral("Swift,0")};
+    struct Case {
+        TImportacionProveedores kind;
+        QStringList fields;
+        QString lines;
+        // The message the fault gives; empty: the database's refusal of
+        // an account of a supplier that does not exist.
+        QString message;
+    };
+    const Case cases[] = {
+        // Good rows before and after a code of a list that is not in it,
+        // whose first lines found the code that is.
+        {TImportacionProveedores::Proveedores, proveedores,
+         QStringLiteral("5\tCinco\t1\tES\tCON\r\n6\tSeis\t1\tES\tCON\r\n7\tSiete\t1\tXX\tCON\r\n8\tOcho\t1\tES\tCON\r\n"),
+         QString::fromUtf8("El valor \"XX\" de País no existe en la tabla \"Paises\".")},
+        // A rule of the supplier broken in the middle.
+        {TImportacionProveedores::Proveedores, proveedores,
+         QStringLiteral("5\tCinco\t1\tES\tCON\r\n6\tSeis\t9\tES\tCON\r\n7\tSiete\t1\tES\tCON\r\n"),
+         QStringLiteral("9 no es un valor válido. El rango permitido es de 0 a 7")},
+        // The account of line 2 is refused by the database when written,
+        // line 4 by the rules when read: line 2's is the fault.
+        {TImportacionProveedores::CuentasPago, cuentas,
+         QStringLiteral("1\tA\tES9121000418450200051332\tCAIXESBBXXX\r\n999\tB\tES9121000418450200051332\t\r\n"
+                        "1\tC\tES9121000418450200051332\t\r\n1\tD\tES9121000418450200051332\tCAIXESBBXXXXX\r\n"),
+         QString()},
+    };
+    for (const Case& c : cases) {
+        const QString estructura = Estructura("roto.edd", QStringLiteral("Origin=0"), c.fields);
+        const QString fichero = Fichero("roto.txt", c.lines);
+        QString error;
+        bool baseDeDatos = false;
+        try {
+            ImportarFicheroProveedores(conn.get(), c.kind, fichero, estructura);
+        } catch (const EDBForeignKey& e) {
+            baseDeDatos = true;
+            error = e.Message();
+        } catch (const EkxBase& e) {
+            error = e.Message();
+        }
+        if (c.message.isEmpty())
+            EXPECT_TRUE(baseDeDatos) << error.toStdString();
+        else
+            EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+        EXPECT_EQ(Rows("SELECT Codigo FROM Proveedores"), QStringList{"1"}) << c.message.toStdString();
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM ProveedoresCtaPago"), QStringList{"0"}) << c.message.toStdString();
+    }
+}
+
+TEST_F(ImportarProveedores, TheStatementsOfAnImportDoNotGrowWithItsLines)
+{
+    // Thirty new suppliers of one country: the stored codes read once, the
+    // country checked once, the rows written together; a statement a line
+    // would be thirty or more.
+    Exec("INSERT INTO Paises (Codigo, Descripcion) VALUES ('ES', 'España')");
+    QString texto;
+    for (int i = 1; i <= 30; ++i) texto += QStringLiteral("%1\tProveedor %1\tES\tCON\r\n").arg(i);
+    const QString fichero = Fichero("treinta.txt", texto);
+    const QString estructura = Estructura("treinta.edd", QStringLiteral("Origin=0"),
+                                          {QStringLiteral("Codigo,0"), QStringLiteral("Nombre,0"), QStringLiteral("Pais,0"),
+                                           QStringLiteral("FormaPago,0")});
+    QStringList sentencias;
+    {
+        TkxTraceCapture trace;
+        EXPECT_EQ(ImportarFicheroProveedores(conn.get(), TImportacionProveedores::Proveedores, fichero, estructura), 30);
+        for (const QString& l : trace.Lines)
+            if (!l.endsWith(QLatin1String(" ms")) && !l.startsWith(QLatin1String("----"))) sentencias << l.simplified();
+    }
+    EXPECT_LT(sentencias.size(), 10) << sentencias.join(u'\n').toStdString();
+    EXPECT_EQ(Rows("SELECT COUNT(*), MIN(Nombre), MAX(Pais) FROM Proveedores"), QStringList{"30|Proveedor 1|ES"});
 }
 
 TEST_F(ImportarProveedores, AnImportKilledHalfWayLeavesNoSupplierOfTheFile)

@@ -1,11 +1,13 @@
 #include "framework/data/kxBulkInsert.h"
 
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -188,4 +190,56 @@ void TkxBulkInserter::FinishSent()
     m_sent = nullptr;
     sent->Finish();
     sent->Reset();
+}
+
+// ------------------------------------------------------------ TkxBatchedInserts
+
+TkxBatchedInserts::TkxBatchedInserts(TkxTableQuery& query) : m_query(query), m_previous(std::move(query.InsertBracket))
+{
+    m_query.InsertBracket = [this](TRowValues& values, const std::function<void()>& insert) { Keep(values, insert); };
+}
+
+TkxBatchedInserts::~TkxBatchedInserts() { m_query.InsertBracket = std::move(m_previous); }
+
+void TkxBatchedInserts::Keep(TRowValues& values, const std::function<void()>& insert)
+{
+    QList<TField*> fields, generated;
+    m_query.InsertFields(values, fields, generated);
+    if (m_previous || !generated.isEmpty() || fields.isEmpty()) {
+        Flush();
+        if (m_previous) m_previous(values, insert);
+        else insert();
+        return;
+    }
+    auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const TGroup& g) { return g.fields == fields; });
+    if (group == m_groups.end()) {
+        m_groups.push_back(TGroup{fields, nullptr, {}});
+        group = m_groups.end() - 1;
+    }
+    VariantList row;
+    row.reserve(fields.size());
+    for (const TField* f : fields) row << values[f->Index()];
+    group->rows.push_back(std::move(row));
+    ++m_pending;
+}
+
+void TkxBatchedInserts::Flush()
+{
+    if (m_pending == 0) return;
+    m_pending = 0;
+    // The rows leave the groups first: after an error none is written again.
+    std::vector<std::vector<VariantList>> rows;
+    rows.reserve(m_groups.size());
+    for (TGroup& g : m_groups) rows.push_back(std::exchange(g.rows, {}));
+    for (size_t i = 0; i < m_groups.size(); ++i) {
+        if (rows[i].empty()) continue;
+        TGroup& g = m_groups[i];
+        if (!g.inserter) {
+            QStringList columns;
+            for (const TField* f : g.fields) columns << f->FieldName();
+            g.inserter = std::make_unique<TkxBulkInserter>(m_query.RequireConnection(), m_query.WrittenTableName(), columns);
+        }
+        for (const VariantList& row : rows[i]) g.inserter->Add(row);
+        g.inserter->Flush();
+    }
 }

@@ -7,8 +7,10 @@
 
 #include "framework/data/kxVariant.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,4 +60,47 @@ private:
     int m_partialRows = 0;
     TkxDbStatement* m_sent = nullptr; // the batch the server may still be writing
     QString m_arraySql; // the backend's insert of one array per column, when it has one
+};
+
+class TkxTableQuery;
+class TRowValues;
+class TField;
+
+// The new records of a table query gathered and written together: while it
+// stands, each record the query inserts has gone through its rules as
+// usual (they run before the write) and is kept, with the columns the
+// query's own insert would write, instead of being written; Flush writes
+// the records kept, those with the same columns together by multi-row
+// statements (TkxBulkInserter). A record whose insert takes values back
+// from the database (an identity, a generated column, a key left empty),
+// or that another bracket of the query writes, is written at once, after
+// those kept before it. Until Flush the records are not in the database:
+// the caller flushes before it reads or edits one of them, and before it
+// commits. Records not flushed when it goes are dropped (they belong to a
+// transaction that failed); the query then writes its inserts itself again.
+class TkxBatchedInserts {
+public:
+    explicit TkxBatchedInserts(TkxTableQuery& query);
+    ~TkxBatchedInserts();
+    TkxBatchedInserts(const TkxBatchedInserts&) = delete;
+    TkxBatchedInserts& operator=(const TkxBatchedInserts&) = delete;
+
+    // Records kept and not yet written.
+    int Pending() const { return m_pending; }
+    // Writes the records kept (each group in the order it was kept). An
+    // error of the database comes out of it; the records are dropped then.
+    void Flush();
+
+private:
+    void Keep(TRowValues& values, const std::function<void()>& insert);
+
+    struct TGroup {
+        QList<TField*> fields;
+        std::unique_ptr<TkxBulkInserter> inserter;
+        std::vector<VariantList> rows;
+    };
+    TkxTableQuery& m_query;
+    std::function<void(TRowValues&, const std::function<void()>&)> m_previous;
+    std::vector<TGroup> m_groups;
+    int m_pending = 0;
 };

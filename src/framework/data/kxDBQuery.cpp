@@ -446,6 +446,22 @@ TField* CompanyKeyField(const TDataSet& dataSet, const QList<TField*>& keys)
 
 } // namespace
 
+void TkxTableQuery::InsertFields(const TRowValues& values, QList<TField*>& written, QList<TField*>& generated)
+{
+    for (TField* f : Fields()) {
+        if (f->Calculated()) continue;
+        const Variant& v = values[f->Index()];
+        // An identity column, a generated column, or a key left empty
+        // for the database to fill: its value comes back with the insert.
+        if (f->Generated() || (v.IsEmpty() && (f->DataType() == TFieldType::AutoInc || GetPrimaryKeyList().contains(f)))) {
+            generated << f;
+            continue;
+        }
+        if (v.IsEmpty()) continue; // the column's default applies
+        written << f;
+    }
+}
+
 void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
 {
     const QString table = EffectiveTableName();
@@ -466,22 +482,14 @@ void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
             cmd.SetConnection(&conn);
             std::vector<std::pair<QString, Variant>> values;
             QStringList cols, params;
-            QList<TField*> generated;
+            QList<TField*> written, generated;
+            InsertFields(record.Values, written, generated);
             int n = 0;
-            for (TField* f : Fields()) {
-                if (f->Calculated()) continue;
-                const Variant& v = record.Values[f->Index()];
-                // An identity column, a generated column, or a key left empty
-                // for the database to fill: its value comes back with the insert.
-                if (f->Generated() || (v.IsEmpty() && (f->DataType() == TFieldType::AutoInc || GetPrimaryKeyList().contains(f)))) {
-                    generated << f;
-                    continue;
-                }
-                if (v.IsEmpty()) continue; // the column's default applies
+            for (TField* f : written) {
                 const QString p = QStringLiteral("v%1").arg(n++);
                 cols << d.QuoteIdentifier(f->FieldName());
                 params << u':' + p;
-                values.emplace_back(p, v);
+                values.emplace_back(p, record.Values[f->Index()]);
             }
             QString sql = QStringLiteral("INSERT INTO %1 ").arg(d.QuoteIdentifier(table));
             sql += cols.isEmpty() ? QStringLiteral("DEFAULT VALUES")

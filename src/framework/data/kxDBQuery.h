@@ -186,6 +186,15 @@ public:
     // values as they were. Unset: the usual insert alone.
     std::function<void(TRowValues& values, const std::function<void()>& insert)> InsertBracket;
 
+    // The table the rows are written to: the one set, else the FROM clause's.
+    QString WrittenTableName() const { return EffectiveTableName(); }
+    // The fields the insert of a new record holding `values` writes, in
+    // field order: every stored field with a value (an empty one leaves the
+    // column's default), less those the database fills (an identity, a
+    // generated column, a key left empty), which go to `generated` and come
+    // back with the insert.
+    void InsertFields(const TRowValues& values, QList<TField*>& written, QList<TField*>& generated);
+
 protected:
     void InternalOpen() override;
     void InternalPost(TRecord& record, bool inserting) override;

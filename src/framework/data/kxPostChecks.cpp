@@ -10,6 +10,7 @@
 #include "framework/data/kxSession.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -95,6 +96,14 @@ const std::optional<TLookupTarget>& CachedTarget(TField* field, const TkxFieldAn
     return *it;
 }
 
+// The codes found to exist, per connection with a memo standing
+// (TkxLookupCheckMemo): "table|column|company|code".
+QHash<const TkxConnection*, QSet<QString>>& FoundCodes()
+{
+    static QHash<const TkxConnection*, QSet<QString>> found;
+    return found;
+}
+
 // Whether the field's value is written by this post: every value of a new
 // record, the changed ones of an edited record.
 bool IsNewValue(const TField* field, bool inserting)
@@ -163,6 +172,20 @@ void CheckLookup(TkxDataComponent& component, TField* field)
         field->Clear();
         return;
     }
+    // The company of the record itself (a copy into another company checks
+    // that company's rows), else the one open.
+    int company = 0;
+    if (target->PerCompany) {
+        const TField* companyField = component.GetCompanyField();
+        company = companyField && !companyField->IsNull() ? companyField->AsInteger() : CurrentCompany();
+    }
+    QHash<const TkxConnection*, QSet<QString>>& memos = FoundCodes();
+    const auto memo = memos.find(component.Connection());
+    QString memoKey;
+    if (memo != memos.end()) {
+        memoKey = target->Table + u'|' + target->KeyColumn + u'|' + QString::number(company) + u'|' + field->AsString();
+        if (memo->contains(memoKey)) return;
+    }
     TkxQuery q;
     q.SetConnection(component.Connection());
     QString sql = QStringLiteral("SELECT 1 FROM ") + QuoteTableName(target->Table) + QStringLiteral(" WHERE ") +
@@ -170,15 +193,12 @@ void CheckLookup(TkxDataComponent& component, TField* field)
     if (target->PerCompany) sql += QStringLiteral(" AND Empresa = :Empresa");
     q.SetSQLText(sql + u' ' + component.Connection()->Dialect().Limit(1));
     q.ParamByName(QStringLiteral("Valor")).SetValue(field->Value());
-    // The company of the record itself (a copy into another company checks
-    // that company's rows), else the one open.
-    if (target->PerCompany) {
-        const TField* company = component.GetCompanyField();
-        q.ParamByName(QStringLiteral("Empresa"))
-            .SetValue(company && !company->IsNull() ? company->AsInteger() : CurrentCompany());
-    }
+    if (target->PerCompany) q.ParamByName(QStringLiteral("Empresa")).SetValue(company);
     q.Open();
-    if (!q.Eof()) return;
+    if (!q.Eof()) {
+        if (memo != memos.end()) memo->insert(memoKey);
+        return;
+    }
     throw EkxDCError(QStringLiteral("El valor \"%1\" de %2 no existe en la tabla \"%3\".")
                          .arg(field->AsString(), field->DisplayName(), target->Caption));
 }
@@ -212,4 +232,16 @@ void CheckPostedValues(TkxDataComponent& component)
         CheckSize(f);
         CheckLookup(component, f);
     }
+}
+
+TkxLookupCheckMemo::TkxLookupCheckMemo(TkxConnection& connection)
+{
+    if (FoundCodes().contains(&connection)) return;
+    FoundCodes().insert(&connection, {});
+    m_connection = &connection;
+}
+
+TkxLookupCheckMemo::~TkxLookupCheckMemo()
+{
+    if (m_connection) FoundCodes().remove(m_connection);
 }

@@ -30,3 +30,23 @@ char32_t FirstRefusedCharacter(const QString& text);
 //   does not declare, lists that are not table-backed and composite lookup
 //   keys are left alone.
 void CheckPostedValues(TkxDataComponent& component);
+
+class TkxConnection;
+
+// While one stands for a connection, the lookup check of CheckPostedValues
+// asks the database once per code on it: a code found to exist is
+// remembered (by table, column, company and code) and not asked again; a
+// missing one is still refused at every post. For a long run of posts in
+// one transaction (an import), where the rows of the lists do not change;
+// the database's own foreign keys still refuse a row whose code went
+// meanwhile. A second one for the same connection adds nothing.
+class TkxLookupCheckMemo {
+public:
+    explicit TkxLookupCheckMemo(TkxConnection& connection);
+    ~TkxLookupCheckMemo();
+    TkxLookupCheckMemo(const TkxLookupCheckMemo&) = delete;
+    TkxLookupCheckMemo& operator=(const TkxLookupCheckMemo&) = delete;
+
+private:
+    TkxConnection* m_connection = nullptr; // null: another one stands for it
+};

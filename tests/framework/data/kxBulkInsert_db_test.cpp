@@ -1,6 +1,7 @@
 // The bulk path: rows of every kind of value written through multi-row
 // statements read back as they were given, across full and partial
-// batches, inside the caller's transaction; a wrong row is refused.
+// batches, inside the caller's transaction; a wrong row is refused; the
+// new records of a table query kept and written together.
 #include "framework/data/kxBulkInsert.h"
 
 #include "framework/data/kxDB.h"
@@ -154,3 +155,51 @@ TEST_F(BulkInsert, ADatabaseErrorReachesTheCaller)
 }
 
 } // namespace
+
+// Records a table query posts while a TkxBatchedInserts stands: kept until
+// Flush; written with the columns each has (one without a value takes the
+// column's default); one whose key the database fills written at once,
+// after those kept; those not flushed dropped when it goes, the query then
+// writing its own inserts again.
+TEST_F(BulkInsert, RecordsOfATableQueryAreKeptAndWrittenTogether)
+{
+    const TkxDialect& d = conn->Dialect();
+    conn->ExecuteDirect(QStringLiteral("CREATE TABLE Lote (%1, Texto %2, Estado %3 DEFAULT 7)")
+                            .arg(d.IdentityColumn(QStringLiteral("Id"), TFieldType::Integer, true), d.ColumnType(TFieldType::String, 20),
+                                 d.ColumnType(TFieldType::Integer)));
+    TkxTableQuery q;
+    q.SetConnection(conn.get());
+    q.SetSQLText(QStringLiteral("SELECT Id, Texto, Estado FROM Lote"));
+    q.SetPrimaryKeyFields(QStringLiteral("Id"));
+    q.Open();
+    const auto post = [&](int id, const char* texto, int estado) {
+        q.Append();
+        if (id) q.FieldByName(QStringLiteral("Id"))->SetValue(Variant(id));
+        q.FieldByName(QStringLiteral("Texto"))->SetValue(QString::fromLatin1(texto));
+        if (estado) q.FieldByName(QStringLiteral("Estado"))->SetValue(Variant(estado));
+        q.Post();
+    };
+    const auto filas = [&] { return KxQueryRows(*conn, QStringLiteral("SELECT Id, Texto, Estado FROM Lote WHERE Id > 100 ORDER BY Id"), true); };
+    const auto cuantas = [&] { return KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM Lote")).value(0); };
+    {
+        TkxBatchedInserts lote(q);
+        post(101, "a", 1);
+        post(102, "b", 0);
+        post(103, "c", 3);
+        EXPECT_EQ(lote.Pending(), 3);
+        EXPECT_EQ(cuantas(), QStringLiteral("0"));
+        lote.Flush();
+        EXPECT_EQ(lote.Pending(), 0);
+        EXPECT_EQ(filas(), (QStringList{"101|a|1", "102|b|7", "103|c|3"}));
+        post(104, "d", 4);
+        // The database numbers this one (on SQLite after the highest key):
+        // the one kept before goes first.
+        post(0, "e", 5);
+        EXPECT_EQ(lote.Pending(), 0);
+        EXPECT_EQ(cuantas(), QStringLiteral("5"));
+        post(105, "f", 6);
+    }
+    EXPECT_EQ(cuantas(), QStringLiteral("5"));
+    post(106, "g", 6);
+    EXPECT_EQ(cuantas(), QStringLiteral("6"));
+}
