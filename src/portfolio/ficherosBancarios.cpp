@@ -192,10 +192,25 @@ void EscribirTexto(const QString& fileName, const QString& texto, bool preguntar
     file.Open();
     // One write of the joined lines: the same bytes as a line at a time.
     if (!texto.isEmpty()) {
-        file.Line = texto;
+        const std::function<void(const QString&)>& mitad = MitadFicheroHook();
+        const qsizetype corte = mitad ? texto.indexOf(QLatin1String("\r\n"), texto.size() / 2) : -1;
+        if (corte >= 0) {
+            file.Line = texto.left(corte);
+            file.WriteLine();
+            mitad(fileName);
+            file.Line = texto.mid(corte + 2);
+        } else {
+            file.Line = texto;
+        }
         file.WriteLine();
     }
     file.Close();
+}
+
+std::function<void(const QString& fileName)>& MitadFicheroHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
 }
 
 void EscribirFichero(const QString& fileName, const QStringList& lineas, bool preguntar, bool utf8)
