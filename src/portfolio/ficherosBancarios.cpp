@@ -100,8 +100,12 @@ QString NuevoGUID()
 
 void TXmlLineas::Linea(int blanks)
 {
+    // The indentation taken from a row of blanks: no text made a line.
+    static constexpr char kBlancos[] = "                                ";
+    constexpr int kMaximo = sizeof kBlancos - 1;
     if (!m_texto.isEmpty()) m_texto.append(QLatin1String("\r\n"));
-    m_texto.append(QString(blanks, u' '));
+    for (; blanks > kMaximo; blanks -= kMaximo) m_texto.append(QLatin1String(kBlancos, kMaximo));
+    m_texto.append(QLatin1String(kBlancos, blanks));
 }
 
 void TXmlLineas::Declaracion()
