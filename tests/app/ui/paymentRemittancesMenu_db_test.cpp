@@ -301,10 +301,17 @@ TEST_F(PaymentRemittancesMenu, ATransferRemittanceIsMadeProcessedPostedAndSteppe
     EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), numero) << J(messages);
     EXPECT_EQ(KxFilasRejilla(Rejilla(w), {QStringLiteral("Documento")}), (QStringList{QStringLiteral("P-1"), QStringLiteral("P-2")}));
     EXPECT_EQ(Muestra(w, QStringLiteral("TotalRemesa")), QStringLiteral("181,50"));
-    EXPECT_EQ(J(messages), "");
-    // Nothing saved by the move: both remittances as they were.
+    // A new remittance (F6) given the second one's number drops the new one
+    // and shows the second.
+    Tecla(Qt::Key_F6);
+    Escribir(w, QStringLiteral("Numero"), segunda);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), segunda) << J(messages);
+    EXPECT_EQ(KxFilasRejilla(Rejilla(w), {QStringLiteral("Documento")}).size(), 0);
+    Tecla(Qt::Key_G, Qt::ControlModifier);
+    // Nothing saved by the moves: both remittances as they were.
     EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Estado FROM RemesasPagos WHERE Empresa = %1 ORDER BY Numero").arg(e)),
               (QStringList{numero + QStringLiteral("|0"), segunda + QStringLiteral("|0")}));
+    EXPECT_EQ(J(messages), "");
     CerrarVentana(form.get(), w);
 }
 
