@@ -130,4 +130,11 @@ QString TLetras::Texto()
     return texto.toLower().replace(kBlancos, QStringLiteral(" "));
 }
 
+QString ImporteEnLetras(Money importe)
+{
+    TLetras letras;
+    letras.Numero = static_cast<long double>(importe.Rounded(2).Units()) / Money::Scale;
+    return letras.Texto();
+}
+
 } // namespace portfolio

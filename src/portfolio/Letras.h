@@ -10,6 +10,8 @@
 // trillions above 9 writes "# # # # # # # # #" for the whole integer part.
 #pragma once
 
+#include "framework/data/kxMoney.h"
+
 #include <QChar>
 #include <QObject>
 #include <QString>
@@ -31,5 +33,10 @@ public:
 
     QString Texto();
 };
+
+// The amount in words as receipts and cheques print it: TLetras at its
+// defaults (masculine, no currency or cents word), the amount rounded to
+// cents exactly before it becomes a number ("ciento veintiun " for 121).
+QString ImporteEnLetras(Money importe);
 
 } // namespace portfolio

@@ -100,8 +100,12 @@ QString NuevoGUID()
 
 void TXmlLineas::Linea(int blanks)
 {
+    // The indentation taken from a row of blanks: no text made a line.
+    static constexpr char kBlancos[] = "                                ";
+    constexpr int kMaximo = sizeof kBlancos - 1;
     if (!m_texto.isEmpty()) m_texto.append(QLatin1String("\r\n"));
-    m_texto.append(QString(blanks, u' '));
+    for (; blanks > kMaximo; blanks -= kMaximo) m_texto.append(QLatin1String(kBlancos, kMaximo));
+    m_texto.append(QLatin1String(kBlancos, blanks));
 }
 
 void TXmlLineas::Declaracion()
@@ -192,10 +196,25 @@ void EscribirTexto(const QString& fileName, const QString& texto, bool preguntar
     file.Open();
     // One write of the joined lines: the same bytes as a line at a time.
     if (!texto.isEmpty()) {
-        file.Line = texto;
+        const std::function<void(const QString&)>& mitad = MitadFicheroHook();
+        const qsizetype corte = mitad ? texto.indexOf(QLatin1String("\r\n"), texto.size() / 2) : -1;
+        if (corte >= 0) {
+            file.Line = texto.left(corte);
+            file.WriteLine();
+            mitad(fileName);
+            file.Line = texto.mid(corte + 2);
+        } else {
+            file.Line = texto;
+        }
         file.WriteLine();
     }
     file.Close();
+}
+
+std::function<void(const QString& fileName)>& MitadFicheroHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
 }
 
 void EscribirFichero(const QString& fileName, const QStringList& lineas, bool preguntar, bool utf8)

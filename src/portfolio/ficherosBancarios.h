@@ -129,6 +129,10 @@ void EscribirFichero(const QString& fileName, const QStringList& lineas, bool pr
 // The same for a text whose lines are already joined by carriage return and
 // line feed (the last one's is added).
 void EscribirTexto(const QString& fileName, const QString& texto, bool preguntar, bool utf8);
+// Called, when set, once the first half of a file's lines is in the new
+// file beside the destination and before the rest follows (the helper
+// programs of the tests stop there, to be killed half way through a write).
+std::function<void(const QString& fileName)>& MitadFicheroHook();
 
 // The incidences of a bank file shown in the incidence window (or given to
 // `mostrar` when set), then the question "¿Desea generar el archivo a pesar

@@ -78,6 +78,22 @@ TEST(Letras, TheReceiptsTable)
     EXPECT_EQ(letras.Numero, 12.5L);
 }
 
+// A receipt's or a cheque's amount of money: rounded to cents on the amount
+// itself, so that half a cent, which a binary number holds a little below,
+// still rounds up.
+TEST(Letras, TheAmountOfMoneyOfAReceiptOrCheque)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"121", "ciento veintiun "},
+        {"60.5", "sesenta con cincuenta "},
+        {"1.005", "un con un "},
+        {"2.675", "dos con sesenta y ocho "},
+        {"0.0049", ""},
+    };
+    for (const auto& [importe, texto] : casos)
+        EXPECT_EQ(portfolio::ImporteEnLetras(*Money::FromSqlText(QString::fromLatin1(importe))), QString::fromUtf8(texto)) << importe;
+}
+
 TEST(Letras, WholeAmountsAgreeWithNum2words)
 {
     // num2words' texts of the sweep, one "value|text" a line.

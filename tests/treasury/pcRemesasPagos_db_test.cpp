@@ -7,9 +7,9 @@
 // state changing together or not at all; a bill taken by another
 // remittance; the lines' supplier and account data; the delete right to
 // undo a posting; two programs adding overlapping bills at once, and
-// programs killed half way through processing, posting and stepping back
-// (remesas_pagos_worker). Expected rows were worked out by hand from the
-// rules.
+// programs killed half way through processing, posting and stepping back,
+// and through writing the transfer file (remesas_pagos_worker). Expected
+// rows were worked out by hand from the rules.
 #include "treasuryDatabase.h"
 
 #include "framework/data/kxExceptions.h"
@@ -418,6 +418,74 @@ TEST_F(RemesasPagos, ProgramsKilledHalfWayLeaveTheRemittanceAsItWas)
     }
     EXPECT_EQ(Header(), QStringLiteral("0|<null>|<null>"));
     EXPECT_EQ(Asientos(), QStringLiteral("0"));
+}
+
+// The transfer file of a processed remittance of 40 bills, its program
+// killed (SIGKILL) once half of its lines are written: no file of that name
+// is left, and a file written before stays whole, byte for byte; the
+// remittance and its bills are as they were. Written to its end, the file
+// holds every transfer.
+TEST_F(RemesasPagos, AProgramKilledHalfWayThroughTheFileLeavesItWholeOrAbsent)
+{
+    QList<int> efectos{1, 2, 3};
+    for (int n = 4; n <= 40; ++n) {
+        Insert(QStringLiteral("Efectos"), {{"Numero", n},
+                                           {"Cartera", 1},
+                                           {"Cuenta", QStringLiteral("40000001")},
+                                           {"ClienteProveedor", 1},
+                                           {"Nombre", QStringLiteral("Efecto %1").arg(n)},
+                                           {"Documento", QStringLiteral("F-%1").arg(n)},
+                                           {"Serie", 1},
+                                           {"NumeroVto", 1},
+                                           {"ImporteInicial", M("15.25")},
+                                           {"ImportePdte", M("15.25")},
+                                           {"CCC", QStringLiteral("ES4753062472490207388624")},
+                                           {"FechaFra", QDateTime(QDate(2025, 3, 1), QTime())},
+                                           {"FechaVto", QDateTime(QDate(2025, 4, 1).addDays(n), QTime())},
+                                           {"TipoEfecto", QStringLiteral("RECIBO")},
+                                           {"Estado", 1}});
+        efectos << n;
+    }
+    remesas->AnadirEfectos(QStringLiteral("P-1"), efectos);
+    remesas->CambiarEstado(QStringLiteral("P-1"), 1);
+    const QStringList antes = Foto();
+    const QDir dir(carpeta.path());
+    const QString archivo = dir.filePath(QStringLiteral("REMESA_PAGOS_P-1.XML"));
+    const auto leer = [](const QString& nombre) {
+        QFile f(nombre);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto matar = [&] {
+        const QStringList antiguos = dir.entryList({QStringLiteral("REMESA_PAGOS_P-1.XML.*")}, QDir::Files);
+        std::unique_ptr<QProcess> p = Programa("archivo", "P-1", carpeta.path().toUtf8().constData(), "hold");
+        Linea(*p);
+        EXPECT_EQ(KxReadWorkerLine(*p).toStdString(), "held\n") << p->readAllStandardError().constData();
+        // Half of it is in a new file beside the destination (a killed
+        // program's stays there, under its own name).
+        QStringList nuevos = dir.entryList({QStringLiteral("REMESA_PAGOS_P-1.XML.*")}, QDir::Files);
+        for (const QString& n : antiguos) nuevos.removeOne(n);
+        EXPECT_EQ(nuevos.size(), 1) << nuevos.join(u' ').toStdString();
+        if (!nuevos.isEmpty()) EXPECT_GT(QFileInfo(dir.filePath(nuevos.first())).size(), 0);
+        ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGKILL), 0);
+        ASSERT_TRUE(p->waitForFinished(60000));
+    };
+    matar();
+    EXPECT_FALSE(QFile::exists(archivo));
+    EXPECT_EQ(Foto(), antes);
+
+    std::unique_ptr<QProcess> q = Programa("archivo", "P-1", carpeta.path().toUtf8().constData());
+    Linea(*q);
+    EXPECT_EQ(KxReadWorkerLine(*q).toStdString(), "done 0\n") << q->readAllStandardError().constData();
+    ASSERT_TRUE(q->waitForFinished(60000));
+    const QByteArray entero = leer(archivo);
+    EXPECT_EQ(entero.count("<CdtTrfTxInf>"), 40);
+    EXPECT_TRUE(entero.contains("<NbOfTxs>40</NbOfTxs>"));
+    EXPECT_TRUE(entero.endsWith("</Document>\r\n"));
+
+    // Killed again over the whole file: that file is untouched.
+    matar();
+    EXPECT_EQ(leer(archivo), entero);
+    EXPECT_EQ(Foto(), antes);
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 // one half way:
 //
 //   remesas_pagos_worker sqlite|postgresql <file or schema> anadir|procesar|contabilizar|retroceder <remittance> <bills> [wait|hold]
+//   remesas_pagos_worker sqlite|postgresql <file or schema> archivo <remittance> <folder> [hold]
 //
 // <bills> is the bills to add, comma-separated ("-" for the other
-// operations). The program writes "ready" and waits for a line on its
+// operations). "archivo" writes the transfer file of the processed
+// remittance into the folder ("Generar Archivo Bancario...", a file there
+// replaced); with "hold" it stops once half of the file's lines are in the
+// new file beside the destination. The program writes "ready" and waits for a line on its
 // input; then it runs the operation inside a transaction of its own, which
 // the operation joins. With "wait" it writes "worked" before committing
 // and waits for another line (another program meanwhile meets its
@@ -16,7 +20,9 @@
 // other error goes to the error output with exit code 1.
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxUtils.h"
+#include "portfolio/ficherosBancarios.h"
 #include "treasury/pcRemesasPagos.h"
 #include "treasuryWorker.h"
 
@@ -50,6 +56,16 @@ int main(int argc, char** argv)
             return true;
         };
         remesas.PedirCarpeta = [](QString&) { return false; };
+        if (operacion == QLatin1String("archivo")) {
+            efectos.clear();
+            remesas.PedirCarpeta = [carpeta = args[5]](QString& c) {
+                c = carpeta;
+                return true;
+            };
+            SetMessagePresenter([](const TkxMessageRequest&) { return mrYes; });
+            if (args.value(6) == QLatin1String("hold"))
+                portfolio::MitadFicheroHook() = [](const QString&) { KxHoldUntilKilled(QStringLiteral("held\n")); };
+        }
         std::printf("ready\n");
         std::fflush(stdout);
         char linea[16];
@@ -61,6 +77,9 @@ int main(int argc, char** argv)
                 else if (operacion == QLatin1String("procesar")) remesas.CambiarEstado(remesa, 1);
                 else if (operacion == QLatin1String("contabilizar")) asiento = remesas.Contabilizar(remesa);
                 else if (operacion == QLatin1String("retroceder")) remesas.Retroceder(remesa);
+                else if (operacion == QLatin1String("archivo")) {
+                    if (remesas.GenerarArchivoBancario(remesa).isEmpty()) throw EkxException(QStringLiteral("no file written"));
+                }
                 else throw EkxException(QStringLiteral("unknown operation ") + operacion);
                 if (parada == QLatin1String("hold")) KxHoldUntilKilled(QStringLiteral("held\n"));
                 if (parada == QLatin1String("wait")) {

@@ -3,6 +3,8 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 bool CccIsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -118,26 +120,21 @@ QString CalcularIdentificadorAcreedor(const QString& country, const QString& suf
 namespace {
 
 // The remainder of an upper-case IBAN: its first four characters moved to
-// the end, every letter replaced by its number 10 to 35, then the remainder
-// modulo 97 taken in pieces of at most nine digits (they fit a 32-bit
-// integer), the remainder of each put in front of the next digits. 0 for an
-// empty text or one holding a character that is neither a letter nor a
-// digit.
+// the end, every letter replaced by its number 10 to 35, the remainder
+// modulo 97 of that number, taken digit by digit. 0 for an empty text or
+// one holding a character that is neither a letter nor a digit.
 int CccIbanRemainder(const QString& iban)
 {
-    QString digits;
-    for (const QChar c : iban.mid(4) + iban.left(4)) {
-        if (CccIsDigit(c)) digits += c;
-        else if (CccIsUpperLetter(c)) digits += QString::number(c.unicode() - u'A' + 10);
-        else return 0;
-    }
+    if (iban.isEmpty()) return 0;
+    const QStringView text(iban);
+    const qsizetype head = std::min<qsizetype>(4, text.size());
     int rest = 0;
-    QString carried;
-    for (qsizetype pos = 0; pos < digits.size();) {
-        const qsizetype take = 9 - carried.size();
-        rest = (carried + digits.mid(pos, take)).toInt() % 97;
-        pos += take;
-        carried = QString::number(rest);
+    for (const QStringView part : {text.mid(head), text.left(head)}) {
+        for (const QChar c : part) {
+            if (CccIsDigit(c)) rest = (rest * 10 + (c.unicode() - u'0')) % 97;
+            else if (CccIsUpperLetter(c)) rest = (rest * 100 + (c.unicode() - u'A' + 10)) % 97;
+            else return 0;
+        }
     }
     return rest;
 }

@@ -1127,9 +1127,27 @@ QString SEPAText(const QString& text)
     return TrimControls(out);
 }
 
+namespace {
+
+// A character of the SEPA set that XML takes as it is: digits, A to Z, a to
+// z, the blank and ( ) , - . / : ; ?
+bool SEPAXMLPlain(QChar c)
+{
+    switch (c.unicode()) {
+    case u' ': case u'(': case u')': case u',': case u'-': case u'.': case u'/': case u':': case u';': case u'?':
+        return true;
+    default:
+        return IsAsciiDigit(c) || IsUpperAscii(c) || IsLowerAscii(c);
+    }
+}
+
+} // namespace
+
 QString SEPAXMLText(const QString& text)
 {
-    static const QString allowed = QStringLiteral(" &(),-./:;?");
+    // Most texts (names, addresses, references) hold nothing to escape or
+    // replace: they come back trimmed, unchanged and without a copy.
+    if (std::all_of(text.cbegin(), text.cend(), SEPAXMLPlain)) return TrimControls(text);
     QString out = XMLEscape(text);
     for (QChar& c : out) {
         if (const QChar v = PlainVowel(c); !v.isNull()) c = v;
@@ -1138,7 +1156,8 @@ QString SEPAXMLText(const QString& text)
         else if (c == SmallNTilde) c = u'n';
         else if (c == CapitalCCedilla) c = u'C';
         else if (c == SmallCCedilla) c = u'c';
-        if (!(IsAsciiDigit(c) || IsUpperAscii(c) || IsLowerAscii(c) || allowed.contains(c))) c = u' ';
+        // The entities' "&" stays.
+        if (!(SEPAXMLPlain(c) || c == u'&')) c = u' ';
     }
     return TrimControls(out);
 }

@@ -3,6 +3,8 @@
 #include "accounting/dmZEVCuentas.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxProcess.h"
+#include "framework/reports/ui/kxDesignReportText.h"
+#include "portfolio/Letras.h"
 #include "portfolio/dmBancos.h"
 #include "portfolio/dmEfectos.h"
 #include "purchases/dmProveedores.h"
@@ -23,62 +25,44 @@ protected:
     }
 };
 
-// An object of the design at (left, top) and of that size: a fixed text,
-// or a field of a data set.
-QString Objeto(const char* name, const char* clase, int left, int top, int width, int height, const QString& rest)
-{
-    return QStringLiteral("      object %1: %2\r\n        Left = %3\r\n        Top = %4\r\n        Width = %5\r\n"
-                          "        Height = %6\r\n")
-               .arg(QString::fromLatin1(name), QString::fromLatin1(clase))
-               .arg(left)
-               .arg(top)
-               .arg(width)
-               .arg(height) +
-           rest + QStringLiteral("      end\r\n");
-}
+class TVariablesCheque : public TkxMemoryDataComponent {
+public:
+    using TkxMemoryDataComponent::TkxMemoryDataComponent;
 
-QString Texto(const char* name, int left, int top, int width, const QString& caption)
-{
-    QString c = caption;
-    c.replace(u'\'', QStringLiteral("''"));
-    return Objeto(name, "TkxQRLabel", left, top, width, 18, QStringLiteral("        Caption = '%1'\r\n").arg(c));
-}
-
-QString Campo(const char* name, int left, int top, int width, const char* dataSet, const char* field, int height = 18)
-{
-    return Objeto(name, "TkxQRDBText", left, top, width, height,
-                  QStringLiteral("        WordWrap = True\r\n        DataSet = %1\r\n        DataField = '%2'\r\n"
-                                 "        DataSetName = '%1'\r\n")
-                      .arg(QString::fromLatin1(dataSet), QString::fromLatin1(field)));
-}
+protected:
+    void DefineFields() override { AddStringField(QStringLiteral("ImporteEnLetras"), 120); }
+};
 
 } // namespace
 
 QString DisenoCheques()
 {
-    // One cheque a band: the bank, the amount, the beneficiary and his
-    // address, the due date and the document paid.
+    // One cheque a band: the bank, the amount, the beneficiary, the amount
+    // in words, his address, the due date and the document paid.
     QString text = QStringLiteral("object Cheques_Form: TkxDesignReport\r\n  object Report: TkxQuickReport\r\n"
                                   "    Page.PaperSize = A4\r\n    Page.LeftMargin = 15\r\n    Page.TopMargin = 15\r\n"
                                   "    Page.RightMargin = 15\r\n    Page.BottomMargin = 15\r\n"
                                   "    object Detalle: TkxQRBand\r\n      Height = 330\r\n      BandType = rbDetail\r\n");
-    text += Campo("qrBanco", 8, 4, 400, "Bancos", "Nombre");
-    text += Texto("qrImporteT", 430, 4, 60, QStringLiteral("Importe:"));
-    text += Campo("qrImporte", 500, 4, 180, "Efectos", "ImportePdte");
-    text += Texto("qrPagueseT", 8, 44, 140, QStringLiteral("Páguese a:"));
-    text += Campo("qrNombre", 150, 44, 520, "Efectos", "Nombre");
-    text += Texto("qrDireccionT", 8, 70, 140, QStringLiteral("Dirección:"));
-    text += Campo("qrDireccion", 150, 70, 520, "Direcciones", "DireccionPostal", 90);
-    text += Texto("qrVencimientoT", 8, 170, 140, QStringLiteral("Vencimiento:"));
-    text += Campo("qrVencimiento", 150, 170, 160, "Efectos", "FechaVto");
-    text += Texto("qrDocumentoT", 330, 170, 110, QStringLiteral("Documento:"));
-    text += Campo("qrDocumento", 440, 170, 200, "Efectos", "Documento");
-    text += Texto("qrRemesaT", 8, 196, 140, QStringLiteral("Remesa:"));
-    text += Campo("qrRemesa", 150, 196, 160, "RemesasPagos", "Numero");
+    text += KxDesignDBText("qrBanco", 8, 4, 400, "Bancos", "Nombre");
+    text += KxDesignLabel("qrImporteT", 430, 4, 60, QStringLiteral("Importe:"));
+    text += KxDesignDBText("qrImporte", 500, 4, 180, "Efectos", "ImportePdte");
+    text += KxDesignLabel("qrPagueseT", 8, 44, 140, QStringLiteral("Páguese a:"));
+    text += KxDesignDBText("qrNombre", 150, 44, 520, "Efectos", "Nombre");
+    text += KxDesignLabel("qrLetrasT", 8, 70, 140, QStringLiteral("La cantidad de:"));
+    text += KxDesignDBText("qrLetras", 150, 70, 520, "Variables", "ImporteEnLetras", 36);
+    text += KxDesignLabel("qrDireccionT", 8, 112, 140, QStringLiteral("Dirección:"));
+    text += KxDesignDBText("qrDireccion", 150, 112, 520, "Direcciones", "DireccionPostal", 72);
+    text += KxDesignLabel("qrVencimientoT", 8, 194, 140, QStringLiteral("Vencimiento:"));
+    text += KxDesignDBText("qrVencimiento", 150, 194, 160, "Efectos", "FechaVto");
+    text += KxDesignLabel("qrDocumentoT", 330, 194, 110, QStringLiteral("Documento:"));
+    text += KxDesignDBText("qrDocumento", 440, 194, 200, "Efectos", "Documento");
+    text += KxDesignLabel("qrRemesaT", 8, 220, 140, QStringLiteral("Remesa:"));
+    text += KxDesignDBText("qrRemesa", 150, 220, 160, "RemesasPagos", "Numero");
     text += QStringLiteral("    end\r\n  end\r\n  object Efectos: TkxDesignDataSet\r\n  end\r\n"
                            "  object ZEVCuentas: TkxDesignDataSet\r\n  end\r\n  object Proveedores: TkxDesignDataSet\r\n  end\r\n"
                            "  object Bancos: TkxDesignDataSet\r\n  end\r\n  object RemesasPagos: TkxDesignDataSet\r\n  end\r\n"
-                           "  object Direcciones: TkxDesignDataSet\r\n  end\r\nend\r\n");
+                           "  object Direcciones: TkxDesignDataSet\r\n  end\r\n  object Variables: TkxDesignDataSet\r\n  end\r\n"
+                           "end\r\n");
     return text;
 }
 
@@ -95,6 +79,8 @@ TqrCheques::TqrCheques(QObject* owner, TkxConnection* connection) : TkxQueryPage
     dcRemesas = CreateDataComponent<portfolio::TdcRemesasPagos>(this, connection, QStringLiteral("RemesasPagos"));
     Direcciones = CreateMemoryDataComponent<TDireccionesCheque>(this, QStringLiteral("Direcciones"));
     Direcciones->DataSet()->Open();
+    Variables = CreateMemoryDataComponent<TVariablesCheque>(this, QStringLiteral("Variables"));
+    Variables->DataSet()->Open();
     GetSources().Add(dcEfectos);
     GetResultFields().Add(QStringLiteral("Efectos"), QStringLiteral("Numero"));
     GetOrder().Add(QStringLiteral("Efectos"), QStringLiteral("FechaVto"));
@@ -102,6 +88,7 @@ TqrCheques::TqrCheques(QObject* owner, TkxConnection* connection) : TkxQueryPage
     for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{dcEfectos, dcCuentas, dcProveedores, dcBancos, dcRemesas})
         DataSets.Add(dc->DataSet());
     DataSets.Add(Direcciones->DataSet());
+    DataSets.Add(Variables->DataSet());
     Options.Add(QStringLiteral("Copias"), QStringLiteral("Copias"), ifInteger)->SetValue(Variant(1));
 }
 
@@ -115,6 +102,11 @@ void TqrCheques::AcceptRecord(const Variant& keyValues, int currentCopy, int& co
     skip = keyValues.IsNull() || !dcEfectos->SelectByPK(keyValues);
     if (skip || currentCopy != 1) return;
     const auto campo = [this](const char* nombre) { return dcEfectos->FieldByName(QString::fromLatin1(nombre)); };
+    TkxMemoryDataSet* v = Variables->DataSet();
+    if (v->IsEmpty()) v->Append();
+    else v->Edit();
+    v->FieldByName(QStringLiteral("ImporteEnLetras"))->SetAsString(portfolio::ImporteEnLetras(campo("ImportePdte")->AsCurrency()));
+    v->Post();
     dcCuentas->SelectByPK(campo("Cuenta")->Value());
     QString postal, fiscal;
     const int proveedor = campo("ClienteProveedor")->IsNull() ? 0 : campo("ClienteProveedor")->AsInteger();

@@ -152,11 +152,10 @@ void TqrEdicionRecibos::AcceptRecord(const Variant& keyValues, int currentCopy, 
         ds->FieldByName(QStringLiteral("DireccionFiscal"))->SetAsString(fiscal);
         ds->Post();
     }
-    portfolio::TLetras letras;
-    letras.Numero = dcEfectos->FieldByName(QStringLiteral("ImportePdte"))->AsCurrency().ToSqlText().toDouble();
     TkxMemoryDataSet* v = Variables->DataSet();
     v->Edit();
-    v->FieldByName(QStringLiteral("ImporteEnLetras"))->SetAsString(letras.Texto());
+    v->FieldByName(QStringLiteral("ImporteEnLetras"))
+        ->SetAsString(portfolio::ImporteEnLetras(dcEfectos->FieldByName(QStringLiteral("ImportePdte"))->AsCurrency()));
     v->Post();
 }
 

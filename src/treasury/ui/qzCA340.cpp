@@ -19,6 +19,7 @@
 #include "treasury/ui/qzCA340D.h"
 #include "treasury/ui/qzCA640C.h"
 #include "treasury/ui/qzCA340Diseno.h"
+#include "treasury/ui/qzNumeroRemesa.h"
 #include "treasury/ui/qrCheques.h"
 #include "framework/data/kxClass.h"
 
@@ -123,17 +124,14 @@ void TqzCA340::mfOnCreate()
         d->FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
     };
     ds->BeforePost = [this, prev = ds->BeforePost](TDataSet* d) {
-        if (d->State() == TDataSetState::Insert && d->FieldByName(QStringLiteral("Numero"))->AsString().trimmed().isEmpty()) {
-            TField* serie = d->FieldByName(QStringLiteral("Serie"));
-            if (serie->AsInteger() == 0) throw EkxDCError(QStringLiteral("No puede quedarse sin rellenar."));
-            d->FieldByName(QStringLiteral("Numero"))
-                ->SetAsString(m_remesas->AsignarNumero(serie->AsInteger(), d->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date()));
-        }
+        if (d->State() == TDataSetState::Insert && d->FieldByName(QStringLiteral("Numero"))->AsString().trimmed().isEmpty())
+            AsignarNumero();
         if (prev) prev(d);
     };
-    // A processed remittance changes only through its actions.
+    // A processed remittance changes only through its actions, but for its
+    // number typed to move to another one.
     ds->BeforeEdit = [this, prev = ds->BeforeEdit](TDataSet* d) {
-        if (Estado() != 0) {
+        if (Estado() != 0 && !NumeroRemesaEnFoco()) {
             WarningBeep();
             throw EAbort(QString());
         }
@@ -150,7 +148,18 @@ void TqzCA340::mfOnCreate()
                           {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("REMESA"), Variant(Numero())}});
         if (prev) prev(d);
     };
-    GetFieldAnnex(ds->FieldByName(QStringLiteral("Numero")))->OnEditButton = [this](TkxFieldAnnex*) { Find(); };
+    TNumeroRemesa numero;
+    numero.Cargar = [this](const QString& n) { return dcRemesas->SelectByPK(Variant(n)); };
+    numero.Existe = [this](const QString& n) {
+        portfolio::TdcRemesasPagos otra(nullptr, Connection());
+        return otra.SelectByPK(Variant(n));
+    };
+    numero.Recargar = [this] { Recargar(); };
+    numero.Asignar = [this] {
+        if (dcRemesas->GetState() == TDataSetState::Insert) AsignarNumero();
+    };
+    numero.Buscar = [this] { Find(); };
+    InstalarNumeroRemesa(this, ds->FieldByName(QStringLiteral("Numero")), numero);
     const auto recargar = [this](TDataSet*) { Recargar(); };
     ds->AfterScroll = recargar;
     ds->AfterCancel = recargar;
@@ -168,7 +177,7 @@ void TqzCA340::mfOnCreate()
 
     QMenu* mnuAcciones = AddMenu(QStringLiteral("Acci&ones"), QStringLiteral("mnuAcciones"));
     AddAction(QStringLiteral("Nueva Remesa"), mnuAcciones, 0, QStringLiteral("actNuevaRemesa"), QStringLiteral("F6"),
-              [this] { NewRecord(); });
+              [this] { AppendMainRecord(); });
     AddMenuSeparator(mnuAcciones);
     actProcesar = AddAction(QStringLiteral("Procesar..."), mnuAcciones, 0, QStringLiteral("actProcesar"), QStringLiteral("F9"),
                             [this] { Procesar(); });
@@ -192,6 +201,14 @@ void TqzCA340::mfOnCreate()
     m_remesas->ArchivoGenerado = [](const QString& archivo) {
         ShowMessageKind(QStringLiteral("Archivo Generado: ") + archivo, QString(), TMsgDlgType::mtInformation);
     };
+}
+
+void TqzCA340::AsignarNumero()
+{
+    TField* serie = dcRemesas->FieldByName(QStringLiteral("Serie"));
+    if (serie->AsInteger() == 0) RaiseFieldError(serie, QStringLiteral("No puede quedarse sin rellenar."));
+    dcRemesas->FieldByName(QStringLiteral("Numero"))
+        ->SetAsString(m_remesas->AsignarNumero(serie->AsInteger(), dcRemesas->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date()));
 }
 
 void TqzCA340::LoadUserSettings()

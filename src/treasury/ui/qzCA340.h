@@ -6,7 +6,10 @@
 // Pagar" (TqzCA340A); "Procesar..." (F9) remits and settles them, writes
 // the transfer file into the folder asked and offers the posting
 // ("Contabilizar Pagos", TqzCA340D); "Retroceder..." (Alt+F9) steps it
-// back. The road itself is TpcRemesasPagos; the window asks and shows.
+// back. The number takes "Asignar Automático" and "Contadores..." from its
+// pop-up menu, and a number typed moves to that remittance, as in "Remesa
+// Cobros" (qzNumeroRemesa). The road itself is TpcRemesasPagos; the window
+// asks and shows.
 #pragma once
 
 #include "framework/windows/kxUMFData.h"
@@ -55,6 +58,9 @@ public:
 private:
     QString Numero() const;
     int Estado() const;
+    // The next number of counter 17 for the series and date (inserting);
+    // series 0 is the field error "No puede quedarse sin rellenar.".
+    void AsignarNumero();
     void ActualizarAcciones();
     void Recargar();
     void AbrirAsiento(const QString& numero);

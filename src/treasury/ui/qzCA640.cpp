@@ -7,7 +7,6 @@
 #include "framework/data/kxMessages.h"
 #include "framework/reports/ui/kxModulReportViews.h"
 #include "framework/data/kxClass.h"
-#include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxDlgs.h"
@@ -20,9 +19,9 @@
 #include "treasury/puRemesasCobros.h"
 #include "treasury/ui/qzCA640A.h"
 #include "treasury/ui/qzCA640C.h"
+#include "treasury/ui/qzNumeroRemesa.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 
 namespace treasury {
@@ -119,60 +118,24 @@ void TqzCA640::BuildMenus()
     actRetroceder = AddAction(QStringLiteral("Retroceder..."), acciones, 0, QStringLiteral("actRetroceder"), QStringLiteral("Alt+F9"),
                               [this] { Retroceder(); });
 
-    mnuNumero = new QMenu(this);
-    QAction* asignar = mnuNumero->addAction(QString::fromUtf8("Asignar Automático"), [this] {
-        if (!Editando(dcRemesas->Query())) return;
-        Proceso->AsignarNumero();
-    });
-    mnuNumero->setDefaultAction(asignar);
-    mnuNumero->addAction(QStringLiteral("Contadores..."), [this] { AbrirModal(QStringLiteral("TqzGN031"), Variant()); });
 }
 
 void TqzCA640::BuildHooks()
 {
-    TField* numero = dcRemesas->FieldByName(QStringLiteral("Numero"));
-    TkxFieldAnnex* annex = GetFieldAnnex(numero);
-    annex->PopupMenu = mnuNumero;
-    annex->LookupModule.clear();
-    annex->OnEditButton = [this](TkxFieldAnnex*) { Find(); };
+    TNumeroRemesa numero;
+    numero.Cargar = [this](const QString& n) { return Proceso->Cargar(n); };
+    numero.Existe = [this](const QString& n) {
+        portfolio::TdcRemesasCobros otra(nullptr, Connection());
+        return otra.SelectByPK(Variant(n));
+    };
+    numero.Recargar = [this] { CargarLineas(); };
+    numero.Asignar = [this] {
+        if (Editando(dcRemesas->Query())) Proceso->AsignarNumero();
+    };
+    numero.Buscar = [this] { Find(); };
+    mnuNumero = InstalarNumeroRemesa(this, dcRemesas->FieldByName(QStringLiteral("Numero")), numero);
     // A number typed over a shown remittance moves to that one.
-    Proceso->PermitirEdicion = [] {
-        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-            if (auto* edit = dynamic_cast<TkxMaskDBEdit*>(w))
-                return edit->DataField().compare(QStringLiteral("Numero"), Qt::CaseInsensitive) == 0;
-        return false;
-    };
-    numero->OnChange = [this](TField* f) {
-        if (m_numeroTecleado) return;
-        TDataSet* ds = dcRemesas->Query();
-        const QString tecleado = f->AsString().trimmed();
-        if (ds->State() == TDataSetState::Edit) {
-            m_numeroTecleado = true;
-            struct TFin {
-                bool& b;
-                ~TFin() { b = false; }
-            } fin{m_numeroTecleado};
-            const QString anterior = m_cargada;
-            ds->Cancel();
-            if (!Proceso->Cargar(tecleado)) {
-                Proceso->Cargar(anterior);
-                ShowWarning(kNumeroInexistente + tecleado);
-            }
-            CargarLineas();
-        } else if (ds->State() == TDataSetState::Insert && !tecleado.isEmpty()) {
-            portfolio::TdcRemesasCobros otra(nullptr, Connection());
-            if (otra.SelectByPK(Variant(tecleado))) {
-                m_numeroTecleado = true;
-                struct TFin {
-                    bool& b;
-                    ~TFin() { b = false; }
-                } fin{m_numeroTecleado};
-                ds->Cancel();
-                Proceso->Cargar(tecleado);
-                CargarLineas();
-            }
-        }
-    };
+    Proceso->PermitirEdicion = [] { return NumeroRemesaEnFoco(); };
     dcRemesas->FieldByName(QStringLiteral("Banco"))->OnChange = [this](TField* f) {
         dmVariables->SetNombreBanco(Proceso->NombreBanco(f->AsString()));
     };

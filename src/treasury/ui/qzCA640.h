@@ -83,7 +83,6 @@ private:
     void AbrirModal(const QString& clase, const Variant& valor);
 
     QString m_cargada;
-    bool m_numeroTecleado = false;
 };
 
 } // namespace treasury

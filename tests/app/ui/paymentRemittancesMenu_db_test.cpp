@@ -1,15 +1,20 @@
 // A payment remittance by transfer as a user works it, through the menus,
 // keys and clicks only, on a new database whose first company the program
 // made: "Cartera > Pagos > Transferencias / Cheques" opens the window; F6
-// starts a remittance whose bank and kind are typed and Ctrl+G saves it
-// with the next number of its counter; "Añadir Efectos..." opens
+// starts a remittance whose bank and kind are typed, Ctrl+Space in its
+// number ("Asignar Automático") gives it the next number of its counter and
+// Ctrl+G saves it; the number's pop-up menu opens "Contadores...";
+// "Añadir Efectos..." opens
 // "Seleccionar Efectos a Pagar", where both pending bills to pay are ticked
 // (the bill already paid is not offered); the grid shows them and "Total
 // Remesa" their sum. F9 asks "¿Confirma Remesa?", the folder typed in
 // "Remesa Báncaria" takes the transfer file (which the official schema
 // takes), "Contabilizar Pagos" posts the payment and the entry shows;
-// Alt+F9 steps everything back. The pictures of the windows are checked
-// and saved. The window's shipped design is the data file
+// Alt+F9 steps everything back. A number typed in the header moves to that
+// remittance, even over a posted one, or names the one that does not
+// exist. The pictures of the windows are checked and saved. The cheques
+// print their amounts in words. The window's shipped design is the data
+// file
 // data/designs/CA340.xml (KX_WRITE_DESIGNS=1 writes it there).
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
@@ -22,6 +27,8 @@
 #include "support/kxTestCertificate.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "masters/ui/qzGN031.h"
+#include "portfolio/dmEfectos.h"
 #include "support/ui/kxTestShots.h"
 #include "treasury/ui/qzCA340.h"
 #include "treasury/ui/qzCA340A.h"
@@ -30,8 +37,10 @@
 #include "treasury/ui/qzCA640C.h"
 #include "treasury/ui/qrCheques.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -110,6 +119,27 @@ protected:
             QTest::keyClick(d, Qt::Key_Escape);
         }
     }
+    // The pop-up menu of the field's edit, as the menu key opens it, and its
+    // item clicked.
+    static void MenuCampo(QWidget* ventana, const QString& campo, const QString& item)
+    {
+        TkxMaskDBEdit* edit = Campo(ventana, campo);
+        ASSERT_NE(edit, nullptr);
+        Clic(edit->Editor());
+        QWidget* editor = edit->Editor();
+        QContextMenuEvent tecla(QContextMenuEvent::Keyboard, editor->rect().center(), editor->mapToGlobal(editor->rect().center()));
+        QApplication::sendEvent(editor, &tecla);
+        QApplication::processEvents();
+        QMenu* menu = nullptr;
+        for (QMenu* m : ventana->findChildren<QMenu*>())
+            if (m->isVisible()) menu = m;
+        ASSERT_NE(menu, nullptr) << "no pop-up menu on " << campo.toStdString();
+        QAction* accion = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == item) accion = a;
+        ASSERT_NE(accion, nullptr) << item.toStdString();
+        Clic(menu, menu->actionGeometry(accion).center());
+    }
     QStringList Efectos()
     {
         return Rows(QStringLiteral("SELECT Numero, Remesa, Estado, Banco, Cancelado, MedioCobroPago FROM Efectos WHERE Empresa = %1 "
@@ -126,7 +156,8 @@ TEST_F(PaymentRemittancesMenu, ATransferRemittanceIsMadeProcessedPostedAndSteppe
     Datos();
     messages.clear();
 
-    // 1. The window from the menu; F6, the bank and the kind typed, Ctrl+G.
+    // 1. The window from the menu; F6, the bank and the kind typed; Ctrl+Space
+    // in the number ("Asignar Automático") draws it from counter 17; Ctrl+G.
     auto* w = dynamic_cast<treasury::TqzCA340*>(
         Menu(form.get(), QStringLiteral("Cartera"), QStringLiteral("Pagos"), QStringLiteral("Transferencias / Cheques")));
     ASSERT_NE(w, nullptr) << J(messages);
@@ -134,15 +165,32 @@ TEST_F(PaymentRemittancesMenu, ATransferRemittanceIsMadeProcessedPostedAndSteppe
     Tecla(Qt::Key_F6);
     Escribir(w, QStringLiteral("Banco"), QStringLiteral("1"));
     Escribir(w, QStringLiteral("Tipo"), QStringLiteral("Transferencias SEPA (Norma 34.14)"));
+    Clic(Campo(w, QStringLiteral("Numero"))->Editor());
+    Tecla(Qt::Key_Space, Qt::ControlModifier);
+    const QString asignado = Muestra(w, QStringLiteral("Numero"));
+    EXPECT_FALSE(asignado.isEmpty()) << J(messages);
     Tecla(Qt::Key_G, Qt::ControlModifier);
     const QStringList remesa =
         Rows(QStringLiteral("SELECT Numero, Banco, Tipo, Estado FROM RemesasPagos WHERE Empresa = %1").arg(e));
     ASSERT_EQ(remesa.size(), 1) << J(messages);
     const QString numero = remesa.first().section(u'|', 0, 0);
-    EXPECT_FALSE(numero.isEmpty());
+    EXPECT_EQ(numero, asignado);
     EXPECT_EQ(remesa.first().section(u'|', 1), QStringLiteral("1|1|0")) << J(messages);
+    // One number drawn: the one shown was saved.
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Contadores WHERE Empresa = %1 AND Codigo = 17").arg(e)),
               QStringList{QStringLiteral("1")});
+    // "Contadores..." of the number's pop-up menu opens the counters; Esc.
+    QString contadores;
+    KxWhenShown<masters::TqzGN031>(form.get(), [&contadores](masters::TqzGN031* c) {
+        Esperar([c] { return Delante(c); });
+        contadores = c->Title();
+        QTest::keyClick(c, Qt::Key_Escape);
+        if (c->isVisible()) c->close();
+    });
+    MenuCampo(w, QStringLiteral("Numero"), QStringLiteral("Contadores..."));
+    Esperar([&] { return !contadores.isEmpty(); });
+    EXPECT_EQ(contadores, QStringLiteral("Contadores")) << J(messages);
+    ActivarVentana(form.get(), w);
 
     // 2. "Añadir Efectos...": the wizard offers the two pending bills; "Todo",
     // "Finalizar".
@@ -213,6 +261,17 @@ TEST_F(PaymentRemittancesMenu, ATransferRemittanceIsMadeProcessedPostedAndSteppe
     EXPECT_EQ(Muestra(w, QStringLiteral("Estado")), QStringLiteral("Contabilizada"));
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ca340_walk_contabilizada.png")),
                       {QStringLiteral("Contabilizada"), QStringLiteral("181,50")});
+    // The posted remittance takes no typing but its number: a comment is
+    // refused silently; a number that does not exist is named and the
+    // remittance stays.
+    Escribir(w, QStringLiteral("Comentario"), QStringLiteral("no"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM RemesasPagos WHERE Empresa = %1 AND Comentario IS NOT NULL").arg(e)),
+              QStringList{QStringLiteral("0")});
+    messages.clear();
+    Escribir(w, QStringLiteral("Numero"), QStringLiteral("Z999"));
+    EXPECT_EQ(J(messages), "Numero Inexistente: Z999");
+    EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), numero);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Estado")), QStringLiteral("Contabilizada"));
 
     // 4. Alt+F9: both questions answered; the remittance back to draft.
     messages.clear();
@@ -224,6 +283,35 @@ TEST_F(PaymentRemittancesMenu, ATransferRemittanceIsMadeProcessedPostedAndSteppe
                                 "|1||0|<null>|3|<null>|0|<null>|1|<null>");
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab WHERE Empresa = %1").arg(e)), QStringList{QStringLiteral("0")});
     EXPECT_EQ(Muestra(w, QStringLiteral("Estado")), QStringLiteral("Borrador"));
+
+    // 5. A second remittance (F6, bank, Ctrl+G); the first one's number
+    // typed over it shows the first with its two bills.
+    messages.clear();
+    ActivarVentana(form.get(), w);
+    Tecla(Qt::Key_F6);
+    Escribir(w, QStringLiteral("Banco"), QStringLiteral("1"));
+    Tecla(Qt::Key_G, Qt::ControlModifier);
+    const QString segunda = Muestra(w, QStringLiteral("Numero"));
+    ASSERT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM RemesasPagos WHERE Empresa = %1").arg(e)), QStringList{QStringLiteral("2")})
+        << J(messages) << segunda.toStdString();
+    EXPECT_NE(segunda, numero);
+    EXPECT_EQ(KxFilasRejilla(Rejilla(w), {QStringLiteral("Documento")}).size(), 0);
+    messages.clear();
+    Escribir(w, QStringLiteral("Numero"), numero);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), numero) << J(messages);
+    EXPECT_EQ(KxFilasRejilla(Rejilla(w), {QStringLiteral("Documento")}), (QStringList{QStringLiteral("P-1"), QStringLiteral("P-2")}));
+    EXPECT_EQ(Muestra(w, QStringLiteral("TotalRemesa")), QStringLiteral("181,50"));
+    // A new remittance (F6) given the second one's number drops the new one
+    // and shows the second.
+    Tecla(Qt::Key_F6);
+    Escribir(w, QStringLiteral("Numero"), segunda);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), segunda) << J(messages);
+    EXPECT_EQ(KxFilasRejilla(Rejilla(w), {QStringLiteral("Documento")}).size(), 0);
+    Tecla(Qt::Key_G, Qt::ControlModifier);
+    // Nothing saved by the moves: both remittances as they were.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Estado FROM RemesasPagos WHERE Empresa = %1 ORDER BY Numero").arg(e)),
+              (QStringList{numero + QStringLiteral("|0"), segunda + QStringLiteral("|0")}));
+    EXPECT_EQ(J(messages), "");
     CerrarVentana(form.get(), w);
 }
 
@@ -327,6 +415,11 @@ TEST_F(PaymentRemittancesMenu, AChequeRemittanceIsProcessedAndItsChequesPrinted)
     EXPECT_TRUE(texto.contains(QStringLiteral("PROVEEDOR UNO"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Calle Luna 3"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("BANCO UNO"))) << texto.toStdString();
+    // The amounts in words, worked out by hand from the rules of amounts in
+    // words: 121 is "ciento" and "veintiun", 60,50 "sesenta con cincuenta".
+    EXPECT_EQ(texto.count(QStringLiteral("La cantidad de:")), 2) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("La cantidad de: ciento veintiun\n"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("La cantidad de: sesenta con cincuenta\n"))) << texto.toStdString();
     const QString imagen = KxTestFilePath(QStringLiteral("ca340e_walk_cheque"));
     EXPECT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
                                                       QStringLiteral("-singlefile"), pdf, imagen})

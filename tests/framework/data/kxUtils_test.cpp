@@ -612,6 +612,10 @@ TEST_F(UtilsTest, BankTexts)
         {"SEPAXMLText", SEPAXMLText(u" Peña & Cía <Ç> \"ç\" 'Ü' + "_s),
          u"Pena &amp; Cia &lt;C&gt; &quot;c&quot; &apos;U&apos;"_s},
         {"SEPAXMLText keeps case", SEPAXMLText(u"àÀ·ñÑ#"_s), u"aA.nN"_s},
+        // A text of the SEPA set alone comes back trimmed; a tab inside is
+        // still a blank.
+        {"SEPAXMLText plain", SEPAXMLText(u"  Calle Luna 3, 2/B (x): y-z; ok?\n"_s), u"Calle Luna 3, 2/B (x): y-z; ok?"_s},
+        {"SEPAXMLText tab", SEPAXMLText(u"a\tb "_s), u"a b"_s},
         {"PlainVowelsText", PlainVowelsText(u" ÀÈÌÒÙ ÄËÏÖÜ àá “cita” a·b "_s), u"AEIOU AEIOU àá \"cita\" a.b"_s},
         {"XMLEscape", XMLEscape(u"a&b<c>\"d\"'e'"_s), u"a&amp;b&lt;c&gt;&quot;d&quot;&apos;e&apos;"_s},
         {"XMLEscape ampersand first", XMLEscape(u"&lt;"_s), u"&amp;lt;"_s},
