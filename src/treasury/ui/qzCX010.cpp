@@ -7,6 +7,7 @@
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
+#include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
@@ -156,6 +157,10 @@ void TqzCX010::mfOnCreate()
 void TqzCX010::OpenData()
 {
     portfolio::TdcCajasMovimientos& m = m_reglas->Movimientos();
+    if (!DocumentoInicial.trimmed().isEmpty()) {
+        IniciarDocumento();
+        return;
+    }
     const Variant key = !Link().InputValue.IsEmpty() && !Link().InputValue.ToString().trimmed().isEmpty() ? Link().InputValue
                                                                                                           : StoredPosition;
     if (!key.IsEmpty() && m.SelectByPK(key) && (!Link().InputValue.IsEmpty() || !m_reglas->Registrado())) return;
@@ -169,8 +174,8 @@ void TqzCX010::NuevoMovimiento()
     if (state == TDataSetState::Edit || state == TDataSetState::Insert) m.Post();
     m.SelectByPK(Variant(QString()));
     m.Append();
-    QString caja;
-    portfolio::TqzCajaParaUsuario(nullptr, Connection()).Execute(CurrentCompany(), caja);
+    QString caja = CajaInicial.trimmed();
+    if (caja.isEmpty()) portfolio::TqzCajaParaUsuario(nullptr, Connection()).Execute(CurrentCompany(), caja);
     if (caja.isEmpty()) return;
     m_proponiendo = true;
     try {
@@ -180,6 +185,31 @@ void TqzCX010::NuevoMovimiento()
         throw;
     }
     m_proponiendo = false;
+}
+
+void TqzCX010::IniciarDocumento()
+{
+    portfolio::TdcCajasMovimientos& m = m_reglas->Movimientos();
+    m.DisableControls();
+    try {
+        NuevoMovimiento();
+        m_reglas->IniciarDocumento(DocumentoInicial.trimmed(), VendedorInicial, FormaPagoInicial);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        // The window stays open on what was stored.
+        ShowWarning(KxExceptionMessage(e));
+    }
+    m.EnableControls();
+    Totales();
+    // The money handed over is typed next.
+    QMetaObject::invokeMethod(this, [this] {
+        for (TkxModuleForm* lista : findChildren<TkxModuleForm*>())
+            if (lista->ClassName() == QLatin1String("TqzCX010E"))
+                if (auto* rejilla = lista->findChild<TkxBaseDBGrid*>()) {
+                    rejilla->setFocus();
+                    if (TField* importe = m_reglas->FormasPago().FieldByName(QStringLiteral("Importe"))) rejilla->SetSelectedField(importe);
+                }
+    }, Qt::QueuedConnection);
 }
 
 bool TqzCX010::ArqueosListos(const QString& caja)
@@ -245,6 +275,10 @@ void TqzCX010::Registrar()
         m_reglas->Registrar();
     }
     NuevoMovimiento();
+    if (!DocumentoInicial.trimmed().isEmpty()) {
+        m_cerrando = true;
+        close();
+    }
 }
 
 void TqzCX010::Totales()
@@ -302,6 +336,9 @@ bool TqzCX010::CloseQuery()
         if (WarningYesNo(QStringLiteral("El movimiento de caja no ha sido registrado. ¿Desea anular este movimiento?"), QString(), 1)) {
             if (m.GetState() == TDataSetState::Edit || m.GetState() == TDataSetState::Insert) m.Cancel();
             m_reglas->Borrar();
+        } else if (!DocumentoInicial.trimmed().isEmpty()) {
+            // A movement started for a document stays until it is settled.
+            return false;
         }
     }
     return TkxMFData::CloseQuery();

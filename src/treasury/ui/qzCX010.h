@@ -40,6 +40,15 @@ public:
     // Recomputes the totals (after a change of the movement or a sub-window's post).
     void Totales();
 
+    // What a caller may set before the window opens: a document to settle
+    // (the window starts a movement for it, closes once it is registered
+    // and stays open when its deletion is declined), a sales agent, a desk
+    // and a payment method.
+    QString DocumentoInicial;
+    QString VendedorInicial;
+    QString CajaInicial;
+    QString FormaPagoInicial;
+
     TpcMovimientoCaja* Reglas() const { return m_reglas; }
     TDataSet* Variables() const { return m_variables; }
     portfolio::TTipoMovimientoCaja Tipo() const { return m_tipo; }
@@ -50,6 +59,8 @@ private:
     void CajaCambiada(TField* caja);
     // The count questions for the desk; false when the movement cannot go on.
     bool ArqueosListos(const QString& caja);
+    // The movement of the document the window was given.
+    void IniciarDocumento();
 
     portfolio::TTipoMovimientoCaja m_tipo;
     QString m_titulo;

@@ -5,7 +5,8 @@
 // asks for the initial count, and "Arquear" makes it (200,00 counted, the
 // difference a registered movement); "Cobrar" ("Cobro por Caja") settles a
 // receivable of 100,00 typed in "Liquidar" with 120,00 in cash typed in
-// "Entregado" (the change 20,00 not taken) and another of 50,00 by card;
+// "Entregado" (the change 20,00 not taken) and another of 50,00 by card,
+// picked with F2 in "Seleccionar efectos a Cobrar";
 // Alt+F12 opens the desk's drawer (its kick written to the desk's device),
 // not for a user the desk does not list; "Pagar" pays a supplier's bill of
 // 30,00 in cash; each movement is
@@ -15,6 +16,7 @@
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "support/ui/kxTestShots.h"
+#include "treasury/ui/qzCA644.h"
 #include "treasury/ui/qzCX002.h"
 #include "treasury/ui/qzCX010.h"
 #include "treasury/ui/qzCX030.h"
@@ -158,8 +160,38 @@ TEST_F(CashDeskMenu, ACountThenCollectionsInCashAndByCardAndAPayment)
     Exec(QStringLiteral("DELETE FROM CajasUsuarios"));
     Exec(QStringLiteral("UPDATE Cajas SET CajonActivo = 0"));
 
-    // 5. The next movement: bill 2 by card.
-    Liquidar(w, "2", "TARJETA", "50");
+    // 5. The next movement: bill 2 by card, picked with F2 on "Efecto" in
+    // "Seleccionar efectos a Cobrar" (the bills still to collect).
+    messages.clear();
+    TkxBaseDBGrid* docs = Rejilla(w, QStringLiteral("Efecto"));
+    ASSERT_NE(docs, nullptr);
+    Clic(docs->viewport(), QPoint(30, 10));
+    TabHasta(docs, QStringLiteral("Efecto"));
+    QString titulo;
+    QStringList ofrecidos;
+    KxWhenShown<treasury::TqzCA644C>(form.get(), [&](treasury::TqzCA644C* s) {
+        Esperar([s] { return DelanteConTeclado(s); });
+        titulo = s->windowTitle();
+        TkxBaseDBGrid* efectos = Rejilla(s, QStringLiteral("Documento"));
+        ofrecidos = KxFilasRejilla(efectos, {QStringLiteral("Documento")});
+        ClicFila(efectos, QStringLiteral("Documento"), QStringLiteral("F-2"));
+        Tecla(Qt::Key_F4);
+        if (s->isVisible()) {
+            ADD_FAILURE() << "the selection stays open " << J(messages);
+            s->close();
+        }
+    });
+    // F2 opens the cell's editor, F2 again its search.
+    Tecla(Qt::Key_F2);
+    Tecla(Qt::Key_F2);
+    QTest::qWait(50);
+    EXPECT_TRUE(titulo.startsWith(QStringLiteral("Seleccionar efectos a Cobrar"))) << titulo.toStdString() << J(messages);
+    EXPECT_EQ(ofrecidos, QStringList{QStringLiteral("F-2")});
+    EXPECT_EQ(KxFilasRejilla(docs, {QStringLiteral("Documento"), QStringLiteral("Cuenta"), QStringLiteral("Importe a Liquidar")}),
+              QStringList{QStringLiteral("F-2|43000002|50,00")})
+        << J(messages);
+    TeclearLineas(Rejilla(w, QStringLiteral("Forma Pago")), {QStringLiteral("Forma Pago"), QStringLiteral("Importe")},
+                  {{QStringLiteral("TARJETA"), QStringLiteral("50")}});
     MenuVentana(w, QStringLiteral("Registrar"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado FROM Efectos WHERE Empresa = %1 AND Numero = 2").arg(e)), QStringList{QStringLiteral("1")})
         << J(messages);
