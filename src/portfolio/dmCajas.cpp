@@ -344,6 +344,20 @@ void TdcCajasMovimientosFormasPago::DefineFields()
 
 // ------------------------------------------------------------ operations
 
+// ------------------------------------------------------------ desk users
+
+void TdcCajasUsuarios::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("CajasUsuarios"));
+}
+
+void TdcCajasUsuarios::DefineFields()
+{
+    SetCaption(QStringLiteral("Cajas - Usuarios"));
+    AplicarCampos(*this, {{"Caja", "Caja", kRequerido | kCodigo | kSoloLectura},
+                          {"Usuario", "Usuario", kRequerido, -1, "TluUsuarios"}});
+}
+
 void TdcCajasOperaciones::GetParams(TkxDCParams& params)
 {
     params.Table = &portfolio::Table(QStringLiteral("CajasOperaciones"));

@@ -124,6 +124,16 @@ protected:
     void DefineFields() override;
 };
 
+// The users allowed on a desk (none listed: every user), by user number.
+class TdcCajasUsuarios : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+};
+
 // The kinds of manual cash operation of the company: money in (Operacion
 // 0) or out (1) against their counter-account. Every save stamps them.
 class TdcCajasOperaciones : public TkxDataComponent {

@@ -141,6 +141,7 @@ void Register()
     RegisterModuleClass<TqzCX010D>();
     RegisterModuleClass<TqzCX010E>();
     RegisterModuleClass<TqzCX015>();
+    RegisterModuleClass<TqzCX002U>();
     // The receipts of bills to collect, chosen or of one remittance.
     RegisterModuleClass<TqzCA621>();
     RegisterModuleClass<TqzCA630C>();

@@ -1,7 +1,7 @@
 // The cash desk as a cashier works it, through the menus, keys and clicks
 // only, on a new database whose first company the program made (desk
 // "CENTRAL" with its payment methods seeded): "Caja > Tablas > Cajas"
-// lists the desk; "Caja > Movimientos > Cobrar" on a desk without a count
+// lists the desk, whose users' grid below takes the administrator; "Caja > Movimientos > Cobrar" on a desk without a count
 // asks for the initial count, and "Arquear" makes it (200,00 counted, the
 // difference a registered movement); "Cobrar" ("Cobro por Caja") settles a
 // receivable of 100,00 typed in "Liquidar" with 120,00 in cash typed in
@@ -100,6 +100,15 @@ TEST_F(CashDeskMenu, ACountThenCollectionsInCashAndByCardAndAPayment)
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(KxFilasRejilla(g, {QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Cuenta Caja")}),
               QStringList{QStringLiteral("CENTRAL|CAJA CENTRAL|57000001")});
+    // The desk's users below it: the administrator typed by his number.
+    const QString admin = Rows(QStringLiteral("SELECT ID FROM Usuarios WHERE Login = 'Admin'")).value(0);
+    TkxBaseDBGrid* usuarios = nullptr;
+    Esperar([&] { return (usuarios = Rejilla(cajas, QStringLiteral("Usuario"))) != nullptr; });
+    ASSERT_NE(usuarios, nullptr);
+    TeclearLineas(usuarios, {QStringLiteral("Usuario")}, {{admin}});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Caja, Usuario FROM CajasUsuarios WHERE Empresa = %1").arg(e)),
+              QStringList{QStringLiteral("CENTRAL|") + admin})
+        << J(messages);
     KxSaveShot(cajas, "cx002_walk_cajas.png");
     CerrarVentana(form.get(), cajas);
 
@@ -151,7 +160,7 @@ TEST_F(CashDeskMenu, ACountThenCollectionsInCashAndByCardAndAPayment)
     ASSERT_TRUE(kick.open(QIODevice::ReadOnly)) << J(messages);
     EXPECT_EQ(kick.readAll().toHex(' ').toStdString(), "1b 70 00 64 fa");
     // A desk that lists its users opens for them only.
-    Exec(QStringLiteral("INSERT INTO CajasUsuarios (Empresa, Caja, Usuario) VALUES (%1, 'CENTRAL', 999)").arg(e));
+    Exec(QStringLiteral("UPDATE CajasUsuarios SET Usuario = 999 WHERE Empresa = %1").arg(e));
     messages.clear();
     Tecla(Qt::Key_F12, Qt::AltModifier);
     EXPECT_EQ(QFileInfo(dispositivo).size(), 5);
