@@ -1,6 +1,7 @@
 #include "treasury/ui/qzCX010.h"
 
 #include "accounting/ui/zevDisenos_p.h"
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -10,6 +11,7 @@
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxHourglass.h"
+#include "framework/reports/ui/kxModulReportViews.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "portfolio/qzCaja.h"
 #include "treasury/pcCaja.h"
@@ -144,6 +146,9 @@ void TqzCX010::mfOnCreate()
     caja->addSeparator();
     AddAction(QStringLiteral("Abrir Cajón"), caja, 0, QStringLiteral("actAbrirCajon"), QStringLiteral("Alt+F12"),
               [this] { AbrirCajonCaja(); });
+    caja->addSeparator();
+    AddAction(QStringLiteral("Imprimir Movimiento"), caja, 0, QStringLiteral("actImprimirMovimiento"), QString(),
+              [this] { ImprimirMovimiento(); });
     QMenu* registrar = AddMenu(QStringLiteral("Registrar"), QStringLiteral("mnuRegistrar"));
     actRegistrarBarra = registrar->menuAction();
     connect(registrar, &QMenu::aboutToShow, this, [this, registrar] {
@@ -279,6 +284,18 @@ void TqzCX010::Registrar()
         m_cerrando = true;
         close();
     }
+}
+
+void TqzCX010::ImprimirMovimiento()
+{
+    PostPendingChanges();
+    portfolio::TdcCajasMovimientos& m = m_reglas->Movimientos();
+    const QString numero = m.GetActive() && !m.IsEmpty() ? m.FieldByName(QStringLiteral("Numero"))->AsString() : QString();
+    if (numero.isEmpty()) return;
+    auto* w = dynamic_cast<TkxModuleReportViewsForm*>(CreateModule(QStringLiteral("TqzCX010I"), this));
+    if (!w) return;
+    w->GetFieldFilters().Add(QStringLiteral("CajasMovimientos"), QStringLiteral("Numero"), numero);
+    w->ShowModule();
 }
 
 void TqzCX010::Totales()

@@ -4,7 +4,8 @@
 // payment method ("Entregado", TqzCX010E) docked below, and the totals
 // ImporteTotal, ImporteEntregado and Cambio. Menu "Caja": "Nuevo
 // Movimiento" (F6), "Registrar" (F4, only while the movement is being
-// edited; also the top-level "Registrar") and "Abrir Cajón" (Alt+F12);
+// edited; also the top-level "Registrar"), "Abrir Cajón" (Alt+F12) and
+// "Imprimir Movimiento" ("Imprimir Movimiento Caja", TqzCX010I);
 // "Cuenta" > "Extracto" (F3) opens the account statement of the current
 // document's account. The rules are treasury's TpcMovimientoCaja; a desk
 // chosen without its count asks for it and opens "Arqueo Caja". TqzCX011
@@ -37,6 +38,8 @@ public:
     void NuevoMovimiento();
     void Registrar();
     void AbrirCajonCaja();
+    // "Imprimir Movimiento": "Imprimir Movimiento Caja" (TqzCX010I) on it.
+    void ImprimirMovimiento();
     // Recomputes the totals (after a change of the movement or a sub-window's post).
     void Totales();
 
