@@ -3,16 +3,21 @@
 // veinticinco con cincuenta" for 125,50), the debtor's address from the
 // customer of the bill's account, a copy per receipt as asked (1 to 100,
 // else 1), only a bill pending printing becoming "Impreso", a bill of a
-// remittance printed through "Remesas Impimir Recibos", and the design of
-// the format's document kind 4 used when the format has one.
+// remittance printed through "Remesas Impimir Recibos", the design of the
+// format's document kind 4 used when the format has one, else the window's
+// stored design (shipped as data/designs/CA621.xml), and a bill of an
+// account without customer addressed with the account's own address.
 #include "framework/data/kxClass.h"
 #include "framework/data/kxProcess.h"
 #include "framework/reports/kxReportsSchema.h"
 #include "framework/reports/ui/kxQRPrinter.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/reports/ui/kxReportPreview.h"
+#include "accounting/accountingSchema.h"
 #include "masters/mastersSchema.h"
 #include "portfolio/portfolioSchema.h"
+#include "framework/reports/ui/kxModulPageBase.h"
+#include "sales/ui/shippedReportDesign.h"
 #include "sales/salesSchema.h"
 #include "support/kxTestCertificate.h"
 #include "support/ui/kxTestMainWindow.h"
@@ -31,7 +36,8 @@ class Recibos : public TkxMainWindowTest {
 protected:
     QList<TkxTableDecl> TestTables() const override
     {
-        return masters::MastersTables() + portfolio::PortfolioTables() + sales::SalesTables() + FrameworkReportsTables();
+        return masters::MastersTables() + portfolio::PortfolioTables() + sales::SalesTables() + FrameworkReportsTables() +
+               accounting::AccountingTables();
     }
     TkxLibraryList Libraries() const override { return {&FrameworkWindowsLibrary(), &treasury::UiLibrary()}; }
     void SetUp() override
@@ -121,6 +127,44 @@ TEST_F(Recibos, ARemittancesReceiptsAndTheFormatsOwnDesign)
     EXPECT_EQ(texto.count(QStringLiteral("RECIBI")), 1) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("F-2"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("F-1"))) << texto.toStdString();
+    w->close();
+    FlushDeletes();
+}
+
+// data/designs/CA621.xml is the window's "Estandard" (written with
+// KX_WRITE_DESIGNS=1); a new database takes it, and the window prints with
+// the design stored for it.
+TEST_F(Recibos, TheShippedDesignIsTheWindowsAndPrints)
+{
+    treasury::TqrEdicionRecibos informe(nullptr, conn.get());
+    TkxDCFormStore::Design estandard;
+    KxShippedReportDesign(*conn, informe, QStringLiteral("TqzCA621"), QStringLiteral("Impimir Recibos"), QStringLiteral("CA621.xml"), dir,
+                          estandard);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(estandard.Object.contains(QStringLiteral("ImporteEnLetras")));
+    QString propio = estandard.Object;
+    propio.replace(QStringLiteral("''RECIBO''"), QStringLiteral("''RECIBI''"));
+    ASSERT_NE(propio, estandard.Object);
+    ASSERT_TRUE(TkxDCFormStore(conn.get()).WriteDesign(QStringLiteral("TqzCA621"), QStringLiteral("Estandard"), propio, kPageReportViewType));
+    auto* w = Open<treasury::TqzCA621>(QStringLiteral("TqzCA621"));
+    ASSERT_NE(w, nullptr);
+    const QString texto = Imprimir(w, 1);
+    EXPECT_EQ(texto.count(QStringLiteral("RECIBI")), 2) << texto.toStdString();
+    w->close();
+    FlushDeletes();
+}
+
+// A bill whose account no customer holds: the addresses kept on the account.
+TEST_F(Recibos, ABillWithoutCustomerTakesTheAccountsAddress)
+{
+    Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, DirFiscal1, CPostal, Poblacion, Estado) VALUES "
+                        "(1, '43000009', 'Ferreteria Luz', 'Plaza Nueva 4', '41001', 'Sevilla', 'Sevilla')"));
+    Exec(QStringLiteral("UPDATE Efectos SET Cuenta = '43000009', Nombre = 'Ferreteria Luz' WHERE Numero = 1"));
+    auto* w = Open<treasury::TqzCA621>(QStringLiteral("TqzCA621"));
+    ASSERT_NE(w, nullptr);
+    const QString texto = Imprimir(w, 1);
+    for (const char* linea : {"Plaza Nueva 4", "41001 Sevilla (Sevilla)", "Calle Mayor 1"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(linea))) << linea << "\n" << texto.toStdString();
     w->close();
     FlushDeletes();
 }
