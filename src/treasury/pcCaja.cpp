@@ -109,6 +109,7 @@ struct TpcMovimientoCaja::TDatos {
     // The program fills a line (from a bill or an invoice): its account is
     // not the user's input.
     bool Rellenando = false;
+    bool Borrando = false;
 
     QString Numero() const { return F(*Movimientos, "Numero")->AsString(); }
     void Lineas()
@@ -203,10 +204,15 @@ void TpcMovimientoCaja::Borrar()
             KxPreparedExecute(*d->Connection,
                               QStringLiteral("DELETE FROM %1 WHERE Empresa = :EMPRESA AND Numero = :NUMERO").arg(QLatin1String(tabla)),
                               params);
-        m.Delete();
+        {
+            const QScopedValueRollback<bool> borrando(d->Borrando, true);
+            m.Delete();
+        }
         d->Contadores->ReturnNumber(kContadorCaja, 0, CurrentDateTime().date(), numero);
     });
 }
+
+bool TpcMovimientoCaja::Borrando() const { return d->Borrando; }
 
 void TpcMovimientoCaja::ComprobarLimite(const QString& formaPago, Money importe)
 {

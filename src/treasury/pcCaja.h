@@ -59,6 +59,9 @@ public:
     // Deletes the current unregistered movement with its lines, giving its
     // number back to counter 48.
     void Borrar();
+    // While Borrar deletes the movement's row (a window's delete hook lets
+    // that delete through).
+    bool Borrando() const;
     // The money row's limit: "El límite para " + method + " es de " + limit.
     void ComprobarLimite(const QString& formaPago, Money importe);
 

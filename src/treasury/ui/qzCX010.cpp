@@ -117,6 +117,7 @@ void TqzCX010::mfOnCreate()
     };
     ds->BeforeEdit = proteger;
     ds->BeforeDelete = [this, proteger](TDataSet* d) {
+        if (m_reglas->Borrando()) return;
         proteger(d);
         // The lines go with it and the number back to the counter.
         m_reglas->Borrar();

@@ -13,37 +13,21 @@
 #include "framework/reports/ui/kxQRPrinter.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/reports/ui/kxReportPreview.h"
-#include "accounting/accountingSchema.h"
-#include "masters/mastersSchema.h"
-#include "portfolio/portfolioSchema.h"
-#include "framework/reports/ui/kxModulPageBase.h"
-#include "sales/ui/shippedReportDesign.h"
-#include "sales/salesSchema.h"
-#include "support/kxTestCertificate.h"
-#include "support/ui/kxTestMainWindow.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDCForms.h"
 #include "support/ui/kxTestShots.h"
 #include "treasury/ui/qrEdicionRecibos.h"
-#include "treasury/ui/treasuryUiLibrary.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include "treasuryWindowTest.h"
+// (after the page windows' header, which it needs)
+#include "sales/ui/shippedReportDesign.h"
 
 namespace {
 
-class Recibos : public TkxMainWindowTest {
+class Recibos : public TreasuryWindowTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + sales::SalesTables() + FrameworkReportsTables() +
-               accounting::AccountingTables();
-    }
-    TkxLibraryList Libraries() const override { return {&FrameworkWindowsLibrary(), &treasury::UiLibrary()}; }
     void SetUp() override
     {
-        TkxMainWindowTest::SetUp();
-        saved = QueryPageReportHooks();
+        TreasuryWindowTest::SetUp();
         Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, NombreFiscal, CuentaContable, DirFiscal1, CPostal, Poblacion) "
                             "VALUES (1, 1, 'Bar Pepe', 'José Pérez S.L.', '43000001', 'Calle Mayor 1', '46001', 'Valencia')"));
         // 1 pending printing, 2 remitted (Estado 2) in remittance R7, 3 a payable.
@@ -57,26 +41,8 @@ protected:
                      .arg(estado)
                      .arg(QString::fromLatin1(importe), QString::fromLatin1(remesa)));
     }
-    void TearDown() override
-    {
-        QueryPageReportHooks() = saved;
-        TkxMainWindowTest::TearDown();
-    }
     // The window's print into a PDF: its text.
-    QString Imprimir(treasury::TqzCA621* w, int copias)
-    {
-        const QString pdf = dir.filePath(QStringLiteral("recibos.pdf"));
-        QFile::remove(pdf);
-        w->report->Options.FindByName(QStringLiteral("Copias"))->SetValue(Variant(copias));
-        QueryPageReportHooks().PrintPages = [&](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
-        w->AskPrinter = false;
-        w->StartRun(0);
-        QApplication::processEvents();
-        if (!QFileInfo::exists(pdf)) return QString();
-        return KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
-    }
-    TkxQueryPageReportHooks saved;
-    QTemporaryDir dir;
+    QString Imprimir(treasury::TqzCA621* w, int copias) { return ImprimirPdf(w, w->report, copias, QStringLiteral("recibos.pdf")); }
 };
 
 TEST_F(Recibos, TheReceiptsOfTheChosenBillsWithTheAmountInWords)
