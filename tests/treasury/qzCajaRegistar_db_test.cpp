@@ -464,10 +464,16 @@ TEST_F(CajaMovimiento, TheAccountTypedInALine)
         EXPECT_EQ(cuenta->IsNull(), std::string_view(c.cuenta).empty());
     }
     EXPECT_TRUE(preguntas.isEmpty()) << preguntas.join(u'|').toStdString();
-    // An account of the customers' groups is named from the chart.
+    // An account of the customers' groups is named from the chart, with its
+    // balance over the open years: 160,00 - 10,00 in 2025 (the closed 2024
+    // left out).
+    Exec(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado) VALUES (1, 2024, 1)"));
+    Exec(QStringLiteral("INSERT INTO ZEVSubcuentasSaldos (Empresa, Ejercicio, Estado, Cuenta, Mes, Debe, Haber) VALUES "
+                        "(1, 2025, 1, '43000002', 3, 160, 10), (1, 2024, 1, '43000002', 3, 999, 0)"));
     cuenta->SetAsString(QStringLiteral("43000002"));
     EXPECT_EQ(docs.FieldByName(QStringLiteral("Nombre"))->AsString(),
               Rows(QStringLiteral("SELECT Titulo FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta = '43000002'")).value(0));
+    EXPECT_EQ(docs.FieldByName(QStringLiteral("SaldoCuenta"))->AsCurrency(), M("150"));
     // Outside them the question, No keeping the account as it was.
     try {
         cuenta->SetAsString(QStringLiteral("57000001"));
