@@ -2,7 +2,7 @@
 // movement started for one document (the pending bill of the invoice, its
 // method's row, the focus on the money handed over; closing it asks to
 // delete it: declined it stays open, accepted the movement goes with its
-// lines), and "Imprimir Movimiento Caja"
+// lines; registered, the window closes), and "Imprimir Movimiento Caja"
 // printed into a PDF read back with pdftotext in the copies asked (1 to
 // 100, else 1).
 #include "framework/data/kxClass.h"
@@ -75,6 +75,25 @@ TEST_F(CajaVentanas, AMovementStartedForOneDocument)
     QApplication::processEvents();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM CajasMovimientos")), QStringList{"0"}) << asked.join(u'|').toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM CajasMovimientosDocumentos")), QStringList{"0"});
+    EXPECT_FALSE(w->isVisible());
+    FlushDeletes();
+
+    // Started again and registered (the desk posting no entry), the window
+    // closes: its document is settled.
+    Exec(QStringLiteral("UPDATE Cajas SET Contabilizar = 0"));
+    Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo) VALUES (1, '57000001', 'CAJA')"));
+    w = dynamic_cast<treasury::TqzCX011*>(CreateModule(QStringLiteral("TqzCX011")));
+    ASSERT_NE(w, nullptr);
+    w->DocumentoInicial = QStringLiteral("F-1");
+    w->FormaPagoInicial = QStringLiteral("EFECTIVO");
+    w->ShowModule();
+    QApplication::processEvents();
+    asked.clear();
+    w->Registrar();
+    QApplication::processEvents();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM CajasMovimientos")), QStringList{"1"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, ImportePdte FROM Efectos WHERE Numero = 1")), QStringList{"1|80"});
     EXPECT_FALSE(w->isVisible());
     FlushDeletes();
 }
