@@ -1,9 +1,10 @@
 // "Imprimir Movimiento Caja" (CX010I): one cash movement printed, opened by
 // the movement window's "Caja" > "Imprimir Movimiento" with the movement's
-// number as its filter: the header (number, kind, desk, date and time,
+// number as its filter: the header (number, kind, desk, date,
 // state, comment), its documents in line order and its money by payment
-// method. "Copias" outside 1 to 100 prints one copy. The page layout is a
-// stored design (the program's own until one is saved).
+// method. "Copias" outside 1 to 100 prints one copy. The page layout is the
+// window's stored design, shipped as data/designs/CX010I.xml (the
+// program's DisenoMovimientoCaja).
 #pragma once
 
 #include "framework/reports/ui/kxModulPageReport.h"

@@ -4,7 +4,7 @@
 // delete it: declined it stays open, accepted the movement goes with its
 // lines; registered, the window closes), and "Imprimir Movimiento Caja"
 // printed into a PDF read back with pdftotext in the copies asked (1 to
-// 100, else 1).
+// 100, else 1), with the design the program ships (data/designs/CX010I.xml).
 #include "framework/data/kxClass.h"
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxDBGrids.h"
@@ -13,6 +13,8 @@
 #include "treasury/ui/qzCX010.h"
 #include "treasury/ui/qzCX010I.h"
 #include "treasuryWindowTest.h"
+// (after the page windows' header, which it needs)
+#include "sales/ui/shippedReportDesign.h"
 
 #include <QRegularExpression>
 
@@ -129,6 +131,18 @@ TEST_F(CajaVentanas, TheMovementPrintedInTheCopiesAsked)
         w->close();
         FlushDeletes();
     }
+}
+
+// data/designs/CX010I.xml is the print's "Estandard" (written with
+// KX_WRITE_DESIGNS=1), which a new database takes.
+TEST_F(CajaVentanas, TheShippedDesignIsThePrintsOwn)
+{
+    treasury::TqrMovimientoCaja informe(nullptr, conn.get());
+    TkxDCFormStore::Design estandard;
+    KxShippedReportDesign(*conn, informe, QStringLiteral("TqzCX010I"), QStringLiteral("Imprimir Movimiento Caja"),
+                          QStringLiteral("CX010I.xml"), dir, estandard);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(estandard.Object.contains(QStringLiteral("dcFormasPago")));
 }
 
 } // namespace
