@@ -302,6 +302,10 @@ void TdcCajasMovimientosDocumentos::DefineFields()
              {QStringLiteral("Cobro"), QStringLiteral("Pago"), QStringLiteral("Proceso"), QStringLiteral("Arqueo"),
               QStringLiteral("Diferencias Arqueo")});
     Opciones(*this, "TipoDocumento", {QString(), QStringLiteral("Efecto"), QStringLiteral("Factura")});
+    TField* saldo = AddField(QStringLiteral("SaldoCuenta"), TFieldType::BCD);
+    saldo->SetDisplayLabel(QStringLiteral("Saldo Cuenta"));
+    saldo->SetDisplayWidth(8);
+    saldo->SetReadOnly(true);
     QStringList series{QStringLiteral(" ")};
     for (char c = 'A'; c <= 'Z'; ++c) series << QString(QChar::fromLatin1(c));
     Opciones(*this, "Serie", series);
@@ -311,6 +315,12 @@ void TdcCajasMovimientosDocumentos::OnNewRecord()
 {
     TkxDataComponent::OnNewRecord();
     FieldByName(QStringLiteral("ImporteALiquidar"))->SetAsCurrency(Money());
+}
+
+void TdcCajasMovimientosDocumentos::OnCalcFields()
+{
+    const QString cuenta = FieldByName(QStringLiteral("Cuenta"))->AsString().trimmed();
+    FieldByName(QStringLiteral("SaldoCuenta"))->SetAsCurrency(SaldoDeCuenta && !cuenta.isEmpty() ? SaldoDeCuenta(cuenta) : Money());
 }
 
 // ------------------------------------------------------------ movement money
@@ -333,6 +343,20 @@ void TdcCajasMovimientosFormasPago::DefineFields()
 }
 
 // ------------------------------------------------------------ operations
+
+// ------------------------------------------------------------ desk users
+
+void TdcCajasUsuarios::GetParams(TkxDCParams& params)
+{
+    params.Table = &portfolio::Table(QStringLiteral("CajasUsuarios"));
+}
+
+void TdcCajasUsuarios::DefineFields()
+{
+    SetCaption(QStringLiteral("Cajas - Usuarios"));
+    AplicarCampos(*this, {{"Caja", "Caja", kRequerido | kCodigo | kSoloLectura},
+                          {"Usuario", "Usuario", kRequerido, -1, "TluUsuarios"}});
+}
 
 void TdcCajasOperaciones::GetParams(TkxDCParams& params)
 {

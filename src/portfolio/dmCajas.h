@@ -11,6 +11,7 @@
 #include "framework/data/kxMoney.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 
 namespace portfolio {
@@ -102,15 +103,29 @@ private:
 class TdcCajasMovimientosDocumentos : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
+    // The balance of a line's account, for its calculated SaldoCuenta (set
+    // by the window that edits the lines; without it the balance is 0).
+    std::function<Money(const QString& cuenta)> SaldoDeCuenta;
 
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
     void OnNewRecord() override;
+    void OnCalcFields() override;
 };
 
 // The money of a cash movement by payment method.
 class TdcCajasMovimientosFormasPago : public TkxDataComponent {
+public:
+    using TkxDataComponent::TkxDataComponent;
+
+protected:
+    void GetParams(TkxDCParams& params) override;
+    void DefineFields() override;
+};
+
+// The users allowed on a desk (none listed: every user), by user number.
+class TdcCajasUsuarios : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
 

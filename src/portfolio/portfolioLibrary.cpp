@@ -73,6 +73,7 @@ void Register()
     RegisterDataComponentClass<TdcCajasMovimientosFormasPago>();
     RegisterDataComponentClass<TdcCajasOperaciones>();
     RegisterDataComponentClass<TdcCajasMovimientosCierre>();
+    RegisterDataComponentClass<TdcCajasUsuarios>();
     RegisterLookUpListClass<TluCajas>();
     RegisterLookUpListClass<TluCajasFormasPago>();
     RegisterLookUpListClass<TluCajasFormasPagoNoCredito>();

@@ -1,16 +1,26 @@
 #include "treasury/pcCaja.h"
 
+#include <QScopedValueRollback>
+
+#include "accounting/dmZEVCuentas.h"
+#include "accounting/nurSaldos.h"
 #include "accounting/qmZEV.h"
+#include "accounting/zevUtils.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
+#include "masters/dmAuxiliares.h"
 #include "masters/dmContadores.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmEfectos.h"
 #include "portfolio/qzCaja.h"
+#include "sales/dmClientes.h"
+#include "sales/dmFacturasVentas.h"
 
 namespace treasury {
 
@@ -94,6 +104,12 @@ struct TpcMovimientoCaja::TDatos {
     std::unique_ptr<TqzHayArqueosRegistrados> Registrados;
     std::unique_ptr<TqzUsuarioConPermisoParaCaja> Permiso;
     std::unique_ptr<TRegistroMovimientoCaja> Registro;
+    std::unique_ptr<accounting::TdcZEVCuentas> Cuentas;
+    std::unique_ptr<accounting::TNURSaldoActualSubCuenta> Saldo;
+    // The program fills a line (from a bill or an invoice): its account is
+    // not the user's input.
+    bool Rellenando = false;
+    bool Borrando = false;
 
     QString Numero() const { return F(*Movimientos, "Numero")->AsString(); }
     void Lineas()
@@ -188,10 +204,15 @@ void TpcMovimientoCaja::Borrar()
             KxPreparedExecute(*d->Connection,
                               QStringLiteral("DELETE FROM %1 WHERE Empresa = :EMPRESA AND Numero = :NUMERO").arg(QLatin1String(tabla)),
                               params);
-        m.Delete();
+        {
+            const QScopedValueRollback<bool> borrando(d->Borrando, true);
+            m.Delete();
+        }
         d->Contadores->ReturnNumber(kContadorCaja, 0, CurrentDateTime().date(), numero);
     });
 }
+
+bool TpcMovimientoCaja::Borrando() const { return d->Borrando; }
 
 void TpcMovimientoCaja::ComprobarLimite(const QString& formaPago, Money importe)
 {
@@ -247,6 +268,201 @@ void TpcMovimientoCaja::Registrar()
             d->Registro->Registrar(F(*d->Cajas, "Contabilizar")->AsInteger() == 1, m, *d->Efectos, *d->Dinero, *d->Documentos);
         });
     });
+}
+
+void TpcMovimientoCaja::ReglasLineas()
+{
+    TdcCajasMovimientosDocumentos& docs = *d->Documentos;
+    if (!d->Cuentas) {
+        d->Cuentas = Crear<accounting::TdcZEVCuentas>(d->Connection);
+        d->Saldo = std::make_unique<accounting::TNURSaldoActualSubCuenta>(nullptr, d->Connection);
+    }
+    docs.SaldoDeCuenta = [this](const QString& cuenta) {
+        Money debe, haber;
+        d->Saldo->GetSaldo(CurrentCompany(), cuenta, debe, haber);
+        return debe - haber;
+    };
+    TDataSet* ds = docs.DataSet();
+    ds->OnNewRecord = [this](TDataSet* l) {
+        const QString numero = d->Numero();
+        const QList<VariantList> filas = KxPreparedRows(
+            *d->Connection, QStringLiteral("SELECT MAX(Linea) FROM CajasMovimientosDocumentos WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("NUMERO"), Variant(numero)}});
+        const int ultima = filas.isEmpty() || filas.first().first().IsNull() ? 0 : filas.first().first().ToInt();
+        l->FieldByName(QStringLiteral("Numero"))->SetAsString(numero);
+        l->FieldByName(QStringLiteral("Linea"))->SetAsInteger(ultima + 10000);
+        l->FieldByName(QStringLiteral("TipoMovimiento"))->SetAsInteger(F(*d->Movimientos, "TipoMovimiento")->AsInteger());
+        l->FieldByName(QStringLiteral("TipoDocumento"))->SetAsInteger(static_cast<int>(TTipoDocumentoCaja::Efecto));
+        l->FieldByName(QStringLiteral("ImporteALiquidar"))->SetAsCurrency(Money());
+    };
+    ds->BeforePost = [](TDataSet* l) {
+        TField* liquidar = l->FieldByName(QStringLiteral("ImporteALiquidar"));
+        TField* pendiente = l->FieldByName(QStringLiteral("ImportePdte"));
+        if (l->FieldByName(QStringLiteral("Efecto"))->AsInteger() != 0 && pendiente->AsCurrency() < liquidar->AsCurrency())
+            throw EStop(liquidar->DisplayLabel() + QStringLiteral(" no puede ser superior a ") + pendiente->DisplayLabel());
+    };
+    F(docs, "Efecto")->OnChange = [this](TField* efecto) {
+        TDataSet* l = efecto->DataSet();
+        if (l->State() != TDataSetState::Edit && l->State() != TDataSetState::Insert) return;
+        const auto campo = [l](const char* nombre) { return l->FieldByName(QString::fromLatin1(nombre)); };
+        const int numero = efecto->AsInteger();
+        const QScopedValueRollback<bool> rellenando(d->Rellenando, true);
+        if (numero == 0) {
+            for (const char* c : {"Documento", "Cuenta", "Nombre"}) campo(c)->Clear();
+            for (const char* c : {"ImportePdte", "ImporteALiquidar"}) campo(c)->SetAsCurrency(Money());
+            campo("Serie")->SetAsInteger(0);
+            return;
+        }
+        // The bill of either portfolio, checked against the movement's kind.
+        const QList<VariantList> filas = KxPreparedRows(
+            *d->Connection,
+            QStringLiteral("SELECT Cartera, Cancelado, Documento, Cuenta, Nombre, ImportePdte, Serie FROM Efectos "
+                           "WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("NUMERO"), Variant(numero)}});
+        if (filas.isEmpty()) throw EStop(QStringLiteral("No existe el efecto ") + QString::number(numero));
+        const VariantList& e = filas.first();
+        if (e[1].ToInt() == 1) throw EStop(QStringLiteral("Este efecto esta Cancelado"));
+        const int tipo = F(*d->Movimientos, "TipoMovimiento")->AsInteger();
+        if ((e[0].ToInt() == 0 && tipo != 0) || (e[0].ToInt() == 1 && tipo != 1))
+            throw EStop(QStringLiteral("Este Efecto no es correcto para este movimiento"));
+        campo("Documento")->SetValue(e[2]);
+        campo("Cuenta")->SetValue(e[3]);
+        campo("Nombre")->SetValue(e[4]);
+        campo("Serie")->SetValue(e[6]);
+        campo("ImportePdte")->SetAsCurrency(e[5].ToMoney());
+        campo("ImporteALiquidar")->SetAsCurrency(e[5].ToMoney());
+    };
+    F(docs, "ImportePdte")->OnChange = [](TField* f) {
+        f->DataSet()->FieldByName(QStringLiteral("ImporteALiquidar"))->SetAsCurrency(f->AsCurrency());
+    };
+    TField* cuenta = F(docs, "Cuenta");
+    cuenta->OnSetText = [this](TField* f, const QString& texto) {
+        const QString t = texto.trimmed();
+        if (t.isEmpty()) {
+            f->Clear();
+            return;
+        }
+        if (t.at(0).isDigit()) {
+            const QString codigo = masters::ExpandirSubcuenta(t);
+            if (codigo.length() >= masters::RegistroEmpresaActiva().ContableSubcuentasLong) {
+                f->SetAsString(codigo);
+                return;
+            }
+        }
+        QString elegida;
+        if (!BuscarSubcuenta || !BuscarSubcuenta(t, elegida)) throw EAbort(QString());
+        f->SetAsString(elegida);
+    };
+    cuenta->OnValidate = [this](TField* f) {
+        const QString codigo = f->AsString().trimmed();
+        if (codigo.isEmpty() || d->Rellenando) return;
+        const int tipo = F(*d->Movimientos, "TipoMovimiento")->AsInteger();
+        if ((tipo == 0 && !accounting::IsCuentaCliente(codigo)) || (tipo == 1 && !accounting::IsCuentaProveedor(codigo))) {
+            const QString clase = F(*d->Movimientos, "TipoMovimiento")->DisplayText();
+            if (!ConfirmYesNo(QStringLiteral("La Cuenta: ") + codigo + QStringLiteral(" no pertenece al grupo previsto para ") + clase +
+                                  QStringLiteral(". ¿Confirma la Cuenta?"),
+                              QString(), 2))
+                throw EAbort(QString());
+        }
+        if (!masters::IsSubcuenta(codigo)) throw EStop(QStringLiteral("Cuenta Incorrecta"));
+        d->Cuentas->SelectByPKOrRaise(Variant(codigo));
+    };
+    cuenta->OnChange = [this](TField* f) {
+        const QString codigo = f->AsString().trimmed();
+        if (codigo.isEmpty() || d->Rellenando) return;
+        if (d->Cuentas->SelectByPK(Variant(codigo)))
+            f->DataSet()->FieldByName(QStringLiteral("Nombre"))->SetAsString(F(*d->Cuentas, "Titulo")->AsString());
+    };
+}
+
+void TpcMovimientoCaja::AnadirEfectos(const QList<int>& efectos)
+{
+    TdcCajasMovimientos& m = *d->Movimientos;
+    if (Registrado()) throw EStop(QStringLiteral("No es posible modificar/borrar un movimiento registrado"));
+    if (EnEdicion(m)) m.Post();
+    TdcCajasMovimientosDocumentos& docs = *d->Documentos;
+    for (int efecto : efectos) {
+        if (!EnEdicion(docs)) {
+            if (!docs.IsEmpty() && F(docs, "Efecto")->AsInteger() == 0) docs.Edit();
+            else docs.Append();
+        } else if (F(docs, "Efecto")->AsInteger() != 0) {
+            docs.Post();
+            docs.Append();
+        }
+        F(docs, "Efecto")->SetAsInteger(efecto);
+        F(docs, "TipoDocumento")->SetAsInteger(static_cast<int>(TTipoDocumentoCaja::Efecto));
+        docs.Post();
+    }
+}
+
+void TpcMovimientoCaja::IniciarDocumento(const QString& documento, const QString& vendedor, const QString& formaPago)
+{
+    TdcCajasMovimientos& m = *d->Movimientos;
+    if (!EnEdicion(m)) {
+        m.SelectByPK(Variant(QString()));
+        m.Append();
+    }
+    if (!vendedor.trimmed().isEmpty()) F(m, "Vendedor")->SetAsString(vendedor);
+    m.Post();
+    const QString numero = d->Numero();
+    TdcCajasMovimientosDocumentos& docs = *d->Documentos;
+    docs.SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), Variant(numero), Variant(QStringLiteral("=")));
+    const QScopedValueRollback<bool> rellenando(d->Rellenando, true);
+    docs.Append();
+    F(docs, "Numero")->SetAsString(numero);
+    F(docs, "Linea")->SetAsInteger(10000);
+    F(docs, "TipoMovimiento")->SetAsInteger(F(m, "TipoMovimiento")->AsInteger());
+    const QList<VariantList> efectos = KxPreparedRows(
+        *d->Connection,
+        QStringLiteral("SELECT Numero, Cuenta, Nombre, ImportePdte, Serie FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 0 "
+                       "AND Factura = :FACTURA AND Cancelado = 0 ORDER BY Numero"),
+        {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("FACTURA"), Variant(documento)}});
+    try {
+        if (!efectos.isEmpty()) {
+            const VariantList& e = efectos.first();
+            F(docs, "Efecto")->SetAsInteger(e[0].ToInt());
+            F(docs, "Documento")->SetAsString(documento);
+            F(docs, "TipoDocumento")->SetAsInteger(static_cast<int>(TTipoDocumentoCaja::Efecto));
+            F(docs, "Cuenta")->SetValue(e[1]);
+            F(docs, "Nombre")->SetValue(e[2]);
+            F(docs, "ImportePdte")->SetAsCurrency(e[3].ToMoney());
+            F(docs, "ImporteALiquidar")->SetAsCurrency(e[3].ToMoney());
+        } else {
+            std::unique_ptr<sales::TdcFacturasVentas> facturas(CreateDataComponent<sales::TdcFacturasVentas>(nullptr, d->Connection));
+            facturas->SelectByPKOrRaise(Variant(documento));
+            std::unique_ptr<sales::TdcClientes> clientes(CreateDataComponent<sales::TdcClientes>(nullptr, d->Connection));
+            clientes->SelectByPKOrRaise(F(*facturas, "Cliente")->Value());
+            F(docs, "TipoDocumento")->SetAsInteger(static_cast<int>(TTipoDocumentoCaja::Factura));
+            F(docs, "Documento")->SetAsString(documento);
+            F(docs, "Cuenta")->SetAsString(F(*clientes, "CuentaContable")->AsString());
+            F(docs, "Nombre")->SetAsString(F(*facturas, "Nombre")->AsString());
+            F(docs, "ImporteALiquidar")->SetAsCurrency(F(*facturas, "CALImporteTotal")->AsCurrency());
+            F(docs, "Serie")->SetAsInteger(F(*facturas, "Serie")->AsInteger());
+        }
+        docs.Post();
+    } catch (...) {
+        CancelarEdicion(docs);
+        throw;
+    }
+    if (formaPago.trimmed().isEmpty() || !d->Metodos->SelectByPK(Variant(formaPago))) return;
+    const Money importe = F(docs, "ImporteALiquidar")->AsCurrency();
+    const Money limite = F(*d->Metodos, "Limite")->AsCurrency();
+    if (!limite.IsZero() && Abs(importe) > limite) return;
+    TdcCajasMovimientosFormasPago& dinero = *d->Dinero;
+    dinero.SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("FormaPago"), Variant(numero), Variant(QStringLiteral("=")));
+    dinero.Append();
+    F(dinero, "Numero")->SetAsString(numero);
+    F(dinero, "FormaPago")->SetAsString(formaPago);
+    F(dinero, "Importe")->SetAsCurrency(importe);
+    const QString propia = F(*d->Metodos, "Cuenta")->AsString().trimmed();
+    F(dinero, "Cuenta")->SetAsString(propia.isEmpty() ? F(m, "CuentaCaja")->AsString() : propia);
+    F(dinero, "TipoOperacion")->SetAsInteger(0);
+    try {
+        dinero.Post();
+    } catch (...) {
+        CancelarEdicion(dinero);
+        throw;
+    }
 }
 
 // ------------------------------------------------------------ counts

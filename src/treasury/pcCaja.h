@@ -11,6 +11,7 @@
 #include "framework/data/kxMoney.h"
 #include "portfolio/dmCajas.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -58,8 +59,41 @@ public:
     // Deletes the current unregistered movement with its lines, giving its
     // number back to counter 48.
     void Borrar();
+    // While Borrar deletes the movement's row (a window's delete hook lets
+    // that delete through).
+    bool Borrando() const;
     // The money row's limit: "El límite para " + method + " es de " + limit.
     void ComprobarLimite(const QString& formaPago, Money importe);
+
+    // The rules of the documents' lines as the window edits them: a new
+    // line numbered on in steps of 10000 with the movement's kind; a bill
+    // typed in "Efecto" (refused when cancelled, "Este efecto esta
+    // Cancelado", or of the other portfolio, "Este Efecto no es correcto
+    // para este movimiento") brings its document, account, name, series and
+    // pending amount, which is settled unless lowered (never above it); the
+    // account typed in "Cuenta": blank stores NULL, a text starting with a
+    // digit is expanded to a sub-account and taken when it is complete,
+    // otherwise (and for any other text) BuscarSubcuenta with the text
+    // (cancelled: the input stops); an account outside the customer groups
+    // in a collection, or the supplier groups in a payment, asks "La Cuenta:
+    // ... no pertenece al grupo previsto para Cobro. ¿Confirma la Cuenta?"
+    // (No stops), one that is not a complete sub-account stops with "Cuenta
+    // Incorrecta", one missing from the chart with the not-found error; a
+    // new account gives the line its name and balance.
+    void ReglasLineas();
+    std::function<bool(const QString& texto, QString& codigo)> BuscarSubcuenta;
+    // The bills chosen in "Seleccionar efectos a Cobrar" (or "a Pagar"), in
+    // order: the current line takes the first when its "Efecto" is empty,
+    // the others are appended; each posted. The movement is posted first.
+    void AnadirEfectos(const QList<int>& efectos);
+    // A new movement started for one document (the movement being added,
+    // its desk set): posted with the sales agent given; one line: the
+    // pending bill to collect whose invoice is the document, else the sales
+    // invoice of that number (its customer's account, its name, its total
+    // CALImporteTotal and series; a missing invoice raises the not-found
+    // error); with a payment method given that exists and whose limit the
+    // amount does not pass, a row of that method for the whole amount.
+    void IniciarDocumento(const QString& documento, const QString& vendedor, const QString& formaPago);
 
     // The register's checks in order (desk, cash account, lines, one
     // account, delivered against total, one cash row cut to the total,

@@ -11,6 +11,7 @@
 #include "treasuryDatabase.h"
 
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
 #include "portfolio/dmCajas.h"
 #include "portfolio/dmEfectos.h"
 #include "portfolio/qzCaja.h"
@@ -265,11 +266,7 @@ protected:
     // A new movement of CENTRAL settling bill 11 (100,00) with the rows given.
     QString Nuevo(QList<std::pair<const char*, const char*>> dinero, int efecto = 11)
     {
-        TdcCajasMovimientos& m = mov->Movimientos();
-        m.SelectByPK(Variant(QString()));
-        m.Append();
-        m.FieldByName(QStringLiteral("Caja"))->SetAsString(QStringLiteral("CENTRAL"));
-        m.FieldByName(QStringLiteral("CuentaCaja"))->SetAsString(QStringLiteral("57000001"));
+        TdcCajasMovimientos& m = Cabecera();
         m.Post();
         const QString numero = m.FieldByName(QStringLiteral("Numero"))->AsString();
         Documento(numero.toLatin1().constData(), 10000, efecto, efecto == 11 ? "F-11" : "F-12",
@@ -277,6 +274,27 @@ protected:
         for (const auto& [forma, importe] : dinero)
             Dinero(numero.toLatin1().constData(), forma, importe, std::string_view(forma) == "TARJETA" ? "57201001" : "57000001");
         return numero;
+    }
+    // A new movement of CENTRAL being added.
+    TdcCajasMovimientos& Cabecera()
+    {
+        TdcCajasMovimientos& m = mov->Movimientos();
+        m.SelectByPK(Variant(QString()));
+        m.Append();
+        m.FieldByName(QStringLiteral("Caja"))->SetAsString(QStringLiteral("CENTRAL"));
+        m.FieldByName(QStringLiteral("CuentaCaja"))->SetAsString(QStringLiteral("57000001"));
+        return m;
+    }
+    // The new movement posted and its first line being added.
+    TdcCajasMovimientosDocumentos& LineaNueva()
+    {
+        TdcCajasMovimientos& m = Cabecera();
+        m.Post();
+        TdcCajasMovimientosDocumentos& docs = mov->Documentos();
+        docs.SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), m.FieldByName(QStringLiteral("Numero"))->Value(),
+                         Variant(QStringLiteral("=")));
+        docs.Append();
+        return docs;
     }
     QString Registra()
     {
@@ -396,6 +414,162 @@ TEST_F(CajaMovimiento, AUserNotListedOnTheDeskIsRefused)
     Nuevo({{"EFECTIVO", "100"}});
     EXPECT_EQ(Registra(), QStringLiteral("El Usuario: marta no tiene permiso para operar con la caja: CENTRAL"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado FROM Efectos WHERE Numero = 11")), QStringList{"0"});
+}
+
+// The account typed in a document line: expanded, searched, its group
+// asked, checked and named.
+TEST_F(CajaMovimiento, TheAccountTypedInALine)
+{
+    mov->ReglasLineas();
+    QString buscado;
+    QString elegir;
+    mov->BuscarSubcuenta = [&](const QString& texto, QString& codigo) {
+        buscado = texto;
+        codigo = elegir;
+        return !elegir.isEmpty();
+    };
+    QStringList preguntas;
+    int respuesta = mrNo;
+    const TkxMessagePresenter antes = SetMessagePresenter([&](const TkxMessageRequest& r) {
+        preguntas << r.message;
+        return respuesta;
+    });
+    TdcCajasMovimientosDocumentos& docs = LineaNueva();
+    TField* cuenta = docs.FieldByName(QStringLiteral("Cuenta"));
+    struct TCaso {
+        const char* texto;
+        const char* elegida; // what the search gives (empty: cancelled)
+        const char* buscado; // the text searched (empty: no search)
+        const char* cuenta;  // the line's account after
+        bool para;           // the input stops
+    };
+    const TCaso casos[] = {
+        {"43.2", "", "", "43000002", false},     {" 4300 ", "43000001", "4300", "43000001", false},
+        {"BAR", "43000002", "BAR", "43000002", false}, {"43", "", "43", "43000002", true},
+        {"", "", "", "", false},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        buscado.clear();
+        elegir = QString::fromLatin1(c.elegida);
+        bool paro = false;
+        try {
+            cuenta->SetText(QString::fromLatin1(c.texto));
+        } catch (const EAbort&) {
+            paro = true;
+        }
+        EXPECT_EQ(paro, c.para);
+        EXPECT_EQ(buscado, QString::fromLatin1(c.buscado));
+        EXPECT_EQ(cuenta->AsString(), QString::fromLatin1(c.cuenta));
+        EXPECT_EQ(cuenta->IsNull(), std::string_view(c.cuenta).empty());
+    }
+    EXPECT_TRUE(preguntas.isEmpty()) << preguntas.join(u'|').toStdString();
+    // An account of the customers' groups is named from the chart, with its
+    // balance over the open years: 160,00 - 10,00 in 2025 (the closed 2024
+    // left out).
+    Exec(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado) VALUES (1, 2024, 1)"));
+    Exec(QStringLiteral("INSERT INTO ZEVSubcuentasSaldos (Empresa, Ejercicio, Estado, Cuenta, Mes, Debe, Haber) VALUES "
+                        "(1, 2025, 1, '43000002', 3, 160, 10), (1, 2024, 1, '43000002', 3, 999, 0)"));
+    cuenta->SetAsString(QStringLiteral("43000002"));
+    EXPECT_EQ(docs.FieldByName(QStringLiteral("Nombre"))->AsString(),
+              Rows(QStringLiteral("SELECT Titulo FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta = '43000002'")).value(0));
+    EXPECT_EQ(docs.FieldByName(QStringLiteral("SaldoCuenta"))->AsCurrency(), M("150"));
+    // Outside them the question, No keeping the account as it was.
+    try {
+        cuenta->SetAsString(QStringLiteral("57000001"));
+        ADD_FAILURE() << "taken without the question";
+    } catch (const EAbort&) {
+    }
+    EXPECT_EQ(preguntas, QStringList{QStringLiteral("La Cuenta: 57000001 no pertenece al grupo previsto para Cobro. ¿Confirma la Cuenta?")});
+    EXPECT_EQ(cuenta->AsString(), QStringLiteral("43000002"));
+    respuesta = mrYes;
+    cuenta->SetAsString(QStringLiteral("57000001"));
+    EXPECT_EQ(cuenta->AsString(), QStringLiteral("57000001"));
+    // Not a whole sub-account, not in the chart.
+    for (const auto& [valor, error] : {std::pair{"4300001", "Cuenta Incorrecta"}, std::pair{"43009999", "43009999"}}) {
+        SCOPED_TRACE(valor);
+        try {
+            cuenta->SetAsString(QString::fromLatin1(valor));
+            ADD_FAILURE() << "accepted";
+        } catch (const EkxBase& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(error))) << e.Message().toStdString();
+        }
+    }
+    docs.Cancel();
+    SetMessagePresenter(antes);
+}
+
+// The bills ticked in the selection: the empty line being added takes the
+// first, the next is appended.
+TEST_F(CajaMovimiento, TheBillsChosenBecomeLines)
+{
+    mov->ReglasLineas();
+    TdcCajasMovimientosDocumentos& docs = LineaNueva();
+    mov->AnadirEfectos({12, 11});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Linea, TipoDocumento, Efecto, Documento, Cuenta, ImportePdte, ImporteALiquidar "
+                                  "FROM CajasMovimientosDocumentos ORDER BY Linea")),
+              (QStringList{"10000|1|12|F-12|43000002|100|100", "20000|1|11|F-11|43000001|100|100"}));
+    EXPECT_EQ(mov->Totales().Total, M("200"));
+    // A cancelled bill is refused and adds nothing.
+    Exec(QStringLiteral("UPDATE Efectos SET Cancelado = 1 WHERE Numero = 11"));
+    docs.Cancel();
+    try {
+        mov->AnadirEfectos({11});
+        ADD_FAILURE() << "accepted";
+    } catch (const EStop& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Este efecto esta Cancelado"));
+    }
+    docs.Cancel();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM CajasMovimientosDocumentos")), QStringList{"2"});
+}
+
+// A movement started for one document: the pending bill of its invoice,
+// else the invoice's total; the method's row unless over its limit.
+TEST_F(CajaMovimiento, AMovementStartedForOneDocument)
+{
+    mov->ReglasLineas();
+    Insert(QStringLiteral("Clientes"), {{"Codigo", 7}, {"Nombre", QStringLiteral("GARCIA LOPEZ")}, {"CuentaContable", QStringLiteral("43000002")}});
+    // 2.500,00 + 525,00 VAT - 100,00 withholding.
+    Insert(QStringLiteral("FacturasVentas"), {{"Numero", QStringLiteral("FV-7")},
+                                              {"Serie", 2},
+                                              {"Cliente", 7},
+                                              {"Nombre", QStringLiteral("GARCIA LOPEZ SL")},
+                                              {"Fecha", QDateTime(QDate(2025, 3, 1), QTime())},
+                                              {"ImporteNeto", M("2500")},
+                                              {"ImporteIVA", M("525")},
+                                              {"ImporteIRPF", M("100")}});
+    struct TCaso {
+        const char* documento;
+        const char* forma;
+        QStringList lineas, dinero;
+        QString error;
+    };
+    const TCaso casos[] = {
+        {"F-11", "EFECTIVO", {"1|11|F-11|43000001|Bar Pepe|100|100|1"}, {"EFECTIVO|100|57000001|0"}, QString()},
+        {"FV-7", "TARJETA", {"2|0|FV-7|43000002|GARCIA LOPEZ SL|0|2925|2"}, {"TARJETA|2925|57201001|0"}, QString()},
+        {"FV-7", "EFECTIVO", {"2|0|FV-7|43000002|GARCIA LOPEZ SL|0|2925|2"}, {}, QString()},
+        {"FV-9", "EFECTIVO", {}, {}, QStringLiteral("FV-9")},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(std::string(c.documento) + " " + c.forma);
+        TdcCajasMovimientos& m = Cabecera();
+        QString error;
+        try {
+            mov->IniciarDocumento(QString::fromLatin1(c.documento), QStringLiteral("V1"), QString::fromLatin1(c.forma));
+        } catch (const EkxBase& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error.isEmpty(), c.error.isEmpty()) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+        const QString numero = m.FieldByName(QStringLiteral("Numero"))->AsString();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Vendedor, Estado FROM CajasMovimientos WHERE Numero = '%1'").arg(numero)), QStringList{"V1|0"});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT TipoDocumento, Efecto, Documento, Cuenta, Nombre, ImportePdte, ImporteALiquidar, Serie "
+                                      "FROM CajasMovimientosDocumentos WHERE Numero = '%1' ORDER BY Linea").arg(numero)),
+                  c.lineas);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT FormaPago, Importe, Cuenta, TipoOperacion FROM CajasMovimientosFormasPago WHERE Numero = "
+                                      "'%1'").arg(numero)),
+                  c.dinero);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "treasury/ui/qrEdicionRecibos.h"
 
+#include "accounting/dmZEVCuentas.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxExceptions.h"
@@ -45,7 +46,7 @@ QString DisenoRecibo()
     text += KxDesignLabel("qrFechaT", 8, 260, 110, QStringLiteral("Fecha:"));
     text += KxDesignDBText("qrFecha", 120, 260, 120, "Variables", "Fecha");
     text += QStringLiteral("    end\r\n  end\r\n  object dcEfectos: TkxDesignDataSet\r\n  end\r\n"
-                           "  object dcClientes: TkxDesignDataSet\r\n  end\r\n  object Variables: TkxDesignDataSet\r\n  end\r\n"
+                           "  object dcClientes: TkxDesignDataSet\r\n  end\r\n  object dcCuentas: TkxDesignDataSet\r\n  end\r\n  object Variables: TkxDesignDataSet\r\n  end\r\n"
                            "  object Direcciones: TkxDesignDataSet\r\n  end\r\nend\r\n");
     return text;
 }
@@ -59,6 +60,7 @@ TqrEdicionRecibos::TqrEdicionRecibos(QObject* owner, TkxConnection* connection)
     dcEfectos = CreateDataComponent<portfolio::TdcEfectos>(this, connection, QStringLiteral("dcEfectos"));
     dcEfectos->SetTipoCartera(portfolio::TCartera::Cobro);
     dcClientes = CreateDataComponent<sales::TdcClientes>(this, connection, QStringLiteral("dcClientes"));
+    dcCuentas = CreateDataComponent<accounting::TdcZEVCuentas>(this, connection, QStringLiteral("dcCuentas"));
     Variables = new TkxMemoryDataComponent(this, QStringLiteral("Variables"));
     Variables->Initialize();
     Variables->AddIntegerField(QStringLiteral("Pagina"));
@@ -79,6 +81,7 @@ TqrEdicionRecibos::TqrEdicionRecibos(QObject* owner, TkxConnection* connection)
     Filters.Add(kTablaRecibos, QStringLiteral("Cartera"))->Expression = QStringLiteral("0");
     DataSets.Add(dcEfectos->DataSet());
     DataSets.Add(dcClientes->DataSet());
+    DataSets.Add(dcCuentas->DataSet());
     DataSets.Add(Variables->DataSet());
     DataSets.Add(Direcciones->DataSet());
     Options.Add(kFormatoRecibo, kFormatoRecibo, ifText)->SetValue(Variant(QStringLiteral("Estandard")));
@@ -92,13 +95,16 @@ void TqrEdicionRecibos::BeforeExecute()
     if (copias < 1 || copias > 100) copias = 1;
     option->SetValue(Variant(copias));
     SetCopies(copias);
-    // The format's receipt design, else the program's.
-    Layout = DisenoRecibo();
+    // The format's receipt design, else the one the window's view gave
+    // (the design shipped as the window's "Estandard", or the program's).
+    if (Layout != m_disenoFormato) m_disenoVista = Layout;
+    Layout = m_disenoVista;
+    m_disenoFormato.clear();
     const QString formato = Options.FindByName(kFormatoRecibo)->GetAsString().trimmed();
     if (!formato.isEmpty()) {
         try {
             const QString diseno = ReadDocumentFormatDesign(m_connection, formato, static_cast<int>(TDocumentKind::ReciboCobros));
-            if (!diseno.trimmed().isEmpty()) Layout = diseno;
+            if (!diseno.trimmed().isEmpty()) Layout = m_disenoFormato = diseno;
         } catch (const EStop&) {
         }
     }
@@ -136,14 +142,20 @@ void TqrEdicionRecibos::AcceptRecord(const Variant& keyValues, int currentCopy, 
         dcEfectos->Post();
     }
     if (currentCopy == 1) {
+        // The debtor's addresses: of the customer of the bill's account,
+        // else those kept on the account.
         QString postal, fiscal;
+        const QString cuenta = dcEfectos->FieldByName(QStringLiteral("Cuenta"))->AsString();
+        const bool conCuenta = dcCuentas->SelectByPK(Variant(cuenta));
         const QList<VariantList> clientes = KxPreparedRows(
             *m_connection, QStringLiteral("SELECT Codigo FROM Clientes WHERE Empresa = :EMPRESA AND CuentaContable = :CUENTA ORDER BY Codigo"),
-            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
-             {QStringLiteral("CUENTA"), Variant(dcEfectos->FieldByName(QStringLiteral("Cuenta"))->AsString())}});
+            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("CUENTA"), Variant(cuenta)}});
         if (!clientes.isEmpty() && dcClientes->SelectByPK(clientes.first().first())) {
             dcClientes->GetPostalAddressBlock(postal);
             dcClientes->GetFiscalAddressBlock(fiscal);
+        } else if (conCuenta) {
+            postal = dcCuentas->GetTextoDireccionPostal();
+            fiscal = dcCuentas->GetTextoDireccionFiscal();
         }
         TkxMemoryDataSet* ds = Direcciones->DataSet();
         if (ds->IsEmpty()) ds->Append();

@@ -1,9 +1,11 @@
 // The receipts of bills to collect ("Recibo"): one page section per bill
 // and copy, in the page design of document kind 4 of the print format
-// chosen in "Formato" (default "Estandard"; the program's own design when
-// the format has none), with the amount pending in words ("ciento
-// veinticinco con cincuenta"), the debtor's postal and fiscal addresses
-// (of the customer of the bill's account), the company's name and the
+// chosen in "Formato" (default "Estandard"); when the format has none, the
+// window's stored design (the program ships TqzCA621's "Estandard" as
+// data/designs/CA621.xml), else the program's own; with the amount
+// pending in words ("ciento veinticinco con cincuenta"), the debtor's postal and fiscal addresses
+// (of the customer of the bill's account, else those kept on the account,
+// whose row the design reads too, "dcCuentas"), the company's name and the
 // printing date. Copies 1 to 100 (else 1). A bill deleted since it was
 // chosen is skipped; a bill pending printing (Estado 0) becomes "Impreso"
 // (1), any other keeps its state. Windows: TqzCA621 ("Impimir Recibos",
@@ -16,6 +18,9 @@
 
 class TkxMemoryDataComponent;
 
+namespace accounting {
+class TdcZEVCuentas;
+}
 namespace portfolio {
 class TdcEfectos;
 }
@@ -39,6 +44,7 @@ public:
 
     portfolio::TdcEfectos* dcEfectos = nullptr;
     sales::TdcClientes* dcClientes = nullptr;
+    accounting::TdcZEVCuentas* dcCuentas = nullptr;
     TkxMemoryDataComponent* Variables = nullptr;
     TkxMemoryDataComponent* Direcciones = nullptr;
     // When set, only the bills of this remittance print.
@@ -46,6 +52,9 @@ public:
 
 private:
     TkxConnection* m_connection;
+    // The view's design, and the format's that a run put in its place.
+    QString m_disenoVista;
+    QString m_disenoFormato;
 };
 
 class TqzCA621 : public TkxModulePageReport {

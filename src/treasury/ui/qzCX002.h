@@ -1,6 +1,8 @@
 // The cash area's tables in grids by code: the desks (CX002, "Cajas"), the
 // payment methods every desk takes (CX004, "Formas de Pago") and the kinds
 // of cash operation (CX005, "Operaciones"). Each row is edited in place.
+// Below the desks, the users allowed on the current desk ("Usuarios de la
+// Caja", TqzCX002U, docked; a desk without users takes every user).
 #pragma once
 
 #include "framework/windows/kxModulGrid.h"
@@ -41,6 +43,29 @@ public:
                      "Codigo;Descripcion;Centro;Contabilizar;CajonActivo;DispositivoCajon;CuentaCaja;CuentaDiferencias;", "Codigo")
     {
     }
+    void mfOnCreate() override;
+    void ModuleShown() override;
+
+private:
+    QWidget* m_panelUsuarios = nullptr;
+    TkxModuleForm* m_usuarios = nullptr;
+};
+
+// The users of the desk current in the desks' grid (its caller): a new row
+// takes the desk (posted first when it is being edited).
+class TqzCX002U : public TkxModuleFormGrid {
+public:
+    using TkxModuleFormGrid::TkxModuleFormGrid;
+    void mfOnCreate() override;
+    void OpenData() override;
+
+protected:
+    // Esc that the grid leaves closes the desks' window.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    portfolio::TdcCajas* m_cajas = nullptr;
+    portfolio::TdcCajasUsuarios* m_usuarios = nullptr;
 };
 
 class TqzCX004 : public TqzCXTabla<portfolio::TdcCajasFormasPago> {

@@ -1,12 +1,15 @@
 #include "treasury/ui/qzCX010.h"
 
 #include "accounting/ui/zevDisenos_p.h"
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
+#include "framework/reports/ui/kxModulReportViews.h"
+#include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
@@ -114,6 +117,7 @@ void TqzCX010::mfOnCreate()
     };
     ds->BeforeEdit = proteger;
     ds->BeforeDelete = [this, proteger](TDataSet* d) {
+        if (m_reglas->Borrando()) return;
         proteger(d);
         // The lines go with it and the number back to the counter.
         m_reglas->Borrar();
@@ -143,6 +147,9 @@ void TqzCX010::mfOnCreate()
     caja->addSeparator();
     AddAction(QStringLiteral("Abrir Cajón"), caja, 0, QStringLiteral("actAbrirCajon"), QStringLiteral("Alt+F12"),
               [this] { AbrirCajonCaja(); });
+    caja->addSeparator();
+    AddAction(QStringLiteral("Imprimir Movimiento"), caja, 0, QStringLiteral("actImprimirMovimiento"), QString(),
+              [this] { ImprimirMovimiento(); });
     QMenu* registrar = AddMenu(QStringLiteral("Registrar"), QStringLiteral("mnuRegistrar"));
     actRegistrarBarra = registrar->menuAction();
     connect(registrar, &QMenu::aboutToShow, this, [this, registrar] {
@@ -156,6 +163,10 @@ void TqzCX010::mfOnCreate()
 void TqzCX010::OpenData()
 {
     portfolio::TdcCajasMovimientos& m = m_reglas->Movimientos();
+    if (!DocumentoInicial.trimmed().isEmpty()) {
+        IniciarDocumento();
+        return;
+    }
     const Variant key = !Link().InputValue.IsEmpty() && !Link().InputValue.ToString().trimmed().isEmpty() ? Link().InputValue
                                                                                                           : StoredPosition;
     if (!key.IsEmpty() && m.SelectByPK(key) && (!Link().InputValue.IsEmpty() || !m_reglas->Registrado())) return;
@@ -169,8 +180,8 @@ void TqzCX010::NuevoMovimiento()
     if (state == TDataSetState::Edit || state == TDataSetState::Insert) m.Post();
     m.SelectByPK(Variant(QString()));
     m.Append();
-    QString caja;
-    portfolio::TqzCajaParaUsuario(nullptr, Connection()).Execute(CurrentCompany(), caja);
+    QString caja = CajaInicial.trimmed();
+    if (caja.isEmpty()) portfolio::TqzCajaParaUsuario(nullptr, Connection()).Execute(CurrentCompany(), caja);
     if (caja.isEmpty()) return;
     m_proponiendo = true;
     try {
@@ -180,6 +191,31 @@ void TqzCX010::NuevoMovimiento()
         throw;
     }
     m_proponiendo = false;
+}
+
+void TqzCX010::IniciarDocumento()
+{
+    portfolio::TdcCajasMovimientos& m = m_reglas->Movimientos();
+    m.DisableControls();
+    try {
+        NuevoMovimiento();
+        m_reglas->IniciarDocumento(DocumentoInicial.trimmed(), VendedorInicial, FormaPagoInicial);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        // The window stays open on what was stored.
+        ShowWarning(KxExceptionMessage(e));
+    }
+    m.EnableControls();
+    Totales();
+    // The money handed over is typed next.
+    QMetaObject::invokeMethod(this, [this] {
+        for (TkxModuleForm* lista : findChildren<TkxModuleForm*>())
+            if (lista->ClassName() == QLatin1String("TqzCX010E"))
+                if (auto* rejilla = lista->findChild<TkxBaseDBGrid*>()) {
+                    rejilla->setFocus();
+                    if (TField* importe = m_reglas->FormasPago().FieldByName(QStringLiteral("Importe"))) rejilla->SetSelectedField(importe);
+                }
+    }, Qt::QueuedConnection);
 }
 
 bool TqzCX010::ArqueosListos(const QString& caja)
@@ -245,6 +281,22 @@ void TqzCX010::Registrar()
         m_reglas->Registrar();
     }
     NuevoMovimiento();
+    if (!DocumentoInicial.trimmed().isEmpty()) {
+        m_cerrando = true;
+        close();
+    }
+}
+
+void TqzCX010::ImprimirMovimiento()
+{
+    PostPendingChanges();
+    portfolio::TdcCajasMovimientos& m = m_reglas->Movimientos();
+    const QString numero = m.GetActive() && !m.IsEmpty() ? m.FieldByName(QStringLiteral("Numero"))->AsString() : QString();
+    if (numero.isEmpty()) return;
+    auto* w = dynamic_cast<TkxModuleReportViewsForm*>(CreateModule(QStringLiteral("TqzCX010I"), this));
+    if (!w) return;
+    w->GetFieldFilters().Add(QStringLiteral("CajasMovimientos"), QStringLiteral("Numero"), numero);
+    w->ShowModule();
 }
 
 void TqzCX010::Totales()
@@ -302,6 +354,9 @@ bool TqzCX010::CloseQuery()
         if (WarningYesNo(QStringLiteral("El movimiento de caja no ha sido registrado. ¿Desea anular este movimiento?"), QString(), 1)) {
             if (m.GetState() == TDataSetState::Edit || m.GetState() == TDataSetState::Insert) m.Cancel();
             m_reglas->Borrar();
+        } else if (!DocumentoInicial.trimmed().isEmpty()) {
+            // A movement started for a document stays until it is settled.
+            return false;
         }
     }
     return TkxMFData::CloseQuery();

@@ -4,7 +4,8 @@
 // payment method ("Entregado", TqzCX010E) docked below, and the totals
 // ImporteTotal, ImporteEntregado and Cambio. Menu "Caja": "Nuevo
 // Movimiento" (F6), "Registrar" (F4, only while the movement is being
-// edited; also the top-level "Registrar") and "Abrir Cajón" (Alt+F12);
+// edited; also the top-level "Registrar"), "Abrir Cajón" (Alt+F12) and
+// "Imprimir Movimiento" ("Imprimir Movimiento Caja", TqzCX010I);
 // "Cuenta" > "Extracto" (F3) opens the account statement of the current
 // document's account. The rules are treasury's TpcMovimientoCaja; a desk
 // chosen without its count asks for it and opens "Arqueo Caja". TqzCX011
@@ -37,8 +38,19 @@ public:
     void NuevoMovimiento();
     void Registrar();
     void AbrirCajonCaja();
+    // "Imprimir Movimiento": "Imprimir Movimiento Caja" (TqzCX010I) on it.
+    void ImprimirMovimiento();
     // Recomputes the totals (after a change of the movement or a sub-window's post).
     void Totales();
+
+    // What a caller may set before the window opens: a document to settle
+    // (the window starts a movement for it, closes once it is registered
+    // and stays open when its deletion is declined), a sales agent, a desk
+    // and a payment method.
+    QString DocumentoInicial;
+    QString VendedorInicial;
+    QString CajaInicial;
+    QString FormaPagoInicial;
 
     TpcMovimientoCaja* Reglas() const { return m_reglas; }
     TDataSet* Variables() const { return m_variables; }
@@ -50,6 +62,8 @@ private:
     void CajaCambiada(TField* caja);
     // The count questions for the desk; false when the movement cannot go on.
     bool ArqueosListos(const QString& caja);
+    // The movement of the document the window was given.
+    void IniciarDocumento();
 
     portfolio::TTipoMovimientoCaja m_tipo;
     QString m_titulo;

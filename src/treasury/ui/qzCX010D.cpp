@@ -6,7 +6,9 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "portfolio/dmEfectos.h"
+#include "framework/windows/kxModulsFactory.h"
 #include "treasury/pcCaja.h"
+#include "treasury/ui/qzCA644.h"
 
 namespace treasury {
 
@@ -66,33 +68,46 @@ void TqzCX010D::mfOnCreate()
     SetDataSet(m.Query());
     SetSharedDataSet(true);
     SetGridDataSet(docs.Query());
-    SetDefaultColumns(QStringLiteral("Efecto;Documento;Cuenta;Nombre;ImporteALiquidar;ImportePdte;TipoDocumento"));
+    SetDefaultColumns(QStringLiteral("Efecto;Documento;Cuenta;Nombre;ImporteALiquidar;ImportePdte;SaldoCuenta;TipoDocumento"));
     SetTitle(QStringLiteral("Liquidar"));
 
-    TDataSet* ds = docs.DataSet();
-    Enganchar(ds);
-    ds->OnNewRecord = [this](TDataSet* d) {
-        TdcCajasMovimientos& mov = m_reglas->Movimientos();
-        const QString numero = mov.FieldByName(QStringLiteral("Numero"))->AsString();
-        const QList<VariantList> filas = KxPreparedRows(
-            *Connection(), QStringLiteral("SELECT MAX(Linea) FROM CajasMovimientosDocumentos WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
-            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("NUMERO"), Variant(numero)}});
-        const int ultima = filas.isEmpty() || filas.first().first().IsNull() ? 0 : filas.first().first().ToInt();
-        CampoLista(d, "Numero")->SetAsString(numero);
-        CampoLista(d, "Linea")->SetAsInteger(ultima + 10000);
-        CampoLista(d, "TipoMovimiento")->SetAsInteger(mov.FieldByName(QStringLiteral("TipoMovimiento"))->AsInteger());
-        CampoLista(d, "TipoDocumento")->SetAsInteger(static_cast<int>(TTipoDocumentoCaja::Efecto));
-        CampoLista(d, "ImporteALiquidar")->SetAsCurrency(Money());
+    Enganchar(docs.DataSet());
+    m_reglas->ReglasLineas();
+    m_reglas->BuscarSubcuenta = [](const QString& texto, QString& codigo) {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzZEV512C"));
+        if (!w) return false;
+        struct Liberar {
+            TkxModuleForm* w;
+            ~Liberar() { FreeModule(w); }
+        } liberar{w};
+        w->Link().SetMode(QStringLiteral("LOOKUP"));
+        w->Link().InputValue = Variant(texto);
+        if (w->ShowModuleModal() != mrOk) return false;
+        codigo = w->Link().ResultValue.ToString();
+        return !codigo.isEmpty();
     };
-    ds->BeforePost = [this](TDataSet* d) {
-        if (CampoLista(d, "Efecto")->AsInteger() != 0 && CampoLista(d, "ImportePdte")->AsCurrency() < CampoLista(d, "ImporteALiquidar")->AsCurrency())
-            throw EStop(CampoLista(d, "ImporteALiquidar")->DisplayLabel() + QStringLiteral(" no puede ser superior a ") +
-                        CampoLista(d, "ImportePdte")->DisplayLabel());
-    };
-    docs.FieldByName(QStringLiteral("Efecto"))->OnChange = [this](TField* f) { EfectoCambiado(f); };
-    docs.FieldByName(QStringLiteral("ImportePdte"))->OnChange = [](TField* f) {
-        f->DataSet()->FieldByName(QStringLiteral("ImporteALiquidar"))->SetAsCurrency(f->AsCurrency());
-    };
+    // The search button (F2) of "Efecto" and "Documento": the bills to pick.
+    for (const char* campo : {"Efecto", "Documento"})
+        GetFieldAnnex(docs.FieldByName(QString::fromLatin1(campo)))->OnEditButton = [this](TkxFieldAnnex*) { ElegirEfectos(); };
+}
+
+void TqzCX010D::ElegirEfectos()
+{
+    TdcCajasMovimientosDocumentos& docs = m_reglas->Documentos();
+    const int tipoDocumento = docs.GetActive() && !docs.IsEmpty() ? docs.FieldByName(QStringLiteral("TipoDocumento"))->AsInteger() : 0;
+    if (tipoDocumento != 0 && tipoDocumento != 1) return;
+    const int tipo = m_reglas->Movimientos().FieldByName(QStringLiteral("TipoMovimiento"))->AsInteger();
+    if (tipo != 0 && tipo != 1) return;
+    PostMovimiento();
+    auto* w = dynamic_cast<TqzCA644*>(CreateModule(tipo == 0 ? QStringLiteral("TqzCA644C") : QStringLiteral("TqzCA644P")));
+    if (!w) return;
+    struct Liberar {
+        TkxModuleForm* w;
+        ~Liberar() { FreeModule(w); }
+    } liberar{w};
+    if (w->ShowModuleModal() != mrOk) return;
+    const QList<int> efectos = w->EfectosElegidos();
+    if (!efectos.isEmpty()) m_reglas->AnadirEfectos(efectos);
 }
 
 void TqzCX010D::Seleccionar()
@@ -101,37 +116,6 @@ void TqzCX010D::Seleccionar()
     const QString numero = m.GetActive() && !m.IsEmpty() ? m.FieldByName(QStringLiteral("Numero"))->AsString() : QString();
     m_reglas->Documentos().SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), Variant(numero),
                                        Variant(QStringLiteral("=")));
-}
-
-void TqzCX010D::EfectoCambiado(TField* efecto)
-{
-    TDataSet* d = efecto->DataSet();
-    if (!Editando(d)) return;
-    const int numero = efecto->AsInteger();
-    if (numero == 0) {
-        for (const char* c : {"Documento", "Cuenta", "Nombre"}) CampoLista(d, c)->Clear();
-        for (const char* c : {"ImportePdte", "ImporteALiquidar"}) CampoLista(d, c)->SetAsCurrency(Money());
-        CampoLista(d, "Serie")->SetAsInteger(0);
-        return;
-    }
-    // The bill of either portfolio, checked against the movement's kind.
-    const QList<VariantList> filas = KxPreparedRows(
-        *Connection(),
-        QStringLiteral("SELECT Cartera, Cancelado, Documento, Cuenta, Nombre, ImportePdte, Serie FROM Efectos "
-                       "WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
-        {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("NUMERO"), Variant(numero)}});
-    if (filas.isEmpty()) throw EStop(QStringLiteral("No existe el efecto ") + QString::number(numero));
-    const VariantList& e = filas.first();
-    if (e[1].ToInt() == 1) throw EStop(QStringLiteral("Este efecto esta Cancelado"));
-    const int tipo = m_reglas->Movimientos().FieldByName(QStringLiteral("TipoMovimiento"))->AsInteger();
-    if ((e[0].ToInt() == 0 && tipo != 0) || (e[0].ToInt() == 1 && tipo != 1))
-        throw EStop(QStringLiteral("Este Efecto no es correcto para este movimiento"));
-    CampoLista(d, "Documento")->SetValue(e[2]);
-    CampoLista(d, "Cuenta")->SetValue(e[3]);
-    CampoLista(d, "Nombre")->SetValue(e[4]);
-    CampoLista(d, "Serie")->SetValue(e[6]);
-    CampoLista(d, "ImportePdte")->SetAsCurrency(e[5].ToMoney());
-    CampoLista(d, "ImporteALiquidar")->SetAsCurrency(e[5].ToMoney());
 }
 
 // ------------------------------------------------------------ Entregado

@@ -45,7 +45,9 @@ protected:
     void Seleccionar() override;
 
 private:
-    void EfectoCambiado(TField* efecto);
+    // "Seleccionar efectos a Cobrar" (or "a Pagar"): the bills ticked there
+    // become the movement's lines.
+    void ElegirEfectos();
 };
 
 class TqzCX010E : public TqzCX010Lista {

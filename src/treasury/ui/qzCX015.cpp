@@ -54,11 +54,16 @@ void TqzCX015::SelectRecord()
         SetModalResult(mrOk);
         return;
     }
-    const int tipo = ds->FieldByName(QStringLiteral("TipoMovimiento"))->AsInteger();
+    AbrirMovimientoCaja(ds->FieldByName(QStringLiteral("TipoMovimiento"))->AsInteger(), numero,
+                        ds->FieldByName(QStringLiteral("NumeroCierre"))->Value());
+}
+
+void AbrirMovimientoCaja(int tipo, const Variant& numero, const Variant& cierre)
+{
     const char* clase = tipo == 0 ? "TqzCX011" : tipo == 1 ? "TqzCX012" : tipo == 2 ? "TqzCX013" : "TqzCX030";
     TkxModuleForm* w = CreateModule(QString::fromLatin1(clase));
     if (!w) return;
-    w->Link().InputValue = tipo <= 2 ? numero : ds->FieldByName(QStringLiteral("NumeroCierre"))->Value();
+    w->Link().InputValue = tipo <= 2 ? numero : cierre;
     w->Link().SetInputKind(QStringLiteral("PK"));
     w->ShowModule();
 }

@@ -11,7 +11,13 @@ namespace portfolio {
 class TdcCajasMovimientos;
 }
 
+class Variant;
+
 namespace treasury {
+
+// Opens a movement in the window of its kind (kind 0 TqzCX011, 1 TqzCX012,
+// 2 TqzCX013, any other the count `cierre` in TqzCX030).
+void AbrirMovimientoCaja(int tipo, const Variant& numero, const Variant& cierre);
 
 class TqzCX015 : public TkxModuleFind {
 public:

@@ -40,7 +40,9 @@
 #include "treasury/ui/qzCX002.h"
 #include "treasury/ui/qzCX010.h"
 #include "treasury/ui/qzCX010D.h"
+#include "treasury/ui/qzCX010I.h"
 #include "treasury/ui/qzCX015.h"
+#include "treasury/ui/qzCX020.h"
 #include "treasury/ui/qzCX030.h"
 
 #include <QTimer>
@@ -141,6 +143,9 @@ void Register()
     RegisterModuleClass<TqzCX010D>();
     RegisterModuleClass<TqzCX010E>();
     RegisterModuleClass<TqzCX015>();
+    RegisterModuleClass<TqzCX002U>();
+    RegisterModuleClass<TqzCX010I>();
+    RegisterModuleClass<TqzCX020>();
     // The receipts of bills to collect, chosen or of one remittance.
     RegisterModuleClass<TqzCA621>();
     RegisterModuleClass<TqzCA630C>();

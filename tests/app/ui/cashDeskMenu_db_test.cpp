@@ -1,20 +1,30 @@
 // The cash desk as a cashier works it, through the menus, keys and clicks
 // only, on a new database whose first company the program made (desk
 // "CENTRAL" with its payment methods seeded): "Caja > Tablas > Cajas"
-// lists the desk; "Caja > Movimientos > Cobrar" on a desk without a count
+// lists the desk, whose users' grid below takes the administrator; "Caja > Movimientos > Cobrar" on a desk without a count
 // asks for the initial count, and "Arquear" makes it (200,00 counted, the
 // difference a registered movement); "Cobrar" ("Cobro por Caja") settles a
 // receivable of 100,00 typed in "Liquidar" with 120,00 in cash typed in
-// "Entregado" (the change 20,00 not taken) and another of 50,00 by card;
+// "Entregado" (the change 20,00 not taken) and another of 50,00 by card,
+// picked with F2 in "Seleccionar efectos a Cobrar";
 // Alt+F12 opens the desk's drawer (its kick written to the desk's device),
 // not for a user the desk does not list; "Pagar" pays a supplier's bill of
 // 30,00 in cash; each movement is
-// registered from the window's menu "Caja"; "Buscar" lists the four
-// movements. The pictures are saved
+// registered from the window's menu "Caja", the first printed as a PDF
+// from its "Imprimir Movimiento" before; "Buscar" and "Listado
+// Movimientos" list the four movements. The pictures are saved
 // and checked.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "framework/reports/ui/ReportEngineViewer.h"
+#include "framework/reports/ui/kxModulLinesReport.h"
+#include "framework/reports/ui/kxModulPageReport.h"
+#include "framework/reports/ui/kxPDFOptions.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "support/kxTestCertificate.h"
 #include "support/ui/kxTestShots.h"
+#include "treasury/ui/qzCA644.h"
 #include "treasury/ui/qzCX002.h"
 #include "treasury/ui/qzCX010.h"
 #include "treasury/ui/qzCX030.h"
@@ -33,6 +43,24 @@ std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
 class CashDeskMenu : public KxDatedMenuWalk {
 protected:
     CashDeskMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+    void SetUp() override
+    {
+        KxDatedMenuWalk::SetUp();
+        hooks = QueryPageReportHooks();
+        // The PDF the user names is this file; nothing opens it afterwards.
+        QueryPageReportHooks().AskPDFFileName = [this](QString& file) {
+            file = pdf;
+            return true;
+        };
+        QueryPageReportHooks().OpenFile = [](const QString&) {};
+    }
+    void TearDown() override
+    {
+        QueryPageReportHooks() = hooks;
+        KxDatedMenuWalk::TearDown();
+    }
+    TkxQueryPageReportHooks hooks;
+    const QString pdf = KxTestFilePath(QStringLiteral("cx010i_walk_movimiento.pdf"));
 
     void Datos()
     {
@@ -98,6 +126,15 @@ TEST_F(CashDeskMenu, ACountThenCollectionsInCashAndByCardAndAPayment)
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(KxFilasRejilla(g, {QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Cuenta Caja")}),
               QStringList{QStringLiteral("CENTRAL|CAJA CENTRAL|57000001")});
+    // The desk's users below it: the administrator typed by his number.
+    const QString admin = Rows(QStringLiteral("SELECT ID FROM Usuarios WHERE Login = 'Admin'")).value(0);
+    TkxBaseDBGrid* usuarios = nullptr;
+    Esperar([&] { return (usuarios = Rejilla(cajas, QStringLiteral("Usuario"))) != nullptr; });
+    ASSERT_NE(usuarios, nullptr);
+    TeclearLineas(usuarios, {QStringLiteral("Usuario")}, {{admin}});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Caja, Usuario FROM CajasUsuarios WHERE Empresa = %1").arg(e)),
+              QStringList{QStringLiteral("CENTRAL|") + admin})
+        << J(messages);
     KxSaveShot(cajas, "cx002_walk_cajas.png");
     CerrarVentana(form.get(), cajas);
 
@@ -131,6 +168,26 @@ TEST_F(CashDeskMenu, ACountThenCollectionsInCashAndByCardAndAPayment)
     EXPECT_EQ(Muestra(w, QStringLiteral("Cambio")), QStringLiteral("20,00")) << J(messages);
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("cx011_walk_cobro.png")),
                       {QStringLiteral("F-1"), QStringLiteral("BAR PEPE"), QStringLiteral("EFECTIVO"), QStringLiteral("120,00")});
+    // "Caja > Imprimir Movimiento": "Imprimir Movimiento Caja", printed as
+    // a PDF ("Imprimir", "PDF"; the offer to send it closed with Esc).
+    QFile::remove(pdf);
+    MenuVentana(w, QStringLiteral("Imprimir Movimiento"));
+    TkxModulePageReport* impresion = nullptr;
+    Esperar([&] { return (impresion = dynamic_cast<TkxModulePageReport*>(Activa(form.get()))) != nullptr; });
+    ASSERT_NE(impresion, nullptr) << J(messages);
+    EXPECT_EQ(impresion->Title(), QStringLiteral("Imprimir Movimiento Caja"));
+    KxWhenShown<TkxPDFOptionsEmailReport>(form.get(), [](TkxPDFOptionsEmailReport* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        Tecla(Qt::Key_Escape);
+    });
+    Pulsar(impresion, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
+    Esperar([this] { return QFileInfo::exists(pdf); }, 20000);
+    QTest::qWait(50);
+    const QString impreso = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+    for (const char* texto : {"MOVIMIENTO DE CAJA", "000000002", "CENTRAL", "F-1", "43000001", "BAR PEPE", "EFECTIVO", "120,00"})
+        EXPECT_TRUE(impreso.contains(QString::fromLatin1(texto))) << texto << "\n" << impreso.toStdString() << J(messages);
+    CerrarVentana(form.get(), impresion);
+    ActivarVentana(form.get(), w);
     MenuVentana(w, QStringLiteral("Registrar"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, Estado, MedioCobroPago FROM Efectos WHERE Empresa = %1 AND Numero = 1").arg(e)),
               QStringList{QStringLiteral("1|3|2")})
@@ -149,7 +206,7 @@ TEST_F(CashDeskMenu, ACountThenCollectionsInCashAndByCardAndAPayment)
     ASSERT_TRUE(kick.open(QIODevice::ReadOnly)) << J(messages);
     EXPECT_EQ(kick.readAll().toHex(' ').toStdString(), "1b 70 00 64 fa");
     // A desk that lists its users opens for them only.
-    Exec(QStringLiteral("INSERT INTO CajasUsuarios (Empresa, Caja, Usuario) VALUES (%1, 'CENTRAL', 999)").arg(e));
+    Exec(QStringLiteral("UPDATE CajasUsuarios SET Usuario = 999 WHERE Empresa = %1").arg(e));
     messages.clear();
     Tecla(Qt::Key_F12, Qt::AltModifier);
     EXPECT_EQ(QFileInfo(dispositivo).size(), 5);
@@ -158,8 +215,38 @@ TEST_F(CashDeskMenu, ACountThenCollectionsInCashAndByCardAndAPayment)
     Exec(QStringLiteral("DELETE FROM CajasUsuarios"));
     Exec(QStringLiteral("UPDATE Cajas SET CajonActivo = 0"));
 
-    // 5. The next movement: bill 2 by card.
-    Liquidar(w, "2", "TARJETA", "50");
+    // 5. The next movement: bill 2 by card, picked with F2 on "Efecto" in
+    // "Seleccionar efectos a Cobrar" (the bills still to collect).
+    messages.clear();
+    TkxBaseDBGrid* docs = Rejilla(w, QStringLiteral("Efecto"));
+    ASSERT_NE(docs, nullptr);
+    Clic(docs->viewport(), QPoint(30, 10));
+    TabHasta(docs, QStringLiteral("Efecto"));
+    QString titulo;
+    QStringList ofrecidos;
+    KxWhenShown<treasury::TqzCA644C>(form.get(), [&](treasury::TqzCA644C* s) {
+        Esperar([s] { return DelanteConTeclado(s); });
+        titulo = s->windowTitle();
+        TkxBaseDBGrid* efectos = Rejilla(s, QStringLiteral("Documento"));
+        ofrecidos = KxFilasRejilla(efectos, {QStringLiteral("Documento")});
+        ClicFila(efectos, QStringLiteral("Documento"), QStringLiteral("F-2"));
+        Tecla(Qt::Key_F4);
+        if (s->isVisible()) {
+            ADD_FAILURE() << "the selection stays open " << J(messages);
+            s->close();
+        }
+    });
+    // F2 opens the cell's editor, F2 again its search.
+    Tecla(Qt::Key_F2);
+    Tecla(Qt::Key_F2);
+    QTest::qWait(50);
+    EXPECT_TRUE(titulo.startsWith(QStringLiteral("Seleccionar efectos a Cobrar"))) << titulo.toStdString() << J(messages);
+    EXPECT_EQ(ofrecidos, QStringList{QStringLiteral("F-2")});
+    EXPECT_EQ(KxFilasRejilla(docs, {QStringLiteral("Documento"), QStringLiteral("Cuenta"), QStringLiteral("Importe a Liquidar")}),
+              QStringList{QStringLiteral("F-2|43000002|50,00")})
+        << J(messages);
+    TeclearLineas(Rejilla(w, QStringLiteral("Forma Pago")), {QStringLiteral("Forma Pago"), QStringLiteral("Importe")},
+                  {{QStringLiteral("TARJETA"), QStringLiteral("50")}});
     MenuVentana(w, QStringLiteral("Registrar"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado FROM Efectos WHERE Empresa = %1 AND Numero = 2").arg(e)), QStringList{QStringLiteral("1")})
         << J(messages);
@@ -190,6 +277,32 @@ TEST_F(CashDeskMenu, ACountThenCollectionsInCashAndByCardAndAPayment)
     ASSERT_NE(lista, nullptr);
     EXPECT_EQ(KxFilasRejilla(lista, titulos), esperadas) << J(messages);
     KxSaveShot(buscar, "cx015_walk_buscar.png");
+
+    // 8. "Caja > Informes > Listado Movimientos", shown with "Visualizar".
+    auto* listado = dynamic_cast<TkxModuleLinesReport*>(
+        Menu(form.get(), QStringLiteral("Caja"), QStringLiteral("Informes"), QStringLiteral("Listado Movimientos")));
+    ASSERT_NE(listado, nullptr) << J(messages);
+    EXPECT_EQ(listado->Title(), QStringLiteral("Listado Movimientos"));
+    Esperar([listado] { return DelanteConTeclado(listado); });
+    Clic(Boton(listado, QStringLiteral("Visualizar")));
+    TkxModuleLReportPreview* vista = nullptr;
+    Esperar([&] { return (vista = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()))) || !messages.isEmpty(); });
+    ASSERT_TRUE(vista && vista->Viewer()) << J(messages);
+    QStringList lineas;
+    QAbstractItemModel* modelo = vista->Viewer()->Model();
+    for (int r = 0; r < modelo->rowCount(); ++r) {
+        QStringList celdas;
+        for (int c = 0; c < modelo->columnCount(); ++c) celdas << modelo->index(r, c).data().toString().trimmed();
+        if (celdas.value(0).startsWith(QStringLiteral("00000000"))) lineas << celdas.mid(0, 5).join(u'|');
+    }
+    EXPECT_EQ(lineas, (QStringList{QStringLiteral("000000001|10-03-2026|CENTRAL|Diferencias Arqueo|Registrado"),
+                                   QStringLiteral("000000002|10-03-2026|CENTRAL|Cobro|Registrado"),
+                                   QStringLiteral("000000003|10-03-2026|CENTRAL|Cobro|Registrado"),
+                                   QStringLiteral("000000004|10-03-2026|CENTRAL|Pago|Registrado")}))
+        << J(messages);
+    KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("cx020_walk_listado.png")), {QStringLiteral("Diferencias Arqueo")});
+    CerrarVentana(form.get(), vista);
+    CerrarVentana(form.get(), listado);
 }
 
 } // namespace

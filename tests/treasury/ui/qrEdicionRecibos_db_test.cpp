@@ -3,41 +3,31 @@
 // veinticinco con cincuenta" for 125,50), the debtor's address from the
 // customer of the bill's account, a copy per receipt as asked (1 to 100,
 // else 1), only a bill pending printing becoming "Impreso", a bill of a
-// remittance printed through "Remesas Impimir Recibos", and the design of
-// the format's document kind 4 used when the format has one.
+// remittance printed through "Remesas Impimir Recibos", the design of the
+// format's document kind 4 used when the format has one, else the window's
+// stored design (shipped as data/designs/CA621.xml), and a bill of an
+// account without customer addressed with the account's own address.
 #include "framework/data/kxClass.h"
 #include "framework/data/kxProcess.h"
 #include "framework/reports/kxReportsSchema.h"
 #include "framework/reports/ui/kxQRPrinter.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/reports/ui/kxReportPreview.h"
-#include "masters/mastersSchema.h"
-#include "portfolio/portfolioSchema.h"
-#include "sales/salesSchema.h"
-#include "support/kxTestCertificate.h"
-#include "support/ui/kxTestMainWindow.h"
+#include "framework/data/kxClass.h"
+#include "framework/data/kxDCForms.h"
 #include "support/ui/kxTestShots.h"
 #include "treasury/ui/qrEdicionRecibos.h"
-#include "treasury/ui/treasuryUiLibrary.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include "treasuryWindowTest.h"
+// (after the page windows' header, which it needs)
+#include "sales/ui/shippedReportDesign.h"
 
 namespace {
 
-class Recibos : public TkxMainWindowTest {
+class Recibos : public TreasuryWindowTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + sales::SalesTables() + FrameworkReportsTables();
-    }
-    TkxLibraryList Libraries() const override { return {&FrameworkWindowsLibrary(), &treasury::UiLibrary()}; }
     void SetUp() override
     {
-        TkxMainWindowTest::SetUp();
-        saved = QueryPageReportHooks();
+        TreasuryWindowTest::SetUp();
         Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, NombreFiscal, CuentaContable, DirFiscal1, CPostal, Poblacion) "
                             "VALUES (1, 1, 'Bar Pepe', 'José Pérez S.L.', '43000001', 'Calle Mayor 1', '46001', 'Valencia')"));
         // 1 pending printing, 2 remitted (Estado 2) in remittance R7, 3 a payable.
@@ -51,26 +41,8 @@ protected:
                      .arg(estado)
                      .arg(QString::fromLatin1(importe), QString::fromLatin1(remesa)));
     }
-    void TearDown() override
-    {
-        QueryPageReportHooks() = saved;
-        TkxMainWindowTest::TearDown();
-    }
     // The window's print into a PDF: its text.
-    QString Imprimir(treasury::TqzCA621* w, int copias)
-    {
-        const QString pdf = dir.filePath(QStringLiteral("recibos.pdf"));
-        QFile::remove(pdf);
-        w->report->Options.FindByName(QStringLiteral("Copias"))->SetValue(Variant(copias));
-        QueryPageReportHooks().PrintPages = [&](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
-        w->AskPrinter = false;
-        w->StartRun(0);
-        QApplication::processEvents();
-        if (!QFileInfo::exists(pdf)) return QString();
-        return KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
-    }
-    TkxQueryPageReportHooks saved;
-    QTemporaryDir dir;
+    QString Imprimir(treasury::TqzCA621* w, int copias) { return ImprimirPdf(w, w->report, copias, QStringLiteral("recibos.pdf")); }
 };
 
 TEST_F(Recibos, TheReceiptsOfTheChosenBillsWithTheAmountInWords)
@@ -121,6 +93,44 @@ TEST_F(Recibos, ARemittancesReceiptsAndTheFormatsOwnDesign)
     EXPECT_EQ(texto.count(QStringLiteral("RECIBI")), 1) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("F-2"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("F-1"))) << texto.toStdString();
+    w->close();
+    FlushDeletes();
+}
+
+// data/designs/CA621.xml is the window's "Estandard" (written with
+// KX_WRITE_DESIGNS=1); a new database takes it, and the window prints with
+// the design stored for it.
+TEST_F(Recibos, TheShippedDesignIsTheWindowsAndPrints)
+{
+    treasury::TqrEdicionRecibos informe(nullptr, conn.get());
+    TkxDCFormStore::Design estandard;
+    KxShippedReportDesign(*conn, informe, QStringLiteral("TqzCA621"), QStringLiteral("Impimir Recibos"), QStringLiteral("CA621.xml"), dir,
+                          estandard);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(estandard.Object.contains(QStringLiteral("ImporteEnLetras")));
+    QString propio = estandard.Object;
+    propio.replace(QStringLiteral("''RECIBO''"), QStringLiteral("''RECIBI''"));
+    ASSERT_NE(propio, estandard.Object);
+    ASSERT_TRUE(TkxDCFormStore(conn.get()).WriteDesign(QStringLiteral("TqzCA621"), QStringLiteral("Estandard"), propio, kPageReportViewType));
+    auto* w = Open<treasury::TqzCA621>(QStringLiteral("TqzCA621"));
+    ASSERT_NE(w, nullptr);
+    const QString texto = Imprimir(w, 1);
+    EXPECT_EQ(texto.count(QStringLiteral("RECIBI")), 2) << texto.toStdString();
+    w->close();
+    FlushDeletes();
+}
+
+// A bill whose account no customer holds: the addresses kept on the account.
+TEST_F(Recibos, ABillWithoutCustomerTakesTheAccountsAddress)
+{
+    Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, DirFiscal1, CPostal, Poblacion, Estado) VALUES "
+                        "(1, '43000009', 'Ferreteria Luz', 'Plaza Nueva 4', '41001', 'Sevilla', 'Sevilla')"));
+    Exec(QStringLiteral("UPDATE Efectos SET Cuenta = '43000009', Nombre = 'Ferreteria Luz' WHERE Numero = 1"));
+    auto* w = Open<treasury::TqzCA621>(QStringLiteral("TqzCA621"));
+    ASSERT_NE(w, nullptr);
+    const QString texto = Imprimir(w, 1);
+    for (const char* linea : {"Plaza Nueva 4", "41001 Sevilla (Sevilla)", "Calle Mayor 1"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(linea))) << linea << "\n" << texto.toStdString();
     w->close();
     FlushDeletes();
 }
