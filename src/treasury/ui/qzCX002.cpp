@@ -5,8 +5,6 @@
 #include "framework/data/kxFields.h"
 #include "framework/windows/kxModulsFactory.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace treasury {
@@ -61,17 +59,6 @@ void TqzCX002U::OpenData()
     const QString caja =
         m_cajas->GetActive() && !m_cajas->IsEmpty() ? m_cajas->FieldByName(QStringLiteral("Codigo"))->AsString() : QString();
     m_usuarios->SelectWhere({QStringLiteral("Caja")}, 0, QStringLiteral("Usuario"), Variant(caja), Variant(QStringLiteral("=")));
-}
-
-void TqzCX002U::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && HostWindow) {
-        QKeyEvent reenviada(event->type(), event->key(), event->modifiers());
-        QCoreApplication::sendEvent(HostWindow, &reenviada);
-        event->accept();
-        return;
-    }
-    TkxModuleFormGrid::keyPressEvent(event);
 }
 
 } // namespace treasury

@@ -59,10 +59,6 @@ public:
     void mfOnCreate() override;
     void OpenData() override;
 
-protected:
-    // Esc that the grid leaves closes the desks' window.
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     portfolio::TdcCajas* m_cajas = nullptr;
     portfolio::TdcCajasUsuarios* m_usuarios = nullptr;
