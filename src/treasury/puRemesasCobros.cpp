@@ -17,6 +17,9 @@
 #include "portfolio/ficherosBancarios.h"
 #include "treasury/qzAsientoCarteraVentas.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace treasury {
@@ -36,6 +39,9 @@ struct TOcupado {
 
 // The counter of the collection remittances.
 constexpr uint8_t kContadorRemesasCobros = 16;
+
+// The bills a remittance takes with one statement.
+constexpr int kEfectosPorLote = 500;
 
 using Params = QHash<QString, Variant>;
 
@@ -265,26 +271,44 @@ void TpuRemesaCobros::AnadirEfectos(const QList<int>& efectos)
     // bills wait for each other instead of locking each other out.
     QList<int> orden = efectos;
     std::sort(orden.begin(), orden.end());
+    // In batches of a fixed size (the list padded with nulls, so that one
+    // prepared statement serves every batch): each batch's bills are read
+    // and locked in number order, checked in that order (a bill taken only
+    // while no remittance holds it: two desktops adding one bill at once
+    // cannot both have it), then taken by one statement.
+    const auto lista = [] {
+        QStringList n;
+        for (int i = 0; i < kEfectosPorLote; ++i) n << QStringLiteral(":N%1").arg(i);
+        return n.join(QStringLiteral(", "));
+    }();
+    const QString leer = QStringLiteral("SELECT Numero, Documento, Remesa FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 0 "
+                                        "AND Numero IN (%1) ORDER BY Numero")
+                             .arg(lista) +
+                         m_connection.Dialect().ForUpdate();
+    const QString tomar = QStringLiteral("UPDATE Efectos SET Remesa = :REMESA WHERE Empresa = :EMPRESA AND Cartera = 0 "
+                                         "AND Numero IN (%1)")
+                              .arg(lista);
     Transaccion([&] {
-        for (int efecto : orden) {
-            const Params p{{QStringLiteral("EMPRESA"), Variant(empresa)},
-                           {QStringLiteral("NUMERO"), Variant(efecto)},
-                           {QStringLiteral("REMESA"), Variant(remesa)}};
-            // Taken only while it is free: two desktops adding one bill at
-            // once cannot both have it.
-            const int64_t n = KxPreparedExecute(
-                m_connection,
-                QStringLiteral("UPDATE Efectos SET Remesa = :REMESA WHERE Empresa = :EMPRESA AND Numero = :NUMERO "
-                               "AND Cartera = 0 AND (Remesa IS NULL OR Remesa = '')"),
-                p);
-            if (n == 1) continue;
-            const QList<VariantList> fila = KxPreparedRows(
-                m_connection, QStringLiteral("SELECT Documento, Remesa FROM Efectos WHERE Empresa = :EMPRESA AND "
-                                             "Numero = :NUMERO AND Cartera = 0"),
-                p);
-            if (fila.isEmpty()) throw EkxDCRecordNotFound(QStringLiteral("No existe el Efecto: ") + QString::number(efecto));
-            throw EStop(QStringLiteral("El Efecto ") + TextoR(fila.first().at(0)) + QStringLiteral(" ya está en la Remesa: ") +
-                        TextoR(fila.first().at(1)));
+        for (qsizetype desde = 0; desde < orden.size(); desde += kEfectosPorLote) {
+            const QList<int> lote = orden.mid(desde, kEfectosPorLote);
+            Params p{{QStringLiteral("EMPRESA"), Variant(empresa)}};
+            for (int i = 0; i < kEfectosPorLote; ++i)
+                p.insert(QStringLiteral("N%1").arg(i), i < lote.size() ? Variant(lote.at(i)) : Variant());
+            QHash<int, VariantList> filas;
+            for (const VariantList& f : KxPreparedRows(m_connection, leer, p)) filas.insert(f.at(0).ToInt(), f);
+            QSet<int> vistos;
+            for (int efecto : lote) {
+                const auto f = filas.constFind(efecto);
+                if (f == filas.cend()) throw EkxDCRecordNotFound(QStringLiteral("No existe el Efecto: ") + QString::number(efecto));
+                const QString tiene = TextoR(f->at(2));
+                // A bill named twice is held by this remittance the second time.
+                const QString enRemesa = vistos.contains(efecto) ? remesa : tiene;
+                if (!enRemesa.isEmpty())
+                    throw EStop(QStringLiteral("El Efecto ") + TextoR(f->at(1)) + QStringLiteral(" ya está en la Remesa: ") + enRemesa);
+                vistos.insert(efecto);
+            }
+            p.insert(QStringLiteral("REMESA"), Variant(remesa));
+            KxPreparedExecute(m_connection, tomar, p);
         }
         Guardar([] {});
     });
