@@ -31,6 +31,7 @@
 #include "stock/ui/qzPR335EMPL.h"
 #include "stock/ui/qzPR336.h"
 #include "stock/ui/qzPR335I.h"
+#include "stock/ui/qzPR363.h"
 
 namespace stock {
 
@@ -86,6 +87,8 @@ void Register()
     RegisterModuleClass<TqzPR336>();
     // The transfer document.
     RegisterModuleClass<TqzPR335I>();
+    // What to replenish.
+    RegisterModuleClass<TqzPR363>();
 }
 
 } // namespace
