@@ -514,6 +514,28 @@ TEST_F(StockReportsMenu, TheStockToReplenishAndItsPurchaseOrders)
     Visualizar(w);
     EXPECT_EQ(detalle(), QStringList()) << J(messages);
     if (w->report->Preview()) CerrarVista(w->report->Preview());
+
+    // 9 of P1 delivered in January (its stock now 6): over 30 days of
+    // history and 21 to 31 March (factor 1.4286) 6 are expected to sell,
+    // so that beside the urgent 9 (30 − 6 − 15 to receive) 15 are to buy.
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Serie, Fecha) VALUES (%1, 'AV1', 1, %2)").arg(e).arg(Fecha(QDate(2026, 1, 15))));
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Almacen, Unidades, Cantidad) VALUES "
+                        "(%1, 'AV1', 10000, 'P1', 'W1', 9, 9)")
+             .arg(e));
+    Opcion(w, "Calcular Ventas Previstas", QStringLiteral("Si"));
+    Opcion(w, "según Período Histórico", QStringLiteral("01/01/2026..31/01/2026"));
+    Opcion(w, "Calcular nescesidades hasta Fecha", QStringLiteral("31/03/2026"));
+    Opcion(w, "Mostrar", QStringLiteral("Todos"));
+    Visualizar(w);
+    const QStringList previstas =
+        LineasInforme(w->report, {"Productos_Codigo", "CALCULO_STOCK_StockActual", "_StockAReponerUrgente", "_StockAReponerPrevisto"});
+    EXPECT_EQ(previstas.mid(0, 2), (QStringList{"D|P1|6|9|15", "D|P2|4|0|0"})) << J(messages);
+    if (w->report->Preview()) CerrarVista(w->report->Preview());
+    // Only with movement in the history period: P2 sold nothing.
+    Opcion(w, "Mostrar", QStringLiteral("Solo con Movimiento (en el Periodo Previsión)"));
+    Visualizar(w);
+    EXPECT_EQ(detalle(), (QStringList{"D|P1|6|15|9"})) << J(messages);
+    if (w->report->Preview()) CerrarVista(w->report->Preview());
     CerrarVentana(form.get(), w);
 }
 
