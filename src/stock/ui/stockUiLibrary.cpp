@@ -32,6 +32,7 @@
 #include "stock/ui/qzPR336.h"
 #include "stock/ui/qzPR335I.h"
 #include "stock/ui/qzPR363.h"
+#include "stock/ui/qzPR030P.h"
 
 namespace stock {
 
@@ -89,6 +90,8 @@ void Register()
     RegisterModuleClass<TqzPR335I>();
     // What to replenish.
     RegisterModuleClass<TqzPR363>();
+    // The print and export of the product's stock ledger.
+    RegisterModuleClass<TqzPR030P>();
 }
 
 } // namespace
