@@ -33,6 +33,7 @@
 #include "stock/ui/qzPR335I.h"
 #include "stock/ui/qzPR363.h"
 #include "stock/ui/qzPR030P.h"
+#include "stock/ui/qzGN014P.h"
 
 namespace stock {
 
@@ -92,6 +93,8 @@ void Register()
     RegisterModuleClass<TqzPR363>();
     // The print and export of the product's stock ledger.
     RegisterModuleClass<TqzPR030P>();
+    // The warehouse picker.
+    RegisterModuleClass<TqzGN014P>();
 }
 
 } // namespace
