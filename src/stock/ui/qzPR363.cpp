@@ -145,7 +145,7 @@ QDate TqrStockAReponerBase::FechaPrevision() const
     return v.IsEmpty() || !v.ToDateTime().isValid() ? QDate() : v.ToDateTime().date();
 }
 
-void TqrStockAReponerBase::BeforeDefineQuery() { ProductoActual.clear(); }
+void TqrStockAReponerBase::BeforeDefineQuery() { LineaProducto.clear(); }
 
 void TqrStockAReponerBase::DefinirConsulta(TkxQueryMaker* maker)
 {
@@ -288,24 +288,18 @@ void TqrStockAReponerBase::FilterRecord(const Variant& values, bool& reject)
 
 void TqrStockAReponerBase::BeforeGenerate(TLineReport* engine)
 {
-    ProductoActual.clear();
+    LineaProducto.clear();
     for (TLineReportCol* c : engine->VisibleColumns())
         if (c->Name.endsWith(QLatin1String("SalidasPeriodo"), Qt::CaseInsensitive) && !m_periodo.isEmpty())
             c->Title().SetCaption(QStringLiteral("Salidas ") + m_periodo);
     // A click on a figure opens what explains it.
-    engine->OnDrillDown = [this](TCustomLineReport*, TLineReportCol* columna, TLineReportBand* banda, const Variant& clave) {
-        ProductoActual.clear();
-        if (banda) return;
-        ProductoActual = (clave.IsArray() ? clave.Elements().value(0) : clave).ToString().trimmed();
-        if (!columna || ProductoActual.isEmpty()) return;
-        AccionColumna(columna->Name);
-    };
+    AccionesPorColumna(engine, [this](const QString& columna) { AccionColumna(columna); });
 }
 
 void TqrStockAReponerBase::DrillDown(const QString& key)
 {
     const QStringList partes = PartesClave(key);
-    ProductoActual = partes.value(0);
+    LineaProducto = partes.value(0);
 }
 
 void TqrStockAReponerBase::AccionColumna(const QString& nombre)
@@ -319,7 +313,7 @@ void TqrStockAReponerBase::AccionColumna(const QString& nombre)
     else if (es(kUrgente363.toLatin1().constData()) || es(kPrevisto363.toLatin1().constData())) {
         auto* productos = CreateDataComponent<products::TdcProductos>(nullptr, Conexion());
         const std::unique_ptr<products::TdcProductos> liberar(productos);
-        if (!productos->SelectByPK(Variant(ProductoActual))) return;
+        if (!productos->SelectByPK(Variant(LineaProducto))) return;
         if (productos->IsConjunto()) CrearOrdenAprovisionamiento();
         else CrearPedidoCompra();
     } else if (es("_PdteConsumo")) PrevistoSalirProduccion();
@@ -331,72 +325,37 @@ void TqrStockAReponerBase::AccionColumna(const QString& nombre)
 
 int TqrStockAReponerBase::FilaProducto(const QString& producto) const
 {
-    TLineReport* e = Engine();
-    if (!e || !e->DataTable() || producto.isEmpty()) return -1;
-    TLineReportTable* t = e->DataTable();
-    TField* codigo = e->FindColumnField(kCodigo363);
-    TField* tipo = t->FindField(QStringLiteral("#LT"));
-    if (!codigo || !tipo) return -1;
-    for (int r = 0; r < t->RecordCount(); ++r) {
-        const TRowValues& fila = t->RecordValues(r);
-        if (fila.at(tipo->Index()).ToInt() == 0 && fila.at(codigo->Index()).ToString().trimmed() == producto) return r;
-    }
-    return -1;
+    return producto.isEmpty() ? -1 : FilaDetalle({{kCodigo363, producto}});
 }
 
 bool TqrStockAReponerBase::TieneColumna(const QString& nombre) const { return Engine() && Engine()->FindColumnField(nombre); }
 
-Money TqrStockAReponerBase::ValorColumna(int fila, const QString& nombre) const
-{
-    TField* f = Engine() ? Engine()->FindColumnField(nombre) : nullptr;
-    if (!f || fila < 0) return Money();
-    const Variant& v = Engine()->DataTable()->RecordValues(fila).at(f->Index());
-    return v.IsEmpty() ? Money() : v.ToMoney();
-}
-
-void TqrStockAReponerBase::PonerACero(int fila, const QString& nombre)
-{
-    TField* f = Engine() ? Engine()->FindColumnField(nombre) : nullptr;
-    if (f && fila >= 0) Engine()->DataTable()->SetRow(fila, f->Index(), Variant(Money()));
-}
-
 Money TqrStockAReponerBase::GetCantidadAReponer() const
 {
-    const int fila = FilaProducto(ProductoActual);
-    if (Marcada(QStringLiteral("CalcularPrevisiones")) && TieneColumna(kPrevisto363)) return ValorColumna(fila, kPrevisto363);
-    return ValorColumna(fila, kUrgente363);
+    const int fila = FilaProducto(LineaProducto);
+    if (Marcada(QStringLiteral("CalcularPrevisiones")) && TieneColumna(kPrevisto363)) return ValorFila(fila, kPrevisto363);
+    return ValorFila(fila, kUrgente363);
 }
 
 void TqrStockAReponerBase::AbrirPorNombre(const QString& clase)
 {
-    if (ProductoActual.isEmpty()) return;
+    if (LineaProducto.isEmpty()) return;
     if (TkxModuleForm* w = CreateModule(clase, this)) {
-        w->Link().InputValue = Variant(ProductoActual);
+        w->Link().InputValue = Variant(LineaProducto);
         w->ShowModule();
     }
 }
 
-void TqrStockAReponerBase::AbrirDetalle(const QString& clase)
-{
-    if (ProductoActual.isEmpty()) return;
-    TkxModuleForm* w = CreateModule(clase);
-    if (auto* detalle = dynamic_cast<products::TqzDetalleStock*>(w)) {
-        detalle->Producto = ProductoActual;
-        detalle->Almacen = m_almacenes;
-    }
-    if (w) w->ShowModule();
-}
-
 void TqrStockAReponerBase::CrearPedidoCompra()
 {
-    if (ProductoActual.isEmpty()) return;
+    if (LineaProducto.isEmpty()) return;
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR516PC"), this);
     if (!w) return;
-    w->Link().InputValue = Variant(ProductoActual);
+    w->Link().InputValue = Variant(LineaProducto);
     const bool ok = w->ShowModuleModal() == mrOk;
     FreeModule(w);
     if (!ok) return;
-    const int fila = FilaProducto(ProductoActual);
+    const int fila = FilaProducto(LineaProducto);
     PonerACero(fila, kUrgente363);
     if (Marcada(QStringLiteral("CalcularPrevisiones"))) PonerACero(fila, kPrevisto363);
 }
@@ -422,7 +381,7 @@ void TqrStockAReponerBase::CrearPedidosAutomaticos()
         const TRowValues& fila = t->RecordValues(r);
         if (tipo && fila.at(tipo->Index()).ToInt() != 0) continue;
         const QString producto = fila.at(codigo->Index()).ToString().trimmed();
-        const Money unidades = ValorColumna(r, cantidad);
+        const Money unidades = ValorFila(r, cantidad);
         if (producto.isEmpty() || unidades <= Money()) continue;
         if (preguntar) {
             const int respuesta = ShowMessageDlgEx(QStringLiteral("¿Confirma Pedido de esta Línea?"),
@@ -465,31 +424,23 @@ void TqrStockAReponerBase::CrearPedidosAutomaticos()
 }
 
 void TqrStockAReponerBase::DetallePorDia() { AbrirPorNombre(QStringLiteral("TqzPR580D")); }
-void TqrStockAReponerBase::PendienteRecibir() { AbrirDetalle(QStringLiteral("TqzPR002R")); }
-void TqrStockAReponerBase::PendienteServir() { AbrirDetalle(QStringLiteral("TqzPR002P")); }
+void TqrStockAReponerBase::PendienteRecibir() { AbrirPendiente(QStringLiteral("TqzPR002R"), LineaProducto, m_almacenes); }
+void TqrStockAReponerBase::PendienteServir() { AbrirPendiente(QStringLiteral("TqzPR002P"), LineaProducto, m_almacenes); }
 
 void TqrStockAReponerBase::MovimientosPeriodo()
 {
-    if (ProductoActual.isEmpty()) return;
-    AbrirMovimientos(ProductoActual, m_almacenes, TextoOpcion(QStringLiteral("Periodo")));
+    if (LineaProducto.isEmpty()) return;
+    AbrirMovimientos(LineaProducto, m_almacenes, TextoOpcion(QStringLiteral("Periodo")));
 }
 
-void TqrStockAReponerBase::FichaProducto()
-{
-    if (ProductoActual.isEmpty()) return;
-    if (TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR002"))) {
-        w->Link().InputValue = Variant(ProductoActual);
-        w->Link().SetInputKind(QStringLiteral("PK"));
-        w->ShowModule();
-    }
-}
+void TqrStockAReponerBase::FichaProducto() { AbrirFichaProducto(LineaProducto); }
 
 void TqrStockAReponerBase::Stocks()
 {
-    if (ProductoActual.isEmpty()) return;
+    if (LineaProducto.isEmpty()) return;
     TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR032"), this);
     if (!w) return;
-    w->Link().InputValue = Variant(VariantList{Variant(ProductoActual)});
+    w->Link().InputValue = Variant(VariantList{Variant(LineaProducto)});
     w->ShowModuleModal();
     FreeModule(w);
 }
@@ -505,40 +456,34 @@ void TqzPR363::mfOnCreate()
 {
     SetTitle(QStringLiteral("Informe Stock a Reponer"));
     report = new TqrStockAReponer(this);
-    m_menuLinea = new QMenu(this);
-    m_menuLinea->setObjectName(QStringLiteral("MenuLinea"));
     using A = void (TqrStockAReponerBase::*)();
     const std::pair<const char*, A> acciones[] = {
         {"Crear Pedido Compra", &TqrStockAReponerBase::CrearPedidoCompra},
         {"Crear Pedido Compra (Automático)", &TqrStockAReponerBase::CrearPedidosAutomaticos},
-        {nullptr, nullptr},
+        {"", nullptr},
         {"Detalle por Día", &TqrStockAReponerBase::DetallePorDia},
-        {nullptr, nullptr},
+        {"", nullptr},
         {"Pendiente Recibir", &TqrStockAReponerBase::PendienteRecibir},
         {"Pendiente Servir", &TqrStockAReponerBase::PendienteServir},
-        {nullptr, nullptr},
+        {"", nullptr},
         {"Movimientos Periodo ", &TqrStockAReponerBase::MovimientosPeriodo},
-        {nullptr, nullptr},
+        {"", nullptr},
         {"Ficha Producto", &TqrStockAReponerBase::FichaProducto},
         {"Stocks", &TqrStockAReponerBase::Stocks},
-        {nullptr, nullptr},
+        {"", nullptr},
         {"Crear Orden Aprovisionamiento", &TqrStockAReponerBase::CrearOrdenAprovisionamiento},
         {"Ver Ordenes Aprovisionamiento", &TqrStockAReponerBase::VerOrdenesAprovisionamiento},
-        {nullptr, nullptr},
+        {"", nullptr},
         {"Planificar Producción", &TqrStockAReponerBase::PlanificarProduccion},
         {"Planificaciones", &TqrStockAReponerBase::Planificaciones},
-        {nullptr, nullptr},
+        {"", nullptr},
         {"Previsto Salir para Producción", &TqrStockAReponerBase::PrevistoSalirProduccion},
         {"Previsto Entrar de Producción", &TqrStockAReponerBase::PrevistoEntrarProduccion},
     };
-    for (const auto& [texto, accion] : acciones) {
-        if (!texto) {
-            m_menuLinea->addSeparator();
-            continue;
-        }
-        connect(m_menuLinea->addAction(QString::fromUtf8(texto)), &QAction::triggered, report, [r = report, a = accion] { (r->*a)(); });
-    }
-    report->ViewerPopupMenu = m_menuLinea;
+    QList<QPair<QString, std::function<void()>>> lista;
+    for (const auto& [texto, accion] : acciones)
+        lista.append({QString::fromUtf8(texto), accion ? std::function<void()>([r = report, a = accion] { (r->*a)(); }) : nullptr});
+    report->ViewerPopupMenu = TqrInformeStock::MenuLinea(this, lista);
     SetReport(report);
     report->DesignTitle = QStringList{Title()};
 }

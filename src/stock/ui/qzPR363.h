@@ -15,8 +15,6 @@
 #include "stock/pcStockAReponer.h"
 #include "stock/ui/qrInformesStock.h"
 
-class QMenu;
-
 namespace stock {
 
 class TqrStockAReponerBase : public TqrInformeStock {
@@ -28,8 +26,6 @@ public:
     void BeforeGenerate(TLineReport* engine) override;
     void DrillDown(const QString& key) override;
 
-    // The product of the line picked last (empty when none).
-    QString ProductoActual;
     // The quantity the single-product actions take: the forecast column's
     // value on the current line when sales are forecast and the layout has
     // it, else the urgent column's, else 0.
@@ -60,13 +56,9 @@ protected:
 private:
     // The row of the report's line table holding the product, -1 when none.
     int FilaProducto(const QString& producto) const;
-    // The value of an engine column on a row, and whether the layout has it.
+    // Whether the layout has the engine column.
     bool TieneColumna(const QString& nombre) const;
-    Money ValorColumna(int fila, const QString& nombre) const;
-    void PonerACero(int fila, const QString& nombre);
     void AccionColumna(const QString& campo);
-    // A window by class name with the product and the run's warehouse.
-    void AbrirDetalle(const QString& clase);
     void AbrirPorNombre(const QString& clase);
     QDate FechaPrevision() const;
 
@@ -94,8 +86,6 @@ public:
     void mfOnCreate() override;
     TqrStockAReponer* report = nullptr;
 
-private:
-    QMenu* m_menuLinea = nullptr;
 };
 
 } // namespace stock

@@ -38,6 +38,8 @@
 #include "stock/ui/qzPR374.h"
 #include "stock/ui/qzPR586.h"
 #include "stock/ui/qzPR363.h"
+#include "stock/ui/qzPR030.h"
+#include "products/ui/qzDetalleStock.h"
 #include "stock/ui/qzPR335.h"
 #include "framework/reports/ui/ReportEngineViewer.h"
 #include "framework/reports/ui/kxReportPreview.h"
@@ -51,6 +53,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
 
 using namespace app;
 using namespace kxpaseo;
@@ -160,6 +166,55 @@ protected:
                 return tablero->Grid();
             }
         return nullptr;
+    }
+    // A double click on the cell of the column `columna` of the line
+    // `linea` of `lineas` on the report's screen.
+    void DobleClicCelda(TkxQueryLineReport* report, const QStringList& lineas, const QString& linea, const QString& columna)
+    {
+        auto* preview = dynamic_cast<TkxModuleLReportPreview*>(report->Preview());
+        ASSERT_NE(preview, nullptr);
+        TLineReportGrid* grid = preview->Viewer()->Grid();
+        const int fila = static_cast<int>(lineas.indexOf(linea));
+        ASSERT_GE(fila, 0) << linea.toStdString();
+        int col = -1;
+        const auto visibles = report->Engine()->VisibleColumns();
+        for (int i = 0; i < static_cast<int>(visibles.size()); ++i)
+            if (visibles[i]->Name.compare(columna, Qt::CaseInsensitive) == 0) col = i;
+        ASSERT_GE(col, 0) << columna.toStdString();
+        const QModelIndex celda = grid->model()->index(fila, col);
+        grid->scrollTo(celda);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(celda).center());
+        QApplication::processEvents();
+    }
+    // While it lives, every "Detalle Stock Producto" and "Extracto
+    // Producto" that shows is noted in `vistos` ("PR002S|product|warehouse|
+    // date filter", "PR030|caption") and closed with Escape, so that a
+    // wrong window never waits for a user.
+    std::unique_ptr<QTimer> Vigia(QStringList& vistos)
+    {
+        auto timer = std::make_unique<QTimer>();
+        timer->setInterval(20);
+        auto notados = std::make_shared<QSet<QWidget*>>();
+        QObject::connect(timer.get(), &QTimer::timeout, [&vistos, notados] {
+            for (QWidget* top : QApplication::allWidgets()) {
+                if (!top->isVisible()) continue;
+                auto* d = dynamic_cast<products::TqzPR002S*>(top);
+                auto* x = dynamic_cast<stock::TqzPR030*>(top);
+                if (!d && !x) continue;
+                // A user answers the window once it has the keys.
+                QWidget* foco = QApplication::focusWidget();
+                if (!foco || foco->window() != top->window()) continue;
+                if (!notados->contains(top)) {
+                    notados->insert(top);
+                    vistos << (d ? QStringList{QStringLiteral("PR002S"), d->Producto, d->Almacen, d->Fecha}.join(u'|')
+                                 : QStringLiteral("PR030|") + x->windowTitle());
+                }
+                QTest::keyClick(top, Qt::Key_Escape);
+                return;
+            }
+        });
+        timer->start();
+        return timer;
     }
     // "&Imprimir", "PDF", the file's name typed: the text of the PDF.
     QString Pdf(TkxModuleLinesReport* w, const QString& pdf)
@@ -428,6 +483,23 @@ TEST_F(StockReportsMenu, ThePhysicalInventoryWithItsShortage)
         if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
         EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr374_walk_inventario_fisico.png")), {QStringLiteral("Tuercas")}));
     }
+    // A double click on P2's "Pdte. Recibir" opens what it still has to
+    // receive; on its stock, its movements up to now.
+    QStringList vistos;
+    const auto vigia = Vigia(vistos);
+    const int antes = static_cast<int>(form->MdiArea()->subWindowList().size());
+    DobleClicCelda(w->report, lineas, QStringLiteral("D|P2|W1|4|3|2|5"), QStringLiteral("PDTE_Recibir"));
+    QString pendiente;
+    for (QMdiSubWindow* sub : form->MdiArea()->subWindowList())
+        if (auto* r = dynamic_cast<products::TqzPR002R*>(sub->widget())) pendiente = r->Title();
+    EXPECT_EQ(pendiente, QStringLiteral("Detalle Stock Pdt. Recibir")) << J(messages);
+    for (QMdiSubWindow* sub : form->MdiArea()->subWindowList())
+        if (auto* r = dynamic_cast<products::TqzPR002R*>(sub->widget())) CerrarVentana(form.get(), r);
+    EXPECT_EQ(static_cast<int>(form->MdiArea()->subWindowList().size()), antes);
+    EXPECT_EQ(vistos, QStringList()) << J(messages);
+    DobleClicCelda(w->report, lineas, QStringLiteral("D|P2|W1|4|3|2|5"), QStringLiteral("StockCalculado"));
+    Esperar([&] { return !vistos.isEmpty(); });
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("PR002S|P2|W1|")}) << J(messages);
     CerrarVista(w->report->Preview());
     CerrarVentana(form.get(), w);
 }
@@ -455,6 +527,20 @@ TEST_F(StockReportsMenu, TheMovementsOfAPeriod)
         if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
         EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr586_walk_movimientos_periodo.png")), {QStringLiteral("Tuercas")}));
     }
+    // A double click on P1's stock opens its ledger on [P1, W1]; on its
+    // entries of January, its movements of the period.
+    const QStringList lineas = LineasInforme(w->report, {"Productos_Codigo", "ProductosStocks_Almacen", "STOCKS_STOCK",
+                                                         "UND_PERIODO_EntradasPeriodo", "UND_PERIODO_SalidasPeriodo"});
+    QStringList vistos;
+    const auto vigia = Vigia(vistos);
+    DobleClicCelda(w->report, lineas, QStringLiteral("D|P1|W1|15|20|5"), QStringLiteral("STOCKS_STOCK"));
+    Esperar([&] { return !vistos.isEmpty(); });
+    ASSERT_EQ(vistos.size(), 1) << J(messages);
+    EXPECT_TRUE(vistos.first().startsWith(QStringLiteral("PR030|")) && vistos.first().contains(QStringLiteral("P1"))) << J(vistos);
+    vistos.clear();
+    DobleClicCelda(w->report, lineas, QStringLiteral("D|P1|W1|15|20|5"), QStringLiteral("UND_PERIODO_EntradasPeriodo"));
+    Esperar([&] { return !vistos.isEmpty(); });
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("PR002S|P1|W1|01/01/2026..31/01/2026")}) << J(messages);
     CerrarVista(w->report->Preview());
     CerrarVentana(form.get(), w);
 }
