@@ -1,6 +1,7 @@
 #include "accounting/pcExtractoInforme.h"
 
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxExtractoPeriodo.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxFilters.h"
 #include "framework/data/kxMemData.h"
@@ -22,69 +23,28 @@ const QString kInfHaber = QStringLiteral("Haber");
 const QString kInfDocumento = QStringLiteral("Documento");
 const QString kInfPunteo = QStringLiteral("Punteo");
 
-// The stored value of a data field in a row (0-based, dataset order); an
-// unassigned value when the dataset has no such field.
-Variant InfValor(const TDataSet* ds, const QString& campo, int fila)
-{
-    const TField* f = ds->FindField(campo);
-    if (!f || f->FieldNo() <= 0 || fila < 0 || fila >= ds->RecordCount()) return Variant();
-    return ds->RecordValues(fila).at(static_cast<size_t>(f->FieldNo() - 1));
-}
-
-// The date of a row; null for an empty one.
-QDate InfFecha(const TDataSet* ds, int fila)
-{
-    const Variant v = InfValor(ds, kInfFecha, fila);
-    if (v.IsEmpty()) return QDate();
-    const QDate fecha = v.ToDateTime().date();
-    return fecha.isValid() ? fecha : QDate();
-}
-
-Money InfImporte(const TDataSet* ds, const QString& campo, int fila)
-{
-    const Variant v = InfValor(ds, campo, fila);
-    return v.IsEmpty() ? Money() : v.ToMoney();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
 // The print's period
 
-QString PeriodoPropuestoExtracto(const TDataSet* lineas)
-{
-    if (!lineas || !lineas->Active() || lineas->RecordCount() == 0) return QString();
-    const int ultima = lineas->RecordCount() - 1;
-    const int actual = lineas->RecNo() - 1;
-    const int desde = actual >= 0 && actual < ultima ? actual + 1 : 0;
-    return DateRangeToText(InfFecha(lineas, desde), InfFecha(lineas, ultima));
-}
+QString PeriodoPropuestoExtracto(const TDataSet* lineas) { return KxPeriodoPropuestoExtracto(lineas, kInfFecha); }
 
 void FechasPeriodoExtracto(const QString& periodo, QDate& desde, QDate& hasta, QDate hoy)
 {
-    TextToDateRange(PeriodNameToDateRangeText(periodo.trimmed(), hoy), desde, hasta);
+    KxFechasPeriodoExtracto(periodo, desde, hasta, hoy);
 }
 
 TPeriodoExtracto CalcularPeriodoExtracto(const TDataSet* lineas, const QDate& desde, const QDate& hasta)
 {
+    const TkxPeriodoExtracto k = KxCalcularPeriodoExtracto(lineas, desde, hasta, ColumnasExtractoContable());
     TPeriodoExtracto p;
-    p.Desde = desde;
-    p.Hasta = hasta;
-    if (!lineas || !lineas->Active()) return p;
-    const int filas = lineas->RecordCount();
-    int fila = 0;
-    for (; fila < filas; ++fila) {
-        const QDate fecha = InfFecha(lineas, fila);
-        if (fecha.isValid() && (!desde.isValid() || fecha >= desde)) break;
-        p.SaldoAnterior = InfImporte(lineas, kInfSaldo, fila);
-    }
-    for (; fila < filas; ++fila) {
-        const QDate fecha = InfFecha(lineas, fila);
-        if (fecha.isValid() && hasta.isValid() && fecha > hasta) break;
-        p.Filas << fila;
-        p.TotalDebe += InfImporte(lineas, kInfDebe, fila);
-        p.TotalHaber += InfImporte(lineas, kInfHaber, fila);
-    }
+    p.Desde = k.Desde;
+    p.Hasta = k.Hasta;
+    p.SaldoAnterior = k.SaldoAnterior;
+    p.Filas = k.Filas;
+    p.TotalDebe = k.TotalDebe;
+    p.TotalHaber = k.TotalHaber;
     return p;
 }
 
@@ -95,9 +55,15 @@ TPeriodoExtracto CalcularPeriodoExtracto(const TDataSet* lineas, const QString& 
     return CalcularPeriodoExtracto(lineas, desde, hasta);
 }
 
+const TkxColumnasExtracto& ColumnasExtractoContable()
+{
+    static const TkxColumnasExtracto columnas{kInfFecha, kInfSaldo, kInfDebe, kInfHaber};
+    return columnas;
+}
+
 bool FilaPunteada(const TDataSet* lineas, int fila)
 {
-    const Variant v = InfValor(lineas, kInfPunteo, fila);
+    const Variant v = KxValorFila(lineas, kInfPunteo, fila);
     return !v.IsEmpty() && v.ToInt() > 0;
 }
 
@@ -182,8 +148,8 @@ void TpcDocumentosVivos::SetLineas(const TDataSet* lineas)
         std::vector<QString> documentos(static_cast<size_t>(filas));
         std::vector<QDateTime> fechas(static_cast<size_t>(filas));
         for (int i = 0; i < filas; ++i) {
-            documentos[static_cast<size_t>(i)] = InfValor(lineas, kInfDocumento, i).ToString();
-            const Variant f = InfValor(lineas, kInfFecha, i);
+            documentos[static_cast<size_t>(i)] = KxValorFila(lineas, kInfDocumento, i).ToString();
+            const Variant f = KxValorFila(lineas, kInfFecha, i);
             if (!f.IsEmpty()) fechas[static_cast<size_t>(i)] = f.ToDateTime();
         }
         const QCollator& collator = TextCollator();
@@ -240,20 +206,20 @@ void TpcDocumentosVivos::SetSoloVivos(bool soloVivos)
                     for (int i = inicio; i < fin; ++i) DvAnadir(tabla, origen->RecordValues(i));
             };
             for (int i = 0; i < filas; ++i) {
-                if (!InfFecha(origen, i).isValid()) {
+                if (!KxFechaFila(origen, kInfFecha, i).isValid()) {
                     // A marker row is no document's: it ends the group.
                     cerrar(i);
                     inicio = -1;
                     continue;
                 }
-                const QString doc = InfValor(origen, kInfDocumento, i).ToString();
+                const QString doc = KxValorFila(origen, kInfDocumento, i).ToString();
                 if (inicio < 0 || doc != documento) {
                     cerrar(i);
                     inicio = i;
                     documento = doc;
                     suma = Money();
                 }
-                suma += InfImporte(origen, kInfDebe, i) - InfImporte(origen, kInfHaber, i);
+                suma += KxImporteFila(origen, kInfDebe, i) - KxImporteFila(origen, kInfHaber, i);
             }
             cerrar(filas);
         }

@@ -12,6 +12,7 @@
 // the documents whose debits and credits do not cancel out.
 #pragma once
 
+#include "framework/data/kxExtractoPeriodo.h"
 #include "framework/data/kxMoney.h"
 
 #include <QDate>
@@ -51,6 +52,9 @@ struct TPeriodoExtracto {
 };
 TPeriodoExtracto CalcularPeriodoExtracto(const TDataSet* lineas, const QDate& desde, const QDate& hasta);
 TPeriodoExtracto CalcularPeriodoExtracto(const TDataSet* lineas, const QString& periodo, QDate hoy = QDate());
+
+// The statement's columns as the framework's ledger print names them.
+const TkxColumnasExtracto& ColumnasExtractoContable();
 
 // Whether the row (0-based, in the dataset's order) is ticked: Punteo above 0.
 bool FilaPunteada(const TDataSet* lineas, int fila);

@@ -9,6 +9,7 @@
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/dmProveedores.h"
 #include "purchases/purchasesOptions.h"
+#include "purchases/purchasesReposicion.h"
 #include "purchases/purchasesSchema.h"
 #include "purchases/qmProveedores.h"
 #include "stock/qmStock.h"
@@ -95,6 +96,7 @@ void Register()
     RegisterContributions();
     ContributePendingToReceive();
     ContributePedidosPendientes();
+    ContributeReposicion();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "sales/salesLibrary.h"
 #include "sales/pcIntrastatVentas.h"
+#include "sales/salesReposicion.h"
 
 #include "framework/data/kxFields.h"
 #include "framework/data/kxKeptViews.h"
@@ -175,6 +176,7 @@ void Register()
     RegisterContributions();
     // The units sold that the product card's statistics show.
     products::UnidadesVendidasPorMes() = &UnidadesVendidasPorMes;
+    ContributeReposicion();
 }
 
 } // namespace

@@ -1,38 +1,25 @@
-// The print options of the account statement (ZEV531P2): one row "Periodo"
-// (a date range, a single date or a named period, with the date-range
-// calendar on its button) and "Aceptar", which prints the statement's grid,
-// or exports it to an Excel workbook, as a line report: the company, the
-// user and the caption as titles; one column per grid column bound to a
-// field, in grid order; "SALDO ANTERIOR ......." with the balance before the
-// period, the lines of the period, a blank line and "TOTAL ......." with the
-// debit and credit sums. Window title "Imprimir Extracto" for the printer
-// (output 1), "Exportar Extracto a Excel" for a workbook (output 4).
+// The print options of the account statement (ZEV531P2): the ledger print
+// of the framework over the statement's grid (TkxModuleExtracto): the
+// concept column takes "SALDO ANTERIOR ......." and "TOTAL .......", the
+// balance before the period is the Saldo of the last line before it, the
+// totals are the Debe and Haber sums, a ticked line shows its mark in the
+// Punteo column. Window title "Imprimir Extracto" for the printer (output
+// 1), "Exportar Extracto a Excel" for a workbook (output 4).
 //
 // The statement calls Ejecutar, which shows the window modally and frees it.
 #pragma once
 
-#include "framework/reports/ui/kxModulOptions.h"
-#include "framework/reports/ui/kxModulLinesReport.h"
-
-#include <functional>
-#include <memory>
-
-class QWidget;
-class TCustomLineReport;
-class TLineReport;
-class TkxCustomDBGrid;
+#include "framework/reports/ui/kxModulExtracto.h"
 
 namespace accounting {
 
-// The outputs of the statement's print (those of the line-report engine).
-constexpr int kExtractoSalidaImpresora = 1;
-constexpr int kExtractoSalidaExcel = 4;
+using ::kExtractoSalidaExcel;
+using ::kExtractoSalidaImpresora;
 
-class TqzZEV531P2 : public TkxModuleOptionsForm {
+class TqzZEV531P2 : public TkxModuleExtracto {
     Q_OBJECT
 public:
-    using TkxModuleOptionsForm::TkxModuleOptionsForm;
-    ~TqzZEV531P2() override;
+    using TkxModuleExtracto::TkxModuleExtracto;
 
     // Creates the window over the statement's grid with the report caption,
     // the proposed period and the output, shows it modally and frees it.
@@ -40,43 +27,9 @@ public:
                          int salida);
 
     void mfOnCreate() override;
-    // "Aceptar": Generar, then the window closes with OK.
-    void Execute() override;
 
-    // Set by the caller before showing.
-    void SetGrid(TkxCustomDBGrid* grid);
-    TkxCustomDBGrid* Grid() const { return m_grid; }
-    void SetCaption(const QString& caption) { m_caption = caption; }
-    const QString& Caption() const { return m_caption; }
-    void SetPeriodo(const QString& periodo);
-    QString Periodo() const;
-    // 1 printer, 4 Excel; sets the window title.
-    void SetSalida(int salida);
-    int Salida() const { return m_salida; }
-
-    // Builds the report and sends it to the output: the printer dialog first
-    // for the printer, the save dialog for a workbook (cancelling either
-    // stops without output and without a message); a workbook written is
-    // then opened with its program.
-    void Generar();
-    // The report of the last Generar (null before).
-    TLineReport* Report() const;
-
-    // The dialogs and the opening of the workbook, replaceable (tests);
-    // unset: the printer dialog of the reports library, the save dialog
-    // "Exportar a Archivo Excel", the file's associated program.
-    struct TDialogos {
-        std::function<bool(TCustomLineReport& report)> Impresora;
-        std::function<bool(TkxReportFileDialog& dialog)> GuardarComo;
-        std::function<void(const QString& fileName)> AbrirArchivo;
-    };
-    static TDialogos& Dialogos();
-
-private:
-    TkxCustomDBGrid* m_grid = nullptr;
-    QString m_caption;
-    int m_salida = 1;
-    std::unique_ptr<TLineReport> m_report;
+protected:
+    bool CeldaPropia(const TField* field, int fila, TLineReportCol* column) override;
 };
 
 } // namespace accounting

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxFilters.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
@@ -15,6 +16,9 @@
 #include "products/dmProductos.h"
 #include "products/ui/qzDetalleStock.h"
 #include "stock/stockSchema.h"
+
+#include <QAction>
+#include <QMenu>
 
 namespace stock {
 
@@ -148,6 +152,90 @@ void TqrInformeStock::AbrirMovimientos(const QString& producto, const QString& a
     detalle->FechaCaducidad = caducidad;
     detalle->ShowModuleModal();
     FreeModule(detalle);
+}
+
+void TqrInformeStock::AbrirFichaProducto(const QString& producto)
+{
+    if (producto.isEmpty()) return;
+    if (TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR002"))) {
+        w->Link().InputValue = Variant(producto);
+        w->Link().SetInputKind(QStringLiteral("PK"));
+        w->ShowModule();
+    }
+}
+
+void TqrInformeStock::AbrirPendiente(const QString& clase, const QString& producto, const QString& almacen)
+{
+    if (producto.isEmpty()) return;
+    TkxModuleForm* w = CreateModule(clase);
+    if (auto* detalle = dynamic_cast<products::TqzDetalleStock*>(w)) {
+        detalle->Producto = producto;
+        detalle->Almacen = almacen;
+    }
+    if (w) w->ShowModule();
+}
+
+void TqrInformeStock::AccionesPorColumna(TLineReport* engine, std::function<void(const QString& columna)> accion)
+{
+    LineaProducto.clear();
+    LineaAlmacen.clear();
+    engine->OnDrillDown = [this, accion = std::move(accion)](TCustomLineReport*, TLineReportCol* columna, TLineReportBand* banda,
+                                                             const Variant& clave) {
+        LineaProducto.clear();
+        LineaAlmacen.clear();
+        if (banda) return;
+        const VariantList partes = clave.IsArray() ? clave.Elements() : VariantList{clave};
+        LineaProducto = partes.empty() || partes.at(0).IsEmpty() ? QString() : partes.at(0).ToString().trimmed();
+        LineaAlmacen = partes.size() < 2 || partes.at(1).IsEmpty() ? QString() : partes.at(1).ToString().trimmed();
+        if (columna && !LineaProducto.isEmpty()) accion(columna->Name);
+    };
+}
+
+int TqrInformeStock::FilaDetalle(const QList<QPair<QString, QString>>& valores) const
+{
+    TLineReport* e = Engine();
+    if (!e || !e->DataTable()) return -1;
+    TLineReportTable* t = e->DataTable();
+    TField* tipo = t->FindField(QStringLiteral("#LT"));
+    QList<QPair<int, QString>> campos;
+    for (const auto& [columna, valor] : valores) {
+        TField* f = e->FindColumnField(columna);
+        if (!f) return -1;
+        campos.append({f->Index(), valor});
+    }
+    for (int r = 0; r < t->RecordCount(); ++r) {
+        const TRowValues& fila = t->RecordValues(r);
+        if (tipo && fila.at(tipo->Index()).ToInt() != 0) continue;
+        bool igual = true;
+        for (const auto& [indice, valor] : campos) igual = igual && fila.at(indice).ToString().trimmed() == valor;
+        if (igual) return r;
+    }
+    return -1;
+}
+
+Money TqrInformeStock::ValorFila(int fila, const QString& columna) const
+{
+    TField* f = Engine() ? Engine()->FindColumnField(columna) : nullptr;
+    if (!f || fila < 0) return Money();
+    const Variant& v = Engine()->DataTable()->RecordValues(fila).at(f->Index());
+    return v.IsEmpty() ? Money() : v.ToMoney();
+}
+
+void TqrInformeStock::PonerACero(int fila, const QString& columna)
+{
+    TField* f = Engine() ? Engine()->FindColumnField(columna) : nullptr;
+    if (f && fila >= 0) Engine()->DataTable()->SetRow(fila, f->Index(), Variant(Money()));
+}
+
+QMenu* TqrInformeStock::MenuLinea(QWidget* owner, const QList<QPair<QString, std::function<void()>>>& acciones)
+{
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(QStringLiteral("MenuLinea"));
+    for (const auto& [texto, accion] : acciones) {
+        if (texto.isEmpty()) menu->addSeparator();
+        else QObject::connect(menu->addAction(texto), &QAction::triggered, menu, accion);
+    }
+    return menu;
 }
 
 QStringList PartesClave(const QString& clave)

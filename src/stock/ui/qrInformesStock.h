@@ -12,6 +12,10 @@
 #include "framework/data/kxTypes.h"
 #include "framework/reports/kxQueryLineReport.h"
 
+#include <functional>
+
+class QMenu;
+class QWidget;
 class TkxConnection;
 class TkxInputField;
 
@@ -53,6 +57,27 @@ protected:
     // "Detalle Stock Producto" shown modally with the filter texts given.
     void AbrirMovimientos(const QString& producto, const QString& almacen, const QString& fecha,
                           const QString& lote = QString(), const QString& caducidad = QString());
+    // The product card on the product.
+    void AbrirFichaProducto(const QString& producto);
+    // A pending-order detail list ("TqzPR002R", "TqzPR002P") on the product
+    // and the warehouse text.
+    void AbrirPendiente(const QString& clase, const QString& producto, const QString& almacen);
+    // The engine's drill-down: a detail line picked keeps its product and
+    // warehouse (the key's first two parts); a click on a column then runs
+    // `accion` with the column's name.
+    void AccionesPorColumna(TLineReport* engine, std::function<void(const QString& columna)> accion);
+    QString LineaProducto, LineaAlmacen;
+    // The detail row of the screen's line table whose engine columns hold
+    // the values given (column name, value), -1 when none; a value of a
+    // row's column, and a column of a row set to 0.
+    int FilaDetalle(const QList<QPair<QString, QString>>& valores) const;
+    Money ValorFila(int fila, const QString& columna) const;
+    void PonerACero(int fila, const QString& columna);
+
+public:
+    // A line menu of the actions given in order (an empty text: a separator).
+    static QMenu* MenuLinea(QWidget* owner, const QList<QPair<QString, std::function<void()>>>& acciones);
+protected:
 
 private:
     TkxConnection* m_conexion;

@@ -1,11 +1,13 @@
 #include "stock/ui/qzPR030.h"
 
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxExtractoPeriodo.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/windows/kxDBEdit.h"
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/reports/ui/kxModulExtracto.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxPickDate.h"
@@ -91,6 +93,12 @@ void TqzPR030::mfOnCreate()
             w->ShowModule();
         }
     });
+    QMenu* extracto = AddMenu(QStringLiteral("&Extracto"), QStringLiteral("mnuExtracto"));
+    actImprimir = AddAction(QStringLiteral("Imprimir"), extracto, 0, QStringLiteral("actImprimirExtracto"), QStringLiteral("Ctrl+P"),
+                            [this] { Imprimir(kExtractoSalidaImpresora); });
+    actExportar = AddAction(QStringLiteral("Exportar a Excel"), extracto, 0, QStringLiteral("actExportarExtracto"), QString(),
+                            [this] { Imprimir(kExtractoSalidaExcel); });
+    AddMenuSeparator(extracto);
     QMenu* lineas = AddMenu(QStringLiteral("&Líneas"), QStringLiteral("mnuLineas"));
     actCargarMas = AddAction(QStringLiteral("Cargar más líneas"), lineas, 0, QStringLiteral("actCargarMas"), QStringLiteral("F9"),
                              [this] { CargarMas(); });
@@ -162,6 +170,21 @@ void TqzPR030::ActualizarAcciones()
 {
     if (!Extracto || !actCargarMas) return;
     actCargarMas->setEnabled(Extracto->MasLineasPendientes());
+    const TkxMemoryDataSet* vista = Extracto->Vista();
+    const bool conLineas = vista && vista->Active() && vista->RecordCount() > 0;
+    for (QAction* a : {actImprimir, actExportar})
+        if (a) a->setEnabled(conLineas);
+}
+
+void TqzPR030::Imprimir(int salida)
+{
+    TkxDBGrid* grid = Rejilla();
+    TkxMemoryDataSet* vista = Extracto->Vista();
+    if (!grid || !vista || !vista->Active() || vista->RecordCount() == 0) return;
+    // The line the ledger was on, back after the print.
+    const int linea = vista->RecNo();
+    TkxModuleExtracto::Ejecutar(QStringLiteral("TqzPR030P"), this, grid, windowTitle(), KxPeriodoPropuestoExtracto(vista), salida);
+    if (linea > 0 && linea <= vista->RecordCount()) vista->SetRecNo(linea);
 }
 
 void TqzPR030::ExecuteCommand(uint8_t kind)

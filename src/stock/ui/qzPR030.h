@@ -55,6 +55,12 @@ public:
     QAction* actBuscar = nullptr;
     QAction* actIrAFecha = nullptr;
     QAction* actMostrarDocumento = nullptr;
+    // "Imprimir" and "Exportar a Excel" of the menu "&Extracto", enabled
+    // while lines are shown.
+    QAction* actImprimir = nullptr;
+    QAction* actExportar = nullptr;
+    // The print options (TqzPR030P) over the grid: output 1 printer, 4 Excel.
+    void Imprimir(int salida);
 
 private:
     void Seleccion(const char* campo);

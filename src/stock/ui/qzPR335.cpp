@@ -1,5 +1,6 @@
 #include "stock/ui/qzPR335.h"
 
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"

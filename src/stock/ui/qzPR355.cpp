@@ -171,15 +171,7 @@ void TqrIventarioLotes::Movimientos()
     AbrirMovimientos(Producto, m_porAlmacen ? Almacen : m_almacenes, TextoOpcion(QStringLiteral("PeriodoActual")), Lote, FechaCaducidad);
 }
 
-void TqrIventarioLotes::FichaProducto()
-{
-    if (Producto.isEmpty()) return;
-    if (TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR002"))) {
-        w->Link().InputValue = Variant(Producto);
-        w->Link().SetInputKind(QStringLiteral("PK"));
-        w->ShowModule();
-    }
-}
+void TqrIventarioLotes::FichaProducto() { AbrirFichaProducto(Producto); }
 
 void TqrIventarioLotes::RealizarTraspaso()
 {
@@ -198,14 +190,10 @@ void TqzPR355::Preparar(qzPR355::TqrIventarioLotes* informe, const QString& titu
 {
     SetTitle(titulo);
     report = informe;
-    m_menuLinea = new QMenu(this);
-    m_menuLinea->setObjectName(QStringLiteral("MenuLinea"));
-    const std::pair<const char*, void (qzPR355::TqrIventarioLotes::*)()> acciones[] = {
-        {"Movimientos", &qzPR355::TqrIventarioLotes::Movimientos},
-        {"Realizar un Traspaso", &qzPR355::TqrIventarioLotes::RealizarTraspaso},
-        {"Ficha Producto", &qzPR355::TqrIventarioLotes::FichaProducto}};
-    for (const auto& [texto, accion] : acciones)
-        connect(m_menuLinea->addAction(QString::fromUtf8(texto)), &QAction::triggered, informe, [informe, a = accion] { (informe->*a)(); });
+    m_menuLinea = qzPR355::TqrIventarioLotes::MenuLinea(
+        this, {{QStringLiteral("Movimientos"), [informe] { informe->Movimientos(); }},
+               {QStringLiteral("Realizar un Traspaso"), [informe] { informe->RealizarTraspaso(); }},
+               {QStringLiteral("Ficha Producto"), [informe] { informe->FichaProducto(); }}});
     report->ViewerPopupMenu = m_menuLinea;
     SetReport(report);
     report->DesignTitle = QStringList{Title()};

@@ -5,6 +5,8 @@
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxStop.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsForm.h"
 #include "products/dmAlmacenes.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
@@ -109,20 +111,59 @@ void TqrInventarioProductosBase::DefinirConsulta(TkxQueryMaker* maker)
     maker->Filters.Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"))->Expression = almacenes;
 }
 
-void TqrInventarioProductosBase::BeforeGenerate(TLineReport*) {}
+void TqrInventarioProductosBase::BeforeGenerate(TLineReport* engine)
+{
+    AccionesPorColumna(engine, [this](const QString& columna) {
+        const auto es = [&columna](const char* nombre) { return columna.endsWith(QLatin1String(nombre), Qt::CaseInsensitive); };
+        if (es("_Codigo") && !columna.startsWith(QLatin1String("Almacenes"), Qt::CaseInsensitive)) FichaProducto();
+        else if (es("_Nombre") || es("StockMinimo")) FichaProducto();
+        else if (es("PDTE_SERVIR")) PendienteServir();
+        else if (es("PDTE_Recibir")) PendienteRecibir();
+        else if (es("Faltas_Stock")) CrearPedidoCompra();
+        else Movimientos();
+    });
+}
 
 void TqrInventarioProductosBase::DrillDown(const QString& key)
 {
     const QStringList partes = PartesClave(key);
-    if (partes.isEmpty() || partes.at(0).isEmpty()) return;
-    const QString fecha = FechaTexto();
-    AbrirMovimientos(partes.at(0), partes.value(1), fecha.isEmpty() ? QString() : QStringLiteral("..") + fecha);
+    LineaProducto = partes.value(0);
+    LineaAlmacen = partes.value(1);
 }
+
+void TqrInventarioProductosBase::Movimientos()
+{
+    if (LineaProducto.isEmpty()) return;
+    const QString fecha = FechaTexto();
+    AbrirMovimientos(LineaProducto, LineaAlmacen, fecha.isEmpty() ? QString() : QStringLiteral("..") + fecha);
+}
+
+void TqrInventarioProductosBase::CrearPedidoCompra()
+{
+    if (LineaProducto.isEmpty()) return;
+    const int fila = FilaDetalle({{QStringLiteral("Productos_Codigo"), LineaProducto}, {QStringLiteral("Almacenes_Codigo"), LineaAlmacen}});
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR516PC"), this);
+    if (!w) return;
+    w->Link().InputValue = Variant(VariantList{Variant(LineaProducto), Variant(LineaAlmacen), Variant(ValorFila(fila, QStringLiteral("Faltas_Stock")))});
+    const bool ok = w->ShowModuleModal() == mrOk;
+    FreeModule(w);
+    if (ok) PonerACero(fila, QStringLiteral("Faltas_Stock"));
+}
+
+void TqrInventarioProductosBase::PendienteRecibir() { AbrirPendiente(QStringLiteral("TqzPR002R"), LineaProducto, LineaAlmacen); }
+void TqrInventarioProductosBase::PendienteServir() { AbrirPendiente(QStringLiteral("TqzPR002P"), LineaProducto, LineaAlmacen); }
+void TqrInventarioProductosBase::FichaProducto() { AbrirFichaProducto(LineaProducto); }
 
 void TqzPR374::mfOnCreate()
 {
     SetTitle(QStringLiteral("Inventario Físico"));
     report = new TqrInventarioProductosBase(this);
+    TqrInventarioProductosBase* r = report;
+    report->ViewerPopupMenu = TqrInformeStock::MenuLinea(this, {{QStringLiteral("Movimientos"), [r] { r->Movimientos(); }},
+                                                                {QStringLiteral("Crear Pedido Compra"), [r] { r->CrearPedidoCompra(); }},
+                                                                {QStringLiteral("Pendiente Recibir"), [r] { r->PendienteRecibir(); }},
+                                                                {QStringLiteral("Pendiente Servir"), [r] { r->PendienteServir(); }},
+                                                                {QStringLiteral("Ficha Producto"), [r] { r->FichaProducto(); }}});
     SetReport(report);
     report->DesignTitle = QStringList{Title()};
 }

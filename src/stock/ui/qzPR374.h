@@ -2,7 +2,10 @@
 // warehouse of the option (required), with its stock computed from the
 // movements up to the end of "Fecha Cálculo Stock" (0 where nothing moved),
 // what is still to serve and to receive, and "Faltas Stock" = the minimum
-// less (stock + to receive − to serve). A line opens its movements.
+// less (stock + to receive − to serve). A line's menu opens its movements,
+// the purchase-order dialog for the shortage, the documents still to
+// receive and to serve, and the product card; a click on a column runs
+// the action of that column.
 #pragma once
 
 #include "framework/reports/ui/kxModulLinesReport.h"
@@ -16,6 +19,13 @@ public:
     explicit TqrInventarioProductosBase(QObject* owner);
     void BeforeGenerate(TLineReport* engine) override;
     void DrillDown(const QString& key) override;
+
+    // The line actions, on the line picked last.
+    void Movimientos();
+    void CrearPedidoCompra();
+    void PendienteRecibir();
+    void PendienteServir();
+    void FichaProducto();
 
 protected:
     void DefinirConsulta(TkxQueryMaker* maker) override;

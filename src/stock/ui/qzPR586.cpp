@@ -1,5 +1,6 @@
 #include "stock/ui/qzPR586.h"
 
+
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
@@ -9,6 +10,8 @@
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxStop.h"
 #include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsForm.h"
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
 #include "stock/dmMovimientos.h"
@@ -146,14 +149,46 @@ void TqrMovimientosPeriodo::DefinirConsulta(TkxQueryMaker* maker)
 void TqrMovimientosPeriodo::DrillDown(const QString& key)
 {
     const QStringList partes = PartesClave(key);
-    if (partes.isEmpty() || partes.at(0).isEmpty()) return;
-    AbrirMovimientos(partes.at(0), partes.value(1), TextoOpcion(kPeriodo586));
+    LineaProducto = partes.value(0);
+    LineaAlmacen = partes.value(1);
+}
+
+void TqrMovimientosPeriodo::BeforeGenerate(TLineReport* engine)
+{
+    AccionesPorColumna(engine, [this](const QString& columna) {
+        const auto es = [&columna](const char* nombre) { return columna.endsWith(QLatin1String(nombre), Qt::CaseInsensitive); };
+        if (es("PdteServir")) AbrirPendiente(QStringLiteral("TqzPR002P"), LineaProducto, LineaAlmacen);
+        else if (es("PdteRecibir")) AbrirPendiente(QStringLiteral("TqzPR002R"), LineaProducto, LineaAlmacen);
+        else if (es("_STOCK")) {
+            TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR030"), this);
+            if (!w) return;
+            w->Link().InputValue = Variant(VariantList{Variant(LineaProducto), Variant(LineaAlmacen)});
+            w->ShowModuleModal();
+            FreeModule(w);
+        } else if (es("Productos_Codigo") || es("_Nombre") || es("StockMinimo")) AbrirFichaProducto(LineaProducto);
+        else if (es("PeriodoComparativo")) MovimientosComparativo();
+        else MovimientosPeriodo();
+    });
+}
+
+void TqrMovimientosPeriodo::MovimientosPeriodo()
+{
+    if (!LineaProducto.isEmpty()) AbrirMovimientos(LineaProducto, LineaAlmacen, TextoOpcion(kPeriodo586));
+}
+
+void TqrMovimientosPeriodo::MovimientosComparativo()
+{
+    if (!LineaProducto.isEmpty()) AbrirMovimientos(LineaProducto, LineaAlmacen, TextoOpcion(kComparativo586));
 }
 
 void TqzPR586::mfOnCreate()
 {
     SetTitle(QStringLiteral("Movimientos Periodo"));
     report = new TqrMovimientosPeriodo(this);
+    TqrMovimientosPeriodo* r = report;
+    report->ViewerPopupMenu = TqrInformeStock::MenuLinea(this, {{QStringLiteral("Movimientos Periodo "), [r] { r->MovimientosPeriodo(); }},
+                                                                {QStringLiteral("Movimientos Periodo (Comparativo)"),
+                                                                 [r] { r->MovimientosComparativo(); }}});
     SetReport(report);
     report->DesignTitle = QStringList{Title()};
 }

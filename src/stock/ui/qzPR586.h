@@ -4,7 +4,9 @@
 // in and out of each period, what is still to receive and to serve, and
 // the dates of the last sale and purchase. An empty period asks for the
 // previous quarter; a period that does not end after it starts is
-// refused. A line opens its movements of the period. `TqzPR586DD` is the
+// refused. A line's menu opens its movements of either period; a click on
+// a column runs the action of that column (the pending documents, the
+// product's stock ledger, its card, the movements). `TqzPR586DD` is the
 // same window under the name the planning lists open.
 #pragma once
 
@@ -18,6 +20,11 @@ class TqrMovimientosPeriodo : public TqrInformeStock {
 public:
     explicit TqrMovimientosPeriodo(QObject* owner);
     void DrillDown(const QString& key) override;
+    void BeforeGenerate(TLineReport* engine) override;
+    // The movements of the line picked last in "Periodo", or in "Periodo
+    // Comparativo".
+    void MovimientosPeriodo();
+    void MovimientosComparativo();
     // The same range a year earlier, in the short date format ("" when the
     // text is no valid range).
     static QString PeriodoAnterior(const QString& periodo);

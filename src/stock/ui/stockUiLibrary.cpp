@@ -31,6 +31,9 @@
 #include "stock/ui/qzPR335EMPL.h"
 #include "stock/ui/qzPR336.h"
 #include "stock/ui/qzPR335I.h"
+#include "stock/ui/qzPR363.h"
+#include "stock/ui/qzPR030P.h"
+#include "stock/ui/qzGN014P.h"
 
 namespace stock {
 
@@ -86,6 +89,12 @@ void Register()
     RegisterModuleClass<TqzPR336>();
     // The transfer document.
     RegisterModuleClass<TqzPR335I>();
+    // What to replenish.
+    RegisterModuleClass<TqzPR363>();
+    // The print and export of the product's stock ledger.
+    RegisterModuleClass<TqzPR030P>();
+    // The warehouse picker.
+    RegisterModuleClass<TqzGN014P>();
 }
 
 } // namespace

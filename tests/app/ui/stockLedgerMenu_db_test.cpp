@@ -9,6 +9,7 @@
 // as entries less exits; each line's balance is the running sum of the
 // movements forwards. Typing the warehouse keeps to its movements. Escape
 // empties the product. The window's picture is checked and saved.
+#include "../../framework/reports/LineReportTestData.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxDataSet.h"
@@ -17,9 +18,13 @@
 #include "framework/windows/kxGrids.h"
 #include "stock/pcExtractoProducto.h"
 #include "stock/ui/qzPR030.h"
+#include "stock/ui/qzPR030P.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
 
 using namespace app;
 using namespace kxpaseo;
@@ -142,6 +147,98 @@ TEST_F(StockLedgerMenu, TheLedgerOfAProductIsPagedBackWithF9)
     Tecla(Qt::Key_Escape);
     EXPECT_EQ(cab->FieldByName(QStringLiteral("Texto1"))->AsString(), QString());
     EXPECT_EQ(g->model()->rowCount(), 0);
+    CerrarVentana(form.get(), w);
+}
+
+TEST_F(StockLedgerMenu, TheLedgerPrintsAndExportsAPeriodWithItsOpeningBalance)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Productos({{"P1", "Tornillos", "Normal", "1"}});
+    Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion, Activo) VALUES (%1, 'W1', 'Uno', 1)").arg(e));
+    // Balances by hand: 10, 7 in January; 12, 8 in February; 10 in March.
+    const struct {
+        QDate Fecha;
+        int Tipo;
+        const char* Unidades;
+    } movs[] = {{QDate(2026, 1, 1), 0, "10"}, {QDate(2026, 1, 5), 1, "3"}, {QDate(2026, 2, 1), 0, "5"},
+                {QDate(2026, 2, 10), 1, "4"}, {QDate(2026, 3, 1), 0, "2"}};
+    for (const auto& m : movs)
+        Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Tipo, Unidades, Cantidad, Origen, Documento) "
+                            "VALUES (%1, 'P1', 'W1', %2, %3, %4, %4, 5, 'D1')")
+                 .arg(e)
+                 .arg(Fecha(m.Fecha))
+                 .arg(m.Tipo)
+                 .arg(QLatin1String(m.Unidades)));
+    auto* w = dynamic_cast<stock::TqzPR030*>(
+        Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Productos"), QStringLiteral("Extracto Movimientos")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_FALSE(w->actImprimir->isEnabled());
+    EXPECT_FALSE(w->actExportar->isEnabled());
+    EXPECT_EQ(w->actImprimir->shortcut().toString(), QStringLiteral("Ctrl+P"));
+    Escribir(w, QStringLiteral("Texto1"), QStringLiteral("P1"));
+    Vaciar(w, QStringLiteral("Texto3"));
+    EXPECT_TRUE(w->actImprimir->isEnabled()) << J(messages);
+    EXPECT_TRUE(w->actExportar->isEnabled());
+
+    auto& dialogos = TkxModuleExtracto::Dialogos();
+    const auto dialogosAntes = dialogos;
+    const QString libro = KxTestFilePath(QStringLiteral("pr030_walk_extracto.xlsx"));
+    QFile::remove(libro);
+    QStringList abiertos;
+    dialogos.GuardarComo = [&](TkxReportFileDialog& d) {
+        d.FileName = libro;
+        return true;
+    };
+    dialogos.AbrirArchivo = [&](const QString& f) { abiertos << f; };
+    QString titulo;
+    KxWhenShown<stock::TqzPR030P>(form.get(), [&](stock::TqzPR030P* p) {
+        titulo = p->windowTitle();
+        KxSaveCheckedShot(p, KxTestFilePath(QStringLiteral("pr030p_walk_exportar.png")), {QStringLiteral("Periodo")});
+        EscribirFila(p->OptionSheet, p->OptionSheet->NodeByName(QStringLiteral("Periodo")), QStringLiteral("01-02-2026..28-02-2026"));
+        Clic(Boton(p, QStringLiteral("Aceptar")));
+    });
+    MenuVentana(w, QStringLiteral("Exportar a Excel"));
+    QTest::qWait(100);
+    dialogos = dialogosAntes;
+    EXPECT_TRUE(titulo.startsWith(QStringLiteral("Exportar Extracto a Excel"))) << titulo.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(libro)) << J(messages);
+    EXPECT_EQ(abiertos, QStringList{libro});
+    // Each row of the sheet as its filled cells (numbers in one form).
+    QStringList hoja;
+    for (const QString& fila : linereporttest::XlsxRows(libro)) {
+        QStringList celdas;
+        for (const QString& c : fila.split(u'|').mid(2)) {
+            if (c == QLatin1String("None") || c.isEmpty()) continue;
+            const auto m = Money::FromSqlText(c);
+            celdas << (m ? m->ToSqlText() : c.startsWith(u'\'') ? c.mid(1, c.size() - 2) : c);
+        }
+        if (!celdas.isEmpty()) hoja << celdas.join(u'/');
+    }
+    // In the grid's columns: the balance of January, the two lines of
+    // February with their balances, a blank line and the sums.
+    const qsizetype saldo = hoja.indexOf(QStringLiteral("7/SALDO ANTERIOR ......."));
+    ASSERT_GE(saldo, 0) << J(hoja);
+    EXPECT_EQ(hoja.mid(saldo), (QStringList{"7/SALDO ANTERIOR .......", "01-02-2026/W1/Entrada/Venta/D1/5/12",
+                                            "10-02-2026/W1/Salida/Venta/D1/4/8", "5/4/TOTAL ......."}));
+
+    // "Imprimir" (Ctrl+P): the printer is asked; cancelled, nothing.
+    int impresora = 0;
+    KxWhenShown<stock::TqzPR030P>(form.get(), [&](stock::TqzPR030P* p) {
+        titulo = p->windowTitle();
+        KxWhenShown<QPrintDialog>(form.get(), [&](QPrintDialog* d) {
+            ++impresora;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Clic(Boton(p, QStringLiteral("Aceptar")));
+    });
+    messages.clear();
+    MenuVentana(w, QStringLiteral("Imprimir"));
+    QTest::qWait(100);
+    EXPECT_TRUE(titulo.startsWith(QStringLiteral("Imprimir Extracto"))) << titulo.toStdString();
+    EXPECT_EQ(impresora, 1);
+    EXPECT_TRUE(messages.isEmpty()) << J(messages);
     CerrarVentana(form.get(), w);
 }
 

@@ -16,8 +16,12 @@
 // ran out in a period; "Inventario Físico" of W1 shows P2 (minimum 10,
 // stock 4, 3 to receive on a purchase order, 2 to serve on a sales order)
 // short of 5; "Movimientos Periodo" of January 2026 compares with January
-// 2025, set as the period is typed. The reports' pictures are checked and
-// saved.
+// 2025, set as the period is typed; "Stock a Reponer" lists what is short
+// of each minimum (15 of P1, and 3 of P2 once its purchase order of 3
+// counts) and, started on the second line, "Crear Pedido Compra
+// (Automático)" orders both lines, one purchase order for each supplier,
+// after which a new run has nothing left to replenish. The reports'
+// pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/reports/ReportEngine.h"
@@ -33,6 +37,9 @@
 #include "stock/ui/qzPR360.h"
 #include "stock/ui/qzPR374.h"
 #include "stock/ui/qzPR586.h"
+#include "stock/ui/qzPR363.h"
+#include "stock/ui/qzPR030.h"
+#include "products/ui/qzDetalleStock.h"
 #include "stock/ui/qzPR335.h"
 #include "framework/reports/ui/ReportEngineViewer.h"
 #include "framework/reports/ui/kxReportPreview.h"
@@ -46,6 +53,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
 
 using namespace app;
 using namespace kxpaseo;
@@ -127,6 +138,83 @@ protected:
         TkxDataSheetNode* n = FilaTitulada(w, QString::fromUtf8(caption), &hoja);
         ASSERT_NE(n, nullptr) << caption;
         EscribirFila(hoja, n, texto);
+    }
+    // The report's preview maximised and its picture saved under `foto`
+    // (showing `texto`), then the line `linea` of `lineas` clicked: where
+    // the tile `tile` lies, on the tile board that is returned (none when
+    // the line or the tile is missing).
+    QWidget* LineaYTile(TkxQueryLineReport* report, const QStringList& lineas, const QString& linea, const QString& tile, QPoint& enTile,
+                        const QString& foto, const QString& texto)
+    {
+        auto* preview = dynamic_cast<TkxModuleLReportPreview*>(report->Preview());
+        if (!preview) return nullptr;
+        if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+        QTest::qWait(50);
+        EXPECT_TRUE(KxSaveCheckedShot(preview, KxTestFilePath(foto), {texto}));
+        TLineReportGrid* grid = preview->Viewer()->Grid();
+        const int fila = static_cast<int>(lineas.indexOf(linea));
+        if (fila < 0) return nullptr;
+        const QModelIndex celda = grid->model()->index(fila, 0);
+        grid->scrollTo(celda);
+        Clic(grid->viewport(), grid->visualRect(celda).center());
+        auto* tablero = preview->findChild<TTileBoard*>(QStringLiteral("TileBoard"));
+        if (!tablero) return nullptr;
+        for (int i = 0; i < tablero->Tiles().Count(); ++i)
+            if (tablero->Tiles().Items(i)->Caption == tile) {
+                const int columnas = std::max(1, tablero->Grid()->ColCount);
+                enTile = tablero->Grid()->CellRect(i % columnas, i / columnas).center();
+                return tablero->Grid();
+            }
+        return nullptr;
+    }
+    // A double click on the cell of the column `columna` of the line
+    // `linea` of `lineas` on the report's screen.
+    void DobleClicCelda(TkxQueryLineReport* report, const QStringList& lineas, const QString& linea, const QString& columna)
+    {
+        auto* preview = dynamic_cast<TkxModuleLReportPreview*>(report->Preview());
+        ASSERT_NE(preview, nullptr);
+        TLineReportGrid* grid = preview->Viewer()->Grid();
+        const int fila = static_cast<int>(lineas.indexOf(linea));
+        ASSERT_GE(fila, 0) << linea.toStdString();
+        int col = -1;
+        const auto visibles = report->Engine()->VisibleColumns();
+        for (int i = 0; i < static_cast<int>(visibles.size()); ++i)
+            if (visibles[i]->Name.compare(columna, Qt::CaseInsensitive) == 0) col = i;
+        ASSERT_GE(col, 0) << columna.toStdString();
+        const QModelIndex celda = grid->model()->index(fila, col);
+        grid->scrollTo(celda);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(celda).center());
+        QApplication::processEvents();
+    }
+    // While it lives, every "Detalle Stock Producto" and "Extracto
+    // Producto" that shows is noted in `vistos` ("PR002S|product|warehouse|
+    // date filter", "PR030|caption") and closed with Escape, so that a
+    // wrong window never waits for a user.
+    std::unique_ptr<QTimer> Vigia(QStringList& vistos)
+    {
+        auto timer = std::make_unique<QTimer>();
+        timer->setInterval(20);
+        auto notados = std::make_shared<QSet<QWidget*>>();
+        QObject::connect(timer.get(), &QTimer::timeout, [&vistos, notados] {
+            for (QWidget* top : QApplication::allWidgets()) {
+                if (!top->isVisible()) continue;
+                auto* d = dynamic_cast<products::TqzPR002S*>(top);
+                auto* x = dynamic_cast<stock::TqzPR030*>(top);
+                if (!d && !x) continue;
+                // A user answers the window once it has the keys.
+                QWidget* foco = QApplication::focusWidget();
+                if (!foco || foco->window() != top->window()) continue;
+                if (!notados->contains(top)) {
+                    notados->insert(top);
+                    vistos << (d ? QStringList{QStringLiteral("PR002S"), d->Producto, d->Almacen, d->Fecha}.join(u'|')
+                                 : QStringLiteral("PR030|") + x->windowTitle());
+                }
+                QTest::keyClick(top, Qt::Key_Escape);
+                return;
+            }
+        });
+        timer->start();
+        return timer;
     }
     // "&Imprimir", "PDF", the file's name typed: the text of the PDF.
     QString Pdf(TkxModuleLinesReport* w, const QString& pdf)
@@ -264,27 +352,11 @@ TEST_F(StockReportsMenu, ATransferGeneratedFromABatchLine)
     Visualizar(w);
     const QStringList lineas = LineasInforme(w->report, {"Inventario_Almacen", "Inventario_NumeroSerie", "Inventario_Stock"});
     EXPECT_EQ(lineas, (QStringList{"D|W1|L1|5", "D|W1|L2|10", "D|W1|L7|4", "T|||19"})) << J(messages);
-    auto* preview = dynamic_cast<TkxModuleLReportPreview*>(w->report->Preview());
-    ASSERT_NE(preview, nullptr);
-    if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
-    QTest::qWait(50);
-    EXPECT_TRUE(KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("pr355a_walk_inventario_almacen_lotes.png")), {QStringLiteral("L2")}));
-
     // The line of L2 clicked, then the tile.
-    TLineReportGrid* grid = preview->Viewer()->Grid();
-    const int fila = static_cast<int>(lineas.indexOf(QStringLiteral("D|W1|L2|10")));
-    ASSERT_GE(fila, 0);
-    const QModelIndex celda = grid->model()->index(fila, 0);
-    grid->scrollTo(celda);
-    Clic(grid->viewport(), grid->visualRect(celda).center());
-    auto* tablero = preview->findChild<TTileBoard*>(QStringLiteral("TileBoard"));
+    QPoint enTile;
+    QWidget* tablero = LineaYTile(w->report, lineas, QStringLiteral("D|W1|L2|10"), QStringLiteral("Realizar un Traspaso"), enTile,
+                                  QStringLiteral("pr355a_walk_inventario_almacen_lotes.png"), QStringLiteral("L2"));
     ASSERT_NE(tablero, nullptr);
-    int indice = -1;
-    for (int i = 0; i < tablero->Tiles().Count(); ++i)
-        if (tablero->Tiles().Items(i)->Caption == QLatin1String("Realizar un Traspaso")) indice = i;
-    ASSERT_GE(indice, 0);
-    const int columnas = std::max(1, tablero->Grid()->ColCount);
-    const QPoint enTile = tablero->Grid()->CellRect(indice % columnas, indice / columnas).center();
 
     // "Generar Traspaso" with the line's values: a quantity of 0 is
     // refused and writes nothing; the line's 10 typed again, the transfer.
@@ -311,7 +383,7 @@ TEST_F(StockReportsMenu, ATransferGeneratedFromABatchLine)
         Clic(t->btnOk);
     });
     messages.clear();
-    QTest::mouseClick(tablero->Grid(), Qt::LeftButton, Qt::NoModifier, enTile);
+    QTest::mouseClick(tablero, Qt::LeftButton, Qt::NoModifier, enTile);
     Esperar([&] { return abierto; });
     EXPECT_EQ(presets, (QStringList{"P1", "L2", "W1", "10", "2027-06-30"})) << J(messages);
     EXPECT_TRUE(refusal.contains(QStringLiteral("Debe rellenar el campo Cantidad"))) << J(messages);
@@ -411,6 +483,23 @@ TEST_F(StockReportsMenu, ThePhysicalInventoryWithItsShortage)
         if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
         EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr374_walk_inventario_fisico.png")), {QStringLiteral("Tuercas")}));
     }
+    // A double click on P2's "Pdte. Recibir" opens what it still has to
+    // receive; on its stock, its movements up to now.
+    QStringList vistos;
+    const auto vigia = Vigia(vistos);
+    const int antes = static_cast<int>(form->MdiArea()->subWindowList().size());
+    DobleClicCelda(w->report, lineas, QStringLiteral("D|P2|W1|4|3|2|5"), QStringLiteral("PDTE_Recibir"));
+    QString pendiente;
+    for (QMdiSubWindow* sub : form->MdiArea()->subWindowList())
+        if (auto* r = dynamic_cast<products::TqzPR002R*>(sub->widget())) pendiente = r->Title();
+    EXPECT_EQ(pendiente, QStringLiteral("Detalle Stock Pdt. Recibir")) << J(messages);
+    for (QMdiSubWindow* sub : form->MdiArea()->subWindowList())
+        if (auto* r = dynamic_cast<products::TqzPR002R*>(sub->widget())) CerrarVentana(form.get(), r);
+    EXPECT_EQ(static_cast<int>(form->MdiArea()->subWindowList().size()), antes);
+    EXPECT_EQ(vistos, QStringList()) << J(messages);
+    DobleClicCelda(w->report, lineas, QStringLiteral("D|P2|W1|4|3|2|5"), QStringLiteral("StockCalculado"));
+    Esperar([&] { return !vistos.isEmpty(); });
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("PR002S|P2|W1|")}) << J(messages);
     CerrarVista(w->report->Preview());
     CerrarVentana(form.get(), w);
 }
@@ -438,7 +527,101 @@ TEST_F(StockReportsMenu, TheMovementsOfAPeriod)
         if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
         EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr586_walk_movimientos_periodo.png")), {QStringLiteral("Tuercas")}));
     }
+    // A double click on P1's stock opens its ledger on [P1, W1]; on its
+    // entries of January, its movements of the period.
+    const QStringList lineas = LineasInforme(w->report, {"Productos_Codigo", "ProductosStocks_Almacen", "STOCKS_STOCK",
+                                                         "UND_PERIODO_EntradasPeriodo", "UND_PERIODO_SalidasPeriodo"});
+    QStringList vistos;
+    const auto vigia = Vigia(vistos);
+    DobleClicCelda(w->report, lineas, QStringLiteral("D|P1|W1|15|20|5"), QStringLiteral("STOCKS_STOCK"));
+    Esperar([&] { return !vistos.isEmpty(); });
+    ASSERT_EQ(vistos.size(), 1) << J(messages);
+    EXPECT_TRUE(vistos.first().startsWith(QStringLiteral("PR030|")) && vistos.first().contains(QStringLiteral("P1"))) << J(vistos);
+    vistos.clear();
+    DobleClicCelda(w->report, lineas, QStringLiteral("D|P1|W1|15|20|5"), QStringLiteral("UND_PERIODO_EntradasPeriodo"));
+    Esperar([&] { return !vistos.isEmpty(); });
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("PR002S|P1|W1|01/01/2026..31/01/2026")}) << J(messages);
     CerrarVista(w->report->Preview());
+    CerrarVentana(form.get(), w);
+}
+
+TEST_F(StockReportsMenu, TheStockToReplenishAndItsPurchaseOrders)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (%1, 101, 'Papeles del Norte'), (%1, 102, 'Tintas del Sur')")
+             .arg(e));
+    Exec(QStringLiteral("UPDATE Productos SET PreveedorHabitual = 101 WHERE Empresa = %1 AND Codigo = 'P1'").arg(e));
+    Exec(QStringLiteral("UPDATE Productos SET PreveedorHabitual = 0, ProveedorUltimo = 102 WHERE Empresa = %1 AND Codigo = 'P2'").arg(e));
+    Exec(QStringLiteral("DELETE FROM ProductosStocks WHERE Empresa = %1").arg(e));
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, StockMinimo) VALUES (%1, 'P1', 'W1', 30), "
+                        "(%1, 'P2', 'W1', 10)")
+             .arg(e));
+    Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Estado, ComProveedor) VALUES (%1, 2, 'PO1', 0, 102)").arg(e));
+    Exec(QStringLiteral("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, Producto, Almacen, Unidades, FechaEntrega) "
+                        "VALUES (%1, 2, 'PO1', 1, 'P2', 'W1', 3, %2)")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 3, 5))));
+    auto* w = dynamic_cast<stock::TqzPR363*>(
+        Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Aprovisionamiento"), QStringLiteral("Stock a Reponer")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Informe Stock a Reponer"));
+    const QStringList columnas{"Productos_Codigo", "CALCULO_STOCK_StockActual", "CALCULO_STOCK_PdteRecibir", "_StockAReponerUrgente"};
+    const auto detalle = [&] {
+        QStringList l = LineasInforme(w->report, columnas);
+        l.removeIf([](const QString& x) { return x.startsWith(u'T'); });
+        return l;
+    };
+    Visualizar(w);
+    const QStringList lineas = detalle();
+    EXPECT_EQ(lineas, (QStringList{"D|P1|15|0|15", "D|P2|4|3|3"})) << J(messages);
+    // The second line picked, then the tile: every line is ordered.
+    QPoint enTile;
+    QWidget* tablero = LineaYTile(w->report, lineas, QStringLiteral("D|P2|4|3|3"), QString::fromUtf8("Crear Pedido Compra (Automático)"),
+                                  enTile, QStringLiteral("pr363_walk_stock_a_reponer.png"), QStringLiteral("Tuercas"));
+    ASSERT_NE(tablero, nullptr);
+    messages.clear();
+    QTest::mouseClick(tablero, Qt::LeftButton, Qt::NoModifier, enTile);
+    Esperar([&] { return messages.size() >= 3; });
+    EXPECT_EQ(messages.mid(0, 2), (QStringList{QString::fromUtf8("¿Confirma Pedido de esta Línea?"), QString::fromUtf8("¿Confirma Pedido de esta Línea?")}));
+    EXPECT_TRUE(messages.value(2).startsWith(QStringLiteral("Pedidos de Compra creados:"))) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT C.ComProveedor, L.Producto, L.Unidades FROM DocumentosComprasCab C JOIN DocumentosComprasLin L "
+                                  "ON (L.Empresa = C.Empresa AND L.TipoDoc = C.TipoDoc AND L.Numero = C.Numero) WHERE C.Empresa = %1 "
+                                  "AND C.Numero <> 'PO1' ORDER BY C.ComProveedor")
+                       .arg(e)),
+              (QStringList{"101|P1|15", "102|P2|3"}))
+        << J(messages);
+    EXPECT_EQ(detalle(), (QStringList{"D|P1|15|0|0", "D|P2|4|3|0"}));
+    CerrarVista(w->report->Preview());
+
+    // The orders count as to receive: nothing is left to replenish.
+    Visualizar(w);
+    EXPECT_EQ(detalle(), QStringList()) << J(messages);
+    if (w->report->Preview()) CerrarVista(w->report->Preview());
+
+    // 9 of P1 delivered in January (its stock now 6): over 30 days of
+    // history and 21 to 31 March (factor 1.4286) 6 are expected to sell,
+    // so that beside the urgent 9 (30 − 6 − 15 to receive) 15 are to buy.
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Serie, Fecha) VALUES (%1, 'AV1', 1, %2)").arg(e).arg(Fecha(QDate(2026, 1, 15))));
+    Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Almacen, Unidades, Cantidad) VALUES "
+                        "(%1, 'AV1', 10000, 'P1', 'W1', 9, 9)")
+             .arg(e));
+    Opcion(w, "Calcular Ventas Previstas", QStringLiteral("Si"));
+    Opcion(w, "según Período Histórico", QStringLiteral("01/01/2026..31/01/2026"));
+    Opcion(w, "Calcular nescesidades hasta Fecha", QStringLiteral("31/03/2026"));
+    Opcion(w, "Mostrar", QStringLiteral("Todos"));
+    Visualizar(w);
+    const QStringList previstas =
+        LineasInforme(w->report, {"Productos_Codigo", "CALCULO_STOCK_StockActual", "_StockAReponerUrgente", "_StockAReponerPrevisto"});
+    EXPECT_EQ(previstas.mid(0, 2), (QStringList{"D|P1|6|9|15", "D|P2|4|0|0"})) << J(messages);
+    if (w->report->Preview()) CerrarVista(w->report->Preview());
+    // Only with movement in the history period: P2 sold nothing.
+    Opcion(w, "Mostrar", QStringLiteral("Solo con Movimiento (en el Periodo Previsión)"));
+    Visualizar(w);
+    EXPECT_EQ(detalle(), (QStringList{"D|P1|6|15|9"})) << J(messages);
+    if (w->report->Preview()) CerrarVista(w->report->Preview());
     CerrarVentana(form.get(), w);
 }
 
