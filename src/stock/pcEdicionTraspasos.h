@@ -107,8 +107,8 @@ public:
     void ImportLector();
     // The lines of the grouped reader rows, numbered on from the last line,
     // in one transaction: a refused row leaves the transfer as it was and
-    // raises; `despues` runs inside the transaction once every line is
-    // written (the reader's file is moved there), so it does too.
+    // raises; `despues` runs once the lines are kept (the reader's file is
+    // moved then), never after a refusal.
     void ImportLector(const TLecturaLector& lectura, const std::function<void()>& despues = {});
     // The product actions of the current line.
     QList<TItemMenuDiario> MenuProducto();

@@ -414,7 +414,7 @@ void TpcEdicionTraspasos::ImportLector()
     lectura.AlmacenSalida = CabCampo("AlmacenOrigen")->AsString();
     lectura.AlmacenEntrada = CabCampo("AlmacenDestino")->AsString();
     if (!LeerLector || !LeerLector(lectura)) return;
-    ImportLector(lectura);
+    ImportLector(lectura, lectura.AlGrabar);
 }
 
 void TpcEdicionTraspasos::ImportLector(const TLecturaLector& lectura, const std::function<void()>& despues)
@@ -445,7 +445,6 @@ void TpcEdicionTraspasos::ImportLector(const TLecturaLector& lectura, const std:
                 LinCampo("Cantidad")->SetAsCurrency(fila.CantidadEntrada);
                 m_lin->Post();
             }
-            if (despues) despues();
         });
     } catch (...) {
         // Nothing was kept: the transfer is shown as the database holds it.
@@ -456,6 +455,7 @@ void TpcEdicionTraspasos::ImportLector(const TLecturaLector& lectura, const std:
         throw;
     }
     m_lin->EnableControls();
+    if (despues) despues();
 }
 
 } // namespace stock
