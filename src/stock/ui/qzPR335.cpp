@@ -1,4 +1,5 @@
 #include "stock/ui/qzPR335.h"
+#include "stock/ui/qzPR335E.h"
 #include "stock/ui/qzPR900.h"
 
 #include "framework/data/kxDataSet.h"
@@ -245,7 +246,10 @@ void TqzPR335Base::ImprimirEtiquetas()
 {
     SaveData();
     if (Numero().isEmpty()) return;
-    Abrir(QStringLiteral("TqzPR335E"), Variant(Numero()), true);
+    auto* w = CrearVentana<TqzPR335E>(this);
+    diarios::TVentanaModal liberar{w};
+    w->Filtrar(Numero());
+    w->ShowModuleModal();
 }
 
 void TqzPR335Base::Palets()

@@ -169,7 +169,7 @@ void TqzPR335EM::ImportarLector()
 {
     SaveData();
     if (Numero().isEmpty()) return;
-    TqzPR906* w = CrearVentanaLector<TqzPR906>(this, QStringLiteral("TqzPR906"));
+    TqzPR906* w = CrearVentana<TqzPR906>(this);
     diarios::TVentanaModal liberar{w};
     w->Lineas = LineasPaletTraspaso(dcEmbalajes->Connection(), Numero());
     if (w->ShowModuleModal() != mrOk) return;

@@ -1,5 +1,6 @@
 #include "stock/ui/qzPR373.h"
 
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"

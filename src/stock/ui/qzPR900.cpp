@@ -133,7 +133,7 @@ void TqzPR900::Execute()
     const std::unique_ptr<TkxMemoryDataComponent> datos(CreateMemoryDataComponent<TdmDatosLector>(this, QStringLiteral("dsDatosLector")));
     Cargar(datos->DataSet(), m_lecturas);
     {
-        TqzPR900R* r = CrearVentanaLector<TqzPR900R>(datos.get(), QStringLiteral("TqzPR900R"));
+        TqzPR900R* r = CrearVentana<TqzPR900R>(datos.get());
         diarios::TVentanaModal cerrar{r};
         if (r->ShowModuleModal() != mrOk) {
             SetModalResult(mrCancel);
@@ -169,7 +169,7 @@ TqzPR900R::TqzPR900R(QObject* caller, bool embedded)
 
 bool LeerDatosLectorVentana(QObject* llamador, const TFilasLector& filas, TLecturaLector& lectura)
 {
-    TqzPR900* w = CrearVentanaLector<TqzPR900>(llamador, QStringLiteral("TqzPR900"));
+    TqzPR900* w = CrearVentana<TqzPR900>(llamador);
     diarios::TVentanaModal cerrar{w};
     w->Preparar(filas);
     if (w->ShowModuleModal() != mrOk) return false;

@@ -122,7 +122,7 @@ void TqzPR906::Execute()
 
     const std::unique_ptr<TkxMemoryDataComponent> datos(CreateMemoryDataComponent<TdmDataLector>(this, QStringLiteral("TDataLector")));
     Cargar(datos->DataSet(), m_resultado.Lecturas);
-    TqzPR906R* r = CrearVentanaLector<TqzPR906R>(datos.get(), QStringLiteral("TqzPR906R"));
+    TqzPR906R* r = CrearVentana<TqzPR906R>(datos.get());
     diarios::TVentanaModal cerrar{r};
     const bool conforme = r->ShowModuleModal() == mrOk;
     ModuleStatusBar().SetText(QString());

@@ -61,14 +61,4 @@ private:
     bool m_aceptado = false;
 };
 
-// Creates a window that is not registered by class name, under its name.
-template <class T>
-T* CrearVentanaLector(QObject* caller, const QString& clase)
-{
-    std::unique_ptr<T> made(new T(caller));
-    made->SetClassName(clase);
-    made->AfterConstruction();
-    return made.release();
-}
-
 } // namespace stock

@@ -10,7 +10,8 @@
 // Lector" (Alt+F6) reads the pallets ("Leer Datos Lector", "Resultado
 // Lectura Datos", "Conforme"): one package for the pallet matched to the
 // line, none for its second reading nor for a pallet production does not
-// know. A stock journal's "Importar Datos de Lector" writes an entry and
+// know. "Imprimir Etiquetas" prints a label per unit of the line
+// ("Etiquetas Traspasos", read back from its PDF). A stock journal's "Importar Datos de Lector" writes an entry and
 // an exit line of a product read in and out. Each window's picture is
 // checked and saved.
 #include "app/ui/mainFormTestSupport.h"
@@ -25,14 +26,20 @@
 #include "stock/stockLectores.h"
 #include "stock/ui/qzPR310.h"
 #include "stock/ui/qzPR335.h"
+#include "stock/ui/qzPR335E.h"
 #include "stock/ui/qzPR335EM.h"
+#include "framework/reports/ui/kxModulPageLabels.h"
+#include "framework/reports/ui/kxPDFOptions.h"
 #include "stock/ui/qzPR900.h"
 #include "stock/ui/qzPR906.h"
+#include "support/kxTestCertificate.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 
 using namespace app;
@@ -196,6 +203,52 @@ TEST_F(StockReadersMenu, ATransferReadFromTheReaderAndItsPalletsRead)
     EXPECT_FALSE(QFileInfo::exists(fichero));
     EXPECT_TRUE(Movido());
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr335_walk_lector.png")), {QStringLiteral("Tornillos")});
+
+    // "Imprimir Etiquetas": "Etiquetas Traspasos" lists the line with its 5
+    // labels; "PDF" writes them (the file's name typed, the e-mail offer
+    // closed with Esc), read back with pdftotext: the description, the
+    // product and batch, and the product, batch and expiry date as ddmmyy
+    // on each; Esc closes the window.
+    const QString pdf = KxTestFilePath(QStringLiteral("pr335e_walk_etiquetas.pdf"));
+    QFile::remove(pdf);
+    QStringList filasEtiquetas;
+    bool etiquetasCerrada = false;
+    KxWhenShown<stock::TqzPR335E>(form.get(), [&](stock::TqzPR335E* p) {
+        Esperar([p] { return DelanteConTeclado(p); });
+        titulos << p->Title();
+        if (TkxDataSheetNode* lineas = p->OptionSheet->FindNode(TkxModulePageLabels::MasterNodeName))
+            for (int i = 0; i < lineas->ChildCount(); ++i)
+                filasEtiquetas << lineas->Child(i)->GetCaption().trimmed() + u'=' + lineas->Child(i)->GetValue().ToString();
+        KxSaveCheckedShot(p, KxTestFilePath(QStringLiteral("pr335e_walk_etiquetas.png")), {QStringLiteral("Tornillos")});
+        GuardarPdfComo(p, pdf);
+        bool enviar = false;
+        // The e-mail offer takes the keyboard as the desktop would give it.
+        Cuando<TkxPDFOptionsEmailReport>(p, [](TkxPDFOptionsEmailReport*) { return true; }, [&enviar](TkxPDFOptionsEmailReport* d) {
+            QApplication::setActiveWindow(d);
+            d->setFocus();
+            Esperar([d] { return DelanteConTeclado(d); });
+            enviar = true;
+            Tecla(Qt::Key_Escape);
+        });
+        Clic(Boton(p, QStringLiteral("PDF")));
+        Esperar([&] { return QFileInfo::exists(pdf) && enviar; }, 20000);
+        QPointer<stock::TqzPR335E> guard(p);
+        Esperar([p] { return DelanteConTeclado(p); });
+        Tecla(Qt::Key_Escape);
+        Esperar([&guard] { return !guard || !guard->isVisible(); });
+        etiquetasCerrada = !guard || !guard->isVisible();
+        if (guard && guard->isVisible()) guard->close();
+    });
+    titulos.clear();
+    MenuVentana(w, QStringLiteral("Imprimir Etiquetas"));
+    EXPECT_TRUE(etiquetasCerrada);
+    EXPECT_EQ(J(titulos), "Etiquetas Traspasos");
+    EXPECT_EQ(J(filasEtiquetas), "Tornillos=5") << J(messages);
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << J(messages);
+    const QString texto = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+    EXPECT_EQ(texto.count(QStringLiteral("Tornillos")), 5) << texto.toStdString();
+    EXPECT_EQ(texto.count(QStringLiteral("P1 L7 311226")), 5) << texto.toStdString();
+    EXPECT_EQ(texto.count(n), 5) << texto.toStdString();
 
     // 50 more of P1, beyond its stock: refused, nothing written, the file
     // left where it is.
