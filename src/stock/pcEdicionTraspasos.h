@@ -118,6 +118,11 @@ private:
     void InstalarCabecera();
     void LeerCentro(const QString& centro, bool obligatorio);
     void CabBeforeEdit();
+    // The transfer's state as the database holds it now.
+    int EstadoEnBase() const;
+    // Stops (the information bar, silently) on a transfer finalised here or
+    // by another program since it was read.
+    void ComprobarNoFinalizado();
     void CabBeforePost();
     // pcEdicionTraspasosLin.cpp
     void InstalarLineas();

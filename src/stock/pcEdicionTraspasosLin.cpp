@@ -60,10 +60,15 @@ void TpcEdicionTraspasos::InstalarLineas()
         Repost();
     };
     ds->AfterEdit = [this](TDataSet*) { LinAfterEdit(); };
-    ds->BeforePost = [this](TDataSet*) { CheckLinea(); };
+    // A line typed while another program finalised the transfer is not kept.
+    ds->BeforePost = [this](TDataSet*) {
+        ComprobarNoFinalizado();
+        CheckLinea();
+    };
     ds->AfterPost = [this](TDataSet*) { Repost(); };
     ds->BeforeDelete = [this](TDataSet*) {
         ComprobarEditable();
+        ComprobarNoFinalizado();
         Repost();
     };
     ds->AfterDelete = [this](TDataSet*) { Repost(); };

@@ -10,7 +10,8 @@
 // Lector" (Alt+F6) reads the pallets ("Leer Datos Lector", "Resultado
 // Lectura Datos", "Conforme"): one package for the pallet matched to the
 // line, none for its second reading nor for a pallet production does not
-// know. "Imprimir Etiquetas" prints a label per unit of the line
+// know; an SSCC typed over it with a wrong check digit asks and stands
+// only when accepted. "Imprimir Etiquetas" prints a label per unit of the line
 // ("Etiquetas Traspasos", read back from its PDF). A stock journal's "Importar Datos de Lector" writes an entry and
 // an exit line of a product read in and out. Each window's picture is
 // checked and saved.
@@ -296,6 +297,33 @@ TEST_F(StockReadersMenu, ATransferReadFromTheReaderAndItsPalletsRead)
         Esperar([&] { return pasos.size() >= 2 && !Rows(QStringLiteral("SELECT Pos FROM TraspasosProductosEmbalajes")).isEmpty(); });
         QTest::qWait(100);
         KxSaveCheckedShot(v, KxTestFilePath(QStringLiteral("pr335em_walk_lector.png")), {QStringLiteral("0017")});
+        // A typed SSCC whose check digit is wrong (8 for 7) asks; "Cancelar"
+        // keeps the SSCC the package had, "Aceptar" stores it as typed.
+        int respuesta = mrCancel;
+        const TkxMessagePresenter previo = SetMessagePresenter([&](const TkxMessageRequest& r) {
+            messages << r.message;
+            return r.message.contains(QStringLiteral("Valor Incorrecto")) ? respuesta : DefaultAnswer(r.buttons, r.defaultButton);
+        });
+        const auto ean = [&] { return Rows(QStringLiteral("SELECT EAN FROM TraspasosProductosEmbalajes")).join(u'|'); };
+        TkxBaseDBGrid* gp = Rejilla(v);
+        ASSERT_NE(gp, nullptr);
+        messages.clear();
+        ClicFila(gp, QStringLiteral("SSCC"), QStringLiteral("100123450000000017"));
+        Teclear(QStringLiteral("100123450000000018"));
+        Tecla(Qt::Key_Tab);
+        QTest::qWait(50);
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+        EXPECT_EQ(J(messages), "SSCC: Valor Incorrecto: 100123450000000018");
+        EXPECT_EQ(ean(), QStringLiteral("100123450000000017"));
+        respuesta = mrOk;
+        ClicFila(gp, QStringLiteral("SSCC"), QStringLiteral("100123450000000017"));
+        Teclear(QStringLiteral("100123450000000018"));
+        Tecla(Qt::Key_Tab);
+        Tecla(Qt::Key_G, Qt::ControlModifier);
+        QTest::qWait(50);
+        EXPECT_EQ(ean(), QStringLiteral("100123450000000018")) << J(messages);
+        SetMessagePresenter(previo);
         hecho = true;
         Tecla(Qt::Key_Escape);
     });
@@ -308,7 +336,7 @@ TEST_F(StockReadersMenu, ATransferReadFromTheReaderAndItsPalletsRead)
                                     "C.Pos = E.Pos WHERE E.Empresa = %1 AND E.Numero = '%2'")
                          .arg(e)
                          .arg(n))),
-              "10000|100123450000000017|10000|5");
+              "10000|100123450000000018|10000|5");
     // The pallet file is only read, never moved.
     EXPECT_TRUE(QFileInfo::exists(fichero));
 }
