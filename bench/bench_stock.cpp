@@ -45,6 +45,14 @@
 //   the kept totals) on. Each typed line is timed: the median post and
 //   lines 491 to 500 against lines 1 to 10 are reported. The transfer goes
 //   again (lines, movements and totals) after each side.
+// - ReaderImport/<backend>/10000: a barcode reader's file of 10,000
+//   readings (2,000 products, 4 batches each with their expiry dates, by
+//   code or by barcode, made before the clock) read and checked against
+//   the products, grouped by product, batch and expiry date, and written
+//   as the lines of a new transfer from A01 to A02 in one transaction
+//   through the transfer's rules, as "Importar Datos Lector" and the
+//   transfer's "Importar Datos de Lector" do. The lines are checked and the
+//   transfer goes after each run.
 // The targets are printed at the end.
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
@@ -65,6 +73,7 @@
 #include "stock/dmTraspasos.h"
 #include "stock/pcEdicionTraspasos.h"
 #include "stock/qmStock.h"
+#include "stock/stockLectores.h"
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
 #include "stock/stockTotales.h"
@@ -80,6 +89,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <algorithm>
 
@@ -648,6 +658,87 @@ void LineEntry(benchmark::State& state, TkxBackend backend)
     Medidas()["LineEntryFirst10/" + b] = primeras / 1e3;
 }
 
+// ---------------------------------------------------------------- the reader
+
+const int kLecturas = BenchSize(10000, 200);
+const int kProductosLector = BenchSize(2000, 40);
+
+// The reader's file: reader 1, the code (the product's barcode for every
+// other product, else its code), batch and "ddmmyy" expiry, 1 to 3 in.
+const QString& FicheroLector()
+{
+    static const QString texto = [] {
+        std::mt19937 azar(20261220);
+        std::uniform_int_distribution<int> producto(1, kProductosLector), lote(1, 4), cantidad(1, 3);
+        QString t;
+        for (int i = 0; i < kLecturas; ++i) {
+            const int p = producto(azar), l = lote(azar);
+            const QString codigo = p % 2 ? QStringLiteral("84%1").arg(p, 11, 10, QChar(u'0')) : Producto(p);
+            t += QStringLiteral("1,%1 L%2 3112%3,%4,0\r\n").arg(codigo).arg(l).arg(26 + l).arg(cantidad(azar));
+        }
+        return t;
+    }();
+    return texto;
+}
+
+// The groups of the file, as the reader's rules make them (product, batch, expiry).
+int GruposLector()
+{
+    static const int n = [] {
+        QSet<QString> claves;
+        for (const QString& linea : FicheroLector().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) claves.insert(linea.section(u',', 1, 1));
+        return int(claves.size());
+    }();
+    return n;
+}
+
+void ReaderImport(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    // The barcodes of every other product of the reader's ones (the codes
+    // the file gives them), outside the clock and kept.
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM Productos WHERE Empresa = 1 AND CodBarras IS NOT NULL")) == 0)
+        RunInTransaction(c, [&] {
+            for (int p = 1; p <= kProductosLector; p += 2)
+                KxPreparedExecute(c, QStringLiteral("UPDATE Productos SET CodBarras = :B WHERE Empresa = 1 AND Codigo = :C"),
+                                  {{QStringLiteral("B"), Variant(QStringLiteral("84%1").arg(p, 11, 10, QChar(u'0')))},
+                                   {QStringLiteral("C"), Variant(Producto(p))}});
+        });
+    const QString& texto = FicheroLector();
+    TLineEntry entrada(c);
+    int leidas = 0, filas = 0;
+    bool bien = true;
+    const std::string b = NombreMotor(backend);
+    Medir(state, "ReaderImport/" + b, [&] { entrada.Preparar(); },
+          [&] {
+              stock::TLecturaLector lectura;
+              lectura.AlmacenSalida = kAlmacen;
+              lectura.AlmacenEntrada = Almacen(2);
+              const QList<stock::TLecturaDatosLector> lecturas =
+                  stock::LeerDatosLector(texto, QString(), stock::BuscadorProductos(entrada.reglas.get(), &c));
+              lectura.Filas = stock::AgruparLecturas(lecturas);
+              leidas = int(lecturas.size());
+              filas = int(lectura.Filas.size());
+              stock::TpcEdicionTraspasos& r = *entrada.reglas;
+              r.Cab()->Append();
+              r.Cab()->FieldByName(QStringLiteral("Numero"))->SetAsString(kTraspaso);
+              r.Cab()->FieldByName(QStringLiteral("AlmacenDestino"))->SetAsString(Almacen(2));
+              r.Cab()->Post();
+              r.ImportLector(lectura);
+          },
+          [&] {
+              entrada.Soltar();
+              bien = bien && leidas == kLecturas && filas == GruposLector() &&
+                     Contar(c, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosLin WHERE Empresa = 1 AND Numero = '%1' AND "
+                                              "NumeroSerie IS NOT NULL")
+                                   .arg(kTraspaso)) == GruposLector();
+              QuitarTraspaso(c);
+          });
+    if (!bien) state.SkipWithError("the readings, their groups or the lines written differ from the file");
+}
+
 // ---------------------------------------------------------------- valuing
 
 struct TValor {
@@ -728,6 +819,7 @@ int main(int argc, char** argv)
         RegistrarCaso("PostJournal/" + b + Sufijo(10000), &PostJournal, backend, 3);
         RegistrarCaso("StockValue/" + b + Sufijo(1000000), &StockValue, backend, 2);
         RegistrarCaso("LineEntry/" + b + Sufijo(500), &LineEntry, backend, 3);
+        RegistrarCaso("ReaderImport/" + b + Sufijo(10000), &ReaderImport, backend, 3);
     }
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
@@ -756,6 +848,8 @@ int main(int argc, char** argv)
                         ms("LineEntryPost/" + b), b == "sqlite" ? 10 : 20, ms("LineEntry/" + b), ms("RawLines/" + b));
         Ratio(("LineEntry / RawLines, " + b).c_str(), "LineEntry/" + b, "RawLines/" + b, "<= 10");
         Ratio(("LineEntry lines 491-500 / 1-10, " + b).c_str(), "LineEntryLast10/" + b, "LineEntryFirst10/" + b, "<= 1.5");
+        if (m.count("ReaderImport/" + b))
+            std::printf("%-40s %10.2f s  (< 5 s)\n", ("ReaderImport, " + b).c_str(), ms("ReaderImport/" + b) / 1e3);
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
