@@ -35,6 +35,24 @@
 //   company does not warn of negative stock (inside the transaction a
 //   warning refuses the line, and the drawn products' stocks are small). The
 //   same check of the movements and totals afterwards.
+// - LineEntry/<backend>/500: a warehouse transfer of 500 lines from A01 to
+//   A02 typed through the transfer's rules (stock::TpcEdicionTraspasos) as
+//   its window does: each line appended, its product typed as text, its
+//   quantity, and posted (the exit checked against A01's stock, priced at
+//   the stock cost), each post saved on its own; in turn with its baseline
+//   RawLines, the same header and 500 line rows written by bare prepared
+//   statements in one transaction, the database side (the movements and
+//   the kept totals) on. Each typed line is timed: the median post and
+//   lines 491 to 500 against lines 1 to 10 are reported. The transfer goes
+//   again (lines, movements and totals) after each side.
+// - ReaderImport/<backend>/10000: a barcode reader's file of 10,000
+//   readings (2,000 products, 4 batches each with their expiry dates, by
+//   code or by barcode, made before the clock) read and checked against
+//   the products, grouped by product, batch and expiry date, and written
+//   as the lines of a new transfer from A01 to A02 in one transaction
+//   through the transfer's rules, as "Importar Datos Lector" and the
+//   transfer's "Importar Datos de Lector" do. The lines are checked and the
+//   transfer goes after each run.
 // The targets are printed at the end.
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
@@ -52,7 +70,10 @@
 #include "stock/dmDiarios.h"
 #include "stock/dmMovimientos.h"
 #include "stock/pcEdicionDiariosMovProductos.h"
+#include "stock/dmTraspasos.h"
+#include "stock/pcEdicionTraspasos.h"
 #include "stock/qmStock.h"
+#include "stock/stockLectores.h"
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
 #include "stock/stockTotales.h"
@@ -67,6 +88,10 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QSet>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -488,6 +513,232 @@ void PostJournal(benchmark::State& state, TkxBackend backend)
     state.counters["lines/s"] = kLineas / Medidas()["PostJournal/" + b];
 }
 
+// ---------------------------------------------------------------- transfers
+
+const int kLineasTraspaso = BenchSize(500, 50);
+const QString kTraspaso = QStringLiteral("TBENCH");
+
+// The lines of the transfer: products drawn from the catalogue (a fixed
+// seed), 1 to 3 units.
+const std::vector<TLineaBench>& LineasTraspaso()
+{
+    static const std::vector<TLineaBench> out = [] {
+        std::mt19937 azar(20261219);
+        std::uniform_int_distribution<int> producto(1, kProductos), unidades(1, 3);
+        std::vector<TLineaBench> v;
+        for (int i = 0; i < kLineasTraspaso; ++i) v.push_back({Producto(producto(azar)), Money::FromInt(unidades(azar))});
+        return v;
+    }();
+    return out;
+}
+
+// The transfer goes with its lines, their movements and their totals.
+void QuitarTraspaso(TkxConnection& c)
+{
+    RunInTransaction(c, [&] {
+        c.ExecuteDirect(QStringLiteral("DELETE FROM TraspasosProductosLin WHERE Empresa = 1 AND Numero = '%1'").arg(kTraspaso));
+        c.ExecuteDirect(QStringLiteral("DELETE FROM TraspasosProductosCab WHERE Empresa = 1 AND Numero = '%1'").arg(kTraspaso));
+    });
+}
+
+// Whether the transfer has its lines and each its exit and entry.
+bool TraspasoEscrito(TkxConnection& c)
+{
+    return Contar(c, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosLin WHERE Empresa = 1 AND Numero = '%1'").arg(kTraspaso)) ==
+               kLineasTraspaso &&
+           Contar(c, QStringLiteral("SELECT COUNT(*) FROM Movimientos WHERE Empresa = 1 AND Origen = 2 AND Documento = '%1'").arg(kTraspaso)) ==
+               2 * kLineasTraspaso;
+}
+
+// The transfer's rules as the window uses them; each typed line timed.
+struct TLineEntry {
+    explicit TLineEntry(TkxConnection& c) : conexion(c) { std::swap(avisa, masters::RegistroEmpresaActiva().AvisaStockNegativo); }
+    ~TLineEntry() { std::swap(avisa, masters::RegistroEmpresaActiva().AvisaStockNegativo); }
+
+    void Preparar()
+    {
+        reglas = std::make_unique<stock::TpcEdicionTraspasos>(nullptr, &conexion);
+        reglas->OpenTraspaso(QString());
+    }
+
+    void Run()
+    {
+        stock::TpcEdicionTraspasos& r = *reglas;
+        TDataSet* cab = r.Cab()->DataSet();
+        TDataSet* lin = r.Lin()->DataSet();
+        r.Cab()->Append();
+        cab->FieldByName(QStringLiteral("Numero"))->SetAsString(kTraspaso);
+        cab->FieldByName(QStringLiteral("AlmacenDestino"))->SetAsString(Almacen(2));
+        r.Cab()->Post();
+        TField* producto = lin->FieldByName(QStringLiteral("Producto"));
+        TField* cantidad = lin->FieldByName(QStringLiteral("Cantidad"));
+        tiempos.clear();
+        QElapsedTimer reloj;
+        for (const TLineaBench& l : LineasTraspaso()) {
+            reloj.start();
+            r.Lin()->Append();
+            producto->SetText(l.Producto);
+            cantidad->SetAsCurrency(l.Unidades);
+            r.Lin()->Post();
+            tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
+        }
+    }
+
+    // The rules let go before the transfer goes.
+    void Soltar() { reglas.reset(); }
+
+    TkxConnection& conexion;
+    std::unique_ptr<stock::TpcEdicionTraspasos> reglas;
+    std::vector<double> tiempos;
+    bool avisa = false;
+};
+
+// The bare side: the header and the line rows, the database writing the
+// movements and totals.
+void RawLinesRun(kxBenchRaw::TRawSession& sesion, const TkxDialect& d)
+{
+    sesion.InTransaction([&] {
+        sesion.Exec(QStringLiteral("INSERT INTO TraspasosProductosCab (Empresa, Numero, Serie, Fecha, AlmacenOrigen, AlmacenDestino, Estado, "
+                                   "FechaCreado) VALUES (1, '%1', 1, %2, '%3', '%4', 0, %2)")
+                        .arg(kTraspaso, d.DateTimeLiteral(QDateTime(QDate(2026, 12, 18), QTime(0, 0))), kAlmacen, Almacen(2)));
+        kxBenchRaw::TRawPrepared& lin = sesion.Prepare(
+            QStringLiteral("INSERT INTO TraspasosProductosLin (Empresa, Numero, Linea, Producto, Descripcion, AlmacenOrigen, AlmacenDestino, "
+                           "Unidades, Cantidad, Envases, Precio, Importe) VALUES (:E, :N, :L, :P, :D, :O, :A, :U, :C, :EN, :PR, :I)"));
+        int numero = 0;
+        for (const TLineaBench& l : LineasTraspaso()) {
+            lin.BindAll(Variant(1), Variant(kTraspaso), Variant(numero += 10000), Variant(l.Producto),
+                        Variant(QStringLiteral("Producto ") + l.Producto), Variant(kAlmacen), Variant(Almacen(2)), Variant(l.Unidades),
+                        Variant(l.Unidades), Variant(l.Unidades), Variant(Money::FromInt(2)), Variant(l.Unidades * 2));
+            lin.Execute();
+        }
+    });
+}
+
+double Mediana(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Suma(const std::vector<double>& v, size_t desde, size_t n)
+{
+    double t = 0;
+    for (size_t i = desde; i < desde + n && i < v.size(); ++i) t += v[i];
+    return t;
+}
+
+void LineEntry(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    kxBenchRaw::TRawSession sesion(backend, Donde(*db));
+    TLineEntry entrada(c);
+    bool bien = true;
+    const std::string b = NombreMotor(backend);
+    const auto comprobar = [&] {
+        bien = bien && TraspasoEscrito(c);
+        QuitarTraspaso(c);
+    };
+    MedirEnTurno(state, {SideWithSetUp("RawLines/" + b, nullptr, [&] { RawLinesRun(sesion, c.Dialect()); }, comprobar),
+                         SideWithSetUp("LineEntry/" + b, [&] { entrada.Preparar(); }, [&] { entrada.Run(); },
+                                       [&] {
+                                           entrada.Soltar();
+                                           comprobar();
+                                       })});
+    if (!bien) state.SkipWithError("the transfer's lines or movements are not as typed");
+    const std::vector<double>& t = entrada.tiempos;
+    const double mediana = Mediana(t);
+    const double primeras = Suma(t, 0, 10), ultimas = Suma(t, t.size() >= 10 ? t.size() - 10 : 0, 10);
+    state.counters["post_ms"] = mediana;
+    state.counters["last10/first10"] = primeras > 0 ? ultimas / primeras : 0;
+    Medidas()["LineEntryPost/" + b] = mediana / 1e3;
+    Medidas()["LineEntryLast10/" + b] = ultimas / 1e3;
+    Medidas()["LineEntryFirst10/" + b] = primeras / 1e3;
+}
+
+// ---------------------------------------------------------------- the reader
+
+const int kLecturas = BenchSize(10000, 200);
+const int kProductosLector = BenchSize(2000, 40);
+
+// The reader's file: reader 1, the code (the product's barcode for every
+// other product, else its code), batch and "ddmmyy" expiry, 1 to 3 in.
+const QString& FicheroLector()
+{
+    static const QString texto = [] {
+        std::mt19937 azar(20261220);
+        std::uniform_int_distribution<int> producto(1, kProductosLector), lote(1, 4), cantidad(1, 3);
+        QString t;
+        for (int i = 0; i < kLecturas; ++i) {
+            const int p = producto(azar), l = lote(azar);
+            const QString codigo = p % 2 ? QStringLiteral("84%1").arg(p, 11, 10, QChar(u'0')) : Producto(p);
+            t += QStringLiteral("1,%1 L%2 3112%3,%4,0\r\n").arg(codigo).arg(l).arg(26 + l).arg(cantidad(azar));
+        }
+        return t;
+    }();
+    return texto;
+}
+
+// The groups of the file, as the reader's rules make them (product, batch, expiry).
+int GruposLector()
+{
+    static const int n = [] {
+        QSet<QString> claves;
+        for (const QString& linea : FicheroLector().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) claves.insert(linea.section(u',', 1, 1));
+        return int(claves.size());
+    }();
+    return n;
+}
+
+void ReaderImport(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    // The barcodes of every other product of the reader's ones (the codes
+    // the file gives them), outside the clock and kept.
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM Productos WHERE Empresa = 1 AND CodBarras IS NOT NULL")) == 0)
+        RunInTransaction(c, [&] {
+            for (int p = 1; p <= kProductosLector; p += 2)
+                KxPreparedExecute(c, QStringLiteral("UPDATE Productos SET CodBarras = :B WHERE Empresa = 1 AND Codigo = :C"),
+                                  {{QStringLiteral("B"), Variant(QStringLiteral("84%1").arg(p, 11, 10, QChar(u'0')))},
+                                   {QStringLiteral("C"), Variant(Producto(p))}});
+        });
+    const QString& texto = FicheroLector();
+    TLineEntry entrada(c);
+    int leidas = 0, filas = 0;
+    bool bien = true;
+    const std::string b = NombreMotor(backend);
+    Medir(state, "ReaderImport/" + b, [&] { entrada.Preparar(); },
+          [&] {
+              stock::TLecturaLector lectura;
+              lectura.AlmacenSalida = kAlmacen;
+              lectura.AlmacenEntrada = Almacen(2);
+              const QList<stock::TLecturaDatosLector> lecturas =
+                  stock::LeerDatosLector(texto, QString(), stock::BuscadorProductos(entrada.reglas.get(), &c));
+              lectura.Filas = stock::AgruparLecturas(lecturas);
+              leidas = int(lecturas.size());
+              filas = int(lectura.Filas.size());
+              stock::TpcEdicionTraspasos& r = *entrada.reglas;
+              r.Cab()->Append();
+              r.Cab()->FieldByName(QStringLiteral("Numero"))->SetAsString(kTraspaso);
+              r.Cab()->FieldByName(QStringLiteral("AlmacenDestino"))->SetAsString(Almacen(2));
+              r.Cab()->Post();
+              r.ImportLector(lectura);
+          },
+          [&] {
+              entrada.Soltar();
+              bien = bien && leidas == kLecturas && filas == GruposLector() &&
+                     Contar(c, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosLin WHERE Empresa = 1 AND Numero = '%1' AND "
+                                              "NumeroSerie IS NOT NULL")
+                                   .arg(kTraspaso)) == GruposLector();
+              QuitarTraspaso(c);
+          });
+    if (!bien) state.SkipWithError("the readings, their groups or the lines written differ from the file");
+}
+
 // ---------------------------------------------------------------- valuing
 
 struct TValor {
@@ -567,6 +818,8 @@ int main(int argc, char** argv)
         RegistrarCaso("PostLines/" + b + Sufijo(10000), &PostLines, backend, 6);
         RegistrarCaso("PostJournal/" + b + Sufijo(10000), &PostJournal, backend, 3);
         RegistrarCaso("StockValue/" + b + Sufijo(1000000), &StockValue, backend, 2);
+        RegistrarCaso("LineEntry/" + b + Sufijo(500), &LineEntry, backend, 3);
+        RegistrarCaso("ReaderImport/" + b + Sufijo(10000), &ReaderImport, backend, 3);
     }
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
@@ -590,6 +843,13 @@ int main(int argc, char** argv)
             std::printf("%-40s %10.2f s  (< 5 s); StockValueRaw %.2f s\n", ("StockValue, " + b).c_str(), ms("StockValue/" + b) / 1e3,
                         ms("StockValueRaw/" + b) / 1e3);
         Ratio(("StockValue / StockValueRaw, " + b).c_str(), "StockValue/" + b, "StockValueRaw/" + b, "<= 2");
+        if (m.count("LineEntryPost/" + b))
+            std::printf("%-40s %10.2f ms (< %d ms); LineEntry %.1f ms, RawLines %.1f ms\n", ("LineEntry post (median), " + b).c_str(),
+                        ms("LineEntryPost/" + b), b == "sqlite" ? 10 : 20, ms("LineEntry/" + b), ms("RawLines/" + b));
+        Ratio(("LineEntry / RawLines, " + b).c_str(), "LineEntry/" + b, "RawLines/" + b, "<= 10");
+        Ratio(("LineEntry lines 491-500 / 1-10, " + b).c_str(), "LineEntryLast10/" + b, "LineEntryFirst10/" + b, "<= 1.5");
+        if (m.count("ReaderImport/" + b))
+            std::printf("%-40s %10.2f s  (< 5 s)\n", ("ReaderImport, " + b).c_str(), ms("ReaderImport/" + b) / 1e3);
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();

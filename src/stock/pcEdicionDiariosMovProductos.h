@@ -81,12 +81,14 @@ struct TFilaLector {
 // What the reader import window hands over: the exit warehouse (the
 // regularisation's warehouse on a regularisation), the entry warehouse
 // (entries and exits only), a new location for the products read
-// (regularisations only) and the grouped rows.
+// (regularisations only) and the grouped rows; and what to do once the
+// document's lines of the rows are kept (the reader window moves its file).
 struct TLecturaLector {
     QString AlmacenSalida;
     QString AlmacenEntrada;
     QString NuevaUbicacion;
     QList<TFilaLector> Filas;
+    std::function<void()> AlGrabar;
 };
 
 // One variant picked with its quantity (the variant selector).
@@ -177,7 +179,9 @@ public:
     void AgregarGrupoProductos(const QStringList& productos, const QString& almacen, bool todos);
     // The reader import window, then the lines of what it read.
     void ImportLector();
-    // The lines of the grouped reader rows given.
+    // The lines of the grouped reader rows given, in one transaction: a
+    // refused row leaves the journal as it was and raises; AlGrabar of the
+    // reading runs once the lines are kept.
     void ImportLector(const TLecturaLector& lectura);
     void PrintEtiquetas();
 

@@ -288,61 +288,69 @@ void TpcEdicionDiariosMovProductos::ImportLector(const TLecturaLector& lectura)
 {
     ComprobarNoFinalizado();
     m_lin->RepostMaster();
+    const Variant clave = m_cab->GetPKValues();
     if (ProgresoInicio) ProgresoInicio(QStringLiteral("Importando datos del Lector"), static_cast<int>(lectura.Filas.size()));
     const std::function<void()> fin = [this] {
         if (ProgresoFin) ProgresoFin();
     };
-    TMasivoDiario masivo(m_masivo, *m_lin, fin);
-    int siguiente = UltimaLinea() + 20000;
     const QString ubicacion = lectura.NuevaUbicacion.trimmed();
-    auto nuevaLinea = [&](const TFilaLector& fila, int tipo, const QString& almacen) {
-        m_lin->Append();
-        LinCampo("Tipo")->SetAsInteger(tipo);
-        LinCampo("Producto")->SetAsString(fila.Producto);
-        LinCampo("Descripcion")->SetAsString(Productos()->FieldByName(QStringLiteral("Nombre"))->AsString());
-        LinCampo("Almacen")->SetAsString(almacen);
-        if (!fila.Lote.isEmpty()) LinCampo("NumeroSerie")->SetAsString(fila.Lote);
-        if (fila.FechaCaducidad.isValid()) LinCampo("FechaCaducidad")->SetAsDateTime(fila.FechaCaducidad);
-        LinCampo("Linea")->SetAsInteger(siguiente);
-        siguiente += 10000;
-    };
     try {
-        for (const TFilaLector& fila : lectura.Filas) {
-            if (ProgresoPaso) ProgresoPaso(fila.Producto);
-            if (fila.Producto.isEmpty()) continue;
-            if (m_diario == 1) {
-                nuevaLinea(fila, 0, lectura.AlmacenSalida);
-                LinCampo("UnidStockFisico")->SetAsCurrency(fila.CantidadEntrada);
-                m_lin->Post();
-                if (ubicacion.isEmpty()) continue;
-                TdcProductosStocks* stocks = Stocks();
-                if (stocks->SelectByPK(VarArrayOf({Variant(fila.Producto), Variant(lectura.AlmacenSalida)}))) {
-                    stocks->Edit();
-                } else {
-                    stocks->Append();
-                    stocks->FieldByName(QStringLiteral("Producto"))->SetAsString(fila.Producto);
-                    stocks->FieldByName(QStringLiteral("Almacen"))->SetAsString(lectura.AlmacenSalida);
+        TMasivoDiario masivo(m_masivo, *m_lin, fin);
+        int siguiente = UltimaLinea() + 20000;
+        auto nuevaLinea = [&](const TFilaLector& fila, int tipo, const QString& almacen) {
+            m_lin->Append();
+            LinCampo("Tipo")->SetAsInteger(tipo);
+            LinCampo("Producto")->SetAsString(fila.Producto);
+            LinCampo("Descripcion")->SetAsString(Productos()->FieldByName(QStringLiteral("Nombre"))->AsString());
+            LinCampo("Almacen")->SetAsString(almacen);
+            if (!fila.Lote.isEmpty()) LinCampo("NumeroSerie")->SetAsString(fila.Lote);
+            if (fila.FechaCaducidad.isValid()) LinCampo("FechaCaducidad")->SetAsDateTime(fila.FechaCaducidad);
+            LinCampo("Linea")->SetAsInteger(siguiente);
+            siguiente += 10000;
+        };
+        // Every line read, or none: a refused row leaves the journal (and
+        // the reader's file) as they were.
+        RunInTransaction(*m_connection, [&] {
+            for (const TFilaLector& fila : lectura.Filas) {
+                if (ProgresoPaso) ProgresoPaso(fila.Producto);
+                if (fila.Producto.isEmpty()) continue;
+                if (m_diario == 1) {
+                    nuevaLinea(fila, 0, lectura.AlmacenSalida);
+                    LinCampo("UnidStockFisico")->SetAsCurrency(fila.CantidadEntrada);
+                    m_lin->Post();
+                    if (ubicacion.isEmpty()) continue;
+                    TdcProductosStocks* stocks = Stocks();
+                    if (stocks->SelectByPK(VarArrayOf({Variant(fila.Producto), Variant(lectura.AlmacenSalida)}))) {
+                        stocks->Edit();
+                    } else {
+                        stocks->Append();
+                        stocks->FieldByName(QStringLiteral("Producto"))->SetAsString(fila.Producto);
+                        stocks->FieldByName(QStringLiteral("Almacen"))->SetAsString(lectura.AlmacenSalida);
+                    }
+                    stocks->FieldByName(QStringLiteral("Ubicacion"))->SetAsString(ubicacion);
+                    stocks->Post();
+                    continue;
                 }
-                stocks->FieldByName(QStringLiteral("Ubicacion"))->SetAsString(ubicacion);
-                stocks->Post();
-                continue;
+                if (!fila.CantidadEntrada.IsZero()) {
+                    nuevaLinea(fila, 0, lectura.AlmacenEntrada);
+                    LinCampo("Cantidad")->SetAsCurrency(fila.CantidadEntrada);
+                    m_lin->Post();
+                }
+                if (!fila.CantidadSalida.IsZero()) {
+                    nuevaLinea(fila, 1, lectura.AlmacenSalida);
+                    LinCampo("Cantidad")->SetAsCurrency(fila.CantidadSalida);
+                    m_lin->Post();
+                }
             }
-            if (!fila.CantidadEntrada.IsZero()) {
-                nuevaLinea(fila, 0, lectura.AlmacenEntrada);
-                LinCampo("Cantidad")->SetAsCurrency(fila.CantidadEntrada);
-                m_lin->Post();
-            }
-            if (!fila.CantidadSalida.IsZero()) {
-                nuevaLinea(fila, 1, lectura.AlmacenSalida);
-                LinCampo("Cantidad")->SetAsCurrency(fila.CantidadSalida);
-                m_lin->Post();
-            }
-        }
+        });
     } catch (...) {
-        // The import stops at this row; the lines before it stay.
+        // Nothing was kept: the journal is shown as the database holds it.
         if (Editando(m_lin->DataSet())) m_lin->Cancel();
+        if (Editando(m_cab->DataSet())) m_cab->Cancel();
+        OpenDiario(clave);
         throw;
     }
+    if (lectura.AlGrabar) lectura.AlGrabar();
 }
 
 } // namespace stock

@@ -4,6 +4,8 @@
 // loading and navigation.
 #include "stock/pcEdicionTraspasos.h"
 
+#include "framework/data/kxDBPrepared.h"
+
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
@@ -125,28 +127,30 @@ void TpcEdicionTraspasos::InstalarCabecera()
     ds->AfterDelete = recargar;
 }
 
+int TpcEdicionTraspasos::EstadoEnBase() const
+{
+    const QString numero = CabCampo("Numero")->AsString();
+    if (numero.isEmpty()) return CabCampo("Estado")->AsInteger();
+    const QList<VariantList> filas =
+        KxPreparedRows(*m_connection, QStringLiteral("SELECT Estado FROM TraspasosProductosCab WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                       {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("NUMERO"), Variant(numero)}});
+    return filas.isEmpty() ? CabCampo("Estado")->AsInteger() : filas.first().value(0).ToInt();
+}
+
+void TpcEdicionTraspasos::ComprobarNoFinalizado()
+{
+    if (m_cambiandoEstado) return;
+    // The state in the database, not only the one read: another program
+    // may have finalised the transfer since.
+    if (CabCampo("Estado")->AsInteger() == 0 && EstadoEnBase() == 0) return;
+    Beep();
+    Info(kTraspasoFinalizado);
+    throw EAbort(QString());
+}
+
 void TpcEdicionTraspasos::CabBeforeEdit()
 {
-    if (!m_cambiandoEstado) {
-        // The state in the database, not only the one read: another
-        // program may have finalised the transfer since.
-        int estado = CabCampo("Estado")->AsInteger();
-        const QString numero = CabCampo("Numero")->AsString();
-        if (estado == 0 && !numero.isEmpty()) {
-            TkxQuery q;
-            q.SetConnection(m_connection);
-            q.SetSQLText(QStringLiteral("SELECT Estado FROM TraspasosProductosCab WHERE Empresa = :Empresa AND Numero = :Numero"));
-            q.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
-            q.ParamByName(QStringLiteral("Numero")).SetAsString(numero);
-            q.Open();
-            if (!q.IsEmpty()) estado = q.Fields()[0]->AsInteger();
-        }
-        if (estado != 0) {
-            Beep();
-            Info(kTraspasoFinalizado);
-            throw EAbort(QString());
-        }
-    }
+    ComprobarNoFinalizado();
     m_periodo->CheckFecha(CurrentCompany(), CabCampo("Fecha")->AsDateTime());
 }
 
@@ -187,9 +191,27 @@ void TpcEdicionTraspasos::ToggleEstado()
         return;
     }
     if (!ConfirmYesNo(QString::fromUtf8("¿Confirma la Finalización del Traspaso?"), QString(), 1)) return;
-    m_cab->Edit();
-    CabCampo("Estado")->SetAsInteger(1);
-    m_cab->Post();
+    // One program finalises: the header's row is taken while its state is
+    // still 0 in the database, in the transaction that writes it; a program
+    // that finds it finalised already is told so and shows it.
+    bool finalizado = false;
+    RunInTransaction(*m_connection, [&] {
+        const int64_t filas = KxPreparedExecute(
+            *m_connection,
+            QStringLiteral("UPDATE TraspasosProductosCab SET Estado = Estado WHERE Empresa = :EMPRESA AND Numero = :NUMERO AND Estado = 0"),
+            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("NUMERO"), CabCampo("Numero")->Value()}});
+        if (filas == 0) {
+            finalizado = true;
+            return;
+        }
+        m_cab->Edit();
+        CabCampo("Estado")->SetAsInteger(1);
+        m_cab->Post();
+    });
+    if (!finalizado) return;
+    OpenTraspaso(CabCampo("Numero")->AsString());
+    Beep();
+    Info(kTraspasoFinalizado);
 }
 
 // ------------------------------------------------------------ loading and navigation

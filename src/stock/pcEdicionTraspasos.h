@@ -107,8 +107,8 @@ public:
     void ImportLector();
     // The lines of the grouped reader rows, numbered on from the last line,
     // in one transaction: a refused row leaves the transfer as it was and
-    // raises; `despues` runs inside the transaction once every line is
-    // written (the reader's file is moved there), so it does too.
+    // raises; `despues` runs once the lines are kept (the reader's file is
+    // moved then), never after a refusal.
     void ImportLector(const TLecturaLector& lectura, const std::function<void()>& despues = {});
     // The product actions of the current line.
     QList<TItemMenuDiario> MenuProducto();
@@ -118,6 +118,11 @@ private:
     void InstalarCabecera();
     void LeerCentro(const QString& centro, bool obligatorio);
     void CabBeforeEdit();
+    // The transfer's state as the database holds it now.
+    int EstadoEnBase() const;
+    // Stops (the information bar, silently) on a transfer finalised here or
+    // by another program since it was read.
+    void ComprobarNoFinalizado();
     void CabBeforePost();
     // pcEdicionTraspasosLin.cpp
     void InstalarLineas();

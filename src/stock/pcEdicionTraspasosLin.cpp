@@ -60,10 +60,15 @@ void TpcEdicionTraspasos::InstalarLineas()
         Repost();
     };
     ds->AfterEdit = [this](TDataSet*) { LinAfterEdit(); };
-    ds->BeforePost = [this](TDataSet*) { CheckLinea(); };
+    // A line typed while another program finalised the transfer is not kept.
+    ds->BeforePost = [this](TDataSet*) {
+        ComprobarNoFinalizado();
+        CheckLinea();
+    };
     ds->AfterPost = [this](TDataSet*) { Repost(); };
     ds->BeforeDelete = [this](TDataSet*) {
         ComprobarEditable();
+        ComprobarNoFinalizado();
         Repost();
     };
     ds->AfterDelete = [this](TDataSet*) { Repost(); };
@@ -414,7 +419,7 @@ void TpcEdicionTraspasos::ImportLector()
     lectura.AlmacenSalida = CabCampo("AlmacenOrigen")->AsString();
     lectura.AlmacenEntrada = CabCampo("AlmacenDestino")->AsString();
     if (!LeerLector || !LeerLector(lectura)) return;
-    ImportLector(lectura);
+    ImportLector(lectura, lectura.AlGrabar);
 }
 
 void TpcEdicionTraspasos::ImportLector(const TLecturaLector& lectura, const std::function<void()>& despues)
@@ -445,7 +450,6 @@ void TpcEdicionTraspasos::ImportLector(const TLecturaLector& lectura, const std:
                 LinCampo("Cantidad")->SetAsCurrency(fila.CantidadEntrada);
                 m_lin->Post();
             }
-            if (despues) despues();
         });
     } catch (...) {
         // Nothing was kept: the transfer is shown as the database holds it.
@@ -456,6 +460,7 @@ void TpcEdicionTraspasos::ImportLector(const TLecturaLector& lectura, const std:
         throw;
     }
     m_lin->EnableControls();
+    if (despues) despues();
 }
 
 } // namespace stock

@@ -499,7 +499,7 @@ TEST_F(EdicionDiarios, AFinalisedRegularisationChangesNoMore)
         {"line added", [&] { c->Lin()->Append(); }},
         {"line deleted", [&] { c->Lin()->Delete(); }},
         {"valued", [&] { c->CambiarPrecioValoracion(0); }},
-        {"reader rows", [&] { c->ImportLector(TLecturaLector{QStringLiteral("ALM"), {}, {}, {{QStringLiteral("P"), {}, {}, D("1"), {}}}}); }},
+        {"reader rows", [&] { c->ImportLector(TLecturaLector{QStringLiteral("ALM"), {}, {}, {{QStringLiteral("P"), {}, {}, D("1"), {}}}, {}}); }},
         {"product group", [&] { c->AgregarGrupoProductos({QStringLiteral("P")}, QStringLiteral("ALM"), true); }},
     };
     for (const auto& k : intentos) {
@@ -737,7 +737,7 @@ TEST_F(EdicionDiarios, ReaderRowsBecomeLines)
     c->ProgresoFin = [&] { ++fin; };
     NuevaLinea("P2");
     c->Lin()->Post();
-    TLecturaLector lectura{QStringLiteral("NORTE"), QStringLiteral("ALM"), QString(), {}};
+    TLecturaLector lectura{QStringLiteral("NORTE"), QStringLiteral("ALM"), QString(), {}, {}};
     lectura.Filas = {{QStringLiteral("P"), QString(), {}, D("2"), D("3")},
                      {QString(), QString(), {}, D("1"), D("0")},
                      {QStringLiteral("P"), QStringLiteral("L1"), Dia(31, 12), D("0"), D("1")}};
@@ -749,26 +749,32 @@ TEST_F(EdicionDiarios, ReaderRowsBecomeLines)
     EXPECT_EQ(fin, 1);
     EXPECT_FALSE(c->ModoMasivo());
 
-    // A row of an unknown product stops the import there.
+    // A row of an unknown product refuses the whole reading: no line of it
+    // stays and what follows the kept lines (the file's move) never runs.
+    int grabado = 0;
+    lectura.AlGrabar = [&] { ++grabado; };
     lectura.Filas = {{QStringLiteral("P2"), QString(), {}, D("1"), D("0")}, {QStringLiteral("NOHAY"), QString(), {}, D("1"), D("0")}};
     EXPECT_FALSE(Intentar([&] { c->ImportLector(lectura); }).isEmpty());
-    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Producto FROM DiarioMovProductosLin WHERE Linea > 50000")),
-              QStringList{QStringLiteral("70000|P2")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Producto FROM DiarioMovProductosLin WHERE Linea > 50000")), QStringList{});
+    EXPECT_EQ(c->Lin()->DataSet()->RecordCount(), 4);
+    EXPECT_EQ(grabado, 0);
     EXPECT_EQ(fin, 2);
     EXPECT_FALSE(c->ModoMasivo());
 
-    // P in NORTE: 10 less the exits of 3 and 1 is 6; 2 counted. (P2, 1 in
-    // ALM from the row above, typed and left uncounted, moves nothing.)
+    // P in NORTE: 10 less the exits of 3 and 1 is 6; 2 counted. (P2, with
+    // no stock in ALM since the refused reading left none, typed and left
+    // uncounted, moves nothing.)
     Componente(1);
     NuevaLinea("P2");
     c->Lin()->Post();
-    lectura = {QStringLiteral("NORTE"), QString(), QStringLiteral(" R-7 "), {{QStringLiteral("P"), QString(), {}, D("2"), D("0")}}};
+    lectura = {QStringLiteral("NORTE"), QString(), QStringLiteral(" R-7 "), {{QStringLiteral("P"), QString(), {}, D("2"), D("0")}}, [&] { ++grabado; }};
     c->ImportLector(lectura);
+    EXPECT_EQ(grabado, 1);
     EXPECT_EQ(Filas(QStringLiteral("SELECT Linea, Producto, Tipo, Almacen, UnidStockCalculadas, UnidStockFisico, Cantidad "
                                    "FROM DiarioMovProductosLin WHERE CodDiario = 1 ORDER BY Linea"))
                   .join(u' ')
                   .toStdString(),
-              "10000|P2|1|ALM|1|0|0 30000|P|1|NORTE|6|2|4");
+              "10000|P2|0|ALM|0|0|0 30000|P|1|NORTE|6|2|4");
     EXPECT_EQ(Filas(QStringLiteral("SELECT Producto, Almacen, Ubicacion FROM ProductosStocks")),
               QStringList{QStringLiteral("P|NORTE|R-7")});
 }

@@ -18,6 +18,10 @@
 #include "stock/qzStock.h"
 #include "support/kxTestEmpresa.h"
 
+#include "support/kxTestWorkers.h"
+
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace stock;
@@ -250,6 +254,42 @@ TEST_F(EdicionTraspasos, ASecondProgramMeetsTheFinalisationOfTheFirst)
     EXPECT_EQ(Intentar([&] { segundo.Lin()->Edit(); }), QStringLiteral("abort"));
     EXPECT_EQ(infoSegundo.value(0), QStringLiteral("TRASPASO FINALIZADO"));
     EXPECT_EQ(Lineas("Unidades"), "1");
+}
+
+// Three programs (stock_worker) on one transfer, each through its rules as
+// a window: one has put its line in edit and typed 7 units; the other two
+// finalise at the same moment. One finalises, the other is told
+// "TRASPASO FINALIZADO"; the line posted afterwards is refused the same
+// way and the transfer keeps its 1 unit.
+TEST_F(EdicionTraspasos, TwoProgramsFinalisingOneTransferAtOnceAndOneEditingIt)
+{
+    Mover("P", "ALM", 0, "100", 1);
+    Componente();
+    Linea("P", "1");
+    const QString numero = C("Numero")->AsString();
+    c.reset();
+    const auto programa = [&](const char* modo) {
+        auto p = KxStartWorkerProgram(db, QStringLiteral(KX_STOCK_WORKER), {QString::fromLatin1(modo), numero});
+        EXPECT_EQ(KxReadWorkerLine(*p).trimmed(), QByteArray("ready")) << modo;
+        return p;
+    };
+    auto editor = programa("editar");
+    auto primero = programa("finalizar");
+    auto segundo = programa("finalizar");
+    primero->write("go\n");
+    segundo->write("go\n");
+    QStringList finales;
+    for (QProcess* p : {primero.get(), segundo.get()}) {
+        KxExpectWorkerEndsWell(*p);
+        finales << QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+    }
+    finales.sort();
+    EXPECT_EQ(finales.join(u'|'), QStringLiteral("done|finalizado"));
+    editor->write("go\n");
+    KxExpectWorkerEndsWell(*editor);
+    EXPECT_EQ(QString::fromUtf8(editor->readAllStandardOutput()).trimmed(), QStringLiteral("finalizado"));
+    EXPECT_EQ(Lineas("Unidades"), "1");
+    EXPECT_EQ(Unidas(QStringLiteral("SELECT Estado FROM TraspasosProductosCab")).toStdString(), "1");
 }
 
 TEST_F(EdicionTraspasos, TheProtectedPeriodGuardsSaveEditAndDelete)

@@ -7,6 +7,7 @@
 //   stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>
 //   stock_worker sqlite|postgresql <file or schema> sscc <program> <packages>
 //   stock_worker sqlite|postgresql <file or schema> entrada|duplicar <line>
+//   stock_worker sqlite|postgresql <file or schema> finalizar|editar <transfer>
 //
 // "salidas": the program makes its transfer "S<program>" and then, one
 // transaction each, types lines that take product P out of warehouse ALM
@@ -24,11 +25,21 @@
 // T1 duplicated to the 11th of March; once the line <line> is written the
 // program writes "posted <line>" and waits, inside the run's transaction,
 // for the test to kill it.
+// "finalizar" and "editar": the transfer opened through its rules as the
+// window does; "editar" then puts its line 10000 in edit and types 7 units.
+// Each writes "ready" and waits for a line on its input, then "finalizar"
+// finalises the transfer (answering Yes) and "editar" posts the line; each
+// ends writing "done" or, when the rules said "TRASPASO FINALIZADO",
+// "finalizado".
 // PostgreSQL takes the server from libpq's environment. Any error is
 // written to the error output and ends the program with exit code 1.
 #include "framework/data/kxDB.h"
 #include "framework/data/kxUtils.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
 #include "stock/dmTraspasos.h"
+#include "stock/pcEdicionTraspasos.h"
 #include "stock/pcEmbalajesTraspasos.h"
 #include "stock/puTraspasosEmpresas.h"
 #include "stock/stockLibrary.h"
@@ -163,6 +174,31 @@ int Paquetes(TkxConnection& c, int programa, int paquetes)
     std::exit(1);
 }
 
+int Traspaso(TkxConnection& c, const QString& modo, const QString& numero)
+{
+    SetMessagePresenter([](const TkxMessageRequest&) { return int(mrYes); });
+    stock::TpcEdicionTraspasos reglas(nullptr, &c);
+    bool finalizado = false;
+    reglas.MostrarInfo = [&finalizado](const QString& texto) { finalizado = finalizado || texto == QLatin1String("TRASPASO FINALIZADO"); };
+    reglas.OpenTraspaso(numero);
+    const bool editar = modo == QLatin1String("editar");
+    if (editar) {
+        reglas.Lin()->Edit();
+        reglas.Lin()->FieldByName(QStringLiteral("Cantidad"))->SetAsCurrency(Money::FromInt(7));
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char linea[16];
+    if (!std::fgets(linea, sizeof linea, stdin)) return 1;
+    try {
+        if (editar) reglas.Lin()->Post();
+        else reglas.ToggleEstado();
+    } catch (const EAbort&) {
+    }
+    std::printf(finalizado ? "finalizado\n" : "done\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -174,11 +210,13 @@ int main(int argc, char** argv)
     const bool diario = args.size() == 6 && args[3] == QLatin1String("diario");
     const bool sscc = args.size() == 6 && args[3] == QLatin1String("sscc");
     const bool empresas = args.size() == 5 && (args[3] == QLatin1String("entrada") || args[3] == QLatin1String("duplicar"));
-    if (!salidas && !diario && !sscc && !empresas) {
+    const bool traspaso = args.size() == 5 && (args[3] == QLatin1String("finalizar") || args[3] == QLatin1String("editar"));
+    if (!salidas && !diario && !sscc && !empresas && !traspaso) {
         std::fprintf(stderr, "usage: stock_worker sqlite|postgresql <file or schema> salidas <program> <operations> <seed>\n"
                              "       stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>\n"
                              "       stock_worker sqlite|postgresql <file or schema> sscc <program> <packages>\n"
-                             "       stock_worker sqlite|postgresql <file or schema> entrada|duplicar <line>\n");
+                             "       stock_worker sqlite|postgresql <file or schema> entrada|duplicar <line>\n"
+                             "       stock_worker sqlite|postgresql <file or schema> finalizar|editar <transfer>\n");
         return 2;
     }
     try {
@@ -187,6 +225,7 @@ int main(int argc, char** argv)
         if (diario) Diario(connection, args[4].toInt(), args[5].toInt());
         if (sscc) return Paquetes(connection, args[4].toInt(), args[5].toInt());
         if (empresas) Empresas(connection, args[3], args[4].toInt());
+        if (traspaso) return Traspaso(connection, args[3], args[4]);
         return Salidas(connection, args[4].toInt(), args[5].toInt(), args[6].toUInt());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

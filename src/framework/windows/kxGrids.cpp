@@ -55,7 +55,7 @@ public:
         const TDBGridOptions o = m_grid->Options();
         QColor back = column->Color();
         if (active && !((o & dgColLines) && (o & dgRowLines) && (o & dgAlwaysShowEditor))) back = m_grid->CurrentRowColor;
-        QColor text = m_grid->palette().color(QPalette::Text);
+        QColor text = column->FontColor.isValid() ? column->FontColor : m_grid->palette().color(QPalette::Text);
         if (m_grid->IsSelectedRow(index.row())) {
             back = m_grid->palette().color(QPalette::Highlight);
             text = m_grid->palette().color(QPalette::HighlightedText);

@@ -1,4 +1,5 @@
 #include "stock/ui/qzDiariosMovProductos.h"
+#include "stock/ui/qzPR900.h"
 
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
@@ -93,11 +94,20 @@ void TqzDiarioMovProductos::Hooks()
                                const QString& atributo3, Money cantidad, QList<TVarianteDiario>& variantes) {
         return ElegirVariantesDiario(this, producto, atributo1, atributo2, atributo3, cantidad, variantes);
     };
-    // The reader import window comes with the warehouse transfers.
-    e.LeerLector = [this](int, const QString&, TLecturaLector&) {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR900"), this);
-        TVentanaModal liberar{w};
-        return w->ShowModuleModal() == mrOk;
+    // The reader import window: on a regularisation its exit warehouse is
+    // the regularisation's and a new location may be given; on entries and
+    // exits both warehouses are asked.
+    e.LeerLector = [this](int codDiario, const QString& almacen, TLecturaLector& lectura) {
+        TFilasLector filas;
+        filas.AlmacenSalida = almacen;
+        if (codDiario == 1) {
+            filas.TituloSalida = QString::fromUtf8("Almacen Regularización");
+            filas.TituloUbicacion = QString::fromUtf8("Nueva Ubicación");
+        } else {
+            filas.MostrarEntrada = true;
+            filas.AlmacenEntrada = almacen;
+        }
+        return LeerDatosLectorVentana(this, filas, lectura);
     };
     e.ProgresoInicio = [](const QString& fase, int pasos) {
         TkxModuleStatusBar& bar = ModuleStatusBar();
@@ -291,6 +301,13 @@ const TFilasDiseno kCabecera = {
 bool EnEdicion(TDataSet* ds) { return ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert; }
 
 TVentanaModal::~TVentanaModal() { FreeModule(w); }
+
+void SinArchivosVinculados(TkxModuleDBForm& ventana)
+{
+    if (!ventana.actLinkedFiles) return;
+    ventana.actLinkedFiles->setShortcut(QKeySequence());
+    ventana.actLinkedFiles->setVisible(false);
+}
 
 void AbrirVentana(QObject* llamador, const QString& clase, const Variant& valor, bool modal)
 {

@@ -113,6 +113,9 @@ struct TVentanaModal {
 // Opens a module window by class name with a key link value, modal (and
 // freed after) or not.
 void AbrirVentana(QObject* llamador, const QString& clase, const Variant& valor, bool modal);
+// The window's "Archivos Vinculados" hidden and without its Alt+F6, which
+// the window gives to an action of its own.
+void SinArchivosVinculados(TkxModuleDBForm& ventana);
 
 } // namespace diarios
 

@@ -11,6 +11,8 @@
 #include "framework/windows/kxDSheet.h"
 #include "products/dmProductos.h"
 #include "stock/dmDiarios.h"
+#include "stock/stockLectores.h"
+#include "framework/data/kxQuery.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -26,10 +28,10 @@ namespace {
 const QString kLineasPR305 = QStringLiteral("DiarioMovProductosLin");
 const QStringList kClavePR305{QStringLiteral("CodDiario"), QStringLiteral("Numero"), QStringLiteral("Linea")};
 
-// "Calculados": the two texts a label prints besides the records.
+// "Calculados": the texts a label prints besides the records.
 class TmdCalculados : public TkxMemoryDataComponent {
 public:
-    using TkxMemoryDataComponent::TkxMemoryDataComponent;
+    TmdCalculados(QObject* owner, const QString& name, bool alergenos) : TkxMemoryDataComponent(owner, name), m_alergenos(alergenos) {}
 
 protected:
     void DefineFields() override
@@ -37,14 +39,18 @@ protected:
         AddStringField(QStringLiteral("ProductoYLote"), 255)->SetDisplayLabel(QStringLiteral("Producto y Lote"));
         AddStringField(QStringLiteral("ProductoLoteYFechaCaducidad"), 255)
             ->SetDisplayLabel(QStringLiteral("Producto, Lote y Fecha Caducidad"));
+        if (m_alergenos) AddStringField(QStringLiteral("Alergenos"), 255);
     }
+
+private:
+    bool m_alergenos;
 };
 
 // Labels of 30 mm on a page of 100 x 100 mm: the description, the product
-// and batch, and the journal's number.
+// and batch, and the document's number.
 QString DisenoEtiquetas(const QString& lineas, const QString& cabecera, const QString& calculados)
 {
-    QStringList l{QStringLiteral("object EtiquetasDiario_Form: TkxDesignReport"), QStringLiteral("  object Report: TkxQuickReport"),
+    QStringList l{QStringLiteral("object EtiquetasLineas_Form: TkxDesignReport"), QStringLiteral("  object Report: TkxQuickReport"),
                   QStringLiteral("    Page.PaperSize = Custom"),                 QStringLiteral("    Page.Width = 100"),
                   QStringLiteral("    Page.Length = 100"),                       QStringLiteral("    Page.LeftMargin = 5"),
                   QStringLiteral("    Page.TopMargin = 5"),                      QStringLiteral("    Page.RightMargin = 5"),
@@ -85,65 +91,107 @@ int EtiquetasLinea(const QString& descripcion, Money unidades)
     return n > INT_MAX ? INT_MAX : static_cast<int>(n);
 }
 
-TqrLiniaEtiquetas::TqrLiniaEtiquetas(QObject* owner) : TkxQueryLabelPageReport(owner)
+TqrEtiquetasLineasStock::TqrEtiquetasLineasStock(QObject* owner, const QString& nombre, const QString& tabla, const QStringList& clave,
+                                                 bool alergenos)
+    : TkxQueryLabelPageReport(owner), m_tabla(tabla), m_clave(clave), m_alergenos(alergenos)
 {
     m_conexion = CreateFormsConnection(this).release();
-    ReportName = QStringLiteral("Etiquetas Entradas/Salidas");
+    ReportName = nombre;
     DesignAllowed = true;
-    dcLineas = CreateDataComponent<TdcDiarioMovProductosLin>(this, m_conexion, QStringLiteral("dcDiarioMovProductosLin"));
-    dcCabecera = CreateDataComponent<TdcDiarioMovProductosCab>(this, m_conexion, QStringLiteral("dcDiarioMovProductosCab"));
+}
+
+void TqrEtiquetasLineasStock::Iniciar(TkxDataComponent* lineas, TkxDataComponent* cabecera)
+{
+    m_lineas = lineas;
     dcProductos = CreateDataComponent<products::TdcProductos>(this, m_conexion, QStringLiteral("dcProductos"));
-    Calculados = CreateMemoryDataComponent<TmdCalculados>(this, QStringLiteral("Calculados"));
+    Calculados = CreateMemoryDataComponent<TmdCalculados>(this, QStringLiteral("Calculados"), m_alergenos);
     Calculados->DataSet()->Open();
-    Layout = DisenoEtiquetas(ComponentName(dcLineas->DataSet()), ComponentName(dcCabecera->DataSet()), QStringLiteral("Calculados"));
-    GetSources().Add(dcLineas);
-    for (const QString& campo : kClavePR305) {
-        GetResultFields().Add(kLineasPR305, campo);
-        GetOrder().Add(kLineasPR305, campo);
+    Layout = DisenoEtiquetas(ComponentName(lineas->DataSet()), ComponentName(cabecera->DataSet()), QStringLiteral("Calculados"));
+    GetSources().Add(lineas);
+    for (const QString& campo : m_clave) {
+        GetResultFields().Add(m_tabla, campo);
+        GetOrder().Add(m_tabla, campo);
     }
-    for (TDataSet* ds : {dcLineas->DataSet(), dcCabecera->DataSet(), dcProductos->DataSet(), static_cast<TDataSet*>(Calculados->DataSet())})
+    for (TDataSet* ds : {lineas->DataSet(), cabecera->DataSet(), dcProductos->DataSet(), static_cast<TDataSet*>(Calculados->DataSet())})
         DataSets.Add(ds);
 }
 
-bool TqrLiniaEtiquetas::SeleccionarLinea(const Variant& keyValues)
+bool TqrEtiquetasLineasStock::SeleccionarLinea(const Variant& keyValues)
 {
     const VariantList clave = keyValues.Elements();
-    if (clave.size() < kClavePR305.size()) return false;
-    return dcLineas->SelectByPK(VarArrayOf({Variant(clave[0].ToInt()), Variant(clave[1].ToString()), Variant(clave[2].ToInt())}));
+    if (clave.size() < m_clave.size()) return false;
+    VariantList valores;
+    for (qsizetype i = 0; i < m_clave.size(); ++i) {
+        const TField* f = m_lineas->FieldByName(m_clave[i]);
+        valores << (f->DataType() == TFieldType::String ? Variant(clave[i].ToString()) : Variant(clave[i].ToInt()));
+    }
+    return m_lineas->SelectByPK(Variant(valores));
 }
 
-void TqrLiniaEtiquetas::AfterCollectRecords()
+QString TqrEtiquetasLineasStock::Alergenos(const QString& producto)
+{
+    TkxQuery q;
+    q.SetConnection(m_conexion);
+    q.SetSQLText(QStringLiteral("SELECT Alergeno FROM ProductosAlergenos WHERE Empresa = :Empresa AND Producto = :Producto ORDER BY Alergeno"));
+    q.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
+    q.ParamByName(QStringLiteral("Producto")).SetAsString(producto);
+    q.Open();
+    QStringList codigos;
+    for (q.First(); !q.Eof(); q.Next()) codigos << q.Fields()[0]->AsString();
+    return codigos.join(QStringLiteral(", "));
+}
+
+void TqrEtiquetasLineasStock::AfterCollectRecords()
 {
     for (int i = 0; i < RecordsToPrint.Count(); ++i) {
         TkxRecordToPrint* r = RecordsToPrint.GetItem(i);
         if (!SeleccionarLinea(r->KeyValues)) continue;
-        const QString descripcion = dcLineas->FieldByName(QStringLiteral("Descripcion"))->AsString();
-        const int copias = EtiquetasLinea(descripcion, dcLineas->FieldByName(QStringLiteral("Unidades"))->AsCurrency());
-        r->Text = Variant(descripcion);
+        const int copias = Etiquetas();
+        r->Text = Variant(m_lineas->FieldByName(QStringLiteral("Descripcion"))->AsString());
         r->SetCopies(copias);
         if (copias == 0) r->SetSelected(false);
     }
 }
 
-void TqrLiniaEtiquetas::AcceptRecord(const Variant& keyValues, int currentCopy, int&, bool& skip)
+void TqrEtiquetasLineasStock::AcceptRecord(const Variant& keyValues, int currentCopy, int&, bool& skip)
 {
     skip = false;
     if (currentCopy > 1) return;
     skip = !SeleccionarLinea(keyValues);
     if (skip) return;
-    const auto texto = [this](const char* campo) { return dcLineas->FieldByName(QString::fromLatin1(campo))->AsString(); };
-    dcCabecera->SelectByPKOrRaise(VarArrayOf({Variant(dcLineas->FieldByName(QStringLiteral("CodDiario"))->AsInteger()),
-                                              Variant(texto("Numero"))}));
+    const auto texto = [this](const char* campo) { return m_lineas->FieldByName(QString::fromLatin1(campo))->AsString(); };
+    SeleccionarCabecera();
     dcProductos->SelectByPK(Variant(texto("Producto")));
-    const TField* caducidad = dcLineas->FieldByName(QStringLiteral("FechaCaducidad"));
-    const QString fecha = caducidad->IsNull() ? QString() : caducidad->AsDateTime().toString(QStringLiteral("ddMMyy"));
+    const TField* caducidad = m_lineas->FieldByName(QStringLiteral("FechaCaducidad"));
     TDataSet* c = Calculados->DataSet();
     while (!c->IsEmpty()) c->Delete();
     c->Append();
-    c->FieldByName(QStringLiteral("ProductoYLote"))->SetAsString((texto("Producto") + u' ' + texto("NumeroSerie")).trimmed());
+    c->FieldByName(QStringLiteral("ProductoYLote"))->SetAsString(ProductoYLote(texto("Producto"), texto("NumeroSerie")));
     c->FieldByName(QStringLiteral("ProductoLoteYFechaCaducidad"))
-        ->SetAsString((texto("Producto") + u' ' + texto("NumeroSerie") + u' ' + fecha).trimmed());
+        ->SetAsString(ProductoLoteYFechaCaducidad(texto("Producto"), texto("NumeroSerie"),
+                                                  caducidad->IsNull() ? QDateTime() : caducidad->AsDateTime()));
+    if (m_alergenos) c->FieldByName(QStringLiteral("Alergenos"))->SetAsString(Alergenos(texto("Producto")));
     c->Post();
+}
+
+TqrLiniaEtiquetas::TqrLiniaEtiquetas(QObject* owner)
+    : TqrEtiquetasLineasStock(owner, QStringLiteral("Etiquetas Entradas/Salidas"), kLineasPR305, kClavePR305, false)
+{
+    dcLineas = CreateDataComponent<TdcDiarioMovProductosLin>(this, Conexion(), QStringLiteral("dcDiarioMovProductosLin"));
+    dcCabecera = CreateDataComponent<TdcDiarioMovProductosCab>(this, Conexion(), QStringLiteral("dcDiarioMovProductosCab"));
+    Iniciar(dcLineas, dcCabecera);
+}
+
+int TqrLiniaEtiquetas::Etiquetas() const
+{
+    return EtiquetasLinea(dcLineas->FieldByName(QStringLiteral("Descripcion"))->AsString(),
+                          dcLineas->FieldByName(QStringLiteral("Unidades"))->AsCurrency());
+}
+
+void TqrLiniaEtiquetas::SeleccionarCabecera()
+{
+    dcCabecera->SelectByPKOrRaise(VarArrayOf({Variant(dcLineas->FieldByName(QStringLiteral("CodDiario"))->AsInteger()),
+                                              Variant(dcLineas->FieldByName(QStringLiteral("Numero"))->AsString())}));
 }
 
 } // namespace qzPR305
@@ -153,13 +201,12 @@ namespace {
 constexpr int kSalidaPDF = 2;
 } // namespace
 
-void TqzPR305::mfOnCreate()
+void TqzEtiquetasStock::Preparar(const QString& titulo, TkxQueryLabelPageReport* informe)
 {
-    SetTitle(QStringLiteral("Etiquetas Entradas/Salidas"));
-    report = new qzPR305::TqrLiniaEtiquetas(this);
-    report->ReportName = Title();
+    SetTitle(titulo);
+    informe->ReportName = Title();
     AskPrinter = false;
-    SetReport(report);
+    SetReport(informe);
     btnPDF = new QPushButton(QStringLiteral("&PDF"), FootPanel);
     btnPDF->setObjectName(QStringLiteral("btnPDF"));
     btnPDF->setProperty("tag", kSalidaPDF);
@@ -167,7 +214,7 @@ void TqzPR305::mfOnCreate()
     connect(btnPDF, &QPushButton::clicked, this, [this] { Guarded([this] { StartRun(kSalidaPDF); }); });
 }
 
-void TqzPR305::StartRun(int tag)
+void TqzEtiquetasStock::StartRun(int tag)
 {
     if (tag != kSalidaPDF) {
         TkxModulePageLabels::StartRun(tag);
@@ -178,8 +225,15 @@ void TqzPR305::StartRun(int tag)
     RunMode = int(TkxPageReportOutput::proPDF);
     ReadOptionsSheet();
     BeforeRun();
-    report->DocumentName = TkxModulePageReport::PdfDocumentName(windowTitle(), Session().CurrentCompanyName);
+    if (auto* informe = dynamic_cast<TkxQueryPageReport*>(Report()))
+        informe->DocumentName = TkxModulePageReport::PdfDocumentName(windowTitle(), Session().CurrentCompanyName);
     Run();
+}
+
+void TqzPR305::mfOnCreate()
+{
+    report = new qzPR305::TqrLiniaEtiquetas(this);
+    Preparar(QStringLiteral("Etiquetas Entradas/Salidas"), report);
 }
 
 void TqzPR305::Filtrar(int codDiario, const QString& numero)

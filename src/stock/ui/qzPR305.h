@@ -17,6 +17,7 @@
 #include "framework/reports/ui/kxQueryPageReport.h"
 
 class QPushButton;
+class TkxDataComponent;
 class TkxMemoryDataComponent;
 
 namespace products {
@@ -35,38 +36,82 @@ namespace qzPR305 {
 // description.
 int EtiquetasLinea(const QString& descripcion, Money unidades);
 
-class TqrLiniaEtiquetas : public TkxQueryLabelPageReport {
+// What the label sheets of the stock documents' lines share: a connection
+// of their own, the lines (main source) by their key, the header and the
+// product of the line printed and "Calculados": the product and batch
+// ("ProductoYLote"), the product, batch and expiry date as ddmmyy
+// ("ProductoLoteYFechaCaducidad") and, when asked, the product's allergen
+// codes ("Alergenos"). Each document says how many labels a line prints.
+class TqrEtiquetasLineasStock : public TkxQueryLabelPageReport {
+    Q_OBJECT
+public:
+    void AfterCollectRecords() override;
+    void AcceptRecord(const Variant& keyValues, int currentCopy, int& copies, bool& skip) override;
+
+    products::TdcProductos* dcProductos = nullptr;
+    TkxMemoryDataComponent* Calculados = nullptr;
+
+protected:
+    // `tabla` and `clave`: the lines' table and key; `lineas` and
+    // `cabecera`, made on Conexion(), named as the design knows them.
+    TqrEtiquetasLineasStock(QObject* owner, const QString& nombre, const QString& tabla, const QStringList& clave, bool alergenos);
+    void Iniciar(TkxDataComponent* lineas, TkxDataComponent* cabecera);
+    TkxConnection* Conexion() const { return m_conexion; }
+    // The labels of the line selected.
+    virtual int Etiquetas() const = 0;
+    // The header of the line selected (raising when missing).
+    virtual void SeleccionarCabecera() = 0;
+
+private:
+    bool SeleccionarLinea(const Variant& keyValues);
+    QString Alergenos(const QString& producto);
+    TkxConnection* m_conexion = nullptr;
+    TkxDataComponent* m_lineas = nullptr;
+    QString m_tabla;
+    QStringList m_clave;
+    bool m_alergenos = false;
+};
+
+class TqrLiniaEtiquetas : public TqrEtiquetasLineasStock {
     Q_OBJECT
 public:
     explicit TqrLiniaEtiquetas(QObject* owner);
 
-    void AfterCollectRecords() override;
-    void AcceptRecord(const Variant& keyValues, int currentCopy, int& copies, bool& skip) override;
-
     TdcDiarioMovProductosLin* dcLineas = nullptr;
     TdcDiarioMovProductosCab* dcCabecera = nullptr;
-    products::TdcProductos* dcProductos = nullptr;
-    TkxMemoryDataComponent* Calculados = nullptr;
 
-private:
-    bool SeleccionarLinea(const Variant& keyValues);
-    TkxConnection* m_conexion = nullptr;
+protected:
+    int Etiquetas() const override;
+    void SeleccionarCabecera() override;
 };
 
 } // namespace qzPR305
 
-class TqzPR305 : public TkxModulePageLabels {
+// The label windows of the stock documents' lines: "&PDF" beside the
+// label buttons writes the labels to a PDF file named as the program's
+// other reports name theirs.
+class TqzEtiquetasStock : public TkxModulePageLabels {
     Q_OBJECT
 public:
     using TkxModulePageLabels::TkxModulePageLabels;
-    void mfOnCreate() override;
     // The run of "&PDF" (its tag, 2) to a PDF file; the others as in every
     // label window.
     void StartRun(int tag) override;
+    QPushButton* btnPDF = nullptr; // "&PDF"
+
+protected:
+    // The window's title, its report and "&PDF".
+    void Preparar(const QString& titulo, TkxQueryLabelPageReport* informe);
+};
+
+class TqzPR305 : public TqzEtiquetasStock {
+    Q_OBJECT
+public:
+    using TqzEtiquetasStock::TqzEtiquetasStock;
+    void mfOnCreate() override;
     // The lines of the journal (kind, number).
     void Filtrar(int codDiario, const QString& numero);
     qzPR305::TqrLiniaEtiquetas* report = nullptr;
-    QPushButton* btnPDF = nullptr; // "&PDF"
 };
 
 } // namespace stock

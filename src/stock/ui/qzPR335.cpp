@@ -1,4 +1,6 @@
 #include "stock/ui/qzPR335.h"
+#include "stock/ui/qzPR335E.h"
+#include "stock/ui/qzPR900.h"
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
@@ -99,11 +101,13 @@ void TqzPR335Base::Preparar(const QString& titulo)
                                QList<TVarianteDiario>& variantes) {
         return ElegirVariantesDiario(this, producto, a1, a2, a3, cantidad, variantes);
     };
-    // The reader import window (TqzPR900) by class name.
-    e.LeerLector = [this](TLecturaLector&) {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR900"), this);
-        diarios::TVentanaModal liberar{w};
-        return w->ShowModuleModal() == mrOk;
+    // The reader import window with both warehouses of the transfer.
+    e.LeerLector = [this](TLecturaLector& lectura) {
+        TFilasLector filas;
+        filas.AlmacenSalida = lectura.AlmacenSalida;
+        filas.MostrarEntrada = true;
+        filas.AlmacenEntrada = lectura.AlmacenEntrada;
+        return LeerDatosLectorVentana(this, filas, lectura);
     };
 
     QMenu* producto = AddMenu(QStringLiteral("Producto"), QStringLiteral("maProducto"));
@@ -243,7 +247,10 @@ void TqzPR335Base::ImprimirEtiquetas()
 {
     SaveData();
     if (Numero().isEmpty()) return;
-    Abrir(QStringLiteral("TqzPR335E"), Variant(Numero()), true);
+    auto* w = CrearVentana<TqzPR335E>(this);
+    diarios::TVentanaModal liberar{w};
+    w->Filtrar(Numero());
+    w->ShowModuleModal();
 }
 
 void TqzPR335Base::Palets()
@@ -316,6 +323,8 @@ void TqzPR335::mfOnCreate()
     AddAction(QStringLiteral("Importar Datos de Lector"), maTraspaso, 0, QStringLiteral("actLector"), QString(),
               [this] { ImportarLector(); });
     AddMenuSeparator(maTraspaso);
+    // Alt+F6 is "Palets" here, not the linked files.
+    diarios::SinArchivosVinculados(*this);
     AddAction(QStringLiteral("Palets"), maTraspaso, 0, QStringLiteral("actPalets"), QStringLiteral("Alt+F6"), [this] { Palets(); });
 }
 

@@ -15,6 +15,7 @@
 #include "stock/pcEmbalajesTraspasos.h"
 #include "stock/stockLectores.h"
 #include "stock/ui/qzDiariosMovProductos.h"
+#include "stock/ui/qzPR906.h"
 
 #include <QAction>
 #include <QMenu>
@@ -75,6 +76,11 @@ void TqzPR335EM::mfOnCreate()
     AddAction(QString::fromUtf8("Generar Código SSCC"), maPalets, 0, QStringLiteral("actGenerarSSCC"), QString(),
               [this] { NuevoEmbalaje(); });
     AddAction(QStringLiteral("Editar Contenido"), maPalets, 0, QStringLiteral("actContenido"), QString(), [this] { EditarContenido(); });
+    AddMenuSeparator(maPalets);
+    // Alt+F6 reads the pallets here; the packages have no linked files.
+    diarios::SinArchivosVinculados(*this);
+    AddAction(QStringLiteral("Importar de Lector"), maPalets, 0, QStringLiteral("actLector"), QStringLiteral("Alt+F6"),
+              [this] { ImportarLector(); });
     AddMenuSeparator(maPalets);
     AddAction(QStringLiteral("Imprimir Packing List..."), maPalets, 0, QStringLiteral("actPackingList"), QString(),
               [this] { ImprimirPackingList(); });
@@ -157,6 +163,18 @@ void TqzPR335EM::EditarContenido()
     diarios::TVentanaModal liberar{w};
     w->Link().InputValue = VarArrayOf({ds->FieldByName(kNumero)->AsString(), ds->FieldByName(kPos)->AsInteger()});
     w->ShowModuleModal();
+}
+
+void TqzPR335EM::ImportarLector()
+{
+    SaveData();
+    if (Numero().isEmpty()) return;
+    TqzPR906* w = CrearVentana<TqzPR906>(this);
+    diarios::TVentanaModal liberar{w};
+    w->Lineas = LineasPaletTraspaso(dcEmbalajes->Connection(), Numero());
+    if (w->ShowModuleModal() != mrOk) return;
+    ImportarPaletsTraspaso(dcEmbalajes->Connection(), Numero(), w->Resultado().Lecturas);
+    SelectEmbalajes();
 }
 
 bool TqzPR335EM::ComprobarAsignacion()

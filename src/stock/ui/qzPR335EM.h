@@ -7,7 +7,8 @@
 // for the current package, asking before it replaces one); a typed SSCC
 // whose check digit does not hold asks "SSCC: Valor Incorrecto" and stands
 // only when accepted. "Editar Contenido" (and the Contenido cell's button)
-// opens what the package carries; the packing list asks first when some
+// opens what the package carries; "Importar de Lector" (Alt+F6) makes the
+// packages of the pallets read ("Leer Datos Lector"); the packing list asks first when some
 // line is not fully packed. The window does not close while a package has no SSCC.
 #pragma once
 
@@ -39,6 +40,9 @@ public:
     void GenerarSSCC();
     // "Editar Contenido": the package posted, then its contents.
     void EditarContenido();
+    // "Importar de Lector" (Alt+F6): a package for each pallet read that
+    // matches a line of the transfer and is no duplicate.
+    void ImportarLector();
     // "Imprimir Packing List...".
     void ImprimirPackingList();
     // False when some product line is not fully packed and the user does

@@ -5,6 +5,7 @@
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxHourglass.h"
 #include "stock/stockLectores.h"
+#include "stock/ui/stockLectoresUi.h"
 
 namespace stock {
 
@@ -23,9 +24,8 @@ void TqzPR905::mfOnCreate()
     SetButtonsMode(1);
     SetTitle(QStringLiteral("Exportar Productos al Lector"));
     resize(520, 180);
-    TkxDataSheetNode* programa = OptionSheet->Add(QStringLiteral("Programa Lector"), kPR905Programa, ntString);
-    programa->SetValue(Variant(ProgramaLector(QStringLiteral("TqzPR905"))));
-    OptionSheet->Add(QStringLiteral("Fichero Datos"), kPR905Fichero, ntString)
+    FilaPrograma(OptionSheet, nullptr, QStringLiteral("TqzPR905"));
+    FilaFichero(OptionSheet, nullptr, QStringLiteral("Fichero Datos"), kPR905Fichero, QStringLiteral("Ficheros (*)"))
         ->SetValue(Variant(ReadUserString(kPR905Fichero, QStringLiteral("Productos.txt"))));
 }
 
@@ -35,12 +35,12 @@ void TqzPR905::Execute()
     const QString fichero = OptionSheet->NodeByName(kPR905Fichero)->GetValue().ToString().trimmed();
     WriteUserString(kPR905Fichero, fichero);
     // The program of this computer changes only by an administrator's hand.
-    if (programa != ProgramaLector(QStringLiteral("TqzPR905"))) SetProgramaLector(QStringLiteral("TqzPR905"), programa);
+    GuardarPrograma(OptionSheet->NodeByName(kPR905Programa), QStringLiteral("TqzPR905"));
     {
         TkxHourglass reloj;
         m_escritos = ExportarProductosLector(*Connection(), fichero);
     }
-    if (!programa.isEmpty()) EjecutarProgramaLector(programa, {fichero}, kPR905LimiteMs);
+    EjecutarConEspera(programa, {fichero}, kPR905LimiteMs, QStringLiteral("Cargando el Lector"));
     SetModalResult(mrOk);
 }
 

@@ -4,7 +4,9 @@
 // file of "Fichero Datos", kept per user, and then runs the reader's
 // loading program of "Programa Lector" with the file as its argument. The
 // program is a setting of this computer, shown to everyone and changed only
-// by an administrator; an empty one only writes the file.
+// by an administrator; an empty one only writes the file. Each row's
+// button opens the file dialog; the program runs under the progress window
+// with "Cancelar".
 #pragma once
 
 #include "framework/reports/ui/kxModulOptions.h"

@@ -58,21 +58,6 @@ QString TextoPdf(const QString& pdf)
     return t.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
 }
 
-// The save dialog of a PDF, when it shows: the file's name typed over the
-// one proposed, Enter.
-void GuardarPdfComo(QObject* owner, const QString& pdf)
-{
-    KxWhenShown<QFileDialog>(owner, [pdf](QFileDialog* f) {
-        kxpaseo::Esperar([f] { return kxpaseo::DelanteConTeclado(f); });
-        auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nombre, nullptr);
-        kxpaseo::Clic(nombre);
-        kxpaseo::Tecla(Qt::Key_A, Qt::ControlModifier);
-        kxpaseo::Teclear(pdf);
-        kxpaseo::Tecla(Qt::Key_Return);
-    });
-}
-
 // The window of the main menu's entry, its search run with "Buscar >": its
 // rows (the columns titled so), its picture checked for the texts and saved.
 QStringList Buscar(app::TqzMainForm* form, const QString& subArea, const QStringList& columnas, const QStringList& textos,

@@ -12,6 +12,7 @@
 // window's picture is checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/stockWalkSupport.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "framework/windows/kxGrids.h"
@@ -445,8 +446,8 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
     EXPECT_EQ(Muestra(p, QStringLiteral("Estado")), QString::fromUtf8("Edición"));
 }
 
-// "Almacén > Utilidades > Exportar al Lector EAN": the file typed in
-// "Fichero Datos", "Aceptar": one line a product in code order, the barcode
+// "Almacén > Utilidades > Exportar al Lector EAN": the file chosen through
+// the button of "Fichero Datos", "Aceptar": one line a product in code order, the barcode
 // (or the code) in 15 columns and the name, in Windows-1252 (read back by
 // iconv); no loading program set, none is run.
 TEST_F(StockTransfersMenu, TheProductListForTheReader)
@@ -465,7 +466,8 @@ TEST_F(StockTransfersMenu, TheProductListForTheReader)
     TkxDataSheet* hoja = nullptr;
     TkxDataSheetNode* fila = FilaTitulada(v, QStringLiteral("Fichero Datos"), &hoja);
     ASSERT_NE(fila, nullptr);
-    EscribirFila(hoja, fila, fichero);
+    ElegirFicheroFila(hoja, fila, fichero);
+    EXPECT_EQ(fila->GetValue().ToString(), fichero);
     KxSaveCheckedShot(v, KxTestFilePath(QStringLiteral("pr905_walk_exportar.png")), {QStringLiteral("Programa Lector")});
     Clic(Boton(v, QStringLiteral("Aceptar")));
     Esperar([&] { return QFileInfo::exists(fichero); });

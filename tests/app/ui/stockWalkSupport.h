@@ -1,6 +1,7 @@
 // What the walks through the stock windows share: a walk on 10 March 2026
-// whose questions with options are the program's dialog, and the answer
-// to the stock warning's question with options.
+// whose questions with options are the program's dialog, the answer to the
+// stock warning's question with options, a file row's file chosen through
+// its button and a PDF's name typed in its save dialog.
 #pragma once
 
 #include "app/ui/menuWalkTestSupport.h"
@@ -9,6 +10,8 @@
 #include "support/ui/kxTestShots.h"
 
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QRadioButton>
 
 // The next question with options (the stock warning): its message and
@@ -65,3 +68,38 @@ protected:
 private:
     TkxOptionsPresenter m_opciones;
 };
+
+// The file's name typed over the one a file dialog proposes, Enter.
+inline void TeclearNombreFichero(QFileDialog* f, const QString& fichero)
+{
+    kxpaseo::Esperar([f] { return kxpaseo::DelanteConTeclado(f); });
+    auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nombre, nullptr);
+    kxpaseo::Clic(nombre);
+    kxpaseo::Tecla(Qt::Key_A, Qt::ControlModifier);
+    kxpaseo::Teclear(fichero);
+    kxpaseo::Tecla(Qt::Key_Return);
+}
+
+// The save dialog of a PDF, when it shows: the file's name typed.
+inline void GuardarPdfComo(QObject* owner, const QString& pdf)
+{
+    KxWhenShown<QFileDialog>(owner, [pdf](QFileDialog* f) { TeclearNombreFichero(f, pdf); });
+}
+
+// A file row of an options sheet given its file through its button as a
+// user does: the row reached, Ctrl+Enter opens the file dialog, the name
+// typed over the one proposed, Enter.
+inline void ElegirFicheroFila(TkxDataSheet* sheet, TkxDataSheetNode* fila, const QString& fichero)
+{
+    bool visto = false;
+    KxWhenShown<QFileDialog>(sheet->window(), [fichero, &visto](QFileDialog* f) {
+        visto = true;
+        TeclearNombreFichero(f, fichero);
+    });
+    kxpaseo::FilaHoja(sheet, fila);
+    kxpaseo::Tecla(Qt::Key_Return, Qt::ControlModifier);
+    kxpaseo::Esperar([&visto] { return visto; });
+    EXPECT_TRUE(visto) << "no file dialog for " << fila->Caption().toStdString();
+    QTest::qWait(50);
+}
