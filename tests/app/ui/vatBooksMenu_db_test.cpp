@@ -367,6 +367,92 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
                       {QStringLiteral("N-77"), QStringLiteral("1.210,00")});
 }
 
+// A new invoice of each book made at the keyboard: the book's search opens
+// an invoice, "Factura › Nueva" (F6) empties the window, the header is
+// typed field by field (the account fills the name and tax number) and
+// saved with Ctrl+G, which gives it the year's next number of its book;
+// its base is typed in the docked bases, the quota worked out, and Esc
+// closes the invoice, which adds up, without a question.
+TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    Exec(QStringLiteral("UPDATE ZEVEjercicios SET ContadorFrasCompra = 41, ContadorFrasVenta = 7 WHERE Empresa = %1 AND "
+                        "Ejercicio = 2026")
+             .arg(e));
+    struct TLibro {
+        const char *subArea, *buscar, *titulo, *abrir, *cuenta, *documento, *base, *foto;
+        int libro;
+        std::string nombreNif, numero, contadores, bases;
+    };
+    const TLibro libros[] = {
+        {"Facturas Recibidas", "Buscar ", "Buscar Facturas Recibida", "N-77", "40000007", "N-90", "1000",
+         "zev561_walk_nueva.png", 0, "SUMINISTROS NORTE SL|B95000001", "42", "42|7", "10000|1000|21|210|210"},
+        {"Facturas Emitidas", "Buscar", "Buscar Facturas Emitidas", "V-12", "43000001", "V-20", "200",
+         "zev565_walk_nueva.png", 1, "CLIENTE UNO|A41000002", "8", "42|8", "10000|200|21|42|0"},
+    };
+    for (const TLibro& l : libros) {
+        SCOPED_TRACE(l.subArea);
+        messages.clear();
+        QStringList filas;
+        tax::TqzZEV561* w = Abrir(l.subArea, l.buscar, l.titulo, l.abrir, "zev56x_walk_buscar_nueva.png", &filas);
+        ASSERT_NE(w, nullptr) << J(messages);
+        QPointer<QWidget> ventana = w;
+        ActivarVentana(form.get(), w);
+        Clic(Campo(w, QStringLiteral("Documento")));
+        Tecla(Qt::Key_F6);
+        EXPECT_EQ(Muestra(w, QStringLiteral("Documento")), QString());
+        Escribir(w, QStringLiteral("Fecha"), QStringLiteral("15-05-2026"));
+        // The issue date follows the book date.
+        EXPECT_EQ(Muestra(w, QStringLiteral("FechaEmision")), QStringLiteral("15-05-2026"));
+        Escribir(w, QStringLiteral("Documento"), QString::fromLatin1(l.documento));
+        Escribir(w, QStringLiteral("Cuenta"), QString::fromLatin1(l.cuenta));
+        EXPECT_EQ(Muestra(w, QStringLiteral("Nombre")) + u'|' + Muestra(w, QStringLiteral("NIF")),
+                  QString::fromStdString(l.nombreNif));
+        Escribir(w, QStringLiteral("ImporteFactura"), QStringLiteral("%1").arg(QString::fromLatin1(l.base).toInt() * 121 / 100));
+        Clic(Campo(w, QStringLiteral("Documento")));
+        Tecla(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(messages.isEmpty()) << J(messages);
+        EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), QString::fromStdString(l.numero));
+        EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Ejercicio, Fecha, FechaEmision, Cuenta, Nombre, NIF, Tipo FROM "
+                                        "ZEVFacturasCab WHERE Empresa = %1 AND Libro = %2 AND Documento = '%3'")
+                             .arg(e)
+                             .arg(l.libro)
+                             .arg(QString::fromLatin1(l.documento)))),
+                  l.numero + "|2026|15-05-2026|15-05-2026|" + l.cuenta + '|' + l.nombreNif + "|0");
+        EXPECT_EQ(J(Rows(QStringLiteral("SELECT ContadorFrasCompra, ContadorFrasVenta FROM ZEVEjercicios WHERE Empresa = %1 "
+                                        "AND Ejercicio = 2026")
+                             .arg(e))),
+                  l.contadores);
+
+        // The base typed in the docked bases: 21 % of it, its quota worked out.
+        TkxBaseDBGrid* bases = Rejilla(w, QStringLiteral("% IVA"));
+        ASSERT_NE(bases, nullptr);
+        TeclearLineas(bases, {QStringLiteral("% IVA"), QStringLiteral("Base")},
+                      {{QStringLiteral("21"), QString::fromLatin1(l.base)}});
+        EXPECT_EQ(J(Rows(QStringLiteral("SELECT Lin, Base, PorcIVA, CuotaIVA, CuotaDeducible FROM ZEVFacturasIVA WHERE "
+                                        "Empresa = %1 AND Ejercicio = 2026 AND Libro = %2 AND Numero = %3")
+                             .arg(e)
+                             .arg(l.libro)
+                             .arg(QString::fromStdString(l.numero)))),
+                  l.bases)
+            << J(messages);
+        KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(l.foto)),
+                          {QString::fromLatin1(l.documento), QStringLiteral("21,00")});
+        // It adds up: Esc closes it without a question.
+        TkxScriptedQuestions preguntas;
+        ActivarVentana(form.get(), w);
+        Clic(Campo(w, QStringLiteral("Documento")));
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+        EXPECT_TRUE(preguntas.Asked.isEmpty()) << preguntas.Asked.value(0).Message.toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << J(messages);
+        EXPECT_TRUE(!ventana || !ventana->isVisible());
+    }
+}
+
 // "Impuestos > Declaración > Intrastat": the flow and April typed as
 // "Fecha Albarán", "Seguir >"; the declaration shows notes A1 and A2 of one
 // key in one row; "Acciones > Generar Fichero para Agencia Tributaria" and
