@@ -223,7 +223,6 @@ TEST_F(PromotionsMenu, APromotionWithCustomersAndProductsPickedAtOnceIsListed)
     PickWhenShown(QStringLiteral("P"), {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")}, listados);
     Clic(grid->viewport(), QPoint(30, 10));
     KxBotonCelda(grid, QStringLiteral("Producto"));
-    Tecla(Qt::Key_Escape);
     EXPECT_GE(listados, 3) << "a product picked was not listed";
     EXPECT_EQ(Column(productos->dcProductos->Query(), "Producto"),
               (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")}));
