@@ -18,6 +18,7 @@
 #include "support/kxTestQuestions.h"
 #include "framework/data/kxExecut.h"
 #include "framework/data/kxSession.h"
+#include "framework/windows/kxDlgs.h"
 #include "support/ui/kxTestShots.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "tax/qzIntrastat.h"
@@ -250,10 +251,25 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
         QStringLiteral("- En las Facturas con Regimen Criterio de IVA de Caja es Necesario que el Total de la Factura sea "
                        "igual el Total en Cartera \r\n\r\n\r\n¿Confirma Registro Factura?");
     QPointer<QWidget> ventana = recibida;
-    ActivarVentana(form.get(), recibida);
-    Clic(Campo(recibida, QStringLiteral("Documento")));
-    Tecla(Qt::Key_Escape);
-    QTest::qWait(50);
+    {
+        // The question as the program's box shows it, its picture kept.
+        const TkxMessagePresenter anterior = SetMessagePresenter([this](const TkxMessageRequest& r) {
+            messages << r.message;
+            std::unique_ptr<TMessageForm> caja(CreateMessageForm(r.message, r.kind, r.buttons));
+            caja->setWindowTitle(r.caption);
+            caja->show();
+            KxSaveCheckedShot(caja.get(), KxTestFilePath(QStringLiteral("zev561_walk_pregunta_cierre.png")),
+                              {QString::fromUtf8("¿Confirma Registro Factura?")});
+            return DefaultAnswer(r.buttons, r.defaultButton);
+        });
+        ActivarVentana(form.get(), recibida);
+        Clic(Campo(recibida, QStringLiteral("Documento")));
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+        SetMessagePresenter(anterior);
+        // The box gone left no window active: the program takes it back.
+        form->activateWindow();
+    }
     EXPECT_EQ(J(messages), pregunta.toStdString());
     EXPECT_TRUE(ventana && ventana->isVisible());
     // Yes closes it with its problem.
