@@ -401,13 +401,14 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
     struct TLibro {
         const char *subArea, *buscar, *titulo, *abrir, *cuenta, *documento, *base, *foto;
         int libro;
-        std::string nombreNif, numero, contadores, bases;
+        // The bill's number: the company's next (bill 1 is the fixture's).
+        std::string nombreNif, numero, contadores, bases, efecto;
     };
     const TLibro libros[] = {
         {"Facturas Recibidas", "Buscar ", "Buscar Facturas Recibida", "N-77", "40000007", "N-90", "1000",
-         "zev561_walk_nueva.png", 0, "SUMINISTROS NORTE SL|B95000001", "42", "42|7", "10000|1000|21|210|210"},
+         "zev561_walk_nueva.png", 0, "SUMINISTROS NORTE SL|B95000001", "42", "42|7", "10000|1000|21|210|210", "2"},
         {"Facturas Emitidas", "Buscar", "Buscar Facturas Emitidas", "V-12", "43000001", "V-20", "200",
-         "zev565_walk_nueva.png", 1, "CLIENTE UNO|A41000002", "8", "42|8", "10000|200|21|42|0"},
+         "zev565_walk_nueva.png", 1, "CLIENTE UNO|A41000002", "8", "42|8", "10000|200|21|42|0", "3"},
     };
     for (const TLibro& l : libros) {
         SCOPED_TRACE(l.subArea);
@@ -455,8 +456,23 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
                              .arg(QString::fromStdString(l.numero)))),
                   l.bases)
             << J(messages);
+        // Its bill typed in the docked "Efectos": due a month later, the
+        // whole total.
+        TkxBaseDBGrid* efectos = Rejilla(w, QStringLiteral("Fecha Vencimiento"));
+        ASSERT_NE(efectos, nullptr);
+        const QString total = QStringLiteral("%1").arg(QString::fromLatin1(l.base).toInt() * 121 / 100);
+        TeclearLineas(efectos, {QStringLiteral("Fecha Vencimiento"), QStringLiteral("Importe")},
+                      {{QStringLiteral("15-06-2026"), total}});
+        EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Cartera, FechaVto, ImportePdte, Documento, Cuenta, FraContableLibro, "
+                                        "FraContableEjercicio, FraContableNumero FROM Efectos WHERE Empresa = %1 AND "
+                                        "Documento = '%2'")
+                             .arg(e)
+                             .arg(QString::fromLatin1(l.documento)))),
+                  l.efecto + '|' + std::to_string(1 - l.libro) + "|15-06-2026|" + total.toStdString() + '|' + l.documento + '|' + l.cuenta +
+                      '|' + std::to_string(l.libro) + "|2026|" + l.numero)
+            << J(messages);
         KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(l.foto)),
-                          {QString::fromLatin1(l.documento), QStringLiteral("21,00")});
+                          {QString::fromLatin1(l.documento), QStringLiteral("21,00"), QStringLiteral("15-06-2026")});
         // It adds up: Esc closes it without a question.
         TkxScriptedQuestions preguntas;
         ActivarVentana(form.get(), w);
