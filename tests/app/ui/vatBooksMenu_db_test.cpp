@@ -387,8 +387,9 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
 // an invoice, "Factura › Nueva" (F6) empties the window, the header is
 // typed field by field (the account fills the name and tax number) and
 // saved with Ctrl+G, which gives it the year's next number of its book;
-// its base is typed in the docked bases, the quota worked out, and Esc
-// closes the invoice, which adds up, without a question.
+// its base is typed in the docked bases, the quota worked out, its bill in
+// the docked bills, and Esc closes the invoice, which adds up, without a
+// question; "Libro Facturas Recibidas" then lists the new received one.
 TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
 {
     StartForKeys(*form);
@@ -483,6 +484,16 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
         EXPECT_TRUE(messages.isEmpty()) << J(messages);
         EXPECT_TRUE(!ventana || !ventana->isVisible());
     }
+    // "Libro Facturas Recibidas" lists the new received invoice after the
+    // book's invoice 5 (dated before it).
+    TkxModuleLReportPreview* preview = nullptr;
+    const QStringList lineas =
+        Visualizar("Facturas Recibidas", "Libro Facturas Recibidas", "Listado IVA Facturas Recibidas", &preview);
+    EXPECT_EQ(J(lineas), "1|12-05-2026|N-77|40000007|SUMINISTROS NORTE SL|B95000001|1.210,00|1.000,00|21,00|210,00||"
+                         "2|15-05-2026|N-90|40000007|SUMINISTROS NORTE SL|B95000001|1.210,00|1.000,00|21,00|210,00|")
+        << J(lineas);
+    ASSERT_NE(preview, nullptr);
+    KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev563_walk_libro.png")), {QStringLiteral("N-90")});
 }
 
 // "Impuestos > Declaración > Intrastat": the flow and April typed as
