@@ -539,6 +539,9 @@ public:
 private:
     void Update(QWidget* focus)
     {
+        // Not while the window is being destroyed (its focus moves as its
+        // controls go).
+        if (!qobject_cast<TkxModuleForm*>(static_cast<QObject*>(m_host))) return;
         QList<QKeySequence> taken;
         for (const QPointer<TkxModuleForm>& docked : m_docked) {
             if (!docked) continue;
@@ -547,7 +550,10 @@ private:
                 for (const QAction* a : docked->actions()) taken += a->shortcuts();
         }
         for (QAction* a : m_host->actions()) {
-            if (!m_original.contains(a)) m_original.insert(a, a->shortcuts());
+            if (!m_original.contains(a)) {
+                m_original.insert(a, a->shortcuts());
+                connect(a, &QObject::destroyed, this, [this, a] { m_original.remove(a); });
+            }
             QList<QKeySequence> keys = m_original.value(a);
             for (const QKeySequence& k : taken) keys.removeAll(k);
             if (keys != a->shortcuts()) a->setShortcuts(keys);
