@@ -226,6 +226,13 @@ void TqzZEV561::DataChanged()
             e->SetReadOnly(sii);
 }
 
+void TqzZEV561::UpdateEditActions()
+{
+    TkxMFData::UpdateEditActions();
+    if (actFind) actFind->setEnabled(true);
+    if (actGoTo) actGoTo->setEnabled(false);
+}
+
 void TqzZEV561::AbrirAsiento()
 {
     if (m_desdeAsiento) return;

@@ -51,6 +51,8 @@ public:
     // date, and the book date (issued book) or the counterparty (received
     // book), are read-only in its edits.
     void DataChanged() override;
+    // "Buscar... " (Ctrl+B) on, "Ir a... " off.
+    void UpdateEditActions() override;
 
     // The book: issued (TqzZEV565) or received.
     virtual bool IsEmitidas() const { return false; }

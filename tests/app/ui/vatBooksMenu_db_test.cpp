@@ -335,6 +335,30 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
         << J(messages);
     KxSaveCheckedShot(emitida, KxTestFilePath(QStringLiteral("zev565_walk_emitida.png")),
                       {QStringLiteral("V-12"), QStringLiteral("CLIENTE UNO"), QStringLiteral("10,00")});
+    EXPECT_EQ(irA("6"), QStringLiteral("V-13"));
+    // Ctrl+B: the book's search, modal; the row of V-12 picked with Enter
+    // shows invoice 5 again (the window was moved to 6 with its number).
+    QString buscada;
+    // (The search the menu opened stays open behind: the one that picks.)
+    Cuando<tax::TqzZEV566>(
+        form.get(), [](tax::TqzZEV566* b) { return b->Link().Mode() == QStringLiteral("LOOKUP"); },
+        [&](tax::TqzZEV566* b) {
+        Esperar([b] { return DelanteConTeclado(b); });
+        buscada = b->Title();
+        Pulsar(b, QStringLiteral("Buscar >"));
+        TkxBaseDBGrid* g = nullptr;
+        Esperar([&] { return (g = Rejilla(b)) && g->model() && g->model()->rowCount() > 1; });
+        ClicFila(g, QStringLiteral("Documento"), QStringLiteral("V-12"));
+        Tecla(Qt::Key_Return);
+        });
+    messages.clear();
+    Clic(Campo(emitida, QStringLiteral("Documento")));
+    Tecla(Qt::Key_B, Qt::ControlModifier);
+    Esperar([&] { return !buscada.isEmpty() && Muestra(emitida, QStringLiteral("Documento")) == QStringLiteral("V-12"); },
+            3000);
+    EXPECT_EQ(buscada, QStringLiteral("Buscar Facturas Emitidas"));
+    EXPECT_EQ(Muestra(emitida, QStringLiteral("Documento")), QStringLiteral("V-12")) << J(messages);
+    EXPECT_EQ(Muestra(emitida, QStringLiteral("Numero")), QStringLiteral("5"));
     // Its total (242,00) no longer adds up (352,00): closing says so and
     // Yes closes it.
     {
