@@ -11,6 +11,16 @@
 // - OpenInvoice/<backend>/100000: one issued invoice in the middle of the
 //   book selected by its key with its bases, bills and cash-basis rows,
 //   through the components the invoice window reads them with.
+// - Intrastat/<backend>/100000: the declaration of a year's dispatches
+//   (tax::TqzIntrastat::Calcular by delivery-note date, through the reader
+//   the sales library registers) over 100,000 lines of 20,000
+//   intra-community delivery notes, and its file written; in turn with its
+//   baseline IntrastatGroupBy, one prepared GROUP BY by the declaration key
+//   over the same join read to the end, and the same 13-field lines built
+//   as plain strings and written to a file. Forty consecutive notes (by
+//   date) share one key and no two runs of notes do, so the declaration's
+//   merging of consecutive lines and the GROUP BY give the same 500 rows;
+//   both files are checked to hold the same lines.
 // The targets are printed at the end.
 #include "accounting/accountingLibrary.h"
 #include "accounting/accountingSchema.h"
@@ -27,6 +37,10 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmEfectos.h"
 #include "portfolio/portfolioSchema.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "sales/salesLibrary.h"
+#include "sales/salesSchema.h"
+#include "tax/qzIntrastat.h"
 #include "tax/taxLibrary.h"
 #include "tax/ui/qzZEV563.h"
 #include "tax/ui/taxUiLibrary.h"
@@ -41,6 +55,11 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <memory>
@@ -207,6 +226,163 @@ void OpenInvoice(benchmark::State& state, TkxBackend backend)
     benchmark::DoNotOptimize(leidas);
 }
 
+// ---------------------------------------------------------------- Intrastat
+
+const int kLineasIntrastat = BenchSize(100000, 2000);
+const int kLineasAlbaran = 5;
+const int kAlbaranesClave = 40; // consecutive notes of one declaration key
+const QString kBaseIntrastat = QStringLiteral("vatbooks_intrastat");
+
+// The year's intra-community delivery notes of company 1 (postcode 46001),
+// all invoiced (state 2), five lines each; the notes of one run of forty
+// share their country, delivery terms and their lines' commodity code.
+void RellenarIntrastat(TBenchDatabase& db)
+{
+    TkxConnection& c = *db.conn;
+    SetUpBenchSession(db);
+    CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, portfolio::PortfolioTables());
+    CreateTables(c, sales::SalesTables());
+    c.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre, NIF, Decimales) VALUES (1, 'Empresa 1', 'B12345671', 2)"));
+    masters::SetParametroEmpresa(&c, 1, QStringLiteral("CPostal"), QStringLiteral("46001"));
+    const QStringList paises{QStringLiteral("FR"), QStringLiteral("DE"), QStringLiteral("IT"), QStringLiteral("PT"),
+                             QStringLiteral("NL")};
+    const QStringList incoterms{QStringLiteral("EXW"), QStringLiteral("FCA"), QStringLiteral("DAP")};
+    const int albaranes = kLineasIntrastat / kLineasAlbaran;
+    RunInTransaction(c, [&] {
+        TkxBulkInserter cab(c, QStringLiteral("AlbaranesVentasCab"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Fecha"), QStringLiteral("VenCliente"),
+                             QStringLiteral("Cotizacion"), QStringLiteral("RegimenIVA"), QStringLiteral("Estado"), QStringLiteral("VenPais"),
+                             QStringLiteral("IncotermsCodigo"), QStringLiteral("IntrastatDeclarar"), QStringLiteral("IntrastatNaturaleza"),
+                             QStringLiteral("IntrastatModoTransporte")});
+        TkxBulkInserter lin(c, QStringLiteral("AlbaranesVentasLin"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea"), QStringLiteral("Producto"),
+                             QStringLiteral("Cantidad"), QStringLiteral("Importe"), QStringLiteral("Descripcion"),
+                             QStringLiteral("IntrastatCodigoNC"), QStringLiteral("IntrastatPaisOrigen"),
+                             QStringLiteral("IntrastatRegimenEstadistico"), QStringLiteral("IntrastatMasaNeta"),
+                             QStringLiteral("IntrastatUnidadSuplementaria"), QStringLiteral("IntrastatImporteFacturado"),
+                             QStringLiteral("IntrastatValorEstadistico")});
+        const QDateTime enero(QDate(2026, 1, 1), QTime(0, 0));
+        for (int a = 0; a < albaranes; ++a) {
+            const int clave = a / kAlbaranesClave;
+            const QString numero = QStringLiteral("A%1").arg(a + 1, 6, 10, QChar(u'0'));
+            cab.Add({Variant(1), Variant(numero), Variant(enero.addDays(int(int64_t(a) * 365 / albaranes))), Variant(1 + clave % 50),
+                     Variant(1), Variant(4), Variant(2), Variant(paises[clave % paises.size()]),
+                     Variant(incoterms[(clave / paises.size()) % incoterms.size()]), Variant(1), Variant(QStringLiteral("11")),
+                     Variant(QStringLiteral("3"))});
+        }
+        // The lines after every header is written (their key refers to it).
+        cab.Flush();
+        for (int a = 0; a < albaranes; ++a) {
+            const int clave = a / kAlbaranesClave;
+            const QString numero = QStringLiteral("A%1").arg(a + 1, 6, 10, QChar(u'0'));
+            for (int l = 1; l <= kLineasAlbaran; ++l) {
+                const int64_t k = int64_t(a) * kLineasAlbaran + l;
+                lin.Add({Variant(1), Variant(numero), Variant(l * 10000), Variant(QStringLiteral("P%1").arg(l)),
+                         Variant(Money::FromInt(10)), Variant(Money::FromUnits((100 + k % 900) * 10000)),
+                         Variant(QStringLiteral("PRODUCTO %1").arg(l)), Variant(QStringLiteral("8471%1").arg(clave, 4, 10, QChar(u'0'))),
+                         Variant(QStringLiteral("ES")), Variant(1), Variant(Money::FromUnits(10000 + (k * 7919) % 99999)),
+                         Variant(Money()), Variant(Money::FromUnits((100 + k % 900) * 10000)),
+                         Variant(Money::FromUnits((100 + k % 900) * 10000))});
+            }
+        }
+        lin.Flush();
+    });
+    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c, true);
+}
+
+// A file's lines, sorted.
+QStringList LineasOrdenadas(const QString& fichero)
+{
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList l = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    std::sort(l.begin(), l.end());
+    return l;
+}
+
+void Intrastat(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, kBaseIntrastat, &RellenarIntrastat);
+    if (!db) return;
+    SetUpBenchSession(*db);
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath(QStringLiteral("intrastat.txt"));
+    const QString ficheroRaw = dir.filePath(QStringLiteral("intrastat_raw.txt"));
+    tax::TqzIntrastat intrastat(nullptr, db->conn.get());
+    int filas = 0;
+    const auto declaracion = [&] {
+        if (!intrastat.Calcular(1, QStringLiteral("01-01-2026..31-12-2026"), true)) throw std::runtime_error("notes left to invoice");
+        intrastat.GenerarFichero(fichero);
+        filas = intrastat.Tabla()->DataSet()->RecordCount();
+    };
+    // The same rows (the same join) grouped by the declaration's key in one
+    // statement; the province is the company's, as the declaration reads it.
+    const TkxDialect& d = db->conn->Dialect();
+    const QString sql =
+        QStringLiteral("SELECT CASE WHEN c.IntrastatDeclarar = 1 AND TRIM(COALESCE(l.IntrastatCodigoNC, '')) <> '' THEN 1 ELSE 0 END, "
+                       "c.VenPais, c.IncotermsCodigo, c.IntrastatNaturaleza, c.IntrastatModoTransporte, c.IntrastatPuerto, "
+                       "l.IntrastatCodigoNC, l.IntrastatPaisOrigen, l.IntrastatRegimenEstadistico, %1, %2, %3, %4 "
+                       "FROM AlbaranesVentasCab c LEFT JOIN AlbaranesVentasLin l ON l.Empresa = c.Empresa AND l.Numero = c.Numero "
+                       "LEFT JOIN FacturasVentas f ON f.Empresa = c.Empresa AND f.Numero = c.NumFactura "
+                       "WHERE c.Empresa = :PARAM_EMPRESA AND c.RegimenIVA = 4 AND c.Fecha >= :DESDE AND c.Fecha < :HASTA "
+                       "GROUP BY c.IntrastatDeclarar, c.VenPais, c.IncotermsCodigo, c.IntrastatNaturaleza, "
+                       "c.IntrastatModoTransporte, c.IntrastatPuerto, l.IntrastatCodigoNC, l.IntrastatPaisOrigen, "
+                       "l.IntrastatRegimenEstadistico")
+            .arg(d.SumMoney(QStringLiteral("l.IntrastatMasaNeta")), d.SumMoney(QStringLiteral("l.IntrastatUnidadSuplementaria")),
+                 d.SumMoney(QStringLiteral("l.IntrastatImporteFacturado")), d.SumMoney(QStringLiteral("l.IntrastatValorEstadistico")));
+    const bool lite = backend == TkxBackend::SQLite;
+    // The dates as each driver stores them.
+    const QString desde = lite ? QStringLiteral("2026-01-01 00:00:00.000") : QStringLiteral("2026-01-01 00:00:00");
+    const QString hasta = lite ? QStringLiteral("2027-01-01 00:00:00.000") : QStringLiteral("2027-01-01 00:00:00");
+    kxBenchRaw::TRawStatement raw(backend, Donde(*db), sql, {Variant(1), Variant(desde), Variant(hasta)});
+    const QString provincia = masters::TqzParametrosEmpresa(db->conn.get()).GetCPostal().left(2);
+    int filasRaw = 0;
+    const auto numero = [](const QString& texto, int decimales) {
+        const std::optional<Money> m = Money::FromSqlText(texto.isEmpty() ? QStringLiteral("0") : texto);
+        return (m ? *m : Money()).Rounded(decimales).ToSqlText().replace(u'.', u',');
+    };
+    const auto agrupado = [&] {
+        QByteArray salida;
+        filasRaw = 0;
+        raw.Run([&] {
+            ++filasRaw;
+            if (raw.Int(0) != 1) return;
+            QString linea;
+            for (int i = 1; i <= 8; ++i) {
+                linea += raw.Text(i);
+                linea += u';';
+                if (i == 1) linea += provincia + u';';
+            }
+            linea += numero(raw.Text(9), 3) + u';' + numero(raw.Text(10), 3) + u';' + numero(raw.Text(11), 2) + u';' +
+                     numero(raw.Text(12), 2);
+            salida += linea.toLatin1();
+            salida += "\r\n";
+        });
+        QFile f(ficheroRaw);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write the bare file");
+        f.write(salida);
+    };
+    const auto quitar = [&] {
+        QFile::remove(fichero);
+        QFile::remove(ficheroRaw);
+    };
+    quitar();
+    declaracion();
+    agrupado();
+    const int esperadas = kLineasIntrastat / (kLineasAlbaran * kAlbaranesClave);
+    if (filas != esperadas || filasRaw != esperadas)
+        return state.SkipWithError(("the declaration does not hold one row a key: " + std::to_string(filas) + " and " +
+                                    std::to_string(filasRaw))
+                                       .c_str());
+    if (LineasOrdenadas(fichero) != LineasOrdenadas(ficheroRaw) || LineasOrdenadas(fichero).size() != esperadas)
+        return state.SkipWithError("the two files do not hold the same lines");
+    const std::string b = NombreMotor(backend);
+    MedirEnTurno(state, {SideWithSetUp("IntrastatGroupBy/" + b, quitar, agrupado), SideWithSetUp("Intrastat/" + b, quitar, declaracion)},
+                 false);
+}
+
 void Resumen(const std::string& b)
 {
     Objetivo("BookListing", b, 2000, ", within 2 x");
@@ -214,6 +390,10 @@ void Resumen(const std::string& b)
     if (m.count("BookListing/" + b) && m.count("BookListingRaw/" + b))
         std::printf("%-28s %10.2f x\n", ("BookListing / Raw, " + b).c_str(), m.at("BookListing/" + b) / m.at("BookListingRaw/" + b));
     Objetivo("OpenInvoice", b, 20);
+    if (m.count("Intrastat/" + b) && m.count("IntrastatGroupBy/" + b))
+        std::printf("%-28s %10.2f ms   %6.2f x the GROUP BY and plain file (%.2f ms, within 2 x)\n", ("Intrastat, " + b).c_str(),
+                    m.at("Intrastat/" + b) * 1e3, m.at("Intrastat/" + b) / m.at("IntrastatGroupBy/" + b),
+                    m.at("IntrastatGroupBy/" + b) * 1e3);
 }
 
 } // namespace
@@ -224,12 +404,13 @@ int main(int argc, char** argv)
     InitTimeZone();
     InitMemoryAllocator();
     QApplication app(argc, argv);
-    RegisterLibraries({&tax::Library(), &tax::UiLibrary()});
+    RegisterLibraries({&tax::Library(), &tax::UiLibrary(), &sales::Library()});
     masters::RegistroEmpresaActiva().Decimales = 2;
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
         RegistrarCaso("BookListing/" + b + "/100000", &BookListing, backend, 5);
         RegistrarCaso("OpenInvoice/" + b + "/100000", &OpenInvoice, backend, 200);
+        RegistrarCaso("Intrastat/" + b + "/100000", &Intrastat, backend, 5);
     }
     BenchInitialize(&argc, argv);
     BenchRunSpecified();

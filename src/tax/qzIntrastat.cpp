@@ -157,6 +157,20 @@ bool TqzIntrastat::Calcular(int flujo, const QString& periodo, bool porFechaAlba
     return resultado;
 }
 
+const TqzIntrastat::TCamposTabla& TqzIntrastat::Campos()
+{
+    if (!m_campos) {
+        const auto c = [this](const char* name) { return CampoIS(m_tabla, name); };
+        m_campos = TCamposTabla{c("Declarar"),           c("EstadoMiembro"), c("Provincia"),
+                                c("CondicionesdeEntrega"), c("NaturalezaTransaccion"), c("ModoDeTransporte"),
+                                c("PuertodeCarga_Descarga"), c("CodigoNC"), c("PaisOrigen"),
+                                c("RegimenEstadistico"), c("MasaNeta"), c("UnidadSuplementaria"),
+                                c("ImporteFactura"), c("ValorEstadistico"), c("Albaranes"),
+                                c("Descripcion")};
+    }
+    return *m_campos;
+}
+
 void TqzIntrastat::AcumularLinea(const TLineaIntrastat& l)
 {
     const QString clave = QString::number(l.Declarar) + l.EstadoMiembro + Provincia + l.Incoterms + l.Naturaleza +
@@ -164,44 +178,40 @@ void TqzIntrastat::AcumularLinea(const TLineaIntrastat& l)
                           QString::number(l.RegimenEstadistico);
     const int declarar = l.Declarar == 1 && !l.CodigoNC.trimmed().isEmpty() ? 1 : 0;
     TDataSet* t = m_tabla->DataSet();
-    const auto texto = [this](const char* name, const QString& value) {
-        TField* f = CampoIS(m_tabla, name);
+    const TCamposTabla& c = Campos();
+    const auto texto = [](TField* f, const QString& value) {
         if (value.trimmed().isEmpty()) f->Clear();
         else f->SetAsString(value);
     };
     if (m_primera || clave != m_claveAnterior) {
         t->Append();
-        CampoIS(m_tabla, "Declarar")->SetAsInteger(declarar);
-        texto("EstadoMiembro", l.EstadoMiembro);
-        CampoIS(m_tabla, "Provincia")->SetAsString(Provincia);
-        texto("CondicionesdeEntrega", l.Incoterms);
-        texto("NaturalezaTransaccion", l.Naturaleza);
-        texto("ModoDeTransporte", l.ModoTransporte);
-        texto("PuertodeCarga_Descarga", l.Puerto);
-        texto("CodigoNC", l.CodigoNC);
-        texto("PaisOrigen", l.PaisOrigen);
-        CampoIS(m_tabla, "RegimenEstadistico")->SetAsInteger(l.RegimenEstadistico);
-        CampoIS(m_tabla, "MasaNeta")->SetAsCurrency(l.MasaNeta);
-        CampoIS(m_tabla, "UnidadSuplementaria")->SetAsCurrency(l.UnidadSuplementaria);
-        CampoIS(m_tabla, "ImporteFactura")->SetAsCurrency(l.ImporteFacturado);
-        CampoIS(m_tabla, "ValorEstadistico")->SetAsCurrency(l.ValorEstadistico);
-        texto("Albaranes", l.Numero);
-        texto("Descripcion", l.Descripcion);
+        c.Declarar->SetAsInteger(declarar);
+        texto(c.EstadoMiembro, l.EstadoMiembro);
+        c.Provincia->SetAsString(Provincia);
+        texto(c.Condiciones, l.Incoterms);
+        texto(c.Naturaleza, l.Naturaleza);
+        texto(c.Modo, l.ModoTransporte);
+        texto(c.Puerto, l.Puerto);
+        texto(c.CodigoNC, l.CodigoNC);
+        texto(c.PaisOrigen, l.PaisOrigen);
+        c.Regimen->SetAsInteger(l.RegimenEstadistico);
+        c.MasaNeta->SetAsCurrency(l.MasaNeta);
+        c.UnidadSuplementaria->SetAsCurrency(l.UnidadSuplementaria);
+        c.ImporteFactura->SetAsCurrency(l.ImporteFacturado);
+        c.ValorEstadistico->SetAsCurrency(l.ValorEstadistico);
+        texto(c.Albaranes, l.Numero);
+        texto(c.Descripcion, l.Descripcion);
         m_claveAnterior = clave;
         m_primera = false;
     } else {
         t->Last();
         t->Edit();
-        const auto sumar = [this](const char* name, Money v) {
-            TField* f = CampoIS(m_tabla, name);
-            f->SetAsCurrency(DineroIS(f) + v);
-        };
-        sumar("MasaNeta", l.MasaNeta);
-        sumar("UnidadSuplementaria", l.UnidadSuplementaria);
-        sumar("ImporteFactura", l.ImporteFacturado);
-        sumar("ValorEstadistico", l.ValorEstadistico);
-        TField* albaranes = CampoIS(m_tabla, "Albaranes");
-        albaranes->SetAsString(albaranes->AsString() + u'|' + l.Numero);
+        const auto sumar = [](TField* f, Money v) { f->SetAsCurrency(DineroIS(f) + v); };
+        sumar(c.MasaNeta, l.MasaNeta);
+        sumar(c.UnidadSuplementaria, l.UnidadSuplementaria);
+        sumar(c.ImporteFactura, l.ImporteFacturado);
+        sumar(c.ValorEstadistico, l.ValorEstadistico);
+        c.Albaranes->SetAsString(c.Albaranes->AsString() + u'|' + l.Numero);
     }
     t->Post();
 }

@@ -15,8 +15,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TkxConnection;
+class TField;
 
 namespace tax {
 
@@ -101,8 +103,16 @@ public:
     QString Provincia;
 
 private:
+    // The table's fields, found once (a year's lines go through them).
+    struct TCamposTabla {
+        TField *Declarar, *EstadoMiembro, *Provincia, *Condiciones, *Naturaleza, *Modo, *Puerto, *CodigoNC, *PaisOrigen,
+            *Regimen, *MasaNeta, *UnidadSuplementaria, *ImporteFactura, *ValorEstadistico, *Albaranes, *Descripcion;
+    };
+    const TCamposTabla& Campos();
+
     TkxConnection* m_connection;
     TDSIntrastat* m_tabla;
+    std::optional<TCamposTabla> m_campos;
     QStringList m_pendientes; // sorted, no repeats
     QString m_claveAnterior;
     bool m_primera = true;

@@ -22,6 +22,7 @@
 #include <QSizeGrip>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPalette>
 #include <QToolBar>
 #include <QToolButton>
@@ -511,6 +512,61 @@ void TkxModuleForm::Reshow()
     }
 }
 
+namespace {
+
+// The keys of a window with windows docked in it: a docked window's commands
+// answer their keys while the focus is in it, and the window it is docked
+// in gives those same keys up meanwhile (held by both, a key would be
+// ambiguous and neither command would run: Ctrl+G saved nothing).
+class TkxDockedKeys : public QObject {
+public:
+    explicit TkxDockedKeys(TkxModuleForm* host) : QObject(host), m_host(host)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { Update(now); });
+    }
+    static TkxDockedKeys* Of(TkxModuleForm* host)
+    {
+        for (QObject* c : host->children())
+            if (auto* k = dynamic_cast<TkxDockedKeys*>(c)) return k;
+        return new TkxDockedKeys(host);
+    }
+    void Add(TkxModuleForm* docked)
+    {
+        m_docked << docked;
+        Update(QApplication::focusWidget());
+    }
+
+private:
+    void Update(QWidget* focus)
+    {
+        // Not while the window is being destroyed (its focus moves as its
+        // controls go).
+        if (!qobject_cast<TkxModuleForm*>(static_cast<QObject*>(m_host))) return;
+        QList<QKeySequence> taken;
+        for (const QPointer<TkxModuleForm>& docked : m_docked) {
+            if (!docked) continue;
+            for (QAction* a : docked->actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            if (focus && docked->isAncestorOf(focus))
+                for (const QAction* a : docked->actions()) taken += a->shortcuts();
+        }
+        for (QAction* a : m_host->actions()) {
+            if (!m_original.contains(a)) {
+                m_original.insert(a, a->shortcuts());
+                connect(a, &QObject::destroyed, this, [this, a] { m_original.remove(a); });
+            }
+            QList<QKeySequence> keys = m_original.value(a);
+            for (const QKeySequence& k : taken) keys.removeAll(k);
+            if (keys != a->shortcuts()) a->setShortcuts(keys);
+        }
+    }
+
+    TkxModuleForm* m_host;
+    QList<QPointer<TkxModuleForm>> m_docked;
+    QHash<QAction*, QList<QKeySequence>> m_original;
+};
+
+} // namespace
+
 void ShowModuleDocked(TkxModuleForm* window, QWidget* parentControl)
 {
     if (window->d->shown) return;
@@ -525,6 +581,11 @@ void ShowModuleDocked(TkxModuleForm* window, QWidget* parentControl)
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(window);
+    for (QWidget* w = parentControl; w; w = w->parentWidget())
+        if (auto* host = qobject_cast<TkxModuleForm*>(w)) {
+            TkxDockedKeys::Of(host)->Add(window);
+            break;
+        }
     window->show();
     window->AfterShowModule();
 }

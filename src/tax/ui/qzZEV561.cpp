@@ -171,6 +171,8 @@ void TqzZEV561::EnlazarReglas()
     boton("Numero", [this] { Find(); });
     boton("NumeroVinculado", [this] { AbrirVinculada(); });
     boton("Asiento", [this] { AbrirAsiento(); });
+    boton("NIF", [this] { VerificarNIFAgencia(); });
+    boton("SII_CSV", [this] { HistoricoSII(); });
     cab->BeforePost = [this](TDataSet*) { m_reglas->AntesDeGrabar(!m_desdeAsiento); };
     cab->BeforeDelete = [this](TDataSet*) { m_reglas->ComprobarBorrar(); };
 }
@@ -224,6 +226,13 @@ void TqzZEV561::DataChanged()
             e->SetReadOnly(sii);
 }
 
+void TqzZEV561::UpdateEditActions()
+{
+    TkxMFData::UpdateEditActions();
+    if (actFind) actFind->setEnabled(true);
+    if (actGoTo) actGoTo->setEnabled(false);
+}
+
 void TqzZEV561::AbrirAsiento()
 {
     if (m_desdeAsiento) return;
@@ -274,10 +283,8 @@ void TqzZEV561::CrearMenus()
     GetFieldAnnex(dcCab->FieldByName(QStringLiteral("Cuenta")))->PopupMenu = cuenta;
 
     QMenu* sii = AddMenu(QStringLiteral("SII"), QStringLiteral("maSII"));
-    AddAction(QStringLiteral("Histórico de Envios"), sii, 0, QStringLiteral("actHistoricoSII"), QString(), [this] {
-        SaveData();
-        Abrir(QStringLiteral("TqzZEV561LS"), dcCab->GetPKValues(), true);
-    });
+    AddAction(QStringLiteral("Histórico de Envios"), sii, 0, QStringLiteral("actHistoricoSII"), QString(),
+              [this] { HistoricoSII(); });
     sii->addSeparator();
     AddAction(QStringLiteral("Reenviar al Sistema SII"), sii, 0, QStringLiteral("actReenviarSII"), QString(),
               [this] { ReenviarSII(); });
@@ -308,6 +315,29 @@ void TqzZEV561::Abrir(const QString& clase, const Variant& clave, bool modal)
     w->Link().InputValue = clave;
     w->Link().SetInputKind(QStringLiteral("PK"));
     w->ShowModule();
+}
+
+void TqzZEV561::HistoricoSII()
+{
+    SaveData();
+    Abrir(QStringLiteral("TqzZEV561LS"), dcCab->GetPKValues(), true);
+}
+
+void TqzZEV561::VerificarNIFAgencia()
+{
+    SaveData();
+    if (!dcCab->GetActive() || dcCab->IsEmpty()) return;
+    const Variant clave = dcCab->GetPKValues();
+    TkxModuleForm* w = CreateModule(QStringLiteral("TqzVerificarNIF"), this);
+    if (!w) return;
+    struct TLiberar {
+        TkxModuleForm* w;
+        ~TLiberar() { FreeModule(w); }
+    } liberar{w};
+    const auto valor = [this](const char* name) { return dcCab->FieldByName(QString::fromLatin1(name))->Value(); };
+    w->Link().InputValue = Variant(VariantList{valor("TipoNIF"), valor("NIF"), valor("Nombre"), Variant(true)});
+    // Confirmed: the invoice as the check left it.
+    if (w->ShowModuleModal() == mrOk) dcCab->SelectByPK(clave);
 }
 
 void TqzZEV561::ReenviarSII()

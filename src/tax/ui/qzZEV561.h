@@ -51,6 +51,8 @@ public:
     // date, and the book date (issued book) or the counterparty (received
     // book), are read-only in its edits.
     void DataChanged() override;
+    // "Buscar... " (Ctrl+B) on, "Ir a... " off.
+    void UpdateEditActions() override;
 
     // The book: issued (TqzZEV565) or received.
     virtual bool IsEmitidas() const { return false; }
@@ -81,6 +83,12 @@ private:
     // "Esta factura esta vinculada al asiento: ...": No ends silently.
     void ComprobarAsientoVinculado() const;
     void ReenviarSII();
+    // "SII › Histórico de Envios" (and the button of SII_CSV): the invoice's
+    // submissions, modally.
+    void HistoricoSII();
+    // The button of NIF: the tax agency's check of the counterparty's
+    // identification, the invoice read again when it is confirmed.
+    void VerificarNIFAgencia();
     // The focus is in the edit of Numero (the user types a number to move).
     bool EscribiendoNumero() const;
     // Moving by number: a pending edit is dropped and the invoice shown (or

@@ -27,6 +27,10 @@ void TqzZEV561C::mfOnCreate()
     // the invoice it belongs to.
     dcEfectos = CreateDataComponent<portfolio::TdcEfectos>(this, dcCab->Connection());
     dcEfectos->SetMasterDataSet(dcCab->Query());
+    // No master fields: a new bill takes its own number (the header's key
+    // would have given it the invoice's year), and the bills are selected
+    // by the invoice they belong to.
+    dcEfectos->SetMasterFields(QString());
     dcEfectos->OnMasterChange = [this](TkxDataComponent*) { CargarEfectos(); };
     DataSets().Add(dcCab->Query());
     DataSets().Add(dcEfectos->Query());

@@ -18,6 +18,7 @@
 #include "support/kxTestQuestions.h"
 #include "framework/data/kxExecut.h"
 #include "framework/data/kxSession.h"
+#include "framework/windows/kxDlgs.h"
 #include "support/ui/kxTestShots.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "tax/qzIntrastat.h"
@@ -250,10 +251,25 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
         QStringLiteral("- En las Facturas con Regimen Criterio de IVA de Caja es Necesario que el Total de la Factura sea "
                        "igual el Total en Cartera \r\n\r\n\r\n¿Confirma Registro Factura?");
     QPointer<QWidget> ventana = recibida;
-    ActivarVentana(form.get(), recibida);
-    Clic(Campo(recibida, QStringLiteral("Documento")));
-    Tecla(Qt::Key_Escape);
-    QTest::qWait(50);
+    {
+        // The question as the program's box shows it, its picture kept.
+        const TkxMessagePresenter anterior = SetMessagePresenter([this](const TkxMessageRequest& r) {
+            messages << r.message;
+            std::unique_ptr<TMessageForm> caja(CreateMessageForm(r.message, r.kind, r.buttons));
+            caja->setWindowTitle(r.caption);
+            caja->show();
+            KxSaveCheckedShot(caja.get(), KxTestFilePath(QStringLiteral("zev561_walk_pregunta_cierre.png")),
+                              {QString::fromUtf8("¿Confirma Registro Factura?")});
+            return DefaultAnswer(r.buttons, r.defaultButton);
+        });
+        ActivarVentana(form.get(), recibida);
+        Clic(Campo(recibida, QStringLiteral("Documento")));
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+        SetMessagePresenter(anterior);
+        // The box gone left no window active: the program takes it back.
+        form->activateWindow();
+    }
     EXPECT_EQ(J(messages), pregunta.toStdString());
     EXPECT_TRUE(ventana && ventana->isVisible());
     // Yes closes it with its problem.
@@ -319,6 +335,30 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
         << J(messages);
     KxSaveCheckedShot(emitida, KxTestFilePath(QStringLiteral("zev565_walk_emitida.png")),
                       {QStringLiteral("V-12"), QStringLiteral("CLIENTE UNO"), QStringLiteral("10,00")});
+    EXPECT_EQ(irA("6"), QStringLiteral("V-13"));
+    // Ctrl+B: the book's search, modal; the row of V-12 picked with Enter
+    // shows invoice 5 again (the window was moved to 6 with its number).
+    QString buscada;
+    // (The search the menu opened stays open behind: the one that picks.)
+    Cuando<tax::TqzZEV566>(
+        form.get(), [](tax::TqzZEV566* b) { return b->Link().Mode() == QStringLiteral("LOOKUP"); },
+        [&](tax::TqzZEV566* b) {
+        Esperar([b] { return DelanteConTeclado(b); });
+        buscada = b->Title();
+        Pulsar(b, QStringLiteral("Buscar >"));
+        TkxBaseDBGrid* g = nullptr;
+        Esperar([&] { return (g = Rejilla(b)) && g->model() && g->model()->rowCount() > 1; });
+        ClicFila(g, QStringLiteral("Documento"), QStringLiteral("V-12"));
+        Tecla(Qt::Key_Return);
+        });
+    messages.clear();
+    Clic(Campo(emitida, QStringLiteral("Documento")));
+    Tecla(Qt::Key_B, Qt::ControlModifier);
+    Esperar([&] { return !buscada.isEmpty() && Muestra(emitida, QStringLiteral("Documento")) == QStringLiteral("V-12"); },
+            3000);
+    EXPECT_EQ(buscada, QStringLiteral("Buscar Facturas Emitidas"));
+    EXPECT_EQ(Muestra(emitida, QStringLiteral("Documento")), QStringLiteral("V-12")) << J(messages);
+    EXPECT_EQ(Muestra(emitida, QStringLiteral("Numero")), QStringLiteral("5"));
     // Its total (242,00) no longer adds up (352,00): closing says so and
     // Yes closes it.
     {
@@ -365,6 +405,132 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     ASSERT_NE(preview, nullptr);
     KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev572_walk_pagadas.png")),
                       {QStringLiteral("N-77"), QStringLiteral("1.210,00")});
+}
+
+// A new invoice of each book made at the keyboard: the book's search opens
+// an invoice, "Factura › Nueva" (F6) empties the window, the header is
+// typed field by field (the account fills the name and tax number) and
+// saved with Ctrl+G, which gives it the year's next number of its book;
+// its base is typed in the docked bases, the quota worked out, its bill in
+// the docked bills, and Esc closes the invoice, which adds up, without a
+// question; "Libro Facturas Recibidas" then lists the new received one.
+TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    Exec(QStringLiteral("UPDATE ZEVEjercicios SET ContadorFrasCompra = 41, ContadorFrasVenta = 7 WHERE Empresa = %1 AND "
+                        "Ejercicio = 2026")
+             .arg(e));
+    struct TLibro {
+        const char *subArea, *buscar, *titulo, *abrir, *cuenta, *documento, *base, *foto;
+        int libro;
+        // The bill's number: the company's next (bill 1 is the fixture's).
+        std::string nombreNif, numero, contadores, bases, efecto;
+    };
+    const TLibro libros[] = {
+        {"Facturas Recibidas", "Buscar ", "Buscar Facturas Recibida", "N-77", "40000007", "N-90", "1000",
+         "zev561_walk_nueva.png", 0, "SUMINISTROS NORTE SL|B95000001", "42", "42|7", "10000|1000|21|210|210", "2"},
+        {"Facturas Emitidas", "Buscar", "Buscar Facturas Emitidas", "V-12", "43000001", "V-20", "200",
+         "zev565_walk_nueva.png", 1, "CLIENTE UNO|A41000002", "8", "42|8", "10000|200|21|42|0", "3"},
+    };
+    for (const TLibro& l : libros) {
+        SCOPED_TRACE(l.subArea);
+        messages.clear();
+        QStringList filas;
+        tax::TqzZEV561* w = Abrir(l.subArea, l.buscar, l.titulo, l.abrir, "zev56x_walk_buscar_nueva.png", &filas);
+        ASSERT_NE(w, nullptr) << J(messages);
+        QPointer<QWidget> ventana = w;
+        ActivarVentana(form.get(), w);
+        Clic(Campo(w, QStringLiteral("Documento")));
+        Tecla(Qt::Key_F6);
+        EXPECT_EQ(Muestra(w, QStringLiteral("Documento")), QString());
+        Escribir(w, QStringLiteral("Fecha"), QStringLiteral("15-05-2026"));
+        // The issue date follows the book date.
+        EXPECT_EQ(Muestra(w, QStringLiteral("FechaEmision")), QStringLiteral("15-05-2026"));
+        Escribir(w, QStringLiteral("Documento"), QString::fromLatin1(l.documento));
+        Escribir(w, QStringLiteral("Cuenta"), QString::fromLatin1(l.cuenta));
+        EXPECT_EQ(Muestra(w, QStringLiteral("Nombre")) + u'|' + Muestra(w, QStringLiteral("NIF")),
+                  QString::fromStdString(l.nombreNif));
+        Escribir(w, QStringLiteral("ImporteFactura"), QStringLiteral("%1").arg(QString::fromLatin1(l.base).toInt() * 121 / 100));
+        Clic(Campo(w, QStringLiteral("Documento")));
+        Tecla(Qt::Key_G, Qt::ControlModifier);
+        EXPECT_TRUE(messages.isEmpty()) << J(messages);
+        EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), QString::fromStdString(l.numero));
+        EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Ejercicio, Fecha, FechaEmision, Cuenta, Nombre, NIF, Tipo FROM "
+                                        "ZEVFacturasCab WHERE Empresa = %1 AND Libro = %2 AND Documento = '%3'")
+                             .arg(e)
+                             .arg(l.libro)
+                             .arg(QString::fromLatin1(l.documento)))),
+                  l.numero + "|2026|15-05-2026|15-05-2026|" + l.cuenta + '|' + l.nombreNif + "|0");
+        EXPECT_EQ(J(Rows(QStringLiteral("SELECT ContadorFrasCompra, ContadorFrasVenta FROM ZEVEjercicios WHERE Empresa = %1 "
+                                        "AND Ejercicio = 2026")
+                             .arg(e))),
+                  l.contadores);
+
+        // The tax agency's check of the NIF (its field's button) and the
+        // invoice's SII submissions ("SII › Histórico de Envios") are the SII
+        // screens', not in this program yet: the factory says so.
+        TkxMaskDBEdit* nif = Campo(w, QStringLiteral("NIF"));
+        ASSERT_NE(nif, nullptr);
+        Clic(nif, QPoint(nif->width() - 6, nif->height() / 2));
+        QTest::qWait(30);
+        ActivarVentana(form.get(), w);
+        MenuVentana(w, QString::fromUtf8("Histórico de Envios"));
+        QTest::qWait(30);
+        EXPECT_EQ(J(messages), "No se encontró la Clase TqzVerificarNIF|No se encontró la Clase TqzZEV561LS");
+        messages.clear();
+
+        // The base typed in the docked bases: 21 % of it, its quota worked out.
+        TkxBaseDBGrid* bases = Rejilla(w, QStringLiteral("% IVA"));
+        ASSERT_NE(bases, nullptr);
+        TeclearLineas(bases, {QStringLiteral("% IVA"), QStringLiteral("Base")},
+                      {{QStringLiteral("21"), QString::fromLatin1(l.base)}});
+        EXPECT_EQ(J(Rows(QStringLiteral("SELECT Lin, Base, PorcIVA, CuotaIVA, CuotaDeducible FROM ZEVFacturasIVA WHERE "
+                                        "Empresa = %1 AND Ejercicio = 2026 AND Libro = %2 AND Numero = %3")
+                             .arg(e)
+                             .arg(l.libro)
+                             .arg(QString::fromStdString(l.numero)))),
+                  l.bases)
+            << J(messages);
+        // Its bill typed in the docked "Efectos": due a month later, the
+        // whole total.
+        TkxBaseDBGrid* efectos = Rejilla(w, QStringLiteral("Fecha Vencimiento"));
+        ASSERT_NE(efectos, nullptr);
+        const QString total = QStringLiteral("%1").arg(QString::fromLatin1(l.base).toInt() * 121 / 100);
+        TeclearLineas(efectos, {QStringLiteral("Fecha Vencimiento"), QStringLiteral("Importe")},
+                      {{QStringLiteral("15-06-2026"), total}});
+        EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Cartera, FechaVto, ImportePdte, Documento, Cuenta, FraContableLibro, "
+                                        "FraContableEjercicio, FraContableNumero FROM Efectos WHERE Empresa = %1 AND "
+                                        "Documento = '%2'")
+                             .arg(e)
+                             .arg(QString::fromLatin1(l.documento)))),
+                  l.efecto + '|' + std::to_string(1 - l.libro) + "|15-06-2026|" + total.toStdString() + '|' + l.documento + '|' + l.cuenta +
+                      '|' + std::to_string(l.libro) + "|2026|" + l.numero)
+            << J(messages);
+        KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(l.foto)),
+                          {QString::fromLatin1(l.documento), QStringLiteral("21,00"), QStringLiteral("15-06-2026")});
+        // It adds up: Esc closes it without a question.
+        TkxScriptedQuestions preguntas;
+        ActivarVentana(form.get(), w);
+        Clic(Campo(w, QStringLiteral("Documento")));
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+        EXPECT_TRUE(preguntas.Asked.isEmpty()) << preguntas.Asked.value(0).Message.toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << J(messages);
+        EXPECT_TRUE(!ventana || !ventana->isVisible());
+    }
+    // "Libro Facturas Recibidas" lists the new received invoice after the
+    // book's invoice 5 (dated before it).
+    TkxModuleLReportPreview* preview = nullptr;
+    const QStringList lineas =
+        Visualizar("Facturas Recibidas", "Libro Facturas Recibidas", "Listado IVA Facturas Recibidas", &preview);
+    EXPECT_EQ(J(lineas), "1|12-05-2026|N-77|40000007|SUMINISTROS NORTE SL|B95000001|1.210,00|1.000,00|21,00|210,00||"
+                         "2|15-05-2026|N-90|40000007|SUMINISTROS NORTE SL|B95000001|1.210,00|1.000,00|21,00|210,00|")
+        << J(lineas);
+    ASSERT_NE(preview, nullptr);
+    KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev563_walk_libro.png")), {QStringLiteral("N-90")});
 }
 
 // "Impuestos > Declaración > Intrastat": the flow and April typed as

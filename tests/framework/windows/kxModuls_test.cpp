@@ -410,6 +410,45 @@ TEST_F(ModulsTest, EscapeAsksTheWindowAndLeavesADockedOneInPlace)
     }
 }
 
+// A key that a window and a window docked in it both hold (Ctrl+G, save)
+// runs the command of the one the focus is in, and only that one; a key
+// only the host holds (F6) still runs from the docked window.
+TEST_F(ModulsTest, AKeyOfADockedWindowAndItsHostRunsTheOneWithTheFocus)
+{
+    QPointer<TkxModuleForm> host = OpenModule(QStringLiteral("TqzTST02"));
+    QPointer<TkxModuleForm> docked = CreateModule(QStringLiteral("TqzTST01"));
+    ASSERT_TRUE(host && docked);
+    QStringList ran;
+    const auto command = [&ran](TkxModuleForm* w, const char* name, Qt::Key key, Qt::KeyboardModifiers mods) {
+        auto* a = new QAction(w);
+        a->setShortcut(QKeySequence(key | mods));
+        w->addAction(a);
+        QObject::connect(a, &QAction::triggered, [&ran, name] { ran << QString::fromLatin1(name); });
+    };
+    command(host, "host save", Qt::Key_G, Qt::ControlModifier);
+    command(host, "host new", Qt::Key_F6, Qt::NoModifier);
+    command(docked, "docked save", Qt::Key_G, Qt::ControlModifier);
+    ShowModuleDocked(docked.data(), host->ClientArea());
+    QApplication::processEvents();
+    const auto press = [](QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods) {
+        target->setFocus();
+        QApplication::processEvents();
+        QKeyEvent down(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(target, &up);
+    };
+    QLineEdit* enHost = static_cast<TqzTestWindow*>(host.data())->edit;
+    QLineEdit* enDocked = static_cast<TqzTestWindow*>(docked.data())->edit;
+    press(enHost, Qt::Key_G, Qt::ControlModifier);
+    press(enDocked, Qt::Key_G, Qt::ControlModifier);
+    press(enDocked, Qt::Key_F6, Qt::NoModifier);
+    press(enHost, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(ran.join(u'|'), QStringLiteral("host save|docked save|host new|host save"));
+    if (host->SubWindow()) host->SubWindow()->close();
+    FlushDeletes();
+}
+
 // A window called with a caller closes when its calling window goes, unless
 // that was switched off.
 TEST_F(ModulsTest, WindowClosesWithItsCallerUnlessSwitchedOff)
