@@ -533,6 +533,7 @@ public:
     void Add(TkxModuleForm* docked)
     {
         m_docked << docked;
+        for (QAction* a : docked->actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         Update(QApplication::focusWidget());
     }
 
@@ -545,7 +546,6 @@ private:
         QList<QKeySequence> taken;
         for (const QPointer<TkxModuleForm>& docked : m_docked) {
             if (!docked) continue;
-            for (QAction* a : docked->actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
             if (focus && docked->isAncestorOf(focus))
                 for (const QAction* a : docked->actions()) taken += a->shortcuts();
         }

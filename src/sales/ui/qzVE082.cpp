@@ -37,14 +37,6 @@ void TqzPromocionGrid::OpenData()
     LoadRows(Codigo());
 }
 
-void TqzPromocionGrid::BeforeShowModule()
-{
-    TkxModuleFormGrid::BeforeShowModule();
-    // The window it is docked in has the same keys for its own record.
-    if (Embedded())
-        for (QAction* a : actions()) a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-}
-
 void TqzPromocionGrid::Navigate(int kind)
 {
     if (!dcPromociones->Navigate(kind)) WarningBeep();

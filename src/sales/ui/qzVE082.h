@@ -22,7 +22,6 @@ public:
     using TkxModuleFormGrid::TkxModuleFormGrid;
     void OpenData() override;
     void Navigate(int kind) override;
-    void BeforeShowModule() override;
 
     TdcPromociones* dcPromociones = nullptr;
 
