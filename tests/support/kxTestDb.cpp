@@ -75,7 +75,10 @@ QString KxTestFilePath(const QString& name)
 
 QString KxScreenshotPath(const QString& name)
 {
-    const QDir folder(QStringLiteral(KX_SCREENSHOT_FOLDER));
+    // KX_SCREENSHOT_DIR: another folder, for copies of one test program
+    // run side by side.
+    const QString other = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+    const QDir folder(other.isEmpty() ? QStringLiteral(KX_SCREENSHOT_FOLDER) : other);
     folder.mkpath(QStringLiteral("."));
     return folder.filePath(name);
 }

@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 // Stands for a sales window of the program. The window registry is one per
 // process, so every test of the program registers this one class under the
 // sales windows' names ("TqzVE302", "TqzVE301").
@@ -69,6 +71,31 @@ inline void KxPrepareProgram(const QTemporaryDir& config)
     RegisterLibraries(app::ProgramLibraries());
 }
 
+// The desktop's part in a click: a window clicked comes to the front with
+// the keyboard (click to focus), unless a menu is dropped or a dialog
+// holds the program. The offscreen platform has no window manager to do
+// it, so the keys of a walk would go to the window that had them.
+class TkxClickToFocus : public QObject {
+public:
+    TkxClickToFocus() { qApp->installEventFilter(this); }
+    ~TkxClickToFocus() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::MouseButtonPress || QApplication::activePopupWidget()) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isVisible()) return false;
+        QWidget* window = w->window();
+        if (window == QApplication::activeWindow() || window->windowType() == Qt::Popup ||
+            window->windowType() == Qt::ToolTip)
+            return false;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) return false;
+        QApplication::setActiveWindow(window);
+        return false;
+    }
+};
+
 // A new database, its first administrator ("Admin", who chooses his first
 // password) and its first company, with the whole program registered and
 // its shipped data at hand: where a new user starts. Every message is kept
@@ -79,6 +106,7 @@ protected:
     void SetUp() override
     {
         KxPrepareProgram(config);
+        clickToFocus = std::make_unique<TkxClickToFocus>();
         app::SetProgramDataFolder(QStringLiteral(KX_DATA_FOLDER));
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             messages << r.message;
@@ -89,6 +117,7 @@ protected:
     void TearDown() override
     {
         SetMessagePresenter(m_presenter);
+        clickToFocus.reset();
         app::SetProgramDataFolder(QString());
         Session() = TkxSession();
         ModulesCollection().Clear();
@@ -152,6 +181,7 @@ protected:
     }
 
     QTemporaryDir config;
+    std::unique_ptr<TkxClickToFocus> clickToFocus;
     TkxTestSecretStore secrets;
     TkxCheapPasswordHashes cheap;
     TkxTestDatabase db;

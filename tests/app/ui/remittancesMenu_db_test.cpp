@@ -173,9 +173,11 @@ TEST_F(RemittancesMenu, ARemittanceIsMadeProcessedPostedAndSteppedBackThroughThe
                       {QStringLiteral("CLIENTE UNO"), QStringLiteral("1.335,00"), QStringLiteral("F-3"), QStringLiteral("BANCO UNO")});
 
     // 3. F9: confirmed (Enter), the folder, the file, the posting.
-    const QString carpeta = KxTestFilePath(QStringLiteral("remesas_walk"));
-    QDir(carpeta).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(carpeta));
+    // A folder of the temporary ones, its name short as a user's: the
+    // sheet shows it whole.
+    QTemporaryDir salida;
+    ASSERT_TRUE(salida.isValid());
+    const QString carpeta = salida.path();
     Carpeta(carpeta, "ca640c_walk_carpeta.png");
     QDate propuesta;
     KxWhenShown<treasury::TqzCA640D>(form.get(), [&propuesta](treasury::TqzCA640D* d) {
