@@ -124,6 +124,7 @@ private:
 // keyboard).
 namespace kxpaseo {
 inline bool DevolverTeclado();
+inline QWidget* VentanaActiva();
 }
 
 template <class T>
@@ -140,7 +141,7 @@ void KxWhenShown(QObject* owner, std::function<void(T*)> act)
                 // No window has the keyboard (the dialog before it closed
                 // without handing it on): the desktop gives it to the window
                 // under, where this one shows.
-                if (!teclado && !QApplication::activeWindow() && !QApplication::activeModalWidget()) kxpaseo::DevolverTeclado();
+                if (!teclado && !kxpaseo::VentanaActiva() && !QApplication::activeModalWidget()) kxpaseo::DevolverTeclado();
                 if (!teclado && ++*esperas < 250) return;
                 if (!teclado) fprintf(stderr, "[ wait     ] %s shown without the keyboard for 5 s\n", typeid(T).name());
                 timer->stop();
@@ -239,9 +240,20 @@ inline QWidget* VentanaDeAbajo(QWidget* salvo = nullptr)
 
 // A dialog closed: the desktop gives the keyboard back to the window under
 // it. True when it did.
+// The window that has the keyboard, when it still shows. A menu that
+// dropped and closed may stay the active one: the offscreen platform
+// activates every window it shows, the menu too, a moment after it shows,
+// and nothing gives the keyboard back when it closes.
+inline QWidget* VentanaActiva()
+{
+    QWidget* a = QApplication::activeWindow();
+    if (!a || !a->isVisible() || (a->windowType() == Qt::Popup && a != QApplication::activePopupWidget())) return nullptr;
+    return a;
+}
+
 inline bool DevolverTeclado()
 {
-    if (QApplication::activeWindow() || QApplication::activeModalWidget()) return false;
+    if (VentanaActiva() || QApplication::activeModalWidget()) return false;
     QWidget* abajo = VentanaDeAbajo();
     if (!abajo) return false;
     QApplication::setActiveWindow(abajo);
@@ -300,7 +312,7 @@ inline QWidget* Foco()
         if (f && f->window() == modal) return f;
         return modal->focusWidget() ? modal->focusWidget() : modal;
     }
-    if (QWidget* f = QApplication::focusWidget()) return f;
+    if (QWidget* f = QApplication::focusWidget(); f && f->isVisible()) return f;
     if (DevolverTeclado())
         if (QWidget* f = QApplication::focusWidget()) return f;
     if (qEnvironmentVariableIsSet("KX_WALK_TRACE")) fprintf(stderr, "no focus widget\n");
