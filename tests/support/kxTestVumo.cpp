@@ -112,8 +112,12 @@ void TkxTestVumoService::Start()
 
     // The database server.
     const QString data = d->File(QStringLiteral("data"));
-    QStringList install{"--no-defaults", "--datadir=" + data, "--auth-root-authentication-method=normal", "--skip-test-db",
-                        "--skip-name-resolve"};
+    // Its temporary tables in a folder of its own: two servers starting at
+    // once in /tmp took each other's.
+    const QString tmp = d->File(QStringLiteral("tmp"));
+    QDir().mkpath(tmp);
+    QStringList install{"--no-defaults", "--datadir=" + data, "--tmpdir=" + tmp, "--auth-root-authentication-method=normal",
+                        "--skip-test-db", "--skip-name-resolve"};
     if (root) install << QStringLiteral("--user=root");
     const TkxToolRun installed = KxRunTool(QStringLiteral("mariadb-install-db"), install);
     if (installed.Code != 0) {
@@ -123,6 +127,7 @@ void TkxTestVumoService::Start()
     m_dbPort = FreePort();
     QStringList args{"--no-defaults",
                      "--datadir=" + data,
+                     "--tmpdir=" + tmp,
                      "--socket=" + d->File(QStringLiteral("sock")),
                      QStringLiteral("--port=%1").arg(m_dbPort),
                      "--bind-address=127.0.0.1",
