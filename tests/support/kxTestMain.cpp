@@ -23,13 +23,18 @@ namespace {
 // (a CI excerpt keeps the head and the tail) still shows it.
 class TFailureRecap : public ::testing::EmptyTestEventListener {
 public:
+    // The test's name is kept when it starts: gtest calls the listener
+    // with its own lock held, so asking it for the current test here would
+    // wait for ever.
+    void OnTestStart(const ::testing::TestInfo& t) override { test_ = std::string(t.test_suite_name()) + '.' + t.name(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { test_ = "(between tests)"; }
+
     void OnTestPartResult(const ::testing::TestPartResult& r) override
     {
         if (!r.failed()) return;
-        const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string message = r.message() ? r.message() : "";
         if (message.size() > 700) message = message.substr(0, 700) + " [...]";
-        std::string entry = t ? std::string(t->test_suite_name()) + '.' + t->name() : std::string("(set-up)");
+        std::string entry = test_;
         entry += "  ";
         entry += r.file_name() ? r.file_name() : "?";
         entry += ':' + std::to_string(r.line_number()) + "\n    " + message;
@@ -46,6 +51,7 @@ public:
     }
 
 private:
+    std::string test_ = "(set-up)";
     std::vector<std::string> failures_;
 };
 

@@ -40,6 +40,15 @@ QString TextoZEV561(const QString& s) { return QString(s).replace(u'\'', QString
 
 int AnchoZEV561(const TField* f)
 {
+    // A field of options (the invoice's kind): room for its longest text
+    // beside the edit's button.
+    if (f->DisplayFormat().contains(u'|')) {
+        QStringList opciones;
+        SplitOptions(f->DisplayFormat(), opciones);
+        qsizetype largo = 0;
+        for (const QString& o : opciones) largo = std::max(largo, o.size());
+        return std::clamp(int(7 * largo) + 40, 100, 250);
+    }
     switch (f->DataType()) {
     case TFieldType::String: return std::clamp(7 * f->DisplayWidth() + 12, 60, 250);
     case TFieldType::DateTime:

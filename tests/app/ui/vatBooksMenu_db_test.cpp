@@ -412,8 +412,9 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
 // typed field by field (the account fills the name and tax number) and
 // saved with Ctrl+G, which gives it the year's next number of its book;
 // its base is typed in the docked bases, the quota worked out, its bill in
-// the docked bills, and Esc closes the invoice, which adds up, without a
-// question; "Libro Facturas Recibidas" then lists the new received one.
+// the docked bills, half its total paid in the docked "IVA Caja", and Esc
+// closes the invoice, which adds up, without a question; "Libro Facturas
+// Recibidas" then lists the new received one.
 TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
 {
     StartForKeys(*form);
@@ -428,12 +429,22 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
         int libro;
         // The bill's number: the company's next (bill 1 is the fixture's).
         std::string nombreNif, numero, contadores, bases, efecto;
+        // Of the cash criterion, its kind typed as the book names it (the
+        // issued book offers to keep it on the customer's account, Enter
+        // accepts); half the total paid in "IVA Caja": half the base and
+        // half the quota.
+        // (collected, in the issued book).
+        const char *tipo, *aviso, *importe, *pagado;
+        std::string caja;
     };
     const TLibro libros[] = {
         {"Facturas Recibidas", "Buscar ", "Buscar Facturas Recibida", "N-77", "40000007", "N-90", "1000",
-         "zev561_walk_nueva.png", 0, "SUMINISTROS NORTE SL|B95000001", "42", "42|7", "10000|1000|21|210|210", "2"},
+         "zev561_walk_nueva.png", 0, "SUMINISTROS NORTE SL|B95000001", "42", "42|7", "10000|1000|21|210|210", "2", "Criterio Caja", "", "Importe Pagado", "605",
+         "10000|20-05-2026|605|500|105|1"},
         {"Facturas Emitidas", "Buscar", "Buscar Facturas Emitidas", "V-12", "43000001", "V-20", "200",
-         "zev565_walk_nueva.png", 1, "CLIENTE UNO|A41000002", "8", "42|8", "10000|200|21|42|0", "3"},
+         "zev565_walk_nueva.png", 1, "CLIENTE UNO|A41000002", "8", "42|8", "10000|200|21|42|0", "3", "Criterio IVA de Caja",
+         "¿Desea guardar el Tipo de IVA: \"Criterio IVA de Caja\" a la Cuenta: 43000001", "Importe Cobrado", "121",
+         "10000|20-05-2026|121|100|21|1"},
     };
     for (const TLibro& l : libros) {
         SCOPED_TRACE(l.subArea);
@@ -454,16 +465,18 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
         EXPECT_EQ(Muestra(w, QStringLiteral("Nombre")) + u'|' + Muestra(w, QStringLiteral("NIF")),
                   QString::fromStdString(l.nombreNif));
         Escribir(w, QStringLiteral("ImporteFactura"), QStringLiteral("%1").arg(QString::fromLatin1(l.base).toInt() * 121 / 100));
+        Escribir(w, QStringLiteral("Tipo"), QString::fromUtf8(l.tipo));
         Clic(Campo(w, QStringLiteral("Documento")));
         Tecla(Qt::Key_G, Qt::ControlModifier);
-        EXPECT_TRUE(messages.isEmpty()) << J(messages);
+        EXPECT_EQ(J(messages), l.aviso);
+        messages.clear();
         EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), QString::fromStdString(l.numero));
         EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero, Ejercicio, Fecha, FechaEmision, Cuenta, Nombre, NIF, Tipo FROM "
                                         "ZEVFacturasCab WHERE Empresa = %1 AND Libro = %2 AND Documento = '%3'")
                              .arg(e)
                              .arg(l.libro)
                              .arg(QString::fromLatin1(l.documento)))),
-                  l.numero + "|2026|15-05-2026|15-05-2026|" + l.cuenta + '|' + l.nombreNif + "|0");
+                  l.numero + "|2026|15-05-2026|15-05-2026|" + l.cuenta + '|' + l.nombreNif + "|7");
         EXPECT_EQ(J(Rows(QStringLiteral("SELECT ContadorFrasCompra, ContadorFrasVenta FROM ZEVEjercicios WHERE Empresa = %1 "
                                         "AND Ejercicio = 2026")
                              .arg(e))),
@@ -509,8 +522,22 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
                   l.efecto + '|' + std::to_string(1 - l.libro) + "|15-06-2026|" + total.toStdString() + '|' + l.documento + '|' + l.cuenta +
                       '|' + std::to_string(l.libro) + "|2026|" + l.numero)
             << J(messages);
+        // A payment of half the total typed in the docked "IVA Caja" (the
+        // cash criterion's payments), by cheque.
+        TkxBaseDBGrid* caja = Rejilla(w, QString::fromLatin1(l.importe));
+        ASSERT_NE(caja, nullptr);
+        TeclearLineas(caja, {QStringLiteral("Fecha"), QString::fromLatin1(l.importe), QStringLiteral("Medio")},
+                      {{QStringLiteral("20-05-2026"), QString::fromLatin1(l.pagado), QStringLiteral("Cheque")}});
+        EXPECT_EQ(J(Rows(QStringLiteral("SELECT Lin, Fecha, Importe, Base, IVA, Medio FROM ZEVFacturasIVACaja WHERE Empresa = %1 "
+                                        "AND Libro = %2 AND Numero = %3")
+                             .arg(e)
+                             .arg(l.libro)
+                             .arg(QString::fromStdString(l.numero)))),
+                  l.caja)
+            << J(messages);
         KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(l.foto)),
-                          {QString::fromLatin1(l.documento), QStringLiteral("21,00"), QStringLiteral("15-06-2026")});
+                          {QString::fromLatin1(l.documento), QStringLiteral("21,00"), QStringLiteral("15-06-2026"),
+                           QStringLiteral("Cheque")});
         // It adds up: Esc closes it without a question.
         TkxScriptedQuestions preguntas;
         ActivarVentana(form.get(), w);
