@@ -30,6 +30,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -75,6 +76,59 @@ protected:
                             "(%1, 1, 1, 'N-77', '40000007', 'SUMINISTROS NORTE SL', 1000, 1000, %2, 0, 2026, 5)")
                  .arg(e)
                  .arg(Fecha(QDate(2026, 6, 12))));
+    }
+
+    // Alt+P ("Factura › PDF") in the invoice window: "Factura PDF" finds no
+    // file of the invoice and offers to attach one; the PDF chosen in the
+    // file dialog is kept as ZEVFacturas/2026/<guardada> of the linked
+    // files and opened; Esc closes it.
+    void AdjuntarPdf(QWidget* factura, const char* guardadaComo, const char* titulo, const char* foto)
+    {
+        QTemporaryDir vinculos;
+        const QString origen = vinculos.filePath(QStringLiteral("escaneada.pdf"));
+        {
+            QFile f(origen);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n% factura escaneada\n");
+        }
+        const QString guardada = vinculos.filePath(QStringLiteral("Vinculos/ZEVFacturas/2026/") + QString::fromLatin1(guardadaComo));
+        const QString carpetaAntes = CompanyOptions().CarpetaVinculos;
+        CompanyOptions().CarpetaVinculos = vinculos.filePath(QStringLiteral("Vinculos"));
+        QStringList abiertos;
+        const auto abrirAntes = DesktopOpenHook();
+        DesktopOpenHook() = [&abiertos](const QUrl& url) {
+            abiertos << url.toLocalFile();
+            return true;
+        };
+        KxWhenShown<QFileDialog>(form.get(), [origen](QFileDialog* f) {
+            Esperar([f] { return DelanteConTeclado(f); });
+            auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nombre, nullptr);
+            Clic(nombre);
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Teclear(origen);
+            Tecla(Qt::Key_Return);
+        });
+        ActivarVentana(form.get(), factura);
+        Clic(Campo(factura, QStringLiteral("Documento")));
+        Tecla(Qt::Key_P, Qt::AltModifier);
+        TkxModuleForm* pdf = nullptr;
+        Esperar([&] { return (pdf = dynamic_cast<TkxModuleForm*>(Activa(form.get()))) && pdf != factura && !abiertos.isEmpty(); },
+                3000);
+        EXPECT_NE(pdf, nullptr) << J(messages);
+        if (pdf) {
+            EXPECT_EQ(pdf->ClassName(), QStringLiteral("TqzZEV561V"));
+            EXPECT_TRUE(pdf->windowTitle().startsWith(QString::fromUtf8(titulo))) << pdf->windowTitle().toStdString();
+            EXPECT_TRUE(QFile::exists(guardada)) << guardada.toStdString();
+            EXPECT_EQ(J(abiertos), guardada.toStdString());
+            KxSaveCheckedShot(pdf, KxTestFilePath(QString::fromLatin1(foto)), {QFileInfo(guardada).fileName()});
+            // The closed dialog left no window active (no window manager
+            // here gives the program back its activation); then Esc closes it.
+            form->activateWindow();
+            CerrarVentana(form.get(), pdf);
+        }
+        DesktopOpenHook() = abrirAntes;
+        CompanyOptions().CarpetaVinculos = carpetaAntes;
     }
 
     // A listing of the menu's sub-area shown with "Visualizar": its lines
@@ -186,52 +240,7 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
     // Alt+P ("Factura › PDF"): "Factura PDF" finds no file of invoice 5 and
     // offers to attach one; the chosen PDF is kept as
     // ZEVFacturas/2026/Compra/5.pdf of the linked files and opened.
-    {
-        QTemporaryDir vinculos;
-        const QString origen = vinculos.filePath(QStringLiteral("escaneada.pdf"));
-        {
-            QFile f(origen);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("%PDF-1.4\n% factura N-77\n");
-        }
-        const QString guardada = vinculos.filePath(QStringLiteral("Vinculos/ZEVFacturas/2026/Compra/5.pdf"));
-        const QString carpetaAntes = CompanyOptions().CarpetaVinculos;
-        CompanyOptions().CarpetaVinculos = vinculos.filePath(QStringLiteral("Vinculos"));
-        QStringList abiertos;
-        const auto abrirAntes = DesktopOpenHook();
-        DesktopOpenHook() = [&abiertos](const QUrl& url) {
-            abiertos << url.toLocalFile();
-            return true;
-        };
-        KxWhenShown<QFileDialog>(form.get(), [origen](QFileDialog* f) {
-            Esperar([f] { return DelanteConTeclado(f); });
-            auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(nombre, nullptr);
-            Clic(nombre);
-            Tecla(Qt::Key_A, Qt::ControlModifier);
-            Teclear(origen);
-            Tecla(Qt::Key_Return);
-        });
-        ActivarVentana(form.get(), recibida);
-        Clic(Campo(recibida, QStringLiteral("Documento")));
-        Tecla(Qt::Key_P, Qt::AltModifier);
-        TkxModuleForm* pdf = nullptr;
-        Esperar([&] { return (pdf = dynamic_cast<TkxModuleForm*>(Activa(form.get()))) && pdf != recibida && !abiertos.isEmpty(); },
-                3000);
-        ASSERT_NE(pdf, nullptr) << J(messages);
-        EXPECT_EQ(pdf->ClassName(), QStringLiteral("TqzZEV561V"));
-        EXPECT_TRUE(pdf->windowTitle().startsWith(QStringLiteral("Factura PDF - 2026 - 5 - SUMINISTROS NORTE SL")))
-            << pdf->windowTitle().toStdString();
-        EXPECT_TRUE(QFile::exists(guardada));
-        EXPECT_EQ(J(abiertos), guardada.toStdString());
-        KxSaveCheckedShot(pdf, KxTestFilePath(QStringLiteral("zev561v_walk_pdf.png")), {QStringLiteral("5.pdf")});
-        // The closed dialog left no window active (no window manager here
-        // gives the program back its activation); then Esc closes it.
-        form->activateWindow();
-        CerrarVentana(form.get(), pdf);
-        DesktopOpenHook() = abrirAntes;
-        CompanyOptions().CarpetaVinculos = carpetaAntes;
-    }
+    AdjuntarPdf(recibida, "Compra/5.pdf", "Factura PDF - 2026 - 5 - SUMINISTROS NORTE SL", "zev561v_walk_pdf.png");
 
     // A double click on the bill opens it in "Efecto a Pagar".
     QString efectoAbierto;
@@ -412,9 +421,10 @@ TEST_F(VatBooksMenu, AReceivedAndAnIssuedInvoiceAreFoundOpenedAndClosedThroughTh
 // typed field by field (the account fills the name and tax number) and
 // saved with Ctrl+G, which gives it the year's next number of its book;
 // its base is typed in the docked bases, the quota worked out, its bill in
-// the docked bills, half its total paid in the docked "IVA Caja", and Esc
-// closes the invoice, which adds up, without a question; "Libro Facturas
-// Recibidas" then lists the new received one.
+// the docked bills, half its total paid in the docked "IVA Caja", its PDF
+// attached (Alt+P), and Esc closes the invoice, which adds up, without a
+// question; "Libro Facturas Recibidas" and "Libro Facturas Emitidas" then
+// list them.
 TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
 {
     StartForKeys(*form);
@@ -538,6 +548,10 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
         KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(l.foto)),
                           {QString::fromLatin1(l.documento), QStringLiteral("21,00"), QStringLiteral("15-06-2026"),
                            QStringLiteral("Cheque")});
+        // Its PDF attached with Alt+P.
+        const std::string pdf = std::string(l.libro ? "Venta/" : "Compra/") + l.numero + ".pdf";
+        const std::string tituloPdf = "Factura PDF - 2026 - " + l.numero + " - " + l.nombreNif.substr(0, l.nombreNif.find('|'));
+        AdjuntarPdf(w, pdf.c_str(), tituloPdf.c_str(), l.libro ? "zev565v_walk_pdf_nueva.png" : "zev561v_walk_pdf_nueva.png");
         // It adds up: Esc closes it without a question.
         TkxScriptedQuestions preguntas;
         ActivarVentana(form.get(), w);
@@ -558,6 +572,15 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
         << J(lineas);
     ASSERT_NE(preview, nullptr);
     KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev563_walk_libro.png")), {QStringLiteral("N-90")});
+    // "Libro Facturas Emitidas" lists the new issued one after the book's
+    // invoices 5 and 6 (V-13 has no bases).
+    preview = nullptr;
+    EXPECT_EQ(J(Visualizar("Facturas Emitidas", "Libro Facturas Emitidas", "Listado IVA Facturas Emitidas", &preview)),
+              "1|12-05-2026|V-12|43000001|CLIENTE UNO|A41000002|242,00|200,00|21,00|42,00||"
+              "2|12-05-2026|V-13|43000001|CLIENTE UNO|A41000002|121,00|0,00|0,00|0,00||"
+              "3|15-05-2026|V-20|43000001|CLIENTE UNO|A41000002|242,00|200,00|21,00|42,00|");
+    ASSERT_NE(preview, nullptr);
+    KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev567_walk_libro_nueva.png")), {QStringLiteral("V-20")});
 }
 
 // "Impuestos > Declaración > Intrastat": the flow and April typed as
