@@ -2,9 +2,9 @@
 // way, once per backend, on the one test database (SQLite: one file the
 // programs share; PostgreSQL: one schema they all connect to). The programs
 // are asiento_ventas_worker, posting the invoice fixture's month through
-// sales::TpuAsiento. After four programs of 2,500 invoices each, the
-// entries are numbered 2 .. 10,001 and the issued book's invoices 1 ..
-// 10,000, each once, every entry balanced and tied to its one invoice, its
+// sales::TpuAsiento. After four programs of 250 invoices each, the
+// entries are numbered 2 .. 1,001 and the issued book's invoices 1 ..
+// 1,000, each once, every entry balanced and tied to its one invoice, its
 // book invoice and its bills. A run killed with SIGKILL in the middle of
 // its transaction leaves nothing (no entry, line, book invoice, base, bill
 // link, invoice state, account change or counter step), and the next run
@@ -167,11 +167,13 @@ protected:
 TEST_F(PostingPrograms, FourProgramsAtOnceNumberWithoutGaps)
 {
     constexpr int kProgramas = 4;
-    constexpr int kCada = 2500;
+    // Enough for the four runs to overlap for most of their time (each
+    // posts in a few seconds); the benchmarks post the large months.
+    constexpr int kCada = 250;
     constexpr int kFacturas = kProgramas * kCada;
     QElapsedTimer timer;
     timer.start();
-    Build(kFacturas, 1000);
+    Build(kFacturas, 100);
     const qint64 built = timer.restart();
 
     std::vector<std::unique_ptr<QProcess>> programas;
