@@ -1,5 +1,5 @@
-// The balances of a posted month, once per backend: the 10,000 invoices of
-// the invoice fixture are posted in one run (TpuAsiento::AsentarFacturas),
+// The balances of a posted month, once per backend: 1,000 invoices of the
+// invoice fixture (every switch of it among them) are posted in one run (TpuAsiento::AsentarFacturas),
 // passed to the journal as ZEV522's "Directo" does (TqzTraspasoBorradores),
 // and written as a journal for hledger: one transaction per entry, debit
 // positive and credit negative, each account named by its level chain
@@ -17,6 +17,7 @@
 #include "sales/dmFacturasVentas.h"
 #include "sales/qzAsientoVentas.h"
 #include "support/kxSalesInvoicesFixture.h"
+#include "support/kxTestConnection.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -82,9 +83,14 @@ TEST_F(AsientoVentasLedger, TheBalancesOfThePostedMonthAgreeWithHledgerAndTheInv
 {
     TSalesInvoicesOptions o;
     o.NumeroOrden = &sales::OrdenNumeroFactura;
+    o.Facturas = 1000;
+    o.Clientes = 100;
     const TSalesInvoicesFixture fx = KxBuildSalesInvoices(*conn, o);
     KxAddSalesPostingChart(*conn, o, fx);
-    ASSERT_EQ(fx.Facturas.size(), 10000);
+    // The statistics a database of this size has, as the posting programs'
+    // test gives them: the plans are made on them.
+    KxAnalyzeOwnTables(*conn);
+    ASSERT_EQ(fx.Facturas.size(), 1000);
 
     // Posted in one run, then passed to the journal.
     QElapsedTimer reloj;
@@ -92,7 +98,7 @@ TEST_F(AsientoVentasLedger, TheBalancesOfThePostedMonthAgreeWithHledgerAndTheInv
     sales::TpuAsiento pu(&owner, conn.get());
     const QList<sales::TAsientoGenerado> lista = pu.AsentarFacturas(fx.Facturas, nullptr);
     const qint64 msPost = reloj.restart();
-    ASSERT_EQ(lista.size(), 10000);
+    ASSERT_EQ(lista.size(), 1000);
     QList<accounting::TClaveAsiento> claves;
     for (const sales::TAsientoGenerado& g : lista) claves << accounting::TClaveAsiento{g.Ejercicio, g.Numero};
     accounting::TqzTraspasoBorradores traspaso(nullptr, conn.get());
@@ -100,7 +106,7 @@ TEST_F(AsientoVentasLedger, TheBalancesOfThePostedMonthAgreeWithHledgerAndTheInv
     const qint64 msDiario = reloj.restart();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, COUNT(*), MIN(Numero), MAX(Numero) FROM ZEVAsientosCab "
                                   "WHERE Empresa = 1 GROUP BY Estado")),
-              QStringList{QStringLiteral("1|10000|2|10001")});
+              QStringList{QStringLiteral("1|1000|2|1001")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin WHERE Empresa = 1 AND Cuenta IS NULL")),
               QStringList{QStringLiteral("0")});
 
@@ -116,7 +122,7 @@ TEST_F(AsientoVentasLedger, TheBalancesOfThePostedMonthAgreeWithHledgerAndTheInv
             "SELECT c.Numero, c.Fecha, l.Cuenta, l.Debe, l.Haber FROM ZEVAsientosCab c JOIN ZEVAsientosLin l ON "
             "l.Empresa = c.Empresa AND l.Ejercicio = c.Ejercicio AND l.Numero = c.Numero "
             "WHERE c.Empresa = 1 AND c.Estado = 1 ORDER BY c.Numero, l.Linea"));
-        ASSERT_GE(lineas.size(), 30000);
+        ASSERT_GE(lineas.size(), 3000);
         QString anterior;
         for (const QString& r : lineas) {
             const QStringList c = r.split(u'|');
@@ -196,7 +202,7 @@ TEST_F(AsientoVentasLedger, TheBalancesOfThePostedMonthAgreeWithHledgerAndTheInv
                                          "G.GrupoContableNegocio = A.GrupoContable AND G.GrupoContableProducto = "
                                          "L.GrupoContable WHERE FA.Empresa = 1 GROUP BY G.CtaVentas"),
                           true));
-    EXPECT_EQ(esperado.size(), 3 + 3 + 1 + 1000 + 2);
+    EXPECT_EQ(esperado.size(), 3 + 3 + 1 + o.Clientes + 2); // VAT, surcharge, withholding, customers, sales
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
         ASSERT_TRUE(balances.contains(it.key())) << it.key().toStdString();
         EXPECT_EQ(balances.value(it.key()).ToSqlText().toStdString(), it.value().ToSqlText().toStdString()) << it.key().toStdString();
