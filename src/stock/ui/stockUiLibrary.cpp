@@ -34,6 +34,7 @@
 #include "stock/ui/qzPR363.h"
 #include "stock/ui/qzPR030P.h"
 #include "stock/ui/qzGN014P.h"
+#include "stock/ui/qzPR359.h"
 
 namespace stock {
 
@@ -95,6 +96,9 @@ void Register()
     RegisterModuleClass<TqzPR030P>();
     // The warehouse picker.
     RegisterModuleClass<TqzGN014P>();
+    // The manual costs of a product's batches.
+    RegisterModuleClass<TqzPR359>();
+    RegisterModuleClass<TqzPR359A>();
 }
 
 } // namespace
