@@ -15,6 +15,7 @@ namespace {
 
 const QString kProductoSel = QStringLiteral("Texto1");
 const QString kMarcaSel = QStringLiteral("Entero1");
+const QString kNombreSel = QStringLiteral("Texto2");
 
 class TRegistroLotes : public TkxMemoryDataComponent {
 public:
@@ -32,6 +33,9 @@ protected:
         TkxFieldAnnex* annex = GetFieldAnnex(producto);
         annex->SetIsCode(true);
         annex->LookupModule = QStringLiteral("TqzPR010");
+        TField* nombre = AddStringField(kNombreSel, 60);
+        nombre->SetDisplayLabel(QStringLiteral("Nombre"));
+        GetFieldAnnex(nombre)->InputKind = 1;
         TField* marca = AddIntegerField(kMarcaSel);
         marca->SetDisplayLabel(m_rotulo);
         GetFieldAnnex(marca)->SetIsBoolean(true);
@@ -56,10 +60,17 @@ TSeleccionLotesProducto::TSeleccionLotesProducto(QObject* owner, TkxConnection* 
         const QString codigo = f->AsString().trimmed();
         if (!codigo.isEmpty()) m_productos->SelectByPKOrRaise(Variant(codigo));
     };
-    for (const QString& n : {kProductoSel, kMarcaSel})
-        ds->FieldByName(n)->OnChange = [this](TField*) {
-            if (Cambiada) Cambiada();
-        };
+    // The product's name beside its code.
+    ds->FieldByName(kProductoSel)->OnChange = [this](TField* f) {
+        const QString codigo = f->AsString().trimmed();
+        const bool leido = !codigo.isEmpty() && m_productos->SelectByPK(Variant(codigo));
+        DataSet()->FieldByName(kNombreSel)->SetAsString(leido ? m_productos->FieldByName(QStringLiteral("Nombre"))->AsString()
+                                                               : QString());
+        if (Cambiada) Cambiada();
+    };
+    ds->FieldByName(kMarcaSel)->OnChange = [this](TField*) {
+        if (Cambiada) Cambiada();
+    };
     ds->Open();
     ds->Append();
     ds->FieldByName(kMarcaSel)->SetAsInteger(m_marcaInicial);

@@ -1,7 +1,8 @@
 // The windows over the batches of one product ("Entrada Coste Lotes",
 // PR359, and "Bloqueo Lotes", PR365) stand on a selection record that is
 // never saved: "Producto" (Texto1), checked against the product master, and
-// a yes/no flag (Entero1) that narrows the list. TSeleccionLotesProducto is
+// a yes/no flag (Entero1) that narrows the list; the product's name shows in
+// Texto2. TSeleccionLotesProducto is
 // that record; TpcCostesLotes the rules of the manual batch costs under it,
 // TpcBloqueoLotes those of the batch blocks and their history.
 #pragma once

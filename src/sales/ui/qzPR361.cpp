@@ -99,9 +99,8 @@ TkxQueryReportCol* TqrNecesidadesSegunPedidos::Columna(const char* nombre, const
             if (level == TLineSummaryLevel::slNone && valor(v)) col->SetAsCurrency(v);
         });
     c->Width = 50;
-    // The starting design wide enough for the caption in two lines.
-    if (TkxQueryReportCol* d = DesignColumns.FindReportColumn(c->FieldName))
-        d->Width = QString::fromUtf8(titulo).size() > 22 ? 120 : 72;
+    // The starting design wide enough for the caption.
+    DesignColumns.GetItem(DesignColumns.Count() - 1)->Width = QString::fromUtf8(titulo).size() > 22 ? 150 : 72;
     return c;
 }
 

@@ -35,6 +35,7 @@
 #include "stock/ui/qzPR030P.h"
 #include "stock/ui/qzGN014P.h"
 #include "stock/ui/qzPR359.h"
+#include "stock/ui/qzPR365.h"
 
 namespace stock {
 
@@ -99,6 +100,11 @@ void Register()
     // The manual costs of a product's batches.
     RegisterModuleClass<TqzPR359>();
     RegisterModuleClass<TqzPR359A>();
+    // The batch blocks with their history and the search of blocked batches.
+    RegisterModuleClass<TqzPR365>();
+    RegisterModuleClass<TqzPR365A>();
+    RegisterModuleClass<TqzPR365H>();
+    RegisterModuleClass<TqzPR366>();
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 // product: a product cut from another folds into its parent's line in the
 // same warehouse, the parent ordered in a second warehouse has a line of
 // its own with that warehouse's stock, and a line of nothing ordered is
-// left out. The windows' pictures are checked and saved.
+// left out. "Almacén > Almacenes > Bloqueo Lotes": a batch inserted with
+// F6 starts blocked and is saved with its reason typed; its history shows
+// through "Ver Histórial Bloqueos Lote"; the window opens again on the same
+// product. The windows' pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "app/ui/stockWalkSupport.h"
@@ -17,6 +20,7 @@
 #include "framework/windows/kxGrids.h"
 #include "sales/ui/qzPR361.h"
 #include "stock/ui/qzPR359.h"
+#include "stock/ui/qzPR365.h"
 #include "support/ui/kxTestShots.h"
 
 using namespace app;
@@ -132,6 +136,60 @@ TEST_F(StockBatchesMenu, TheProductionListFromSalesOrders)
     }
     CerrarVista(w->report->Preview());
     CerrarVentana(form.get(), w);
+}
+
+TEST_F(StockBatchesMenu, ABatchBlockedWithItsHistory)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Productos({{"P1", "Tornillos", "Normal", "1"}});
+
+    auto* w = dynamic_cast<stock::TqzPR365*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Almacenes"), QStringLiteral("Bloqueo Lotes")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Bloqueo de Lotes"));
+    Escribir(w, QStringLiteral("Texto1"), QStringLiteral("P1"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("Texto2")), QStringLiteral("Tornillos"));
+    TkxBaseDBGrid* g = Rejilla(w, QStringLiteral("Lote"));
+    ASSERT_NE(g, nullptr);
+
+    // F6: a new batch, blocked, the cursor on its batch.
+    Clic(g->viewport(), QPoint(30, 10));
+    Tecla(Qt::Key_F6);
+    Teclear(QStringLiteral("L1"));
+    TabHasta(g, QStringLiteral("Fecha Caducidad"));
+    Teclear(QStringLiteral("30/06/2027"));
+    TabHasta(g, QStringLiteral("Motivo"));
+    Teclear(QStringLiteral("Cuarentena"));
+    Tecla(Qt::Key_Up);
+    QTest::qWait(100);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Lote, Bloqueado, Motivo FROM ProductosLotes WHERE Empresa = %1").arg(e)),
+              QStringList{QStringLiteral("L1|1|Cuarentena")})
+        << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Lote, Bloqueado, Motivo FROM ProductosLotesMotivosBloqueo WHERE Empresa = %1").arg(e)),
+              QStringList{QStringLiteral("L1|1|Cuarentena")});
+    EXPECT_EQ(J(KxFilasRejilla(g, {QStringLiteral("Lote"), QStringLiteral("Bloqueado"), QStringLiteral("Motivo")})), "L1|Si|Cuarentena");
+    EXPECT_TRUE(KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr365_walk_bloqueo_lotes.png")), {QStringLiteral("Cuarentena")}));
+
+    // The history of the batch, from the menu.
+    QStringList historial;
+    KxWhenShown<stock::TqzPR365H>(form.get(), [&historial](stock::TqzPR365H* h) {
+        QTest::qWait(50);
+        if (TkxBaseDBGrid* hg = Rejilla(h, QStringLiteral("Motivo")))
+            historial = KxFilasRejilla(hg, {QStringLiteral("Bloqueado"), QStringLiteral("Motivo")});
+        KxSaveCheckedShot(h, KxTestFilePath(QStringLiteral("pr365h_walk_historial.png")), {QStringLiteral("Cuarentena")});
+        Tecla(Qt::Key_Escape);
+    });
+    MenuVentana(w, QStringLiteral("Ver Histórial Bloqueos Lote"));
+    Esperar([&] { return !historial.isEmpty(); });
+    EXPECT_EQ(J(historial), "Si|Cuarentena");
+
+    // Opened again: on the same product.
+    CerrarVentana(form.get(), w);
+    auto* otra = dynamic_cast<stock::TqzPR365*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Almacenes"), QStringLiteral("Bloqueo Lotes")));
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(Muestra(otra, QStringLiteral("Texto1")), QStringLiteral("P1"));
+    CerrarVentana(form.get(), otra);
 }
 
 } // namespace
