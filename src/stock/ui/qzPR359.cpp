@@ -19,9 +19,11 @@ const TFilasDiseno kSeleccionPR359 = {{{"Texto1", 120}, {"Entero1", 50}}};
 
 } // namespace
 
+TSeleccionLotesProducto& TqzPR359::Seleccion() const { return Costes->Seleccion(); }
+
 void TqzPR359::mfOnCreate()
 {
-    TkxMFDataRO::mfOnCreate();
+    TqzLotesProductoBase::mfOnCreate();
     SetTitle(QStringLiteral("Entrada Coste Lotes"));
     Costes = new TpcCostesLotes(this, Connection());
     TDataSet* sel = Costes->Seleccion().DataSet();
@@ -33,41 +35,14 @@ void TqzPR359::mfOnCreate()
 
 void TqzPR359::LoadUserSettings()
 {
-    AsegurarDisenoStock(Connection(), ClassName(),
-                        DisenoCabeceraVentana(ClassName(), 620, Costes->Seleccion().DataSet(), kSeleccionPR359,
-                                              QStringLiteral("TqzPR359A")));
-    TkxMFDataRO::LoadUserSettings();
+    AsegurarDiseno(kSeleccionPR359, QStringLiteral("TqzPR359A"));
+    TqzLotesProductoBase::LoadUserSettings();
 }
 
 void TqzPR359::PrepareShow()
 {
-    TkxMFDataRO::PrepareShow();
+    TqzLotesProductoBase::PrepareShow();
     ExpandAllPages();
-}
-
-void TqzPR359::ReloadData()
-{
-    // The product assigned to itself: checked and selected anew.
-    Costes->Seleccion().Refrescar();
-}
-
-void TqzPR359::ExecuteCommand(uint8_t kind)
-{
-    switch (kind) {
-    // New, Save, Delete and Cancel of the selection have nothing to do.
-    case 0:
-    case 1:
-    case 2:
-    case 5: return;
-    case 4: RefreshData(); return;
-    default: TkxMFDataRO::ExecuteCommand(kind); return;
-    }
-}
-
-void TqzPR359::ActionExecute(QAction* action)
-{
-    if (action && (action == actNew || action == actSave || action == actDelete || action == actSaveAndClose)) return;
-    TkxMFDataRO::ActionExecute(action);
 }
 
 // ------------------------------------------------------------ the grid

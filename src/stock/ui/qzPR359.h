@@ -8,24 +8,24 @@
 #pragma once
 
 #include "framework/windows/kxModulGrid.h"
-#include "framework/windows/kxUMFDataRO.h"
+#include "stock/ui/qzLotesProducto.h"
 
 namespace stock {
 
 class TpcCostesLotes;
 
-class TqzPR359 : public TkxMFDataRO {
+class TqzPR359 : public TqzLotesProductoBase {
     Q_OBJECT
 public:
-    using TkxMFDataRO::TkxMFDataRO;
+    using TqzLotesProductoBase::TqzLotesProductoBase;
     void mfOnCreate() override;
     void LoadUserSettings() override;
-    void ReloadData() override;
-    void ExecuteCommand(uint8_t kind) override;
-    void ActionExecute(QAction* action) override;
     void PrepareShow() override;
 
     TpcCostesLotes* Costes = nullptr;
+
+protected:
+    TSeleccionLotesProducto& Seleccion() const override;
 };
 
 // The batch costs of the product of the window it is docked in: a new row

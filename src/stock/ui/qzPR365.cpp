@@ -33,9 +33,11 @@ struct TLiberarPR365 {
 
 } // namespace
 
+TSeleccionLotesProducto& TqzPR365::Seleccion() const { return Bloqueo->Seleccion(); }
+
 void TqzPR365::mfOnCreate()
 {
-    TkxMFDataRO::mfOnCreate();
+    TqzLotesProductoBase::mfOnCreate();
     SetTitle(QStringLiteral("Bloqueo de Lotes"));
     Bloqueo = new TpcBloqueoLotes(this, Connection());
     TDataSet* sel = Bloqueo->Seleccion().DataSet();
@@ -55,10 +57,8 @@ void TqzPR365::mfOnCreate()
 
 void TqzPR365::LoadUserSettings()
 {
-    AsegurarDisenoStock(Connection(), ClassName(),
-                        DisenoCabeceraVentana(ClassName(), 620, Bloqueo->Seleccion().DataSet(), kSeleccionPR365,
-                                              QStringLiteral("TqzPR365A")));
-    TkxMFDataRO::LoadUserSettings();
+    AsegurarDiseno(kSeleccionPR365, QStringLiteral("TqzPR365A"));
+    TqzLotesProductoBase::LoadUserSettings();
     m_ultimo = ReadUserString(kUltimoPR365, QString());
 }
 
@@ -74,31 +74,10 @@ void TqzPR365::OpenData()
     }
 }
 
-void TqzPR365::ReloadData() { Bloqueo->Seleccion().Refrescar(); }
-
 bool TqzPR365::CloseQuery()
 {
     WriteUserString(kUltimoPR365, Bloqueo->Seleccion().Producto());
     return true;
-}
-
-void TqzPR365::ExecuteCommand(uint8_t kind)
-{
-    switch (kind) {
-    // New, Save, Delete and Cancel of the selection have nothing to do.
-    case 0:
-    case 1:
-    case 2:
-    case 5: return;
-    case 4: RefreshData(); return;
-    default: TkxMFDataRO::ExecuteCommand(kind); return;
-    }
-}
-
-void TqzPR365::ActionExecute(QAction* action)
-{
-    if (action && (action == actNew || action == actSave || action == actDelete || action == actSaveAndClose)) return;
-    TkxMFDataRO::ActionExecute(action);
 }
 
 TqzPR365A* TqzPR365::Rejilla() const

@@ -13,7 +13,7 @@
 
 #include "framework/windows/kxModulGrid.h"
 #include "framework/windows/kxModulQry.h"
-#include "framework/windows/kxUMFDataRO.h"
+#include "stock/ui/qzLotesProducto.h"
 
 namespace products {
 class TdcProductos;
@@ -25,17 +25,14 @@ namespace stock {
 class TpcBloqueoLotes;
 class TqzPR365A;
 
-class TqzPR365 : public TkxMFDataRO {
+class TqzPR365 : public TqzLotesProductoBase {
     Q_OBJECT
 public:
-    using TkxMFDataRO::TkxMFDataRO;
+    using TqzLotesProductoBase::TqzLotesProductoBase;
     void mfOnCreate() override;
     void LoadUserSettings() override;
     void OpenData() override;
-    void ReloadData() override;
     bool CloseQuery() override;
-    void ExecuteCommand(uint8_t kind) override;
-    void ActionExecute(QAction* action) override;
     void Find() override { BuscarLotesBloqueados(); }
 
     void InsertarLote();
@@ -45,6 +42,9 @@ public:
     TqzPR365A* Rejilla() const;
 
     TpcBloqueoLotes* Bloqueo = nullptr;
+
+protected:
+    TSeleccionLotesProducto& Seleccion() const override;
     QAction* actInsertarLote = nullptr;
     QAction* actHistorial = nullptr;
     QAction* actBuscarBloqueados = nullptr;
