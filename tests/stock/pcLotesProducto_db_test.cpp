@@ -6,13 +6,15 @@
 // a second cost of one batch and expiry date is refused by the database.
 // "Bloqueo Lotes": a new batch starts blocked, stamped now, and is refused
 // without a reason; unblocking stamps again and asks for a new reason; each
-// save writes one history row with the user, in the same transaction as
+// save writes one history row with the user (and the stock check refuses
+// the blocked batch with its reason), in the same transaction as
 // the batch (a rollback of the caller's transaction leaves neither), also
 // when the row is written without the window; "Solo Bloqueados" lists the
 // blocked batches, latest expiry first and then by batch; the batch picker
 // fills only an empty batch.
 #include "stock/pcLotesProducto.h"
 #include "stock/dmLotesCostes.h"
+#include "stock/qmProductos.h"
 #include "stock/stockLibrary.h"
 #include "stockDatabase.h"
 
@@ -138,6 +140,11 @@ TEST_F(LotesProducto, BlockingABatchKeepsItsHistory)
     campo("Motivo")->SetAsString(QStringLiteral("Cuarentena"));
     lotes.Post();
     EXPECT_EQ(Rows(historial), QStringList{QStringLiteral("L1|1|Cuarentena|7")});
+    // The stock check now refuses the batch, with its reason.
+    TqpLotesBloqueado comprobar(nullptr, conn.get());
+    QString mensaje;
+    EXPECT_TRUE(comprobar.Check(QStringLiteral("P1"), QStringLiteral("L1"), QDateTime(QDate(2027, 1, 1), QTime()), mensaje));
+    EXPECT_TRUE(mensaje.startsWith(QStringLiteral("LOTE BLOQUEADO. Motivo: Cuarentena"))) << mensaje.toStdString();
     // The reason is typed only right after a change of the block.
     lotes.Edit();
     EXPECT_ANY_THROW(campo("Motivo")->SetAsString(QStringLiteral("Otro")));
@@ -156,6 +163,7 @@ TEST_F(LotesProducto, BlockingABatchKeepsItsHistory)
     lotes.Post();
     EXPECT_EQ(Rows(historial), (QStringList{QStringLiteral("L1|1|Cuarentena|7"), QStringLiteral("L1|0|Analizado|7")}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Bloqueado, Motivo FROM ProductosLotes WHERE Lote = 'L1'")), QStringList{"0|Analizado"});
+    EXPECT_FALSE(comprobar.Check(QStringLiteral("P1"), QStringLiteral("L1"), QDateTime(QDate(2027, 1, 1), QTime()), mensaje));
 
     // The history of the batch, the newest last.
     bloqueo.SeleccionarHistorial();
