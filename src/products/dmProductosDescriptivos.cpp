@@ -1,5 +1,8 @@
 #include "products/dmProductosDescriptivos.h"
 
+#include "framework/data/kxDBCommand.h"
+#include "framework/data/kxDBConnection.h"
+
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"
@@ -156,6 +159,58 @@ void TdcProductosLotes::DefineFields()
 {
     SetCaption(QStringLiteral("Productos Lotes"));
     DecorateLot(*this);
+}
+
+void TdcProductosLotes::AfterCreate()
+{
+    TkxDataComponent::AfterCreate();
+    Query()->InsertBracket = [this](TRowValues& values, const std::function<void()>& insert) {
+        RunInTransaction(*Connection(), [&] {
+            insert();
+            EscribirHistorial(values);
+        });
+    };
+    Query()->UpdateWriter = [this](TRowValues& values, const TRowValues& original) {
+        const auto valor = [&](const TRowValues& row, const char* campo) -> const Variant& {
+            return row[FieldByName(QString::fromLatin1(campo))->Index()];
+        };
+        RunInTransaction(*Connection(), [&] {
+            TkxDBCommand cmd;
+            cmd.SetConnection(Connection());
+            cmd.SetCommandText(QStringLiteral("UPDATE ProductosLotes SET Bloqueado = :B, Fecha = :F, Motivo = :M WHERE Empresa = :E "
+                                              "AND Producto = :P AND Lote = :L AND FechaCaducidad = :C"));
+            cmd.ParamByName(QStringLiteral("B")).SetValue(valor(values, "Bloqueado"));
+            cmd.ParamByName(QStringLiteral("F")).SetValue(valor(values, "Fecha"));
+            cmd.ParamByName(QStringLiteral("M")).SetValue(valor(values, "Motivo"));
+            cmd.ParamByName(QStringLiteral("E")).SetValue(valor(original, "Empresa"));
+            cmd.ParamByName(QStringLiteral("P")).SetValue(valor(original, "Producto"));
+            cmd.ParamByName(QStringLiteral("L")).SetValue(valor(original, "Lote"));
+            cmd.ParamByName(QStringLiteral("C")).SetValue(valor(original, "FechaCaducidad"));
+            cmd.Execute();
+            EscribirHistorial(values);
+        });
+    };
+}
+
+void TdcProductosLotes::EscribirHistorial(const TRowValues& values)
+{
+    const auto valor = [&](const char* campo) -> const Variant& { return values[FieldByName(QString::fromLatin1(campo))->Index()]; };
+    // One row per key and date: the same change saved again writes nothing.
+    TkxDBCommand cmd;
+    cmd.SetConnection(Connection());
+    cmd.SetCommandText(QStringLiteral(
+        "INSERT INTO ProductosLotesMotivosBloqueo (Empresa, Producto, Lote, FechaCaducidad, Fecha, Bloqueado, Motivo, Usuario) "
+        "SELECT :E, :P, :L, :C, :F, :B, :M, :U WHERE NOT EXISTS (SELECT 1 FROM ProductosLotesMotivosBloqueo WHERE Empresa = :E2 "
+        "AND Producto = :P2 AND Lote = :L2 AND FechaCaducidad = :C2 AND Fecha = :F2)"));
+    for (const auto& [p, campo] : {std::pair{"E", "Empresa"}, std::pair{"P", "Producto"}, std::pair{"L", "Lote"},
+                                   std::pair{"C", "FechaCaducidad"}, std::pair{"F", "Fecha"}}) {
+        cmd.ParamByName(QString::fromLatin1(p)).SetValue(valor(campo));
+        cmd.ParamByName(QString::fromLatin1(p) + u'2').SetValue(valor(campo));
+    }
+    cmd.ParamByName(QStringLiteral("B")).SetValue(valor("Bloqueado"));
+    cmd.ParamByName(QStringLiteral("M")).SetValue(valor("Motivo"));
+    cmd.ParamByName(QStringLiteral("U")).SetValue(Variant(CurrentUserNumber()));
+    cmd.Execute();
 }
 
 void TdcProductosLotesMotivosBloqueo::GetParams(TkxDCParams& params)

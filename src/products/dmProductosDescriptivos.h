@@ -69,7 +69,11 @@ protected:
 };
 
 // One row per lot with its current block state, date and reason (written by
-// the stock's lot blocking).
+// the stock's lot blocking). Every row written writes, in the same
+// transaction, its history row in ProductosLotesMotivosBloqueo (product,
+// lot, expiry, Fecha, Bloqueado, Motivo and the current user) unless an
+// identical one is there: the insert inside its bracket, a change by a
+// statement of its own (the key columns are never changed).
 class TdcProductosLotes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;
@@ -77,6 +81,10 @@ public:
 protected:
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
+    void AfterCreate() override;
+
+private:
+    void EscribirHistorial(const TRowValues& values);
 };
 
 // One row per lot and date with the block state and its reason; a new row

@@ -28,6 +28,21 @@ bool MismoCodigoNecesidades(const QString& a, const QString& b) { return a.compa
 
 } // namespace
 
+void AgruparPorColumnas(const TkxQueryLineReport& report, TkxQueryMaker* maker)
+{
+    const auto group = [maker](const QString& table, const QString& field) {
+        if (!maker->GroupBy.Find(table, field)) maker->GroupBy.Add(table, field);
+    };
+    for (const TkxQueryCols* list : {&report.GroupBy, &report.GroupBy2})
+        for (int i = 0; i < list->Count(); ++i) group(list->Items(i)->TableName, list->Items(i)->FieldName);
+    for (int i = 0; i < maker->Columns.Count(); ++i) {
+        const TkxQueryCol* c = maker->Columns.Items(i);
+        if (c->Aggregate) continue;
+        if (c->ColType() == TkxQueryColType::qcExpression) maker->GroupBy.AddExpression(c->FieldName, c->Expression());
+        else group(c->TableName, c->FieldName);
+    }
+}
+
 Money TqrNecesidadesSegunPedidos::TFila::Faltas() const
 {
     return StockActual < Unidades ? Unidades - StockActual : Money();
@@ -126,17 +141,10 @@ void TqrNecesidadesSegunPedidos::DefineQuery(TkxQueryMaker* maker)
     // Grouped by the user's grouping, by every plain column of the select
     // list, then by the warehouse and the product; the company of the lines
     // too, which the stock expression names.
+    AgruparPorColumnas(*this, maker);
     const auto group = [maker](const QString& table, const QString& field) {
         if (!maker->GroupBy.Find(table, field)) maker->GroupBy.Add(table, field);
     };
-    for (TkxQueryCols* list : {&GroupBy, &GroupBy2})
-        for (int i = 0; i < list->Count(); ++i) group(list->Items(i)->TableName, list->Items(i)->FieldName);
-    for (int i = 0; i < maker->Columns.Count(); ++i) {
-        const TkxQueryCol* c = maker->Columns.Items(i);
-        if (c->Aggregate) continue;
-        if (c->ColType() == TkxQueryColType::qcExpression) maker->GroupBy.AddExpression(c->FieldName, c->Expression());
-        else group(c->TableName, c->FieldName);
-    }
     group(kNecLin, QStringLiteral("Almacen"));
     group(kNecProductos, QStringLiteral("Codigo"));
     group(kNecLin, QStringLiteral("Empresa"));

@@ -22,6 +22,10 @@ namespace sales {
 
 class TdcDocumentosVentasCab;
 
+// The grouping of a list report that sums order lines: the view's grouping
+// levels, then every plain (not summed) column of the select list.
+void AgruparPorColumnas(const TkxQueryLineReport& report, TkxQueryMaker* maker);
+
 class TqrNecesidadesSegunPedidos : public TkxQueryLineReport {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxModulsFactory.h"

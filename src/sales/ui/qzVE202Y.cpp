@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE202Y.h"
 
 #include "exchange/vumoPedidosCab.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxVariant.h"
 #include "framework/windows/kxDSheet.h"
 #include "sales/pcEstadoWebPedido.h"

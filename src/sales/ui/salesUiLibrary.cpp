@@ -112,6 +112,7 @@
 #include "sales/ui/qzVE405.h"
 // The material needs of pending orders and quotes.
 #include "sales/ui/qzVE221.h"
+#include "sales/ui/qzPR361.h"
 #include "sales/ui/qzPR002P.h"
 
 #include <QApplication>
@@ -290,6 +291,8 @@ void Register()
     RegisterModuleClass<TqzVE221P>();
     // The detail list of what a product has still to be served.
     RegisterModuleClass<TqzPR002P>();
+    // The production list from the sales orders.
+    RegisterModuleClass<TqzPR361>();
 }
 
 } // namespace

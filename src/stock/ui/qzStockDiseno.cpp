@@ -17,13 +17,17 @@ QString TextoDiseno(const QString& s) { return QString(s).replace(u'\'', QString
 
 } // namespace
 
-QString DisenoCabeceraLineas(const QString& clase, int ancho, TDataSet* cabecera, const TFilasDiseno& filas, TDataSet* lineas,
-                             const QString& columnas)
+namespace {
+
+// The design up to the header panel's end; `orden` gives the tab order
+// that follows.
+QStringList DisenoCabecera(const QString& clase, int ancho, TDataSet* cabecera, const TFilasDiseno& filas, int& altoCabecera,
+                           int& orden)
 {
     QFont fuente(QStringLiteral("Verdana"));
     fuente.setPixelSize(11);
     const QFontMetrics medidas(fuente);
-    const int altoCabecera = 8 + 26 * static_cast<int>(filas.size()) + 6;
+    altoCabecera = 8 + 26 * static_cast<int>(filas.size()) + 6;
     QStringList t;
     const auto linea = [&t](int nivel, const QString& texto) { t << QString(nivel * 2, u' ') + texto; };
     linea(0, QStringLiteral("object %1_Form: TkxDesignDBForm").arg(clase));
@@ -37,7 +41,7 @@ QString DisenoCabeceraLineas(const QString& clase, int ancho, TDataSet* cabecera
                              QStringLiteral("TabOrder = 0")})
         linea(3, p);
     const QString fuenteDatos = QStringLiteral("DS") + TkxMFData::DataSetDesignName(cabecera);
-    int orden = 1;
+    orden = 1;
     for (int fila = 0; fila < filas.size(); ++fila) {
         int x = 8;
         const int top = 8 + fila * 26;
@@ -67,17 +71,42 @@ QString DisenoCabeceraLineas(const QString& clase, int ancho, TDataSet* cabecera
         }
     }
     linea(2, QStringLiteral("end"));
-    linea(2, QStringLiteral("object GridPanel: TkxGridPanel"));
-    for (const QString& p : {QStringLiteral("Left = 0"), QStringLiteral("Top = %1").arg(altoCabecera),
-                             QStringLiteral("Width = %1").arg(ancho), QStringLiteral("Height = %1").arg(520 - altoCabecera),
-                             QStringLiteral("Align = alClient"), QStringLiteral("TabOrder = %1").arg(orden),
-                             QStringLiteral("DefaultColumns = '%1'").arg(columnas),
-                             QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(lineas)})
-        linea(3, p);
-    linea(2, QStringLiteral("end"));
-    linea(1, QStringLiteral("end"));
-    linea(0, QStringLiteral("end"));
+    return t;
+}
+
+// The body below the header (already indented), then the design's end.
+QString DisenoCompleto(QStringList t, const QString& objeto, const QStringList& propiedades)
+{
+    t << QStringLiteral("    object ") + objeto;
+    for (const QString& p : propiedades) t << QStringLiteral("      ") + p;
+    t << QStringLiteral("    end") << QStringLiteral("  end") << QStringLiteral("end");
     return t.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+QString DisenoCabeceraLineas(const QString& clase, int ancho, TDataSet* cabecera, const TFilasDiseno& filas, TDataSet* lineas,
+                             const QString& columnas)
+{
+    int alto = 0;
+    int orden = 0;
+    QStringList t = DisenoCabecera(clase, ancho, cabecera, filas, alto, orden);
+    return DisenoCompleto(t, QStringLiteral("GridPanel: TkxGridPanel"),
+                          {QStringLiteral("Left = 0"), QStringLiteral("Top = %1").arg(alto), QStringLiteral("Width = %1").arg(ancho),
+                           QStringLiteral("Height = %1").arg(520 - alto), QStringLiteral("Align = alClient"),
+                           QStringLiteral("TabOrder = %1").arg(orden), QStringLiteral("DefaultColumns = '%1'").arg(columnas),
+                           QStringLiteral("DataSource = DS") + TkxMFData::DataSetDesignName(lineas)});
+}
+
+QString DisenoCabeceraVentana(const QString& clase, int ancho, TDataSet* cabecera, const TFilasDiseno& filas, const QString& modulo)
+{
+    int alto = 0;
+    int orden = 0;
+    QStringList t = DisenoCabecera(clase, ancho, cabecera, filas, alto, orden);
+    return DisenoCompleto(t, QStringLiteral("PanelLineas: TkxDockPanel"),
+                          {QStringLiteral("Left = 0"), QStringLiteral("Top = %1").arg(alto), QStringLiteral("Width = %1").arg(ancho),
+                           QStringLiteral("Height = %1").arg(520 - alto), QStringLiteral("Align = alClient"),
+                           QStringLiteral("Module = '%1'").arg(modulo)});
 }
 
 void AsegurarDisenoStock(TkxConnection* connection, const QString& clase, const QString& diseno)

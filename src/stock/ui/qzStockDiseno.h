@@ -1,5 +1,5 @@
 // The stored design ("Form" of type 1) of the stock windows that show a
-// header record above a grid of lines: the header's fields in rows of
+// header record above a grid of lines (or above a docked window): the header's fields in rows of
 // labelled edits (each label the field's caption) and the grid panel
 // beneath with its default columns; and its storing when the database has
 // none, so that a new database shows the window as shipped.
@@ -24,6 +24,9 @@ using TFilasDiseno = QList<QList<TCampoDiseno>>;
 // dataset lacks is skipped) and the grid of `lineas` showing `columnas`.
 QString DisenoCabeceraLineas(const QString& clase, int ancho, TDataSet* cabecera, const TFilasDiseno& filas, TDataSet* lineas,
                              const QString& columnas);
+// The design of `clase`: the header's `filas` above and the window of class
+// `modulo` docked beneath.
+QString DisenoCabeceraVentana(const QString& clase, int ancho, TDataSet* cabecera, const TFilasDiseno& filas, const QString& modulo);
 // Stores the design as the class's when the database has none.
 void AsegurarDisenoStock(TkxConnection* connection, const QString& clase, const QString& diseno);
 

@@ -34,6 +34,8 @@
 #include "stock/ui/qzPR363.h"
 #include "stock/ui/qzPR030P.h"
 #include "stock/ui/qzGN014P.h"
+#include "stock/ui/qzPR359.h"
+#include "stock/ui/qzPR365.h"
 
 namespace stock {
 
@@ -95,6 +97,14 @@ void Register()
     RegisterModuleClass<TqzPR030P>();
     // The warehouse picker.
     RegisterModuleClass<TqzGN014P>();
+    // The manual costs of a product's batches.
+    RegisterModuleClass<TqzPR359>();
+    RegisterModuleClass<TqzPR359A>();
+    // The batch blocks with their history and the search of blocked batches.
+    RegisterModuleClass<TqzPR365>();
+    RegisterModuleClass<TqzPR365A>();
+    RegisterModuleClass<TqzPR365H>();
+    RegisterModuleClass<TqzPR366>();
 }
 
 } // namespace

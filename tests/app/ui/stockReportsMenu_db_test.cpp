@@ -24,6 +24,7 @@
 // pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/stockWalkSupport.h"
 #include "framework/reports/ReportEngine.h"
 #include "framework/reports/kxQueryLineReport.h"
 #include "framework/windows/kxDSheet.h"
@@ -64,38 +65,6 @@ using namespace kxpaseo;
 namespace {
 
 std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
-
-// The report's lines on the screen: "D|" or "T|" and the columns named
-// (money as its exact text).
-QStringList LineasInforme(TkxQueryLineReport* report, const QStringList& columnas)
-{
-    TLineReport* e = report->Engine();
-    if (!e || !e->DataTable()) return {QStringLiteral("<no report on screen>")};
-    TLineReportTable* t = e->DataTable();
-    const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
-    QList<int> indices;
-    for (const QString& n : columnas) {
-        int index = -1;
-        for (TLineReportCol* c : e->VisibleColumns())
-            if (c->Name.compare(n, Qt::CaseInsensitive) == 0) index = t->FieldByName(c->DataFieldName())->Index();
-        if (index < 0) return {QStringLiteral("<no column ") + n + u'>'};
-        indices << index;
-    }
-    QStringList out;
-    for (int r = 0; r < t->RecordCount(); ++r) {
-        const TRowValues& row = t->RecordValues(r);
-        const int k = static_cast<int>(row.at(kind).ToInt64());
-        if (k == 1) continue;
-        QStringList cells{k == 0 ? QStringLiteral("D") : QStringLiteral("T")};
-        for (int i : indices) {
-            const Variant& v = row.at(i);
-            cells << (v.IsEmpty() ? QString() : v.Type() == TVarType::String ? v.ToString().trimmed() : v.ToMoney().ToSqlText());
-        }
-        if (k != 0 && cells.join(QString()) == QLatin1String("T")) continue;
-        out << cells.join(u'|');
-    }
-    return out;
-}
 
 class StockReportsMenu : public KxDatedMenuWalk {
 protected:

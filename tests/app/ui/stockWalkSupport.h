@@ -1,11 +1,14 @@
 // What the walks through the stock windows share: a walk on 10 March 2026
 // whose questions with options are the program's dialog, the answer to the
 // stock warning's question with options, a file row's file chosen through
-// its button and a PDF's name typed in its save dialog.
+// its button, a PDF's name typed in its save dialog and the lines of a
+// list report on the screen.
 #pragma once
 
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxMessages.h"
+#include "framework/reports/ReportEngine.h"
+#include "framework/reports/kxQueryLineReport.h"
 #include "framework/windows/kxDlgs.h"
 #include "support/ui/kxTestShots.h"
 
@@ -102,4 +105,36 @@ inline void ElegirFicheroFila(TkxDataSheet* sheet, TkxDataSheetNode* fila, const
     kxpaseo::Esperar([&visto] { return visto; });
     EXPECT_TRUE(visto) << "no file dialog for " << fila->Caption().toStdString();
     QTest::qWait(50);
+}
+
+// The report's lines on the screen: "D|" or "T|" and the columns named
+// (money as its exact text).
+inline QStringList LineasInforme(TkxQueryLineReport* report, const QStringList& columnas)
+{
+    TLineReport* e = report->Engine();
+    if (!e || !e->DataTable()) return {QStringLiteral("<no report on screen>")};
+    TLineReportTable* t = e->DataTable();
+    const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
+    QList<int> indices;
+    for (const QString& n : columnas) {
+        int index = -1;
+        for (TLineReportCol* c : e->VisibleColumns())
+            if (c->Name.compare(n, Qt::CaseInsensitive) == 0) index = t->FieldByName(c->DataFieldName())->Index();
+        if (index < 0) return {QStringLiteral("<no column ") + n + u'>'};
+        indices << index;
+    }
+    QStringList out;
+    for (int r = 0; r < t->RecordCount(); ++r) {
+        const TRowValues& row = t->RecordValues(r);
+        const int k = static_cast<int>(row.at(kind).ToInt64());
+        if (k == 1) continue;
+        QStringList cells{k == 0 ? QStringLiteral("D") : QStringLiteral("T")};
+        for (int i : indices) {
+            const Variant& v = row.at(i);
+            cells << (v.IsEmpty() ? QString() : v.Type() == TVarType::String ? v.ToString().trimmed() : v.ToMoney().ToSqlText());
+        }
+        if (k != 0 && cells.join(QString()) == QLatin1String("T")) continue;
+        out << cells.join(u'|');
+    }
+    return out;
 }
