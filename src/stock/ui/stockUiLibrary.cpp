@@ -34,6 +34,7 @@
 #include "stock/ui/qzPR363.h"
 #include "stock/ui/qzPR030P.h"
 #include "stock/ui/qzGN014P.h"
+#include "stock/ui/qzPR338.h"
 
 namespace stock {
 
@@ -95,6 +96,8 @@ void Register()
     RegisterModuleClass<TqzPR030P>();
     // The warehouse picker.
     RegisterModuleClass<TqzGN014P>();
+    // The reprint of a production pallet's label.
+    RegisterModuleClass<TqzPR338>();
 }
 
 } // namespace
