@@ -62,6 +62,13 @@
 //   product in its A01, made before the clock). The copy's lines and
 //   movements are checked and the copy goes (the source's link put back)
 //   after each run.
+// - Packing/<backend>/500: a transfer of 500 lines of one container each
+//   (made before the clock) packed into 500 packages, each with a new SSCC
+//   from counter 28 and the company's GS1 prefix (stock::NuevoSSCC), its
+//   row and its line added (stock::AgregarLineasEmbalajeTraspaso), then its
+//   packing list ("Impresión Packing List", stock::TqrPackingListBase)
+//   written to a PDF file. The packages and the PDF are checked and go,
+//   and the counter is put back, after each run.
 // The targets are printed at the end.
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
@@ -83,6 +90,10 @@
 #include "stock/dmTraspasos.h"
 #include "stock/pcEdicionTraspasos.h"
 #include "stock/puTraspasosEmpresas.h"
+#include "stock/pcEmbalajesTraspasos.h"
+#include "stock/ui/qzPR335EMPL.h"
+#include "stock/ui/stockUiLibrary.h"
+#include "masters/qzParametrosEmpresa.h"
 #include "stock/qmStock.h"
 #include "stock/stockLectores.h"
 #include "stock/stockLibrary.h"
@@ -97,7 +108,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSet>
@@ -752,6 +765,18 @@ void ReaderImport(benchmark::State& state, TkxBackend backend)
 
 // ---------------------------------------------------------------- the duplicate
 
+// The case's database with the rows it needs made once (preparar) and
+// those a run left put away (quitar); null when the case is skipped.
+TkxConnection* Preparada(benchmark::State& state, TkxBackend backend, void (*preparar)(TkxConnection&), void (*quitar)(TkxConnection&))
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return nullptr;
+    preparar(*db->conn);
+    quitar(*db->conn);
+    return db->conn.get();
+}
+
+
 const int kLineasDuplicado = BenchSize(2000, 40);
 const QString kDuplicado = QStringLiteral("TDUP");
 constexpr int kEmpresaCopia = 2;
@@ -819,11 +844,9 @@ void QuitarCopias(TkxConnection& c)
 
 void Duplicate(benchmark::State& state, TkxBackend backend)
 {
-    TBenchDatabase* db = Base(state, backend);
-    if (!db) return;
-    TkxConnection& c = *db->conn;
-    PrepararDuplicado(c);
-    QuitarCopias(c);
+    TkxConnection* conexion = Preparada(state, backend, &PrepararDuplicado, &QuitarCopias);
+    if (!conexion) return;
+    TkxConnection& c = *conexion;
     std::unique_ptr<stock::TpuDuplicarTraspaso> copia;
     bool bien = true;
     Medir(state, "Duplicate/" + NombreMotor(backend),
@@ -847,6 +870,94 @@ void Duplicate(benchmark::State& state, TkxBackend backend)
               QuitarCopias(c);
           });
     if (!bien) state.SkipWithError("the copy was refused, or its lines or movements differ from the source");
+}
+
+// ---------------------------------------------------------------- packing
+
+const int kEmbalajesTraspaso = BenchSize(500, 20);
+const QString kEmpaquetado = QStringLiteral("TPACK");
+
+// The transfer to pack, its counter 28 and the company's GS1 prefix, once.
+void PrepararEmpaquetado(TkxConnection& c)
+{
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosCab WHERE Empresa = 1 AND Numero = '%1'").arg(kEmpaquetado)) > 0)
+        return;
+    RunInTransaction(c, [&] {
+        const QString fecha = c.Dialect().DateTimeLiteral(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+        if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM Empresa WHERE ID = 1")) == 0)
+            c.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Empresa')"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (1, 28, 0, %1, '0')")
+                            .arg(c.Dialect().DateTimeLiteral(QDateTime(QDate(2000, 1, 1), QTime(0, 0)))));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO TraspasosProductosCab (Empresa, Numero, Serie, Fecha, Centro, AlmacenOrigen, "
+                                       "AlmacenDestino, Estado, FechaCreado) VALUES (1, '%1', 1, %2, '%5', '%3', '%4', 0, %2)")
+                            .arg(kEmpaquetado, fecha, kAlmacen, Almacen(2), Session().CurrentCentre));
+        TkxBulkInserter lin(c, QStringLiteral("TraspasosProductosLin"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea"), QStringLiteral("Producto"),
+                             QStringLiteral("Descripcion"), QStringLiteral("AlmacenOrigen"), QStringLiteral("AlmacenDestino"),
+                             QStringLiteral("Unidades"), QStringLiteral("Cantidad"), QStringLiteral("Envases"),
+                             QStringLiteral("CantPorEnvase"), QStringLiteral("Precio"), QStringLiteral("Importe")});
+        for (int i = 1; i <= kEmbalajesTraspaso; ++i)
+            lin.Add({Variant(1), Variant(kEmpaquetado), Variant(i * 10000), Variant(Producto(i)),
+                     Variant(QStringLiteral("Producto ") + Producto(i)), Variant(kAlmacen), Variant(Almacen(2)), Variant(Money::FromInt(1)),
+                     Variant(Money::FromInt(1)), Variant(Money::FromInt(1)), Variant(1.0), Variant(Money::FromInt(2)),
+                     Variant(Money::FromInt(2))});
+        lin.Flush();
+    });
+    masters::SetParametroEmpresa(&c, 1, QStringLiteral("NumeroEANFabricante"), QStringLiteral("1234567"));
+}
+
+void QuitarEmbalajes(TkxConnection& c)
+{
+    RunInTransaction(c, [&] {
+        c.ExecuteDirect(QStringLiteral("DELETE FROM TraspasosProductosEmbalajesContenido WHERE Empresa = 1 AND Numero = '%1'").arg(kEmpaquetado));
+        c.ExecuteDirect(QStringLiteral("DELETE FROM TraspasosProductosEmbalajes WHERE Empresa = 1 AND Numero = '%1'").arg(kEmpaquetado));
+        c.ExecuteDirect(QStringLiteral("UPDATE Contadores SET UltimoUsado = '0' WHERE Empresa = 1 AND Codigo = 28 AND Serie = 0"));
+    });
+}
+
+void PackingRun(TkxConnection& c, const QString& pdf)
+{
+    for (int i = 1; i <= kEmbalajesTraspaso; ++i) {
+        const int pos = stock::SiguientePosEmbalaje(&c, 1, kEmpaquetado);
+        KxPreparedExecute(c, QStringLiteral("INSERT INTO TraspasosProductosEmbalajes (Empresa, Numero, Pos, EAN) VALUES (1, :N, :P, :E)"),
+                          {{QStringLiteral("N"), Variant(kEmpaquetado)}, {QStringLiteral("P"), Variant(pos)},
+                           {QStringLiteral("E"), Variant(stock::NuevoSSCC(&c))}});
+        stock::AgregarLineasEmbalajeTraspaso(&c, kEmpaquetado, pos, {stock::TLineaEmbalaje{i * 10000, Money::FromInt(1)}});
+    }
+    stock::TqrPackingListBase r(nullptr, &c);
+    r.Filters.Add(QStringLiteral("TraspasosProductosCab"), QStringLiteral("Numero"))->Expression = kEmpaquetado;
+    r.Output = TkxPageReportOutput::proPDF;
+    r.AskFileName = false;
+    r.OpenPDF = false;
+    r.EmailMode = 0;
+    r.PDFFolder = QFileInfo(pdf).path();
+    r.DocumentName = QFileInfo(pdf).completeBaseName();
+    r.Execute();
+}
+
+void Packing(benchmark::State& state, TkxBackend backend)
+{
+    TkxConnection* conexion = Preparada(state, backend, &PrepararEmpaquetado, &QuitarEmbalajes);
+    if (!conexion) return;
+    TkxConnection& c = *conexion;
+    const QString pdf = BenchFolder().filePath(QStringLiteral("packing.pdf"));
+    bool bien = true;
+    Medir(state, "Packing/" + NombreMotor(backend), [&] { QFile::remove(pdf); }, [&] { PackingRun(c, pdf); },
+          [&] {
+              // The last package's SSCC: "1" + the prefix + the serial 500
+              // in 9 digits + its check digit.
+              const QString ultimo = Leer(c, QStringLiteral("SELECT EAN FROM TraspasosProductosEmbalajes WHERE Empresa = 1 AND Numero = '%1' "
+                                                            "ORDER BY Pos DESC")
+                                                 .arg(kEmpaquetado))
+                                         .Filas.front()
+                                         .front()
+                                         .ToString();
+              bien = bien && QFileInfo(pdf).size() > 0 && ultimo.startsWith(QStringLiteral("11234567%1").arg(kEmbalajesTraspaso, 9, 10, QChar(u'0'))) &&
+                     Contar(c, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosEmbalajesContenido WHERE Empresa = 1 AND Numero = '%1'")
+                                   .arg(kEmpaquetado)) == kEmbalajesTraspaso;
+              QuitarEmbalajes(c);
+          });
+    if (!bien) state.SkipWithError("the packages, their contents or the packing list's PDF are not as made");
 }
 
 // ---------------------------------------------------------------- valuing
@@ -918,8 +1029,8 @@ int main(int argc, char** argv)
 {
     InitTimeZone();
     InitMemoryAllocator();
-    QCoreApplication app(argc, argv);
-    RegisterLibraries({&stock::Library()});
+    QApplication app(argc, argv);
+    RegisterLibraries({&stock::Library(), &stock::UiLibrary()});
     masters::RegistroEmpresaActiva().Decimales = 2;
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
@@ -931,6 +1042,7 @@ int main(int argc, char** argv)
         RegistrarCaso("LineEntry/" + b + Sufijo(500), &LineEntry, backend, 3);
         RegistrarCaso("ReaderImport/" + b + Sufijo(10000), &ReaderImport, backend, 3);
         RegistrarCaso("Duplicate/" + b + Sufijo(2000), &Duplicate, backend, 3);
+        RegistrarCaso("Packing/" + b + Sufijo(500), &Packing, backend, 3);
     }
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
@@ -963,6 +1075,8 @@ int main(int argc, char** argv)
             std::printf("%-40s %10.2f s  (< 5 s)\n", ("ReaderImport, " + b).c_str(), ms("ReaderImport/" + b) / 1e3);
         if (m.count("Duplicate/" + b))
             std::printf("%-40s %10.2f s  (< 5 s)\n", ("Duplicate, " + b).c_str(), ms("Duplicate/" + b) / 1e3);
+        if (m.count("Packing/" + b))
+            std::printf("%-40s %10.2f s  (< 5 s)\n", ("Packing, " + b).c_str(), ms("Packing/" + b) / 1e3);
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
