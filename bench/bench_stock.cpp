@@ -53,12 +53,29 @@
 //   through the transfer's rules, as "Importar Datos Lector" and the
 //   transfer's "Importar Datos de Lector" do. The lines are checked and the
 //   transfer goes after each run.
+// - Duplicate/<backend>/2000: a transfer of 2,000 lines from A01 to A02
+//   (products drawn from the 100,000, made before the clock with their
+//   movements) duplicated into company 2 to the next day
+//   (stock::TpuDuplicarTraspaso, on its own connection in one transaction):
+//   each line's warehouses and product looked up in company 2 and its exit
+//   checked against company 2's stock (an entry of 1,000 units of every
+//   product in its A01, made before the clock). The copy's lines and
+//   movements are checked and the copy goes (the source's link put back)
+//   after each run.
+// - Packing/<backend>/500: a transfer of 500 lines of one container each
+//   (made before the clock) packed into 500 packages, each with a new SSCC
+//   from counter 28 and the company's GS1 prefix (stock::NuevoSSCC), its
+//   row and its line added (stock::AgregarLineasEmbalajeTraspaso), then its
+//   packing list ("Impresión Packing List", stock::TqrPackingListBase)
+//   written to a PDF file. The packages and the PDF are checked and go,
+//   and the counter is put back, after each run.
 // The targets are printed at the end.
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxIncidences.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
@@ -72,6 +89,11 @@
 #include "stock/pcEdicionDiariosMovProductos.h"
 #include "stock/dmTraspasos.h"
 #include "stock/pcEdicionTraspasos.h"
+#include "stock/puTraspasosEmpresas.h"
+#include "stock/pcEmbalajesTraspasos.h"
+#include "stock/ui/qzPR335EMPL.h"
+#include "stock/ui/stockUiLibrary.h"
+#include "masters/qzParametrosEmpresa.h"
 #include "stock/qmStock.h"
 #include "stock/stockLectores.h"
 #include "stock/stockLibrary.h"
@@ -86,7 +108,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSet>
@@ -739,6 +763,203 @@ void ReaderImport(benchmark::State& state, TkxBackend backend)
     if (!bien) state.SkipWithError("the readings, their groups or the lines written differ from the file");
 }
 
+// ---------------------------------------------------------------- the duplicate
+
+// The case's database with the rows it needs made once (preparar) and
+// those a run left put away (quitar); null when the case is skipped.
+TkxConnection* Preparada(benchmark::State& state, TkxBackend backend, void (*preparar)(TkxConnection&), void (*quitar)(TkxConnection&))
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return nullptr;
+    preparar(*db->conn);
+    quitar(*db->conn);
+    return db->conn.get();
+}
+
+
+const int kLineasDuplicado = BenchSize(2000, 40);
+const QString kDuplicado = QStringLiteral("TDUP");
+constexpr int kEmpresaCopia = 2;
+
+// The source transfer in company 1 and what company 2 needs of it (its
+// row, warehouses, the transfer's products with their stock in A01),
+// written once, with the database side on.
+void PrepararDuplicado(TkxConnection& c)
+{
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosCab WHERE Empresa = 1 AND Numero = '%1'").arg(kDuplicado)) > 0)
+        return;
+    std::mt19937 azar(20261221);
+    std::uniform_int_distribution<int> producto(1, kProductos), unidades(1, 3);
+    QSet<QString> productos;
+    RunInTransaction(c, [&] {
+        const QString fecha = c.Dialect().DateTimeLiteral(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (%1, 'Empresa de las copias')").arg(kEmpresaCopia));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO TraspasosProductosCab (Empresa, Numero, Serie, Fecha, Centro, AlmacenOrigen, "
+                                       "AlmacenDestino, Estado, FechaCreado) VALUES (1, '%1', 1, %2, '%5', '%3', '%4', 0, %2)")
+                            .arg(kDuplicado, fecha, kAlmacen, Almacen(2), Session().CurrentCentre));
+        TkxBulkInserter lin(c, QStringLiteral("TraspasosProductosLin"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea"), QStringLiteral("Producto"),
+                             QStringLiteral("Descripcion"), QStringLiteral("AlmacenOrigen"), QStringLiteral("AlmacenDestino"),
+                             QStringLiteral("Unidades"), QStringLiteral("Cantidad"), QStringLiteral("Envases"), QStringLiteral("Precio"),
+                             QStringLiteral("Importe")});
+        for (int i = 1; i <= kLineasDuplicado; ++i) {
+            const QString p = Producto(producto(azar));
+            const Money u = Money::FromInt(unidades(azar));
+            productos.insert(p);
+            lin.Add({Variant(1), Variant(kDuplicado), Variant(i * 10000), Variant(p), Variant(QStringLiteral("Producto ") + p),
+                     Variant(kAlmacen), Variant(Almacen(2)), Variant(u), Variant(u), Variant(u), Variant(Money::FromInt(2)),
+                     Variant(u * 2)});
+        }
+        lin.Flush();
+        TkxBulkInserter alm(c, QStringLiteral("Almacenes"), {QStringLiteral("Empresa"), QStringLiteral("Codigo")});
+        for (int a = 1; a <= 2; ++a) alm.Add({Variant(kEmpresaCopia), Variant(Almacen(a))});
+        alm.Flush();
+        TkxBulkInserter prod(c, QStringLiteral("Productos"), {QStringLiteral("Empresa"), QStringLiteral("Codigo"), QStringLiteral("Nombre")});
+        TkxBulkInserter mov(c, QStringLiteral("Movimientos"), kColumnasMovimiento);
+        const QDateTime inicio(QDate(2026, 1, 1), QTime(0, 0));
+        int n = 0;
+        for (const QString& p : productos) {
+            prod.Add({Variant(kEmpresaCopia), Variant(p), Variant(QStringLiteral("Producto ") + p)});
+            mov.Add({Variant(kEmpresaCopia), Variant(p), Variant(), Variant(kAlmacen), Variant(inicio), Variant(0), Variant(), Variant(),
+                     Variant(0), Variant(Money::FromInt(1000)), Variant(Money::FromInt(1000)), Variant(Money::FromInt(2)),
+                     Variant(Money::FromInt(2000)), Variant(QStringLiteral("INICIAL")), Variant(++n * 10000)});
+        }
+        prod.Flush();
+        mov.Flush();
+    });
+    if (c.Backend() == TkxBackend::PostgreSQL) AnalyzeBenchTables(c, true);
+}
+
+// The copies in company 2 go with their movements; the source's link goes.
+void QuitarCopias(TkxConnection& c)
+{
+    RunInTransaction(c, [&] {
+        c.ExecuteDirect(QStringLiteral("DELETE FROM TraspasosProductosLin WHERE Empresa = %1").arg(kEmpresaCopia));
+        c.ExecuteDirect(QStringLiteral("DELETE FROM TraspasosProductosCab WHERE Empresa = %1").arg(kEmpresaCopia));
+        c.ExecuteDirect(QStringLiteral("UPDATE TraspasosProductosCab SET DestinoEmpresa = NULL, DestinoTipoDoc = NULL, "
+                                       "DestinoNumDoc = NULL WHERE Empresa = 1 AND Numero = '%1'")
+                            .arg(kDuplicado));
+    });
+}
+
+void Duplicate(benchmark::State& state, TkxBackend backend)
+{
+    TkxConnection* conexion = Preparada(state, backend, &PrepararDuplicado, &QuitarCopias);
+    if (!conexion) return;
+    TkxConnection& c = *conexion;
+    std::unique_ptr<stock::TpuDuplicarTraspaso> copia;
+    bool bien = true;
+    Medir(state, "Duplicate/" + NombreMotor(backend),
+          [&] {
+              copia = std::make_unique<stock::TpuDuplicarTraspaso>(nullptr, &c);
+              copia->Numero = kDuplicado;
+              copia->Fecha = QDateTime(QDate(2026, 12, 19), QTime(0, 0));
+              copia->EmpresaDestino = kEmpresaCopia;
+          },
+          [&] { bien = copia->Ejecutar() && bien; },
+          [&] {
+              const QString numero = copia->NuevoNumero;
+              bien = bien && copia->Incidencias().Count() == 0 &&
+                     Contar(c, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosLin WHERE Empresa = %1 AND Numero = '%2'")
+                                   .arg(kEmpresaCopia)
+                                   .arg(numero)) == kLineasDuplicado &&
+                     Contar(c, QStringLiteral("SELECT COUNT(*) FROM Movimientos WHERE Empresa = %1 AND Origen = 2 AND Documento = '%2'")
+                                   .arg(kEmpresaCopia)
+                                   .arg(numero)) == 2 * kLineasDuplicado;
+              copia.reset();
+              QuitarCopias(c);
+          });
+    if (!bien) state.SkipWithError("the copy was refused, or its lines or movements differ from the source");
+}
+
+// ---------------------------------------------------------------- packing
+
+const int kEmbalajesTraspaso = BenchSize(500, 20);
+const QString kEmpaquetado = QStringLiteral("TPACK");
+
+// The transfer to pack, its counter 28 and the company's GS1 prefix, once.
+void PrepararEmpaquetado(TkxConnection& c)
+{
+    if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosCab WHERE Empresa = 1 AND Numero = '%1'").arg(kEmpaquetado)) > 0)
+        return;
+    RunInTransaction(c, [&] {
+        const QString fecha = c.Dialect().DateTimeLiteral(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+        if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM Empresa WHERE ID = 1")) == 0)
+            c.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Empresa')"));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (1, 28, 0, %1, '0')")
+                            .arg(c.Dialect().DateTimeLiteral(QDateTime(QDate(2000, 1, 1), QTime(0, 0)))));
+        c.ExecuteDirect(QStringLiteral("INSERT INTO TraspasosProductosCab (Empresa, Numero, Serie, Fecha, Centro, AlmacenOrigen, "
+                                       "AlmacenDestino, Estado, FechaCreado) VALUES (1, '%1', 1, %2, '%5', '%3', '%4', 0, %2)")
+                            .arg(kEmpaquetado, fecha, kAlmacen, Almacen(2), Session().CurrentCentre));
+        TkxBulkInserter lin(c, QStringLiteral("TraspasosProductosLin"),
+                            {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea"), QStringLiteral("Producto"),
+                             QStringLiteral("Descripcion"), QStringLiteral("AlmacenOrigen"), QStringLiteral("AlmacenDestino"),
+                             QStringLiteral("Unidades"), QStringLiteral("Cantidad"), QStringLiteral("Envases"),
+                             QStringLiteral("CantPorEnvase"), QStringLiteral("Precio"), QStringLiteral("Importe")});
+        for (int i = 1; i <= kEmbalajesTraspaso; ++i)
+            lin.Add({Variant(1), Variant(kEmpaquetado), Variant(i * 10000), Variant(Producto(i)),
+                     Variant(QStringLiteral("Producto ") + Producto(i)), Variant(kAlmacen), Variant(Almacen(2)), Variant(Money::FromInt(1)),
+                     Variant(Money::FromInt(1)), Variant(Money::FromInt(1)), Variant(1.0), Variant(Money::FromInt(2)),
+                     Variant(Money::FromInt(2))});
+        lin.Flush();
+    });
+    masters::SetParametroEmpresa(&c, 1, QStringLiteral("NumeroEANFabricante"), QStringLiteral("1234567"));
+}
+
+void QuitarEmbalajes(TkxConnection& c)
+{
+    RunInTransaction(c, [&] {
+        c.ExecuteDirect(QStringLiteral("DELETE FROM TraspasosProductosEmbalajesContenido WHERE Empresa = 1 AND Numero = '%1'").arg(kEmpaquetado));
+        c.ExecuteDirect(QStringLiteral("DELETE FROM TraspasosProductosEmbalajes WHERE Empresa = 1 AND Numero = '%1'").arg(kEmpaquetado));
+        c.ExecuteDirect(QStringLiteral("UPDATE Contadores SET UltimoUsado = '0' WHERE Empresa = 1 AND Codigo = 28 AND Serie = 0"));
+    });
+}
+
+void PackingRun(TkxConnection& c, const QString& pdf)
+{
+    for (int i = 1; i <= kEmbalajesTraspaso; ++i) {
+        const int pos = stock::SiguientePosEmbalaje(&c, 1, kEmpaquetado);
+        KxPreparedExecute(c, QStringLiteral("INSERT INTO TraspasosProductosEmbalajes (Empresa, Numero, Pos, EAN) VALUES (1, :N, :P, :E)"),
+                          {{QStringLiteral("N"), Variant(kEmpaquetado)}, {QStringLiteral("P"), Variant(pos)},
+                           {QStringLiteral("E"), Variant(stock::NuevoSSCC(&c))}});
+        stock::AgregarLineasEmbalajeTraspaso(&c, kEmpaquetado, pos, {stock::TLineaEmbalaje{i * 10000, Money::FromInt(1)}});
+    }
+    stock::TqrPackingListBase r(nullptr, &c);
+    r.Filters.Add(QStringLiteral("TraspasosProductosCab"), QStringLiteral("Numero"))->Expression = kEmpaquetado;
+    r.Output = TkxPageReportOutput::proPDF;
+    r.AskFileName = false;
+    r.OpenPDF = false;
+    r.EmailMode = 0;
+    r.PDFFolder = QFileInfo(pdf).path();
+    r.DocumentName = QFileInfo(pdf).completeBaseName();
+    r.Execute();
+}
+
+void Packing(benchmark::State& state, TkxBackend backend)
+{
+    TkxConnection* conexion = Preparada(state, backend, &PrepararEmpaquetado, &QuitarEmbalajes);
+    if (!conexion) return;
+    TkxConnection& c = *conexion;
+    const QString pdf = BenchFolder().filePath(QStringLiteral("packing.pdf"));
+    bool bien = true;
+    Medir(state, "Packing/" + NombreMotor(backend), [&] { QFile::remove(pdf); }, [&] { PackingRun(c, pdf); },
+          [&] {
+              // The last package's SSCC: "1" + the prefix + the serial 500
+              // in 9 digits + its check digit.
+              const QString ultimo = Leer(c, QStringLiteral("SELECT EAN FROM TraspasosProductosEmbalajes WHERE Empresa = 1 AND Numero = '%1' "
+                                                            "ORDER BY Pos DESC")
+                                                 .arg(kEmpaquetado))
+                                         .Filas.front()
+                                         .front()
+                                         .ToString();
+              bien = bien && QFileInfo(pdf).size() > 0 && ultimo.startsWith(QStringLiteral("11234567%1").arg(kEmbalajesTraspaso, 9, 10, QChar(u'0'))) &&
+                     Contar(c, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosEmbalajesContenido WHERE Empresa = 1 AND Numero = '%1'")
+                                   .arg(kEmpaquetado)) == kEmbalajesTraspaso;
+              QuitarEmbalajes(c);
+          });
+    if (!bien) state.SkipWithError("the packages, their contents or the packing list's PDF are not as made");
+}
+
 // ---------------------------------------------------------------- valuing
 
 struct TValor {
@@ -808,8 +1029,8 @@ int main(int argc, char** argv)
 {
     InitTimeZone();
     InitMemoryAllocator();
-    QCoreApplication app(argc, argv);
-    RegisterLibraries({&stock::Library()});
+    QApplication app(argc, argv);
+    RegisterLibraries({&stock::Library(), &stock::UiLibrary()});
     masters::RegistroEmpresaActiva().Decimales = 2;
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
@@ -820,6 +1041,8 @@ int main(int argc, char** argv)
         RegistrarCaso("StockValue/" + b + Sufijo(1000000), &StockValue, backend, 2);
         RegistrarCaso("LineEntry/" + b + Sufijo(500), &LineEntry, backend, 3);
         RegistrarCaso("ReaderImport/" + b + Sufijo(10000), &ReaderImport, backend, 3);
+        RegistrarCaso("Duplicate/" + b + Sufijo(2000), &Duplicate, backend, 3);
+        RegistrarCaso("Packing/" + b + Sufijo(500), &Packing, backend, 3);
     }
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
@@ -850,6 +1073,10 @@ int main(int argc, char** argv)
         Ratio(("LineEntry lines 491-500 / 1-10, " + b).c_str(), "LineEntryLast10/" + b, "LineEntryFirst10/" + b, "<= 1.5");
         if (m.count("ReaderImport/" + b))
             std::printf("%-40s %10.2f s  (< 5 s)\n", ("ReaderImport, " + b).c_str(), ms("ReaderImport/" + b) / 1e3);
+        if (m.count("Duplicate/" + b))
+            std::printf("%-40s %10.2f s  (< 5 s)\n", ("Duplicate, " + b).c_str(), ms("Duplicate/" + b) / 1e3);
+        if (m.count("Packing/" + b))
+            std::printf("%-40s %10.2f s  (< 5 s)\n", ("Packing, " + b).c_str(), ms("Packing/" + b) / 1e3);
     }
     SetMainConnection(nullptr);
     BenchDatabases().clear();

@@ -6,6 +6,22 @@ namespace {
 
 using T = TFieldType;
 
+// The version of the database in which the barcode look-ups of products,
+// of their units of measure and of their variants got their indexes.
+constexpr int kBarcodeIndexesVersion = 60;
+
+// The index of a barcode look-up: the company, the barcode and the code it
+// gives the rows in (so the look-up's order needs no other index), made by
+// the upgrade to the barcode version in the databases of before.
+void AddBarcodeIndex(TkxTableDecl& table, const char* barcode, const char* code)
+{
+    const QStringList columns{QStringLiteral("Empresa"), QString::fromLatin1(barcode), QString::fromLatin1(code)};
+    table.Indexes << TkxIndexDecl{QString(), columns, false, false};
+    table.Upgrades << TkxTableDecl::Upgrade{kBarcodeIndexesVersion,
+                                            QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_%2 ON %1 (%3)")
+                                                .arg(table.Name, columns.join(u'_'), columns.join(QStringLiteral(", ")))};
+}
+
 // ------------------------------------------------------------ products
 
 // The product master of a company: one row per product code. Costs, tariffs,
@@ -116,8 +132,12 @@ void AddProductTable(QList<TkxTableDecl>& tables)
     };
     productos.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Codigo")};
     productos.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Nombre")}, false, false},
-                         {QString(), {QStringLiteral("Empresa"), QStringLiteral("CodBarras")}, false, false},
                          {QString(), {QStringLiteral("Empresa"), QStringLiteral("Categoria")}, false, false}};
+    AddBarcodeIndex(productos, "CodBarras", "Codigo");
+    // The barcode's index of before the barcode version, which the new one
+    // begins with.
+    productos.Upgrades << TkxTableDecl::Upgrade{kBarcodeIndexesVersion,
+                                                QStringLiteral("DROP INDEX IF EXISTS IX_Productos_Empresa_CodBarras")};
     productos.PerCompany = true;
     tables << productos;
 }
@@ -632,6 +652,7 @@ void AddVariantTables(QList<TkxTableDecl>& tables)
         SchemaColumn("DtoVenta", T::BCD),
     };
     precios.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("CodProducto"), QStringLiteral("ClaveVariante")};
+    AddBarcodeIndex(precios, "CodBarras", "CodProducto");
     precios.PerCompany = true;
     precios.ForeignKeys = {{{QStringLiteral("Empresa"), QStringLiteral("CodProducto")},
                             QStringLiteral("Productos"),
@@ -722,6 +743,7 @@ void AddProductSubTables(QList<TkxTableDecl>& tables)
         SchemaColumn("EAN", T::String, 30),
     };
     unidades.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("UnidadMedida")};
+    AddBarcodeIndex(unidades, "EAN", "Producto");
     unidades.PerCompany = true;
     unidades.ForeignKeys = {ProductKey("Producto", true)};
     tables << unidades;

@@ -4,8 +4,8 @@
 // still to pack and the completeness test (a line of no containers has
 // nothing to pack), lines added to a package all or none, the pallets read
 // made packages, the first package without SSCC and the totals per unit of
-// measure of a package's lines. Figures are worked out by hand from the
-// rows each test writes.
+// measure of a package's lines, and the spreadsheet packing list. Figures
+// are worked out by hand from the rows each test writes.
 #include "stock/pcEmbalajesTraspasos.h"
 
 #include "traspasosDatabase.h"
@@ -13,6 +13,11 @@
 #include "framework/data/kxDBQuery.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "stock/stockLectores.h"
+#include "stock/stockPackingExcel.h"
+#include "support/kxTestCertificate.h"
+#include "support/kxTestDb.h"
+
+#include <QFile>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -166,3 +171,42 @@ TEST_F(EmbalajesTraspasos, APackagesTotalsGoByTheUnitOfMeasureOfItsLines)
 }
 
 } // namespace
+
+// The spreadsheet packing list: the title row, then a row per package
+// content, by package and line, read back with openpyxl (Debian's Python).
+// A package of two lines gives two rows of its SSCC, each with the EAN of
+// its own line's unit of measure (none for P, sold by the unit); "Unid" is
+// CantPorEnvase times the containers (12 x 4 = 48). Worked out by hand from
+// the rows written here.
+TEST_F(EmbalajesTraspasos, TheSpreadsheetPackingListHasARowPerPackageContent)
+{
+    Exec(QStringLiteral("UPDATE TraspasosProductosCab SET TransMatricula = '1234-BCD' WHERE Numero = 'T1'"));
+    Exec(QStringLiteral("UPDATE TraspasosProductosLin SET FechaCaducidad = %1 WHERE Linea = 10000").arg(Fecha(Dia(31, 12))));
+    Exec(QStringLiteral("UPDATE ProductosUnidadesMed SET EAN = '8400000000028' WHERE Producto = 'E12' AND UnidadMedida = 'CAJA'"));
+    Exec(QStringLiteral("INSERT INTO ProductosUnidadesMed (Empresa, Producto, UnidadMedida, Cantidad, EAN) VALUES "
+                        "(1, 'E12', 'PALET', 480, '8400000000035')"));
+    Exec(QStringLiteral("INSERT INTO TraspasosProductosEmbalajes (Empresa, Numero, Pos, EAN) VALUES (1, 'T1', 20000, '100123450000000185')"));
+    Exec(QStringLiteral("INSERT INTO TraspasosProductosEmbalajesContenido (Empresa, Numero, Pos, Linea, Cantidad) VALUES "
+                        "(1, 'T1', 20000, 10000, 7)"));
+    EXPECT_EQ(NombrePackingListExcel(QStringLiteral("TC0008")), QStringLiteral("TC0008.xlsx"));
+
+    const QString fichero = KxTestFilePath(QStringLiteral("packing_list_t1.xlsx"));
+    QFile::remove(fichero);
+    EscribirPackingListExcel(conn.get(), QStringLiteral("T1"), fichero);
+    const QString script = QStringLiteral(
+        "import sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+        "for row in ws.iter_rows(values_only=True):\n"
+        "    print('|'.join('' if v is None else (v.strftime('%d-%m-%Y') if hasattr(v, 'strftime') else str(v)) for v in row))\n");
+    const QStringList filas =
+        KxRunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, fichero}).Output.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_THAT(filas, ::testing::ElementsAre(
+                           "Cliente|Fecha|Matricula|Almacén|Artículo|Palets|Cajas|Unid|Hora|SSCC|Lote|FechaCad|DescParte|NumParte|"
+                           "DescArt|CodPalProv|CodBarras|CodPalet",
+                           "Empresa 1|09-03-2026|1234-BCD|NORTE|P|0|3|3|0|100123450000000178|L7|31-12-2026||T1|Producto P|||",
+                           "Empresa 1|09-03-2026|1234-BCD|NORTE|E12|0|4|48|0|100123450000000178||||T1|Cajas de 12||8400000000028|",
+                           "Empresa 1|09-03-2026|1234-BCD|NORTE|P|0|7|7|0|100123450000000185|L7|31-12-2026||T1|Producto P|||"));
+    // A file that cannot be written stops with the writer's error.
+    EXPECT_FALSE(Intentar([&] { EscribirPackingListExcel(conn.get(), QStringLiteral("T1"), QStringLiteral("/nonexistent/x/t1.xlsx")); })
+                     .isEmpty());
+}

@@ -3,27 +3,11 @@
 // to a temporary file, so a long report does not stay in memory).
 #include "framework/reports/ReportEngine.h"
 
-#include "framework/data/kxLazyLibrary.h"
 #include "framework/data/kxUtils.h"
+#include "framework/reports/kxXlsxApi_p.h"
 
 #include <QFile>
 #include <QHash>
-
-#include <xlsxwriter.h>
-
-namespace {
-
-// libxlsxwriter, loaded when the first workbook is written (kxLazyLibrary.h).
-#define KX_XLSX_FUNCTIONS(X)                                                                                             \
-    X(format_set_align) X(format_set_bold) X(format_set_bottom) X(format_set_bottom_color) X(format_set_font_color)      \
-    X(format_set_font_strikeout) X(format_set_italic) X(format_set_num_format) X(format_set_text_wrap) X(format_set_top) \
-    X(format_set_top_color) X(format_set_underline) X(lxw_strerror) X(workbook_add_format) X(workbook_add_worksheet)     \
-    X(workbook_close) X(workbook_new_opt) X(worksheet_set_column_pixels) X(worksheet_set_row_pixels)                      \
-    X(worksheet_write_blank) X(worksheet_write_datetime) X(worksheet_write_number) X(worksheet_write_string)
-
-KX_LAZY_API(TXlsxApi, Xlsx, KX_XLSX_FUNCTIONS, KX_SONAME_XLSXWRITER, "escribir hojas de cálculo")
-
-} // namespace
 
 struct TCustomLineReport::TExcel {
     lxw_workbook* workbook = nullptr;

@@ -3,6 +3,8 @@
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxExecut.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -14,11 +16,15 @@
 #include "stock/dmTraspasos.h"
 #include "stock/pcEmbalajesTraspasos.h"
 #include "stock/stockLectores.h"
+#include "stock/stockPackingExcel.h"
 #include "stock/ui/qzDiariosMovProductos.h"
 #include "stock/ui/qzPR906.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenu>
+#include <QStandardPaths>
 
 namespace stock {
 
@@ -84,6 +90,8 @@ void TqzPR335EM::mfOnCreate()
     AddMenuSeparator(maPalets);
     AddAction(QStringLiteral("Imprimir Packing List..."), maPalets, 0, QStringLiteral("actPackingList"), QString(),
               [this] { ImprimirPackingList(); });
+    AddAction(QStringLiteral("Generar Excel Packing List..."), maPalets, 0, QStringLiteral("actExcelPackingList"), QString(),
+              [this] { GenerarExcelPackingList(); });
 }
 
 QString TqzPR335EM::Numero() const { return diarios::NumeroMostrado(dcCabecera->Query()); }
@@ -196,6 +204,36 @@ void TqzPR335EM::ImprimirPackingList()
         w->ShowModuleModal();
     }
     SelectEmbalajes();
+}
+
+void TqzPR335EM::GenerarExcelPackingList()
+{
+    SaveData();
+    const QString numero = Numero();
+    if (numero.isEmpty() || !ComprobarAsignacion()) return;
+    const QString propuesto =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(NombrePackingListExcel(numero));
+    // Cancelling the dialog writes nothing.
+    const QString fichero =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Generar Excel Packing List"), propuesto, QStringLiteral("Libro Excel (*.xlsx)"));
+    if (fichero.isEmpty()) return;
+    {
+        TkxHourglass reloj;
+        EscribirPackingListExcel(dcEmbalajes->Connection(), numero, fichero);
+    }
+    if (!ConfirmYesNo(kEnviarPackingListEmail, QString(), 1)) return;
+    // To the destination warehouse, with copy to its second address.
+    TkxQuery almacen;
+    almacen.SetConnection(dcEmbalajes->Connection());
+    almacen.SetSQLText(QStringLiteral("SELECT A.EMail1, A.EMail2 FROM TraspasosProductosCab C JOIN Almacenes A ON A.Empresa = C.Empresa "
+                                      "AND A.Codigo = C.AlmacenDestino WHERE C.Empresa = :PEMPRESA AND C.Numero = :PNUMERO"));
+    almacen.ParamByName(QStringLiteral("PEMPRESA")).SetAsInteger(CurrentCompany());
+    almacen.ParamByName(QStringLiteral("PNUMERO")).SetAsString(numero);
+    almacen.Open();
+    const QString para = almacen.IsEmpty() ? QString() : almacen.Fields()[0]->AsString();
+    const QString copia = almacen.IsEmpty() ? QString() : almacen.Fields()[1]->AsString();
+    almacen.Close();
+    SendEMail(Session().UserUsesOutlook, para, copia, numero + QStringLiteral(" - ") + Session().CurrentCompanyName, numero, fichero);
 }
 
 } // namespace stock

@@ -8,8 +8,8 @@
 // whose check digit does not hold asks "SSCC: Valor Incorrecto" and stands
 // only when accepted. "Editar Contenido" (and the Contenido cell's button)
 // opens what the package carries; "Importar de Lector" (Alt+F6) makes the
-// packages of the pallets read ("Leer Datos Lector"); the packing list asks first when some
-// line is not fully packed. The window does not close while a package has no SSCC.
+// packages of the pallets read ("Leer Datos Lector"); the packing list, on paper or as a
+// spreadsheet, asks first when some line is not fully packed. The window does not close while a package has no SSCC.
 #pragma once
 
 #include "framework/windows/kxModulGrid.h"
@@ -45,6 +45,11 @@ public:
     void ImportarLector();
     // "Imprimir Packing List...".
     void ImprimirPackingList();
+    // "Generar Excel Packing List...": the completeness question, the file
+    // asked in a save dialog (the transfer's number + ".xlsx" proposed;
+    // cancelled, nothing is written), the list written, then
+    // "¿Enviar por EMail?" to the destination warehouse.
+    void GenerarExcelPackingList();
     // False when some product line is not fully packed and the user does
     // not want to go on.
     bool ComprobarAsignacion();

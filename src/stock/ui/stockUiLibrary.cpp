@@ -36,6 +36,7 @@
 #include "stock/ui/qzGN014P.h"
 #include "stock/ui/qzPR359.h"
 #include "stock/ui/qzPR365.h"
+#include "stock/ui/qzPR338.h"
 
 namespace stock {
 
@@ -105,6 +106,8 @@ void Register()
     RegisterModuleClass<TqzPR365A>();
     RegisterModuleClass<TqzPR365H>();
     RegisterModuleClass<TqzPR366>();
+    // The reprint of a production pallet's label.
+    RegisterModuleClass<TqzPR338>();
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "framework/reports/ui/kxModulPageLabels.h"
 #include "framework/reports/ui/kxPDFOptions.h"
 #include "stock/ui/qzPR900.h"
+#include "stock/stockPaletsProduccion.h"
 #include "stock/ui/qzPR906.h"
 #include "support/kxTestCertificate.h"
 #include "support/ui/kxTestShots.h"
@@ -365,6 +366,63 @@ TEST_F(StockReadersMenu, AJournalReadFromTheReader)
               ("20000|0|P1|" + almacen + "|4|30000|1|P1|" + almacen + "|1").toStdString())
         << J(messages);
     EXPECT_TRUE(Movido());
+}
+
+// "Producción > Fábrica > Reimprimir Etiqueta Palet": "Reimprimir etiqueta
+// Palet" with "Nº SSCC" typed and "Buscar". Before production registers its
+// pallets none is found (the SSCC and ": No encontrado"); with a pallet of
+// 40 boxes registered (faked here), "Palet" asks its boxes proposing 40,
+// 36 typed is written and the label printed with them.
+TEST_F(StockReadersMenu, APalletLabelReprintedByItsSSCC)
+{
+    Empezar();
+    const QString sscc = QStringLiteral("100123450000000017");
+    int cajas = 40, impresas = -1;
+    QWidget* v = Menu(form.get(), QString::fromUtf8("Producción"), QString::fromUtf8("Fábrica"), QStringLiteral("Reimprimir Etiqueta Palet"));
+    ASSERT_NE(v, nullptr) << J(messages);
+    Esperar([v] { return DelanteConTeclado(v); });
+    EXPECT_EQ(v->windowTitle().contains(QStringLiteral("Reimprimir etiqueta Palet")), true) << v->windowTitle().toStdString();
+    TkxDataSheet* hoja = nullptr;
+    TkxDataSheetNode* fila = FilaTitulada(v, QString::fromUtf8("Nº SSCC"), &hoja);
+    ASSERT_NE(fila, nullptr);
+    EscribirFila(hoja, fila, sscc);
+    KxSaveCheckedShot(v, KxTestFilePath(QStringLiteral("pr338_walk_reimprimir.png")), {QString::fromUtf8("Nº SSCC")});
+    messages.clear();
+    Clic(Boton(v, QStringLiteral("Buscar")));
+    Esperar([&] { return !messages.isEmpty(); });
+    EXPECT_EQ(J(messages), (sscc + QStringLiteral(": No encontrado")).toStdString());
+
+    stock::RegistrarPaletsProduccion(
+        {[](TkxConnection*, int, const QString& codigo) -> std::optional<stock::TPaletEtiqueta> {
+             if (codigo != QLatin1String("100123450000000017")) return std::nullopt;
+             stock::TPaletEtiqueta p;
+             p.Numero = 7;
+             p.Linea = 10000;
+             p.NumeroOrden = 1;
+             p.Producto = QStringLiteral("P1");
+             p.CantPorPalet = 40;
+             return p;
+         },
+         [&cajas](TkxConnection*, int, const stock::TPaletEtiqueta&, int n) { cajas = n; },
+         [&impresas](const stock::TPaletEtiqueta& p) { impresas = p.CantPorPalet; }});
+    QString propuesta;
+    KxWhenShown<QDialog>(v, [&propuesta](QDialog* d) {
+        if (d->windowTitle() != QLatin1String("Palet")) return;
+        Esperar([d] { return DelanteConTeclado(d); });
+        if (auto* edit = d->findChild<QLineEdit*>()) propuesta = edit->text();
+        Tecla(Qt::Key_A, Qt::ControlModifier);
+        Teclear(QStringLiteral("36"));
+        Tecla(Qt::Key_Return);
+    });
+    messages.clear();
+    Clic(Boton(v, QStringLiteral("Buscar")));
+    Esperar([&] { return impresas >= 0; });
+    EXPECT_EQ(propuesta, QStringLiteral("40"));
+    EXPECT_EQ(cajas, 36);
+    EXPECT_EQ(impresas, 36);
+    EXPECT_TRUE(messages.isEmpty()) << J(messages);
+    stock::RegistrarPaletsProduccion({});
+    Tecla(Qt::Key_Escape);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "stock/ui/qzPR336.h"
 #include "stock/ui/qzPR335I.h"
 #include "stock/pcEmbalajesTraspasos.h"
+#include "stock/stockPackingExcel.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/reports/ui/kxModulPageReport.h"
 #include "framework/reports/ui/kxPDFOptions.h"
@@ -37,7 +38,10 @@
 #include "support/kxTestCertificate.h"
 #include "support/ui/kxTestShots.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
@@ -84,6 +88,7 @@ protected:
         SetMessagePresenter([this](const TkxMessageRequest& r) {
             messages << r.message;
             if (r.message == stock::kAsignacionIncompleta) return mrYes;
+            if (r.message == stock::kEnviarPackingListEmail) return mrNo;
             if (!modelChart && r.message == QString::fromUtf8("¿Desea Copiar el Plan Contable Modelo?")) return int(mrNo);
             return DefaultAnswer(r.buttons, r.defaultButton);
         });
@@ -290,6 +295,47 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
         EXPECT_TRUE(texto.contains(numero)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(sscc1 + QStringLiteral(" 10000 P1 Tornillos"))) << texto.toStdString();
         EXPECT_FALSE(texto.contains(sscc2)) << texto.toStdString();
+
+        // "Generar Excel Packing List...": the save dialog proposes the
+        // transfer's number + ".xlsx"; Esc there writes nothing. Then a name
+        // typed: after the completeness question the sheet is written (read
+        // back with openpyxl: the titles and P1's 4 boxes in the first
+        // pallet) and "¿Enviar por EMail?" is answered No.
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString propuesto = QDir(documentos).filePath(numero + QStringLiteral(".xlsx"));
+        QFile::remove(propuesto);
+        QString nombreVisto;
+        bool dialogo = false;
+        KxWhenShown<QFileDialog>(v, [&](QFileDialog* f) {
+            Esperar([f] { return DelanteConTeclado(f); });
+            if (auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) nombreVisto = nombre->text();
+            dialogo = true;
+            Tecla(Qt::Key_Escape);
+        });
+        messages.clear();
+        MenuVentana(v, QStringLiteral("Generar Excel Packing List..."));
+        Esperar([&] { return dialogo; }, 10000);
+        QTest::qWait(100);
+        EXPECT_EQ(nombreVisto, numero + QStringLiteral(".xlsx"));
+        EXPECT_FALSE(QFileInfo::exists(propuesto));
+        EXPECT_EQ(J(messages), J({stock::kAsignacionIncompleta}));
+        const QString xlsx = KxTestFilePath(QStringLiteral("pr335em_walk_packing.xlsx"));
+        QFile::remove(xlsx);
+        GuardarPdfComo(v, xlsx);
+        messages.clear();
+        MenuVentana(v, QStringLiteral("Generar Excel Packing List..."));
+        Esperar([&] { return QFileInfo(xlsx).size() > 0 && messages.size() >= 2; }, 20000);
+        EXPECT_EQ(J(messages), J({stock::kAsignacionIncompleta, stock::kEnviarPackingListEmail}));
+        const QString leer = QStringLiteral(
+            "import sys, openpyxl\n"
+            "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+            "for row in ws.iter_rows(values_only=True):\n"
+            "    print('|'.join('' if v is None else str(v) for v in row[:10]))\n");
+        EXPECT_EQ(KxRunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), leer, xlsx}).Output.trimmed().toStdString(),
+                  ("Cliente|Fecha|Matricula|Almacén|Artículo|Palets|Cajas|Unid|Hora|SSCC\n" +
+                   Rows(QStringLiteral("SELECT Nombre FROM Empresa WHERE ID = %1").arg(e)).value(0) +
+                   "|2026-03-10 00:00:00||NORTE|P1|0|4|4|0|" + sscc1)
+                      .toStdString());
 
         // A pallet without its SSCC (written beside the window) keeps it open.
         Exec(QStringLiteral("INSERT INTO TraspasosProductosEmbalajes (Empresa, Numero, Pos) VALUES (%1, '%2', 30000)").arg(e).arg(numero));
