@@ -138,6 +138,16 @@ const QString kDiario = QStringLiteral("BENCH");
 std::string Sufijo(int n) { return "/" + std::to_string(n); }
 
 QString Almacen(int i) { return QStringLiteral("A%1").arg(i, 2, 10, QChar(u'0')); }
+
+// A transfer of company 1 in state 0, from the benchmark's warehouse to the
+// second, of the session's centre, its lines still to add.
+void TraspasoAbierto(TkxConnection& c, const QString& numero)
+{
+    const QString fecha = c.Dialect().DateTimeLiteral(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
+    c.ExecuteDirect(QStringLiteral("INSERT INTO TraspasosProductosCab (Empresa, Numero, Serie, Fecha, Centro, AlmacenOrigen, "
+                                   "AlmacenDestino, Estado, FechaCreado) VALUES (1, '%1', 1, %2, '%5', '%3', '%4', 0, %2)")
+                        .arg(numero, fecha, kAlmacen, Almacen(2), Session().CurrentCentre));
+}
 QString Producto(int i) { return QStringLiteral("P%1").arg(i, 6, 10, QChar(u'0')); }
 
 const QStringList kColumnasMovimiento = {
@@ -792,11 +802,8 @@ void PrepararDuplicado(TkxConnection& c)
     std::uniform_int_distribution<int> producto(1, kProductos), unidades(1, 3);
     QSet<QString> productos;
     RunInTransaction(c, [&] {
-        const QString fecha = c.Dialect().DateTimeLiteral(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
         c.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (%1, 'Empresa de las copias')").arg(kEmpresaCopia));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO TraspasosProductosCab (Empresa, Numero, Serie, Fecha, Centro, AlmacenOrigen, "
-                                       "AlmacenDestino, Estado, FechaCreado) VALUES (1, '%1', 1, %2, '%5', '%3', '%4', 0, %2)")
-                            .arg(kDuplicado, fecha, kAlmacen, Almacen(2), Session().CurrentCentre));
+        TraspasoAbierto(c, kDuplicado);
         TkxBulkInserter lin(c, QStringLiteral("TraspasosProductosLin"),
                             {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea"), QStringLiteral("Producto"),
                              QStringLiteral("Descripcion"), QStringLiteral("AlmacenOrigen"), QStringLiteral("AlmacenDestino"),
@@ -883,14 +890,11 @@ void PrepararEmpaquetado(TkxConnection& c)
     if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosCab WHERE Empresa = 1 AND Numero = '%1'").arg(kEmpaquetado)) > 0)
         return;
     RunInTransaction(c, [&] {
-        const QString fecha = c.Dialect().DateTimeLiteral(QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
         if (Contar(c, QStringLiteral("SELECT COUNT(*) FROM Empresa WHERE ID = 1")) == 0)
             c.ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (1, 'Empresa')"));
         c.ExecuteDirect(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (1, 28, 0, %1, '0')")
                             .arg(c.Dialect().DateTimeLiteral(QDateTime(QDate(2000, 1, 1), QTime(0, 0)))));
-        c.ExecuteDirect(QStringLiteral("INSERT INTO TraspasosProductosCab (Empresa, Numero, Serie, Fecha, Centro, AlmacenOrigen, "
-                                       "AlmacenDestino, Estado, FechaCreado) VALUES (1, '%1', 1, %2, '%5', '%3', '%4', 0, %2)")
-                            .arg(kEmpaquetado, fecha, kAlmacen, Almacen(2), Session().CurrentCentre));
+        TraspasoAbierto(c, kEmpaquetado);
         TkxBulkInserter lin(c, QStringLiteral("TraspasosProductosLin"),
                             {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea"), QStringLiteral("Producto"),
                              QStringLiteral("Descripcion"), QStringLiteral("AlmacenOrigen"), QStringLiteral("AlmacenDestino"),
