@@ -1,6 +1,7 @@
 #include "purchases/purchasesLibrary.h"
 
 #include "accounting/accountingLibrary.h"
+#include "documents/documentsLibrary.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
 #include "portfolio/portfolioLibrary.h"
@@ -104,7 +105,8 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("purchases"), &PurchasesTables, &Register,
-                                    {&products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library(), &stock::Library()}};
+                                    {&documents::Library(), &products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library(),
+                                     &stock::Library()}};
     return library;
 }
 

@@ -442,7 +442,7 @@ void AddAgentsAndCommissions(QList<TkxTableDecl>& tables)
 
 // ------------------------------------------------------------ sales documents
 
-namespace documents {
+namespace documentTables {
 
 // Which tables a column belongs to: quotes and orders, delivery notes,
 // both, any (tables of their own columns).
@@ -885,7 +885,7 @@ QStringList Names(std::initializer_list<const char*> names)
     return list;
 }
 
-} // namespace documents
+} // namespace documentTables
 
 // Quotes and orders, delivery notes and invoices: each header keyed by its
 // number within the company (quotes and orders also by their kind), found by
@@ -893,7 +893,7 @@ QStringList Names(std::initializer_list<const char*> names)
 // number, so that a document's lines are read by the key.
 void AddSalesDocuments(QList<TkxTableDecl>& tables)
 {
-    using namespace documents;
+    using namespace documentTables;
     tables << DocumentTable("DocumentosVentasCab", kVentasCab, Doc, Names({"TipoDoc", "Numero"}),
                             {Names({"TipoDoc", "VenCliente"}), Names({"TipoDoc", "Fecha"})});
     tables << DocumentTable("DocumentosVentasLin", kVentasLin, Doc, Names({"TipoDoc", "Numero", "Linea"}));

@@ -1,5 +1,6 @@
 #include "purchases/ui/purchasesUiLibrary.h"
 
+#include "documents/ui/documentsUiLibrary.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
@@ -57,7 +58,7 @@ const TkxLibrary& UiLibrary()
     static const TkxLibrary library{QStringLiteral("purchases_ui"),
                                     nullptr,
                                     &Register,
-                                    {&Library(), &masters::UiLibrary(), &products::UiLibrary(), &FrameworkReportsUiLibrary(),
+                                    {&Library(), &documents::UiLibrary(), &masters::UiLibrary(), &products::UiLibrary(), &FrameworkReportsUiLibrary(),
                                      &FrameworkWindowsLibrary()}};
     return library;
 }

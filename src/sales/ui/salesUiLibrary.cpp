@@ -5,6 +5,7 @@
 
 #include "framework/reports/kxFormatosDocumentos.h"
 #include "framework/reports/ui/kxDesignReport.h"
+#include "documents/ui/documentsUiLibrary.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/reports/ui/qzGN097.h"
 #include "framework/data/kxClass.h"
@@ -300,7 +301,7 @@ void Register()
 const TkxLibrary& UiLibrary()
 {
     static const TkxLibrary library{QStringLiteral("sales_ui"), nullptr, &Register,
-                                    {&Library(), &products::UiLibrary(), &accounting::UiLibrary(), &masters::UiLibrary(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
+                                    {&Library(), &documents::UiLibrary(), &products::UiLibrary(), &accounting::UiLibrary(), &masters::UiLibrary(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 
