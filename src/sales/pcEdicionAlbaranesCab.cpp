@@ -364,27 +364,28 @@ bool TpcEdicionAlbaranesVentas::CambiarSerieA(int serie)
 {
     TkxBusyStatus busy{QString()};
     TGuardaAlbaran guarda(m_sinComprobarModificable);
-    const QString origen = CabCampo(QStringLiteral("Numero"))->AsString();
     const int serieAnterior = CabCampo(QStringLiteral("Serie"))->AsInteger();
-    const QDate fecha = CabCampo(QStringLiteral("Fecha"))->AsDateTime().date();
     const int exento = SalesOptions().SerieIVAExento;
-    bool copiado = false;
-    EnTransaccion([&] {
-        const QString nuevo = GetContadores()->GetNextNumber(kAlbcabContador, serie, fecha);
-        copiado = CopiarAlbaranANumero(*m_connection, origen, serie, true, nuevo);
-        if (!copiado) return;
-        m_cab->SelectByPKOrRaise(nuevo);
-        CargarAlbaranActual();
-        m_cab->Edit();
-        CabCampo(QStringLiteral("NumFactura"))->Clear();
-        if (exento != 0 && serie == exento) {
-            CabCampo(QStringLiteral("RegimenIVA"))->SetAsInteger(2);
-        } else if (exento != 0 && serieAnterior == exento) {
-            CargarCliente(CabCampo(QStringLiteral("VenCliente"))->AsInteger());
-            CabCampo(QStringLiteral("RegimenIVA"))->SetValue(m_clientes->FieldByName(QStringLiteral("RegimenIVA"))->Value());
-        }
-        if (m_cab->GetState() == TDataSetState::Edit) m_cab->Post();
-    });
+    const Variant numero = CabCampo(QStringLiteral("Numero"))->Value();
+    const bool copiado = CambiarSerieDocumento(
+        serie, kAlbcabContador,
+        [&](const QString& origen, const QString& nuevo) {
+            return CopiarAlbaranANumero(*m_connection, origen, serie, true, nuevo);
+        },
+        [&](const QString& nuevo) {
+            m_cab->SelectByPKOrRaise(nuevo);
+            CargarAlbaranActual();
+        },
+        [&] {
+            CabCampo(QStringLiteral("NumFactura"))->Clear();
+            if (exento != 0 && serie == exento) {
+                CabCampo(QStringLiteral("RegimenIVA"))->SetAsInteger(2);
+            } else if (exento != 0 && serieAnterior == exento) {
+                CargarCliente(CabCampo(QStringLiteral("VenCliente"))->AsInteger());
+                CabCampo(QStringLiteral("RegimenIVA"))->SetValue(m_clientes->FieldByName(QStringLiteral("RegimenIVA"))->Value());
+            }
+        },
+        [&] { RestaurarAlbaran(numero); });
     if (!copiado) ShowMessageKind(QStringLiteral("No ha sido posible modificar la serie de este albarán"), QString(), TMsgDlgType::mtInformation);
     return copiado;
 }
@@ -474,23 +475,16 @@ bool CopiarAlbaranANumero(TkxConnection& connection, int numeroOrigen, int serie
 
 void TpcEdicionAlbaranesVentas::EnTransaccion(const std::function<void()>& trabajo)
 {
-    if (m_connection->InTransaction()) {
-        trabajo();
-        return;
-    }
     const Variant numero = CabCampo(QStringLiteral("Numero"))->Value();
-    m_connection->BeginTrans();
-    try {
-        trabajo();
-        m_connection->CommitTrans();
-    } catch (...) {
-        m_connection->RollbackTrans();
-        // The note as it is stored again.
-        if (salesEditando(*m_lin)) m_lin->Cancel();
-        if (salesEditando(*m_cab)) m_cab->Cancel();
-        AbrirAlbaran(numero);
-        throw;
-    }
+    documents::TpcEdicionDocumentos::EnTransaccion(trabajo, [&] { RestaurarAlbaran(numero); });
+}
+
+void TpcEdicionAlbaranesVentas::RestaurarAlbaran(const Variant& numero)
+{
+    // The note as it is stored again.
+    if (salesEditando(*m_lin)) m_lin->Cancel();
+    if (salesEditando(*m_cab)) m_cab->Cancel();
+    AbrirAlbaran(numero);
 }
 
 void TpcEdicionAlbaranesVentas::AplicarALineasSiLibre(const QList<int>& acciones, bool desactivarControles)
@@ -508,10 +502,8 @@ void TpcEdicionAlbaranesVentas::AplicarALineas(const QList<int>& acciones, bool 
     try {
         EnTransaccion([&] {
             if (salesEditando(*m_cab)) m_cab->Post();
-            for (m_lin->First(); !m_lin->Eof(); m_lin->Next()) {
-                const QString linea = LinCampo(QStringLiteral("Linea"))->AsString();
-                try {
-                    m_lin->Edit();
+            AplicarACadaLinea(
+                [&] {
                     const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
                     if (!producto.isEmpty()) {
                         CargarProducto(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
@@ -545,13 +537,8 @@ void TpcEdicionAlbaranesVentas::AplicarALineas(const QList<int>& acciones, bool 
                         }
                     }
                     CalcularImportesLinea();
-                    m_lin->Post();
-                } catch (const EAbort&) {
-                    throw;
-                } catch (const EkxBase& e) {
-                    throw EStop(QStringLiteral("Línea %1: %2").arg(linea, e.Message()));
-                }
-            }
+                },
+                true);
             m_lin->First();
             AcumularCredito(Money());
         });

@@ -77,13 +77,9 @@ QDate alblisFecha(const QString& texto)
 // Line BeforeInsert: the number the new line gets. A line started anywhere
 // takes the last number + 10000 (a number between two lines is only given
 // by InsertarLinea, which sets its own).
-void TpcEdicionAlbaranesVentas::LinBeforeInsert()
-{
-    m_siguienteLinea = SiguienteNumeroLinea(*m_lin);
-    m_lin->RepostMaster();
-}
+void TpcEdicionAlbaranesVentas::LinBeforeInsert() { NumerarLineaNueva(); }
 
-void TpcEdicionAlbaranesVentas::SeleccionarLineasAlbaran()
+void TpcEdicionAlbaranesVentas::SeleccionarLineas()
 {
     m_lin->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), CabCampo(QStringLiteral("Numero"))->Value(),
                        Variant(QStringLiteral("=")));
@@ -92,23 +88,13 @@ void TpcEdicionAlbaranesVentas::SeleccionarLineasAlbaran()
 void TpcEdicionAlbaranesVentas::InsertarLinea()
 {
     Guardar();
-    const int numero = InsertLineBetween(LinCampo(QStringLiteral("Linea")), true);
-    if (numero < 0) return;
-    Refrescar();
-    IrALineaDesde(*m_lin, numero);
+    InsertarLineaEntre([this] { Refrescar(); });
 }
-
-void TpcEdicionAlbaranesVentas::SubirLinea() { MoverLinea(true); }
-void TpcEdicionAlbaranesVentas::BajarLinea() { MoverLinea(false); }
 
 // Swaps the current line with the one before (subir) or after it; the lines
 // are stored without their checks.
-void TpcEdicionAlbaranesVentas::MoverLinea(bool subir)
-{
-    if (CabCampo(QStringLiteral("Estado"))->AsInteger() != 0) return;
-    Guardar();
-    MoverLineaDocumento(*m_lin, subir, [this] { SeleccionarLineasAlbaran(); }, m_recalculandoLineas);
-}
+void TpcEdicionAlbaranesVentas::SubirLinea() { MoverLinea(true, m_recalculandoLineas); }
+void TpcEdicionAlbaranesVentas::BajarLinea() { MoverLinea(false, m_recalculandoLineas); }
 
 void TpcEdicionAlbaranesVentas::AnadirProductosMultiples(const QString& codigos)
 {

@@ -35,20 +35,17 @@ namespace sales {
 const QString kSinPermisoAccion = QStringLiteral("No tiene permiso para realizar esta acción");
 
 TpcEdicionAlbaranesVentas::TpcEdicionAlbaranesVentas(QObject* owner, TkxConnection* connection)
-    : TkxProcedureComponent(owner)
+    : documents::TpcEdicionDocumentos(owner, connection)
 {
-    m_connection = connection ? connection : MainConnection();
-    // 1. The header and its lines.
+    // 1. The header and its lines, the totals.
     m_cab = CreateDataComponent<TdcAlbaranesVentasCab>(this, m_connection);
     m_lin = CreateDataComponent<TdcAlbaranesVentasLin>(this, m_connection);
-    m_lin->SetMasterDataSet(m_cab->DataSet());
-    m_lin->SetMasterFields(QStringLiteral("Numero"));
-    // 2. Stock checker, VAT groups, customers, credit, totals.
+    EnlazarDocumento(m_cab, m_lin, QStringLiteral("Numero"));
+    // 2. Stock checker, VAT groups, customers, credit.
     m_stock = new stock::TqzStock(this, m_connection);
     m_desglosarBases = new TqzDesglosarBasesAlbaran(this, m_connection);
     m_clientes = CreateDataComponent<TdcClientes>(this, m_connection);
     m_credito = new TcCreditoDisponibleCliente(this, m_connection);
-    m_totales = std::make_unique<TTotalesFra>(m_connection);
     // 3. Products, the centre's defaults, the stock row.
     GetProductos();
     m_datosCentro = new TqzBuscarDatosCentro(this, m_connection);
@@ -80,15 +77,8 @@ TpcEdicionAlbaranesVentas::~TpcEdicionAlbaranesVentas() = default;
 
 void TpcEdicionAlbaranesVentas::CrearVariables()
 {
-    auto* variables = new TkxMemoryDataComponent(this, QStringLiteral("Variables"));
-    variables->Initialize();
-    struct TVariable {
-        const char* Nombre;
-        const char* Etiqueta;
-        QString masters::TqzRegistroEmpresaActiva::*Formato;
-    };
     using R = masters::TqzRegistroEmpresaActiva;
-    static const TVariable kVariables[] = {
+    documents::TpcEdicionDocumentos::CrearVariables({
         {"SumaImportes", "Suma Importes", &R::FmtMoneda},
         {"SumaSuplidos", "Suma Suplidos", &R::FmtMoneda},
         {"ImporteIVA", "Importe IVA", &R::FmtMoneda},
@@ -96,89 +86,17 @@ void TpcEdicionAlbaranesVentas::CrearVariables()
         {"CosteTotal", "Coste Total", &R::FmtPrecioCoste},
         {"MargenTotal", "Margen Total", &R::FmtMargen},
         {"BeneficioTotal", "Beneficio Total", &R::FmtMoneda},
-    };
-    for (const TVariable& v : kVariables) variables->AddBCDField(QString::fromLatin1(v.Nombre));
-    m_variables = variables->DataSet();
-    for (const TVariable& v : kVariables) {
-        TField* f = m_variables->FieldByName(QString::fromLatin1(v.Nombre));
-        f->SetDisplayLabel(QString::fromUtf8(v.Etiqueta));
-        f->SetDisplayFormat(masters::RegistroEmpresaActiva().*(v.Formato));
-    }
-    m_variables->Open();
-    m_variables->Append();
-}
-
-Money TpcEdicionAlbaranesVentas::Variable(const QString& nombre) const
-{
-    return m_variables->FieldByName(nombre)->AsCurrency();
-}
-
-void TpcEdicionAlbaranesVentas::SetVariable(const QString& nombre, Money valor)
-{
-    m_variables->FieldByName(nombre)->SetAsCurrency(valor);
-}
-
-void TpcEdicionAlbaranesVentas::Info(const QString& texto) const
-{
-    if (MostrarInfo) MostrarInfo(texto);
-}
-
-void TpcEdicionAlbaranesVentas::Guardar() const
-{
-    if (GuardarVentana) GuardarVentana();
-}
-
-void TpcEdicionAlbaranesVentas::Abrir(const QString& clase, const Variant& valor, bool modal) const
-{
-    if (AbrirModulo) AbrirModulo(clase, valor, modal);
-}
-
-TField* TpcEdicionAlbaranesVentas::CabCampo(const QString& campo) const
-{
-    return m_cab->DataSet()->FieldByName(campo);
-}
-
-TField* TpcEdicionAlbaranesVentas::LinCampo(const QString& campo) const
-{
-    return m_lin->DataSet()->FieldByName(campo);
+    });
 }
 
 // ------------------------------------------------- data components on first use
 
-template <typename T>
-static T* albPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
-{
-    if (!miembro) miembro = CreateDataComponent<T>(owner, connection);
-    return miembro;
-}
-
 TdcClientes* TpcEdicionAlbaranesVentas::GetClientes() { return m_clientes; }
-TdcClientesDirEnvio* TpcEdicionAlbaranesVentas::GetDirEnvio() { return albPrimerUso(m_dirEnvio, this, m_connection); }
-TdcVendedores* TpcEdicionAlbaranesVentas::GetVendedores() { return albPrimerUso(m_vendedores, this, m_connection); }
-masters::TdcMonedas* TpcEdicionAlbaranesVentas::GetMonedas() { return albPrimerUso(m_monedas, this, m_connection); }
-masters::TdcTiposIVA* TpcEdicionAlbaranesVentas::GetTiposIVA() { return albPrimerUso(m_tiposIVA, this, m_connection); }
-masters::TdcTiposIRPF* TpcEdicionAlbaranesVentas::GetTiposIRPF() { return albPrimerUso(m_tiposIRPF, this, m_connection); }
-masters::TdcProyectos* TpcEdicionAlbaranesVentas::GetProyectos() { return albPrimerUso(m_proyectos, this, m_connection); }
-masters::TdcCodigosPostales* TpcEdicionAlbaranesVentas::GetCodigosPostales()
-{
-    return albPrimerUso(m_codigosPostales, this, m_connection);
-}
-masters::TdcContadores* TpcEdicionAlbaranesVentas::GetContadores() { return albPrimerUso(m_contadores, this, m_connection); }
-masters::TspGetCotizacionMoneda* TpcEdicionAlbaranesVentas::GetCotizaciones()
-{
-    if (!m_cotizaciones) m_cotizaciones = new masters::TspGetCotizacionMoneda(this, m_connection);
-    return m_cotizaciones;
-}
-products::TdcProductos* TpcEdicionAlbaranesVentas::GetProductos() { return albPrimerUso(m_productos, this, m_connection); }
-products::TdcProductosUnidadesMed* TpcEdicionAlbaranesVentas::GetUnidadesMed()
-{
-    return albPrimerUso(m_unidadesMed, this, m_connection);
-}
-TdcAlbaranesVentasLinComponentes* TpcEdicionAlbaranesVentas::GetComponentes()
-{
-    return albPrimerUso(m_componentes, this, m_connection);
-}
-TdcAlbaranesVentasCab* TpcEdicionAlbaranesVentas::GetCabBusqueda() { return albPrimerUso(m_cabBusqueda, this, m_connection); }
+TdcClientesDirEnvio* TpcEdicionAlbaranesVentas::GetDirEnvio() { return PrimerUso(m_dirEnvio); }
+TdcVendedores* TpcEdicionAlbaranesVentas::GetVendedores() { return PrimerUso(m_vendedores); }
+masters::TdcCodigosPostales* TpcEdicionAlbaranesVentas::GetCodigosPostales() { return PrimerUso(m_codigosPostales); }
+TdcAlbaranesVentasLinComponentes* TpcEdicionAlbaranesVentas::GetComponentes() { return PrimerUso(m_componentes); }
+TdcAlbaranesVentasCab* TpcEdicionAlbaranesVentas::GetCabBusqueda() { return PrimerUso(m_cabBusqueda); }
 
 // ------------------------------------------------------- loading and navigation
 
@@ -224,16 +142,6 @@ void TpcEdicionAlbaranesVentas::Refrescar()
         throw;
     }
     m_lin->EnableControls();
-}
-
-bool TpcEdicionAlbaranesVentas::LocalizarLinea(int linea)
-{
-    m_lin->First();
-    while (!m_lin->Eof()) {
-        if (LinCampo(QStringLiteral("Linea"))->AsInteger() == linea) return true;
-        m_lin->Next();
-    }
-    return false;
 }
 
 void TpcEdicionAlbaranesVentas::GetDeleteQuestion(const TDataSet* dataSet, QString& pregunta)

@@ -14,6 +14,7 @@
 // declined question); questions go through kxMessages.
 #pragma once
 
+#include "documents/pcEdicionDocumentos.h"
 #include "framework/data/kxDBProcedure.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxVariant.h"
@@ -29,35 +30,20 @@
 #include <optional>
 
 class TDataSet;
-class TField;
-class TkxConnection;
-class TkxDataComponent;
-class TkxMemoryDataSet;
 
+// The master data, the stock classes and TTotalesFra are declared by
+// documents' editing frame.
 namespace masters {
-class TdcContadores;
-class TdcMonedas;
-class TdcTiposIVA;
-class TdcTiposIRPF;
-class TdcProyectos;
 class TdcCodigosPostales;
-class TspGetCotizacionMoneda;
 } // namespace masters
 namespace products {
-class TdcProductos;
-class TdcProductosUnidadesMed;
 class TqzExisteVariante;
 class TkxCalculoMultiplesCristal;
 } // namespace products
 namespace stock {
-class TdcProductosStocks;
-class TqzStock;
 class TqzBuscarPorEAN;
 } // namespace stock
 
-namespace documents {
-class TTotalesFra;
-}
 namespace sales {
 
 class TdcAlbaranesVentasCab;
@@ -89,9 +75,9 @@ struct TPrecioElegido {
     QString UnidadMedida;
 };
 
-// An entry of a field's pop-up menu or of a window's menu
-// (pcEdicionDocumentosVentas.h).
-struct TItemMenuDocumento;
+// An entry of a field's pop-up menu or of a window's menu (documents'
+// TItemMenuDocumento).
+using documents::TItemMenuDocumento;
 
 // One variant row of the variant picker: the attributes and the quantity.
 struct TVarianteElegida {
@@ -119,54 +105,36 @@ bool CopiarAlbaranANumero(TkxConnection& connection, int numeroOrigen, int serie
 bool CopiarAlbaranANumero(TkxConnection& connection, const QString& numeroOrigen, int serie, bool borrarOrigen,
                           const QString& numeroNuevo);
 
-class TpcEdicionAlbaranesVentas : public TkxProcedureComponent {
+class TpcEdicionAlbaranesVentas : public documents::TpcEdicionDocumentos {
 public:
     // On the program's shared connection (MainConnection()) unless one is
     // given.
     explicit TpcEdicionAlbaranesVentas(QObject* owner = nullptr, TkxConnection* connection = nullptr);
     ~TpcEdicionAlbaranesVentas() override;
 
-    TkxConnection* Connection() const { return m_connection; }
-
     // ===== what the screens bind =========================================
     TdcAlbaranesVentasCab* Cab() const { return m_cab; }
     TdcAlbaranesVentasLin* Lin() const { return m_lin; }
-    // The totals record: SumaImportes, SumaSuplidos, ImporteIVA,
-    // TotalAlbaranConIVA, CosteTotal, MargenTotal, BeneficioTotal.
-    TkxMemoryDataSet* Variables() const { return m_variables; }
-    Money Variable(const QString& nombre) const;
-    TTotalesFra& Totales() const { return *m_totales; }
+    // The totals record (Variables()): SumaImportes, SumaSuplidos,
+    // ImporteIVA, TotalAlbaranConIVA, CosteTotal, MargenTotal,
+    // BeneficioTotal.
 
     // The data components, created on first use on the component's
-    // connection under the hourglass cursor.
+    // connection (the master data's are the frame's).
     TdcClientes* GetClientes();
     TdcClientesDirEnvio* GetDirEnvio();
     TdcVendedores* GetVendedores();
-    masters::TdcMonedas* GetMonedas();
-    masters::TdcTiposIVA* GetTiposIVA();
-    masters::TdcTiposIRPF* GetTiposIRPF();
-    masters::TdcProyectos* GetProyectos();
     masters::TdcCodigosPostales* GetCodigosPostales();
-    masters::TdcContadores* GetContadores();
-    masters::TspGetCotizacionMoneda* GetCotizaciones();
-    products::TdcProductos* GetProductos();
-    products::TdcProductosUnidadesMed* GetUnidadesMed();
-    stock::TdcProductosStocks* Stocks() const { return m_stocks; }
+    products::TdcProductosUnidadesMed* GetUnidadesMed() { return GetProductosUnidadesMed(); }
+    stock::TdcProductosStocks* Stocks() const { return ProductosStocks(); }
     TdcAlbaranesVentasLinComponentes* GetComponentes();
     TdcAlbaranesVentasCab* GetCabBusqueda();
-    stock::TqzStock* Stock() const { return m_stock; }
     TcCreditoDisponibleCliente* Credito() const { return m_credito; }
 
     // ===== hooks the screen sets (the tests answer them) ==================
-    // The screen's information bar (an empty text hides it).
-    std::function<void(const QString& texto)> MostrarInfo;
-    // The screen saves its pending changes (TkxModuleDBForm.SaveData).
-    std::function<void()> GuardarVentana;
-    // Opens a module window by class name with a link value, modally or as
-    // an MDI child. Unset: nothing opens.
-    std::function<void(const QString& clase, const Variant& valor, bool modal)> AbrirModulo;
-    // The lines grid goes to a column (a field name; empty: the first).
-    std::function<void(const QString& campo)> EnfocarColumnaLinea;
+    // Besides the frame's (information bar, saving, opening windows, the
+    // lines grid's column, the number's control, the batch picker, the memo
+    // editor):
     // Pickers. Each returns false when closed without a choice.
     // Ship-to address of the customer (TqzVE004B), starting from a text.
     std::function<bool(int cliente, const QString& texto, QString& codigo)> ElegirDireccionEnvio;
@@ -177,8 +145,6 @@ public:
     std::function<bool(const QString& texto, QStringList& codigos)> ElegirProductos;
     // Variants of a product with their quantities (the variant picker).
     std::function<bool(const QString& producto, QList<TVarianteElegida>& variantes)> ElegirVariantes;
-    // Batch and expiry date of a product in a warehouse.
-    std::function<bool(const QString& producto, const QString& almacen, QString& lote, QDate& caducidad)> ElegirLote;
     // A price from the customer and product price history (TqzVE302K).
     std::function<bool(int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio)> ElegirPrecio;
     // Products the customer bought (TqzVE508): their codes.
@@ -195,15 +161,12 @@ public:
     std::function<bool(QString& texto)> LeerLector;
     // An input box: true and the text typed, false when cancelled.
     std::function<bool(const QString& titulo, const QString& prompt, QString& valor)> PedirTexto;
-    // A memo editor over a text: true when accepted.
-    std::function<bool(const QString& titulo, QString& texto)> EditarTexto;
 
     // ===== loading and navigation =========================================
     void AbrirAlbaran(const Variant& clave);
     void CargarLineas(const Variant& numero);
     void CargarAlbaranActual();
     void Refrescar();
-    bool LocalizarLinea(int linea);
     void GetDeleteQuestion(const TDataSet* dataSet, QString& pregunta);
     // Whether "Asignar Automático" is on (a header being inserted).
     bool AsignarAutomaticoActivo() const;
@@ -231,9 +194,6 @@ public:
     void CargarCliente(int codigo);
     void CambiarSerie();
     bool CambiarSerieA(int serie);
-    // The screen tells whether its active control is an edit of Numero (the
-    // user overtypes the number to go to another note). Unset: never.
-    std::function<bool()> EditandoNumero;
 
     // ===== header: addresses, agent, currency, taxes, all lines ==========
     // Action codes of AplicarALineas.
@@ -311,7 +271,6 @@ public:
     void PegarDesdeExcel();
     void ImportarDeLector();
     void AnadirProductoTPV(const QString& producto, double unidades);
-    int SiguienteLinea() const { return m_siguienteLinea; }
 
     // ===== totals, credit, the follow-ups of a stored line ===============
     void CalcularTotales();
@@ -380,6 +339,10 @@ public:
     bool CobrarEnCaja(portfolio::TcxRegistroCaja& registro);
     void RevertirEstado();
 
+protected:
+    // The note's lines read again in their order.
+    void SeleccionarLineas() override;
+
 private:
     // ----- construction and events (pcEdicionAlbaranesVentas.cpp) -------
     void CrearVariables();
@@ -389,12 +352,6 @@ private:
     void InstalarReglasPrecios();     // pcEdicionAlbaranesPrecios.cpp
     void InstalarReglasMedidas();     // pcEdicionAlbaranesMedidas.cpp
     void InstalarEventosLineas();     // pcEdicionAlbaranesControl.cpp (dataset events of the lines)
-    void SetVariable(const QString& nombre, Money valor);
-    void Info(const QString& texto) const;
-    void Guardar() const;
-    void Abrir(const QString& clase, const Variant& valor, bool modal) const;
-    TField* CabCampo(const QString& campo) const;
-    TField* LinCampo(const QString& campo) const;
 
     // ----- header rules (pcEdicionAlbaranesCab.cpp) ---------------------
     void NuevaCabecera();
@@ -407,6 +364,8 @@ private:
     // transaction; on failure the note is read again as stored and the
     // error passes on.
     void EnTransaccion(const std::function<void()>& trabajo);
+    // The note read again as stored, its pending changes cancelled.
+    void RestaurarAlbaran(const Variant& numero);
     void AplicarALineasSiLibre(const QList<int>& acciones, bool desactivarControles);
 
     // ----- line rules (pcEdicionAlbaranesLin/Precios/Medidas.cpp) --------
@@ -439,8 +398,6 @@ private:
     void LinEstadoCambiado();
     // The product of the current line loaded in Productos (false: a free line).
     bool CargarProductoDeLinea();
-    void MoverLinea(bool subir);
-    void SeleccionarLineasAlbaran();
     int m_estadoLineas = 0; // the lines dataset's state as last seen
     // The customer's credit left after the last check (AcumularCredito).
     bool m_creditoConocido = false;
@@ -448,27 +405,16 @@ private:
     Money m_creditoLibre;
 
     // ----- members -------------------------------------------------------
-    TkxConnection* m_connection = nullptr;
     TdcAlbaranesVentasCab* m_cab = nullptr;
     TdcAlbaranesVentasCab* m_cabBusqueda = nullptr;
     TdcAlbaranesVentasLin* m_lin = nullptr;
     TdcClientes* m_clientes = nullptr;
     TdcClientesDirEnvio* m_dirEnvio = nullptr;
-    masters::TdcProyectos* m_proyectos = nullptr;
     TdcAlbaranesVentasLinComponentes* m_componentes = nullptr;
     TdcVendedores* m_vendedores = nullptr;
-    masters::TdcMonedas* m_monedas = nullptr;
-    masters::TdcTiposIVA* m_tiposIVA = nullptr;
-    masters::TdcTiposIRPF* m_tiposIRPF = nullptr;
-    products::TdcProductos* m_productos = nullptr;
-    products::TdcProductosUnidadesMed* m_unidadesMed = nullptr;
     masters::TdcCodigosPostales* m_codigosPostales = nullptr;
-    masters::TspGetCotizacionMoneda* m_cotizaciones = nullptr;
-    stock::TdcProductosStocks* m_stocks = nullptr;
-    masters::TdcContadores* m_contadores = nullptr;
     TcCreditoDisponibleCliente* m_credito = nullptr;
     TqzGetUltimoNumeroFactura* m_ultimoNumeroFactura = nullptr;
-    stock::TqzStock* m_stock = nullptr;
     TqzDesglosarBasesAlbaran* m_desglosarBases = nullptr;
     TqzSumarUnidadesAlbaran* m_sumarUnidades = nullptr;
     products::TkxCalculoMultiplesCristal* m_cristal = nullptr;
@@ -479,8 +425,6 @@ private:
     TqzVentasBuscarComision* m_buscarComision = nullptr;
     stock::TqzBuscarPorEAN* m_buscarEAN = nullptr;
     bool m_sinComponentes = false;
-    TkxMemoryDataSet* m_variables = nullptr;
-    std::unique_ptr<TTotalesFra> m_totales;
     TVE302Visor* m_visor = nullptr;
 
     bool m_confirmadaEdicionImpreso = false;
@@ -494,7 +438,6 @@ private:
     QString m_productoAnterior;
     QString m_productoAAnadir;
     double m_unidadesAAnadir = 0;
-    int m_siguienteLinea = 0;
 
     bool m_modoTPV = false;
     QString m_caja = QStringLiteral("CENTRAL");
@@ -516,15 +459,6 @@ private:
 };
 
 // Sets a guard for the life of the object and clears it after.
-class TGuardaAlbaran {
-public:
-    explicit TGuardaAlbaran(bool& guarda) : m_guarda(guarda) { m_guarda = true; }
-    ~TGuardaAlbaran() { m_guarda = false; }
-    TGuardaAlbaran(const TGuardaAlbaran&) = delete;
-    TGuardaAlbaran& operator=(const TGuardaAlbaran&) = delete;
-
-private:
-    bool& m_guarda;
-};
+using TGuardaAlbaran = documents::TGuardaDocumento;
 
 } // namespace sales

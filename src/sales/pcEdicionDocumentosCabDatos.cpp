@@ -142,13 +142,13 @@ void TpcEdicionDocumentosVentas::CambiarFechaEntrega()
     TGuardaDocumento guarda(m_actualizandoFechas);
     TodoElDocumento([this] {
         const Variant entrega = CabCampo(QStringLiteral("FechaEntrega"))->Value();
-        for (m_lin->First(); !m_lin->Eof(); m_lin->Next()) {
-            m_lin->Edit();
-            TField* linea = LinCampo(QStringLiteral("FechaEntrega"));
-            if (entrega.IsEmpty()) linea->Clear();
-            else linea->SetValue(entrega);
-            m_lin->Post();
-        }
+        AplicarACadaLinea(
+            [&] {
+                TField* linea = LinCampo(QStringLiteral("FechaEntrega"));
+                if (entrega.IsEmpty()) linea->Clear();
+                else linea->SetValue(entrega);
+            },
+            false);
     });
 }
 
@@ -157,8 +157,7 @@ void TpcEdicionDocumentosVentas::CambiarFechaEntrega()
 void TpcEdicionDocumentosVentas::TodoElDocumento(const std::function<void()>& trabajo)
 {
     const Variant clave = VariantList{CabCampo(QStringLiteral("TipoDoc"))->Value(), CabCampo(QStringLiteral("Numero"))->Value()};
-    EnTransaccionDocumento(
-        *m_connection,
+    EnTransaccion(
         [&] {
             // The header's change is stored with its lines.
             if (cdEditando(*m_cab)) m_cab->Post();
@@ -184,22 +183,22 @@ void TpcEdicionDocumentosVentas::ActualizarLineas(const QList<int>& acciones, bo
     if (desactivarControles) sinControles.emplace(m_lin->DataSet());
     const auto deCabecera = [this](const QString& campo) { LinCampo(campo)->SetValue(CabCampo(campo)->Value()); };
     TodoElDocumento([&] {
-        for (m_lin->First(); !m_lin->Eof(); m_lin->Next()) {
-            m_lin->Edit();
-            const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
-            const bool conProducto = !producto.isEmpty();
-            if (conProducto) CargarProductoYStock(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
-            for (int accion : acciones) {
-                if (accion == kCdAccionTipoIVA) ActualizarTipoIVALinea();
-                else if (accion == kCdAccionPrecio && conProducto) BuscarPrecioYDtos();
-                else if (accion == kCdAccionDtoCliente) deCabecera(QStringLiteral("DtoCliente"));
-                else if (accion == kCdAccionComision) AsignarComision();
-                else if (accion == kCdAccionCoste && conProducto) AsignarCoste();
-                else if (accion == kCdAccionAlmacen) deCabecera(QStringLiteral("Almacen"));
-            }
-            CalcularLinea();
-            m_lin->Post();
-        }
+        AplicarACadaLinea(
+            [&] {
+                const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
+                const bool conProducto = !producto.isEmpty();
+                if (conProducto) CargarProductoYStock(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
+                for (int accion : acciones) {
+                    if (accion == kCdAccionTipoIVA) ActualizarTipoIVALinea();
+                    else if (accion == kCdAccionPrecio && conProducto) BuscarPrecioYDtos();
+                    else if (accion == kCdAccionDtoCliente) deCabecera(QStringLiteral("DtoCliente"));
+                    else if (accion == kCdAccionComision) AsignarComision();
+                    else if (accion == kCdAccionCoste && conProducto) AsignarCoste();
+                    else if (accion == kCdAccionAlmacen) deCabecera(QStringLiteral("Almacen"));
+                }
+                CalcularLinea();
+            },
+            false);
         m_lin->First();
         ComprobarCredito(Money());
     });

@@ -57,13 +57,9 @@ void TpcEdicionDocumentosVentas::InstalarReglasLista()
 // Line BeforeInsert: the number the new line gets. A line started anywhere
 // takes the last number + 10000 (a number between two lines is only given by
 // InsertarLinea, which sets its own).
-void TpcEdicionDocumentosVentas::LinBeforeInsert()
-{
-    m_siguienteLinea = SiguienteNumeroLinea(*m_lin);
-    m_lin->RepostMaster();
-}
+void TpcEdicionDocumentosVentas::LinBeforeInsert() { NumerarLineaNueva(); }
 
-void TpcEdicionDocumentosVentas::SeleccionarLineasDocumento()
+void TpcEdicionDocumentosVentas::SeleccionarLineas()
 {
     m_lin->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
                        VariantList{CabCampo(QStringLiteral("TipoDoc"))->Value(), CabCampo(QStringLiteral("Numero"))->Value()},
@@ -72,32 +68,11 @@ void TpcEdicionDocumentosVentas::SeleccionarLineasDocumento()
 
 void TpcEdicionDocumentosVentas::InsertarLinea()
 {
-    const int numero = InsertLineBetween(LinCampo(QStringLiteral("Linea")), true);
-    if (numero < 0) return;
-    SeleccionarLineasDocumento();
-    IrALineaDesde(*m_lin, numero);
+    InsertarLineaEntre([this] { SeleccionarLineas(); });
 }
 
-bool TpcEdicionDocumentosVentas::LocalizarLinea(int linea)
-{
-    m_lin->First();
-    TField* campo = LinCampo(QStringLiteral("Linea"));
-    while (!m_lin->Eof()) {
-        if (campo->AsInteger() == linea) return true;
-        m_lin->Next();
-    }
-    return false;
-}
-
-void TpcEdicionDocumentosVentas::SubirLinea() { MoverLinea(true); }
-void TpcEdicionDocumentosVentas::BajarLinea() { MoverLinea(false); }
-
-void TpcEdicionDocumentosVentas::MoverLinea(bool subir)
-{
-    if (CabCampo(QStringLiteral("Estado"))->AsInteger() != 0) return;
-    Guardar();
-    MoverLineaDocumento(*m_lin, subir, [this] { SeleccionarLineasDocumento(); }, m_sinComprobarLineas);
-}
+void TpcEdicionDocumentosVentas::SubirLinea() { MoverLinea(true, m_sinComprobarLineas); }
+void TpcEdicionDocumentosVentas::BajarLinea() { MoverLinea(false, m_sinComprobarLineas); }
 
 void TpcEdicionDocumentosVentas::PegarDesdeExcel()
 {

@@ -31,17 +31,15 @@
 namespace sales {
 
 TpcEdicionDocumentosVentas::TpcEdicionDocumentosVentas(QObject* owner, TkxConnection* connection)
-    : TkxProcedureComponent(owner)
+    : documents::TpcEdicionDocumentos(owner, connection)
 {
-    m_connection = connection ? connection : MainConnection();
-    // 1. Header, lines (detail of the header), customers.
+    SetRelojPrimerUso(true);
+    // 1. Header, lines (detail of the header), customers; the totals.
     m_cab = CreateDataComponent<TdcDocumentosVentasCab>(this, m_connection);
     m_lin = CreateDataComponent<TdcDocumentosVentasLin>(this, m_connection);
-    m_lin->SetMasterDataSet(m_cab->DataSet());
-    m_lin->SetMasterFields(QStringLiteral("TipoDoc;Numero"));
+    EnlazarDocumento(m_cab, m_lin, QStringLiteral("TipoDoc;Numero"));
     m_clientes = CreateDataComponent<TdcClientes>(this, m_connection);
-    // 3. Totals and the user's centre.
-    m_totales = std::make_unique<TTotalesFra>(m_connection);
+    // 3. The user's centre.
     m_buscarCentro = new TqzBuscarDatosCentro(this, m_connection);
     m_serieCentro = 1;
     m_centroUsuario = Session().CurrentCentre.trimmed();
@@ -87,117 +85,32 @@ int TpcEdicionDocumentosVentas::TipoDoc() const { return m_cab->TipoDoc(); }
 
 void TpcEdicionDocumentosVentas::CrearVariables()
 {
-    auto* variables = new TkxMemoryDataComponent(this, QStringLiteral("Variables"));
-    variables->Initialize();
-    struct TVariable {
-        const char* Nombre;
-        const char* Etiqueta;
-        QString masters::TqzRegistroEmpresaActiva::*Formato;
-    };
     using R = masters::TqzRegistroEmpresaActiva;
-    static const TVariable kVariables[] = {
+    documents::TpcEdicionDocumentos::CrearVariables({
         {"SumaImportes", "Suma Importes", &R::FmtMoneda},   {"CosteTotal", "Coste Total", &R::FmtPrecioCoste},
         {"MargenTotal", "Margen Total", &R::FmtMargen},      {"BeneficioTotal", "Beneficio Total", &R::FmtMoneda},
         {"SumaSuplidos", "Suma Suplidos", &R::FmtMoneda},   {"ImporteIVA", "Importe IVA", &R::FmtMoneda},
         {"TotalConIVA", "Total Con IVA", &R::FmtMoneda},
-    };
-    for (const TVariable& v : kVariables) variables->AddBCDField(QString::fromLatin1(v.Nombre));
-    m_variables = variables->DataSet();
-    for (const TVariable& v : kVariables) {
-        TField* f = m_variables->FieldByName(QString::fromLatin1(v.Nombre));
-        f->SetDisplayLabel(QString::fromUtf8(v.Etiqueta));
-        f->SetDisplayFormat(masters::RegistroEmpresaActiva().*(v.Formato));
-    }
-    m_variables->Open();
-    m_variables->Append();
+    });
 }
-
-Money TpcEdicionDocumentosVentas::Variable(const QString& nombre) const { return m_variables->FieldByName(nombre)->AsCurrency(); }
-
-void TpcEdicionDocumentosVentas::SetVariable(const QString& nombre, Money valor)
-{
-    m_variables->FieldByName(nombre)->SetAsCurrency(valor);
-}
-
-void TpcEdicionDocumentosVentas::Info(const QString& texto) const
-{
-    if (MostrarInfo) MostrarInfo(texto);
-}
-
-void TpcEdicionDocumentosVentas::Estado(const QString& texto) const
-{
-    if (MostrarEstado) MostrarEstado(texto);
-}
-
-void TpcEdicionDocumentosVentas::Guardar() const
-{
-    if (GuardarVentana) GuardarVentana();
-}
-
-void TpcEdicionDocumentosVentas::Abrir(const QString& clase, const Variant& valor, bool modal) const
-{
-    if (AbrirModulo) AbrirModulo(clase, valor, modal);
-}
-
-TField* TpcEdicionDocumentosVentas::CabCampo(const QString& campo) const { return m_cab->DataSet()->FieldByName(campo); }
-
-TField* TpcEdicionDocumentosVentas::LinCampo(const QString& campo) const { return m_lin->DataSet()->FieldByName(campo); }
 
 // ------------------------------------------------- data components on first use
 
-namespace {
-
-// Created on first use and owned by the component, under the hourglass
-// (the cursor comes back also when the creation fails).
-template <typename T>
-T* frmPrimerUso(T*& miembro, QObject* owner, TkxConnection* connection)
-{
-    if (!miembro) {
-        TkxBusyStatus busy{QString()};
-        miembro = CreateDataComponent<T>(owner, connection);
-    }
-    return miembro;
-}
-
-// The same without the hourglass.
-template <typename T>
-T* frmPrimerUsoSinCursor(T*& miembro, QObject* owner, TkxConnection* connection)
-{
-    if (!miembro) miembro = CreateDataComponent<T>(owner, connection);
-    return miembro;
-}
-
-} // namespace
-
-TdcClientes* TpcEdicionDocumentosVentas::GetClientes() { return frmPrimerUso(m_clientes, this, m_connection); }
-TdcClientesDirEnvio* TpcEdicionDocumentosVentas::GetClientesDirEnvio() { return frmPrimerUso(m_dirEnvio, this, m_connection); }
-TdcVendedores* TpcEdicionDocumentosVentas::GetVendedores() { return frmPrimerUso(m_vendedores, this, m_connection); }
-masters::TdcMonedas* TpcEdicionDocumentosVentas::GetMonedas() { return frmPrimerUso(m_monedas, this, m_connection); }
-masters::TdcTiposIVA* TpcEdicionDocumentosVentas::GetTiposIVA() { return frmPrimerUso(m_tiposIVA, this, m_connection); }
-masters::TdcTiposIRPF* TpcEdicionDocumentosVentas::GetTiposIRPF() { return frmPrimerUso(m_tiposIRPF, this, m_connection); }
-products::TdcProductos* TpcEdicionDocumentosVentas::GetProductos() { return frmPrimerUso(m_productos, this, m_connection); }
-masters::TdcProyectos* TpcEdicionDocumentosVentas::GetProyectos() { return frmPrimerUso(m_proyectos, this, m_connection); }
-products::TdcProductosUnidadesMed* TpcEdicionDocumentosVentas::GetProductosUnidadesMed()
-{
-    return frmPrimerUso(m_unidadesMed, this, m_connection);
-}
-masters::TdcContadores* TpcEdicionDocumentosVentas::GetContadores() { return frmPrimerUso(m_contadores, this, m_connection); }
+TdcClientes* TpcEdicionDocumentosVentas::GetClientes() { return PrimerUso(m_clientes); }
+TdcClientesDirEnvio* TpcEdicionDocumentosVentas::GetClientesDirEnvio() { return PrimerUso(m_dirEnvio); }
+TdcVendedores* TpcEdicionDocumentosVentas::GetVendedores() { return PrimerUso(m_vendedores); }
 TdcDocumentosVentasCab* TpcEdicionDocumentosVentas::GetCabBusqueda()
 {
     if (!m_cabBusqueda) {
-        frmPrimerUsoSinCursor(m_cabBusqueda, this, m_connection);
+        m_cabBusqueda = CreateDataComponent<TdcDocumentosVentasCab>(this, m_connection);
         m_cabBusqueda->SetTipoDoc(TipoDoc());
     }
     return m_cabBusqueda;
 }
 TdcDocumentosVentasLinComponentes* TpcEdicionDocumentosVentas::GetComponentes()
 {
-    return frmPrimerUsoSinCursor(m_componentes, this, m_connection);
-}
-masters::TspGetCotizacionMoneda* TpcEdicionDocumentosVentas::GetCotizaciones()
-{
-    if (!m_cotizaciones) m_cotizaciones = new masters::TspGetCotizacionMoneda(this, m_connection);
-    return m_cotizaciones;
+    if (!m_componentes) m_componentes = CreateDataComponent<TdcDocumentosVentasLinComponentes>(this, m_connection);
+    return m_componentes;
 }
 
 // ------------------------------------------------------- loading and navigation
@@ -303,10 +216,6 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProyecto()
                     true)};
 }
 
-Variant TpcEdicionDocumentosVentas::ValorLinea(const QString& campo) const
-{
-    return m_lin->GetActive() && !m_lin->IsEmpty() ? LinCampo(campo)->Value() : Variant();
-}
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto()
 {

@@ -19,6 +19,7 @@
 // declined question); questions go through kxMessages.
 #pragma once
 
+#include "documents/pcEdicionDocumentos.h"
 #include "framework/data/kxDBProcedure.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxVariant.h"
@@ -32,34 +33,17 @@
 #include <optional>
 
 class TDataSet;
-class TField;
-class TkxConnection;
-class TkxDataComponent;
-class TkxMemoryDataSet;
 
-namespace masters {
-class TdcContadores;
-class TdcMonedas;
-class TdcTiposIVA;
-class TdcTiposIRPF;
-class TdcProyectos;
-class TspGetCotizacionMoneda;
-} // namespace masters
+// The master data, the stock classes and TTotalesFra are declared by
+// documents' editing frame.
 namespace products {
-class TdcProductos;
-class TdcProductosUnidadesMed;
 class TqzExisteVariante;
 class TkxCalculoMultiplesCristal;
 } // namespace products
 namespace stock {
-class TdcProductosStocks;
-class TqzStock;
 class TqzBuscarPorEAN;
 } // namespace stock
 
-namespace documents {
-class TTotalesFra;
-}
 namespace sales {
 
 class TdcDocumentosVentasCab;
@@ -78,15 +62,8 @@ using documents::TTotalesFra;
 struct TPrecioElegido;
 struct TVarianteElegida;
 
-// One entry of a menu the component offers (the windows turn them into
-// their menus). An empty Texto is a separator; PorDefecto marks the item
-// the field's default action runs.
-struct TItemMenuDocumento {
-    QString Texto;
-    QString Atajo; // "F3", "Ctrl+T"; empty: none
-    bool PorDefecto = false;
-    std::function<void()> Accion;
-};
+// An entry of a menu the component offers (documents' TItemMenuDocumento).
+using documents::TItemMenuDocumento;
 
 // A row of the manufacturers' price catalogue picked from a find window
 // (mode "PRICOL").
@@ -121,44 +98,31 @@ void AssignTipoIVADocumentoVentaLin(TdcDocumentosVentasCab& cab, TdcDocumentosVe
 void AssignIVAREDocumentoVentaLin(TdcDocumentosVentasCab& cab, TdcDocumentosVentasLin& lin, masters::TdcTiposIVA& tiposIVA);
 void FillDocumentoVentaCabFromProyecto(masters::TdcProyectos* proyectos, TdcDocumentosVentasCab* cab);
 
-class TpcEdicionDocumentosVentas : public TkxProcedureComponent {
+class TpcEdicionDocumentosVentas : public documents::TpcEdicionDocumentos {
 public:
     // On the program's shared connection (MainConnection()) unless one is
     // given. The owner calls Cab()->SetTipoDoc(1 or 2) right after.
     explicit TpcEdicionDocumentosVentas(QObject* owner = nullptr, TkxConnection* connection = nullptr);
     ~TpcEdicionDocumentosVentas() override;
 
-    TkxConnection* Connection() const { return m_connection; }
     // The kind edited: 1 quote, 2 order (the header component's).
     int TipoDoc() const;
 
     // ===== what the screens bind (pcEdicionDocumentosVentas.cpp) ==========
     TdcDocumentosVentasCab* Cab() const { return m_cab; }
     TdcDocumentosVentasLin* Lin() const { return m_lin; }
-    // The totals record: SumaImportes, CosteTotal, MargenTotal,
-    // BeneficioTotal, SumaSuplidos, ImporteIVA, TotalConIVA.
-    TkxMemoryDataSet* Variables() const { return m_variables; }
-    Money Variable(const QString& nombre) const;
-    TTotalesFra& Totales() const { return *m_totales; }
-    stock::TdcProductosStocks* ProductosStocks() const { return m_stocks; }
-    stock::TqzStock* Stock() const { return m_stock; }
+    // The totals record (Variables()): SumaImportes, CosteTotal,
+    // MargenTotal, BeneficioTotal, SumaSuplidos, ImporteIVA, TotalConIVA.
     TcCreditoDisponibleCliente* Credito() const { return m_credito; }
 
-    // The data components created on first use (hourglass cursor, owned).
+    // The data components created on first use (hourglass cursor, owned;
+    // the master data's are the frame's).
     TdcClientes* GetClientes();
     TdcClientesDirEnvio* GetClientesDirEnvio();
     TdcVendedores* GetVendedores();
-    masters::TdcMonedas* GetMonedas();
-    masters::TdcTiposIVA* GetTiposIVA();
-    masters::TdcTiposIRPF* GetTiposIRPF();
-    products::TdcProductos* GetProductos();
-    masters::TdcProyectos* GetProyectos();
-    products::TdcProductosUnidadesMed* GetProductosUnidadesMed();
-    masters::TdcContadores* GetContadores();
     // Created on first use without the hourglass.
     TdcDocumentosVentasCab* GetCabBusqueda();
     TdcDocumentosVentasLinComponentes* GetComponentes();
-    masters::TspGetCotizacionMoneda* GetCotizaciones();
 
     // The menus the windows copy (the items run the component's rules).
     QList<TItemMenuDocumento> MenuNumero();
@@ -169,25 +133,9 @@ public:
     QList<TItemMenuDocumento> MenuPrecio();
 
     // ===== hooks the screen sets (the tests answer them) ==================
-    // The screen's information bar (an empty text hides it).
-    std::function<void(const QString& texto)> MostrarInfo;
-    // The status-bar text (empty clears it).
-    std::function<void(const QString& texto)> MostrarEstado;
-    // The screen saves its pending changes (TkxModuleDBForm.SaveData).
-    std::function<void()> GuardarVentana;
-    // The screen reloads its data (TkxModuleDBForm.RefreshData).
-    std::function<void()> RefrescarVentana;
-    // Opens a module window by class name with a link value, modally or as
-    // an MDI child. Unset: nothing opens.
-    std::function<void(const QString& clase, const Variant& valor, bool modal)> AbrirModulo;
-    // Opens an options window by class name with its link value, modally;
-    // true when it closed with OK.
-    std::function<bool(const QString& clase, const Variant& valor)> AbrirOpciones;
-    // The lines grid goes to a column (a field name; empty: the first;
-    // "+" the next one).
-    std::function<void(const QString& campo)> EnfocarColumnaLinea;
-    // Whether the window's focused control edits the header's Numero.
-    std::function<bool()> EditandoNumero;
+    // Besides the frame's (information and status bars, saving and
+    // refreshing, opening windows, the lines grid's column, the number's
+    // control, the batch picker, the memo editor):
     // Pickers. Each returns false when closed without a choice.
     // Ship-to address of the customer (TqzVE004B), kind "PK".
     std::function<bool(int cliente, QString& codigo)> ElegirDireccionEnvio;
@@ -200,8 +148,6 @@ public:
     std::function<bool(const QString& producto, const QString& atributo1, const QString& atributo2, double cantidad,
                        const QString& atributo3, QList<TVarianteElegida>& variantes)>
         ElegirVariantes;
-    // Batch and expiry date of a product in a warehouse (TqzPR002F).
-    std::function<bool(const QString& producto, const QString& almacen, QString& lote, QDate& caducidad)> ElegirLote;
     // A price from the customer and product price history (TqzVE302K).
     std::function<bool(int cliente, const QString& producto, const QDate& fecha, TPrecioElegido& precio)> ElegirPrecio;
     // Products the customer bought (TqzVE508) with the document's products
@@ -216,8 +162,6 @@ public:
     // The user's window variable "ExcelColumns".
     std::function<QString()> LeerColumnasExcel;
     std::function<void(const QString& columnas)> GuardarColumnasExcel;
-    // A memo editor over a text: true when accepted.
-    std::function<bool(const QString& titulo, QString& texto)> EditarTexto;
     // "Crear Albarán" (TqzVE202c): the delivery-note date; false: cancelled.
     std::function<bool(QDate& fecha)> PedirFechaAlbaran;
     // The convert question ("Convertir a Pedido"): true for "&Si".
@@ -315,12 +259,10 @@ public:
     void SubirLinea();
     void BajarLinea();
     void PegarDesdeExcel();
-    bool LocalizarLinea(int linea);
     void BuscarProducto();
     void SeleccionarVariantes();
     void AnadirProductos(const QString& lista);
     void ImportarLineaPricol();
-    int SiguienteLinea() const { return m_siguienteLinea; }
 
     // ===== totals and credit (pcEdicionDocumentosTotales.cpp) ============
     void CalcularTotales();
@@ -349,18 +291,13 @@ public:
     void VerPromocion();
     void AnadirConsumoCliente();
 
+protected:
+    // The document's lines read again in their order.
+    void SeleccionarLineas() override;
+
 private:
     // ----- frame (pcEdicionDocumentosVentas.cpp) --------------------------
     void CrearVariables();
-    void SetVariable(const QString& nombre, Money valor);
-    void Info(const QString& texto) const;
-    void Estado(const QString& texto) const;
-    void Guardar() const;
-    void Abrir(const QString& clase, const Variant& valor, bool modal) const;
-    TField* CabCampo(const QString& campo) const;
-    TField* LinCampo(const QString& campo) const;
-    // The value of a field of the current line (null without lines).
-    Variant ValorLinea(const QString& campo) const;
 
     // ----- each subject binds its own events and field rules --------------
     void InstalarEventosCabecera();     // pcEdicionDocumentosCab.cpp (the header's dataset events)
@@ -422,8 +359,6 @@ private:
 
     // ----- line list (pcEdicionDocumentosLista.cpp) ------------------------
     void LinBeforeInsert();
-    void MoverLinea(bool subir);
-    void SeleccionarLineasDocumento();
     // The first VAT type of the percentage; empty when none.
     QString TipoIVADePorcentaje(Money porcentaje);
 
@@ -433,24 +368,13 @@ private:
     void ImprimirConOpciones(const QString& clase);
 
     // ----- members ---------------------------------------------------------
-    TkxConnection* m_connection = nullptr;
     TdcDocumentosVentasCab* m_cab = nullptr;
     TdcDocumentosVentasCab* m_cabBusqueda = nullptr;
     TdcDocumentosVentasLin* m_lin = nullptr;
     TdcClientes* m_clientes = nullptr;
     TdcClientesDirEnvio* m_dirEnvio = nullptr;
     TdcVendedores* m_vendedores = nullptr;
-    masters::TdcMonedas* m_monedas = nullptr;
-    masters::TdcTiposIVA* m_tiposIVA = nullptr;
-    masters::TdcTiposIRPF* m_tiposIRPF = nullptr;
-    products::TdcProductos* m_productos = nullptr;
-    masters::TdcProyectos* m_proyectos = nullptr;
-    products::TdcProductosUnidadesMed* m_unidadesMed = nullptr;
-    masters::TdcContadores* m_contadores = nullptr;
     TdcDocumentosVentasLinComponentes* m_componentes = nullptr;
-    masters::TspGetCotizacionMoneda* m_cotizaciones = nullptr;
-    stock::TdcProductosStocks* m_stocks = nullptr;
-    stock::TqzStock* m_stock = nullptr;
     TqzDesglosarBasesDocumentosVentas* m_desglosarBases = nullptr;
     TcCreditoDisponibleCliente* m_credito = nullptr;
     TqzBuscarDatosCentro* m_buscarCentro = nullptr;
@@ -460,8 +384,6 @@ private:
     stock::TqzBuscarPorEAN* m_buscarEAN = nullptr;
     products::TqzExisteVariante* m_existeVariante = nullptr;
     products::TkxCalculoMultiplesCristal* m_cristal = nullptr;
-    TkxMemoryDataSet* m_variables = nullptr;
-    std::unique_ptr<TTotalesFra> m_totales;
 
     // The component's state.
     QString m_centroUsuario;
@@ -473,7 +395,6 @@ private:
     QString m_productoAsociadoPendiente;
     double m_cantidadAsociado = 0;
     double m_cantAEnviarAsociado = 0;
-    int m_siguienteLinea = 0;
     bool m_permitirEdicionHistorico = false;
     bool m_sinComprobarLineas = false;
     bool m_sinComponentes = false;
@@ -498,15 +419,6 @@ private:
 };
 
 // Sets a guard for the life of the object and clears it after.
-class TGuardaDocumento {
-public:
-    explicit TGuardaDocumento(bool& guarda) : m_guarda(guarda) { m_guarda = true; }
-    ~TGuardaDocumento() { m_guarda = false; }
-    TGuardaDocumento(const TGuardaDocumento&) = delete;
-    TGuardaDocumento& operator=(const TGuardaDocumento&) = delete;
-
-private:
-    bool& m_guarda;
-};
+using documents::TGuardaDocumento;
 
 } // namespace sales

@@ -89,22 +89,4 @@ void AsignarTipoIVALineaSinProducto(TkxDataComponent& cab, TkxDataComponent& lin
     else tipo->SetAsString(masters::RegistroEmpresaActiva().TipoIVA);
 }
 
-void EnTransaccionDocumento(TkxConnection& connection, const std::function<void()>& trabajo,
-                            const std::function<void()>& restaurar)
-{
-    if (connection.InTransaction()) {
-        trabajo();
-        return;
-    }
-    connection.BeginTrans();
-    try {
-        trabajo();
-        connection.CommitTrans();
-    } catch (...) {
-        connection.RollbackTrans();
-        restaurar();
-        throw;
-    }
-}
-
 } // namespace sales

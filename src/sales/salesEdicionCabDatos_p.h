@@ -1,10 +1,12 @@
 // What the header rules of delivery notes, quotes and orders share about
 // the currency and its rate, the VAT regime's Intrastat flag, a typed tax
 // identifier, the agent and project checks, the VAT type a line without
-// product takes from the regime, and the run of a change over the whole
-// document in one transaction. Each works on the data components it is
+// product takes from the regime (the run of a change over the whole
+// document in one transaction is documents'). Each works on the data components it is
 // given (the header's record already in edit or insert).
 #pragma once
+
+#include "documents/pcEdicionDocumentos.h"
 
 #include <QString>
 #include <functional>
@@ -57,10 +59,6 @@ void ValidarProyectoAbierto(masters::TdcProyectos& proyectos, TField* proyecto);
 // company's default type when it has none.
 void AsignarTipoIVALineaSinProducto(TkxDataComponent& cab, TkxDataComponent& lin, std::initializer_list<int> sinIVA);
 
-// Runs `trabajo` in one transaction of the connection, or inside the one
-// already open. When it fails the transaction is rolled back, `restaurar`
-// brings the document back as it is stored, and the error goes on.
-void EnTransaccionDocumento(TkxConnection& connection, const std::function<void()>& trabajo,
-                            const std::function<void()>& restaurar);
+using documents::EnTransaccionDocumento;
 
 } // namespace sales

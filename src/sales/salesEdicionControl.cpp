@@ -26,93 +26,9 @@ namespace sales {
 
 namespace {
 
-constexpr int kPasoLinea = 10000;
-
 TField* campoDe(TkxDataComponent& dc, const char* nombre) { return dc.FieldByName(QString::fromLatin1(nombre)); }
 
-// Keeps the controls of a dataset still for a scope.
-class TSinControles {
-public:
-    explicit TSinControles(TDataSet* ds) : m_ds(ds) { m_ds->DisableControls(); }
-    ~TSinControles() { m_ds->EnableControls(); }
-    TSinControles(const TSinControles&) = delete;
-    TSinControles& operator=(const TSinControles&) = delete;
-
-private:
-    TDataSet* m_ds;
-};
-
 } // namespace
-
-int SiguienteNumeroLinea(TkxDataComponent& lin)
-{
-    TDataSet* ds = lin.DataSet();
-    ClearDataSetSort(ds);
-    TField* linea = campoDe(lin, "Linea");
-    TCursorInspect lineas(ds);
-    int ultima = 0;
-    for (int i = 0; i < lineas.Count(); ++i) ultima = std::max(ultima, lineas.Value(i, linea).ToInt());
-    return ultima + kPasoLinea;
-}
-
-void IrALineaDesde(TkxDataComponent& lin, int numero)
-{
-    TSinControles sinControles(lin.DataSet());
-    lin.First();
-    TField* linea = campoDe(lin, "Linea");
-    while (!lin.Eof() && linea->AsInteger() < numero) lin.Next();
-}
-
-void MoverLineaDocumento(TkxDataComponent& lin, bool subir, const std::function<void()>& recargar, bool& sinComprobar)
-{
-    TDataSet* ds = lin.DataSet();
-    TField* linea = campoDe(lin, "Linea");
-    const int actual = linea->AsInteger();
-    int posicion = actual;
-    auto localizar = [&](int numero) { return ds->Locate(QStringLiteral("Linea"), Variant(numero)); };
-    TSinControles sinControles(ds);
-    sinComprobar = true;
-    try {
-        recargar();
-        if (localizar(actual)) {
-            ClearDataSetSort(ds);
-            localizar(actual);
-            const int indice = ds->RecNo();
-            const bool hayVecina = subir ? indice > 1 : indice < ds->RecordCount();
-            if (hayVecina) {
-                ds->MoveBy(subir ? -1 : 1);
-                const int vecina = linea->AsInteger();
-                localizar(actual);
-                RunInTransaction(*lin.Connection(), [&] {
-                    lin.Edit();
-                    linea->SetAsInteger(-actual);
-                    lin.Post();
-                    if (!localizar(vecina)) throw EStop(QStringLiteral("Error"));
-                    lin.Edit();
-                    linea->SetAsInteger(actual);
-                    lin.Post();
-                    if (!localizar(-actual)) throw EStop(QStringLiteral("Error"));
-                    lin.Edit();
-                    linea->SetAsInteger(vecina);
-                    lin.Post();
-                });
-                posicion = vecina;
-            }
-        }
-    } catch (...) {
-        // The lines as stored, on the line that was current.
-        try {
-            recargar();
-            localizar(posicion);
-        } catch (...) {
-        }
-        sinComprobar = false;
-        throw;
-    }
-    sinComprobar = false;
-    recargar();
-    localizar(posicion);
-}
 
 void QuitarDtoClienteSinImporte(TkxDataComponent& lin)
 {

@@ -1,11 +1,12 @@
 // What the editing components of delivery notes, quotes and orders do alike
-// with their lines: the number of a new line, moving to a line, swapping a
-// line with its neighbour, the minimum-margin and variant checks of a post,
-// the associated or alternative product offered after a new line, the kit
-// components of a line, adding many products, the credit check that reads
-// the customer once per document, and the totals record.
+// with their lines, beside what documents' editing frame gives them: the
+// minimum-margin and variant checks of a post, the associated or
+// alternative product offered after a new line, the kit components of a
+// line, adding many products, the credit check that reads the customer once
+// per document, and the totals record.
 #pragma once
 
+#include "documents/pcEdicionDocumentos.h"
 #include "framework/data/kxMoney.h"
 
 #include <QDate>
@@ -31,21 +32,11 @@ namespace sales {
 class TcCreditoDisponibleCliente;
 using documents::TTotalesFra;
 
-// The number of a line begun now: the last line's + 10000 (10000 for the
-// first), wherever the dataset stands. A sorted dataset loses its sort.
-int SiguienteNumeroLinea(TkxDataComponent& lin);
-
-// Moves (controls still) from the first line to the first one numbered not
-// below `numero`.
-void IrALineaDesde(TkxDataComponent& lin, int numero);
-
-// Swaps the current line with the one before (subir) or after it in one
-// transaction, through a negative number so that no key repeats; no
-// neighbour, nothing. `recargar` reads the document's lines again ordered by
-// Linea; `sinComprobar` is set while lines are stored (their checks do not
-// run). The dataset ends on the moved line. A temporary line not found
-// stops with "Error" and rolls back.
-void MoverLineaDocumento(TkxDataComponent& lin, bool subir, const std::function<void()>& recargar, bool& sinComprobar);
+// The numbering and order of the lines: documents' SiguienteNumeroLinea,
+// IrALineaDesde and MoverLineaDocumento.
+using documents::IrALineaDesde;
+using documents::MoverLineaDocumento;
+using documents::SiguienteNumeroLinea;
 
 // The first step of a line's post: a customer discount on a line with
 // neither quantity nor price goes.

@@ -22,10 +22,14 @@
 class QMenu;
 class TkxDBGrid;
 
+namespace documents {
+struct TItemMenuDocumento;
+}
+
 namespace sales {
 
 class TpcEdicionDocumentosVentas;
-struct TItemMenuDocumento;
+using documents::TItemMenuDocumento;
 
 // The component's items as entries of a window's menu: same captions and
 // handlers, no shortcuts, an empty or "-" caption a separator line; the
