@@ -23,6 +23,7 @@
 #include "purchases/ui/qzPV032.h"
 #include "purchases/ui/qzPV070.h"
 #include "purchases/ui/qzPV072.h"
+#include "purchases/ui/qzPV200Base.h"
 
 namespace purchases {
 
@@ -49,6 +50,9 @@ void Register()
     RegisterModuleClass<TqzPV032>();
     RegisterModuleClass<TqzPV070>();
     RegisterModuleClass<TqzPV072>();
+    // The quote and order find windows (PV201L is made by its callers).
+    RegisterModuleClass<TqzPV101>();
+    RegisterModuleClass<TqzPV201>();
 }
 
 } // namespace
