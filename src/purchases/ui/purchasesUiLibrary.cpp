@@ -20,6 +20,7 @@
 #include "purchases/ui/qzPV020.h"
 #include "purchases/ui/qzPV021.h"
 #include "purchases/ui/qzPV022.h"
+#include "purchases/ui/qzPV031.h"
 #include "purchases/ui/qzPV032.h"
 #include "purchases/ui/qzPV070.h"
 #include "purchases/ui/qzPV072.h"
@@ -47,6 +48,7 @@ void Register()
     RegisterModuleClass<TqzPV020>();
     RegisterModuleClass<TqzPV021>();
     RegisterModuleClass<TqzPV022>();
+    RegisterModuleClass<TqzPV031>();
     RegisterModuleClass<TqzPV032>();
     RegisterModuleClass<TqzPV070>();
     RegisterModuleClass<TqzPV072>();

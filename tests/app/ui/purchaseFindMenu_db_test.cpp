@@ -6,12 +6,18 @@
 // order's amount and line count, and by two words; a double click on an
 // order opens the order window, which this program does not have yet (the
 // factory's class-not-found message). "Compras > Presupuestos > Buscar"
-// (PV101) lists the quotes only. The picture of "Buscar Pedidos Compras" is
-// checked and saved.
+// (PV101) lists the quotes only. "Compras > Proveedores > Histórico"
+// (PV031) lists the delivery-note lines with "Importe (DL)" at each note's
+// rate, and only the totals with "Solo Totales". The pictures of "Buscar
+// Pedidos Compras" and "Histórico Proveedores" are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxMessages.h"
+#include "framework/reports/ui/ReportEngineViewer.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
+#include "purchases/ui/qzPV031.h"
 #include "purchases/ui/qzPV200Base.h"
 #include "support/ui/kxTestShots.h"
 
@@ -87,6 +93,58 @@ TEST_F(PurchaseFindMenu, OrdersAndQuotesAreFoundWithTheirTotals)
     EXPECT_EQ(presupuestos->Title(), QStringLiteral("Buscar Presupuestos"));
     EXPECT_EQ(Buscar(presupuestos, QStringLiteral("2026"), {QStringLiteral("Nombre Proveedor"), QStringLiteral("Suma Importes")}),
               QStringList{"Hierros del Sur|30,00"});
+}
+
+TEST_F(PurchaseFindMenu, TheSuppliersHistoryListsTheNoteLinesAtTheirNotesRate)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << messages.join(u'|').toStdString();
+    e = Session().CurrentCompany;
+    Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (%1, 7, 'Papeles del Norte'), "
+                        "(%1, 8, 'Hierros del Sur')")
+             .arg(e));
+    Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, ComProveedor, Cotizacion) VALUES "
+                        "(%1, 'AC-1', %2, 7, 1.5), (%1, 'AC-2', %3, 8, 1)")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 3, 1)), Fecha(QDate(2026, 3, 2))));
+    Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Cantidad, Importe) VALUES "
+                        "(%1, 'AC-1', 10000, 'P1', 4, 100), (%1, 'AC-2', 10000, 'P2', 2, 30.5)")
+             .arg(e));
+    messages.clear();
+
+    auto* historico = dynamic_cast<purchases::TqzPV031*>(
+        Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Proveedores"), QString::fromUtf8("Histórico")));
+    ASSERT_NE(historico, nullptr);
+    EXPECT_EQ(historico->Title(), QString::fromUtf8("Histórico Proveedores"));
+    EXPECT_TRUE(KxSaveCheckedShot(historico, KxTestFilePath(QStringLiteral("VURaru_historico_proveedores_PV031.png")),
+                                  {QStringLiteral("Solo Totales")}));
+    // "Visualizar": the lines of the notes that name them.
+    const auto visualizar = [&](const QString& picture) {
+        Clic(Boton(historico, QStringLiteral("Visualizar")));
+        auto* preview = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()));
+        EXPECT_TRUE(preview && preview->Viewer()) << messages.join(u'|').toStdString();
+        QStringList lines;
+        if (!preview || !preview->Viewer()) return lines;
+        QAbstractItemModel* m = preview->Viewer()->Model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (const QString t = m->index(r, c).data().toString().trimmed(); !t.isEmpty()) cells << t;
+            if (cells.join(u'|').contains(QStringLiteral("AC-"))) lines << cells.join(u'|');
+        }
+        if (!picture.isEmpty()) EXPECT_TRUE(KxSaveCheckedShot(preview, KxTestFilePath(picture), {QStringLiteral("Hierros del Sur")}));
+        CerrarVentana(form.get(), preview);
+        return lines;
+    };
+    // 100 at 1.5 is 150; 30.5 at 1 stays.
+    EXPECT_EQ(visualizar(QStringLiteral("VURaru_historico_proveedores_PV031_lineas.png")),
+              (QStringList{"AC-1|01-03-2026|7|Papeles del Norte|P1|4,00|100,00|150,00", "AC-2|02-03-2026|8|Hierros del Sur|P2|2,00|30,50|30,50"}));
+    // "Solo Totales": no note line is printed.
+    TkxDataSheet* sheet = nullptr;
+    TkxDataSheetNode* fila = FilaTitulada(historico, QStringLiteral("Solo Totales"), &sheet);
+    ASSERT_NE(fila, nullptr);
+    EscribirFila(sheet, fila, QStringLiteral("Si"));
+    EXPECT_EQ(visualizar(QString()), QStringList());
 }
 
 } // namespace
