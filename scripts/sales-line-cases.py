@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Prints the case tables of tests/sales/kxLineasVentas_test.cpp.
+"""Prints the case tables of tests/documents/kxLineasDocumentos_test.cpp.
 
 A sales line's prices and amounts computed a second time from their
 written rules with Python's decimal module: every stored intermediate is

@@ -150,7 +150,7 @@ void TdcAlbaranesVentasLin::CalcImporteRecargo(const TkxDataComponent* cab)
 {
     if (!cab) return;
     docs::SetCur(*this, "ImporteRecargo",
-                 CalcImporteRecargoLinea(docs::MonedaDe(*cab).Decimales, docs::Cur(*this, "Unidades"), docs::Cur(*this, "IPV")));
+                 documents::CalcImporteRecargoLinea(docs::MonedaDe(*cab).Decimales, docs::Cur(*this, "Unidades"), docs::Cur(*this, "IPV")));
 }
 
 Money TdcAlbaranesVentasLin::GetCantidadFromUnidades() const { return docs::CantidadDeUnidades(*this); }
@@ -160,7 +160,7 @@ Money TdcAlbaranesVentasLin::GetImporteCosteCantidad() const
     const Money cantidad = docs::Cur(*this, "Cantidad");
     if (cantidad.IsZero()) return Money();
     const Money coste = GetTipoLinea() == 0 ? docs::Cur(*this, "PrecioCosteDL") : docs::Cur(*this, "PrecioCosteManualDL");
-    return MultiplicarGuardado(coste, cantidad);
+    return documents::MultiplicarGuardado(coste, cantidad);
 }
 
 // ------------------------------------------------------------ kit components

@@ -139,7 +139,7 @@ void TdcDocumentosVentasLin::CalcImporteRecargo(const TkxDataComponent* cab)
     if (!cab) return;
     const char* cantidad = FieldByName(QStringLiteral("FacturacionPor"))->AsInteger() == 0 ? "CantAEnviar" : "UnidadesAEnviar";
     docs::SetCur(*this, "ImporteRecargo",
-                 CalcImporteRecargoLinea(docs::MonedaDe(*cab).Decimales, docs::Cur(*this, cantidad), docs::Cur(*this, "IPV")));
+                 documents::CalcImporteRecargoLinea(docs::MonedaDe(*cab).Decimales, docs::Cur(*this, cantidad), docs::Cur(*this, "IPV")));
 }
 
 Money TdcDocumentosVentasLin::GetUnidadesAEnviarFromCantAEnviar() const

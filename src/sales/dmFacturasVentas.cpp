@@ -1,5 +1,6 @@
 #include "sales/dmFacturasVentas.h"
 
+#include "documents/kxLineasDocumentos.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -7,7 +8,6 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/kxPrecios.h"
 #include "sales/dmAlbaranesVentas.h"
-#include "sales/kxLineasVentas.h"
 #include "sales/salesDocumentos_p.h"
 #include "sales/salesFields_p.h"
 #include "sales/salesSchema.h"
@@ -220,7 +220,7 @@ void TdcFacturasVentas::OnCalcFields()
                                                    cur("ImporteFinan"), cur("ImporteSuplidos"));
     FieldByName(QStringLiteral("CALImporteTotal"))->SetAsCurrency(total);
     FieldByName(QStringLiteral("CALImporteTotalDL"))
-        ->SetAsCurrency(CalcImporteTotalDL(total, FieldByName(QStringLiteral("Cotizacion"))->AsFloat(),
+        ->SetAsCurrency(documents::CalcImporteTotalDL(total, FieldByName(QStringLiteral("Cotizacion"))->AsFloat(),
                                            masters::RegistroEmpresaActiva().Decimales));
 }
 

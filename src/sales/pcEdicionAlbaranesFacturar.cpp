@@ -5,6 +5,7 @@
 // are the screen's hooks.
 #include "sales/pcEdicionAlbaranesVentas.h"
 
+#include "documents/kxTotalesFra.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxExceptions.h"
@@ -20,7 +21,6 @@
 #include "products/productsOptions.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmFacturasVentas.h"
-#include "sales/kxTotalesFra.h"
 #include "sales/pcVisorTPV.h"
 #include "sales/puFacturar.h"
 #include "sales/puRetrocesoFacturacion.h"

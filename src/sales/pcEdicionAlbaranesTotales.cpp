@@ -2,6 +2,7 @@
 // centre's tariff after each stored or deleted line.
 #include "sales/pcEdicionAlbaranesVentas.h"
 
+#include "documents/kxTotalesFra.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDataSet.h"
@@ -11,7 +12,6 @@
 #include "products/productsOptions.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
-#include "sales/kxTotalesFra.h"
 #include "sales/pcCreditoClientes.h"
 #include "sales/pcVisorTPV.h"
 #include "sales/qzDesglosarBases.h"

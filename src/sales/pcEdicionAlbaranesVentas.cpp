@@ -3,6 +3,7 @@
 // and the copy routines.
 #include "sales/pcEdicionAlbaranesVentas.h"
 
+#include "documents/kxTotalesFra.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxFields.h"
@@ -21,7 +22,6 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
 #include "sales/dmVendedores.h"
-#include "sales/kxTotalesFra.h"
 #include "sales/pcCreditoClientes.h"
 #include "sales/pcVisorTPV.h"
 #include "sales/qzDesglosarBases.h"

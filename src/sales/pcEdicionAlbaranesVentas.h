@@ -55,6 +55,9 @@ class TqzStock;
 class TqzBuscarPorEAN;
 } // namespace stock
 
+namespace documents {
+class TTotalesFra;
+}
 namespace sales {
 
 class TdcAlbaranesVentasCab;
@@ -71,7 +74,7 @@ class TqzBuscarNIFDuplicado;
 class TqzVentasBuscarPrecioYDtos;
 class TqzVentasBuscarComision;
 class TqzGetUltimoNumeroFactura;
-class TTotalesFra;
+using documents::TTotalesFra;
 class TVE302Visor;
 
 // "No tiene permiso para realizar esta acción"

@@ -2,11 +2,11 @@
 // customer's credit against the document's growth.
 #include "sales/pcEdicionDocumentosVentas.h"
 
+#include "documents/kxTotalesFra.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMoney.h"
 #include "sales/dmDocumentosVentas.h"
-#include "sales/kxTotalesFra.h"
 #include "sales/pcCreditoClientes.h"
 #include "sales/qzDesglosarBases.h"
 #include "sales/salesEdicionControl_p.h"

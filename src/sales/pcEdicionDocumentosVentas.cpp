@@ -3,6 +3,7 @@
 // navigation, the menus the windows copy, and the copy routines.
 #include "sales/pcEdicionDocumentosVentas.h"
 
+#include "documents/kxTotalesFra.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxFields.h"
@@ -20,7 +21,6 @@
 #include "sales/dmClientes.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/dmVendedores.h"
-#include "sales/kxTotalesFra.h"
 #include "sales/pcCreditoClientes.h"
 #include "sales/qzBuscarDatosCentro.h"
 #include "sales/qzDesglosarBases.h"

@@ -57,6 +57,9 @@ class TqzStock;
 class TqzBuscarPorEAN;
 } // namespace stock
 
+namespace documents {
+class TTotalesFra;
+}
 namespace sales {
 
 class TdcDocumentosVentasCab;
@@ -71,7 +74,7 @@ class TqzBuscarDatosCentro;
 class TqzBuscarNIFDuplicado;
 class TqzVentasBuscarPrecioYDtos;
 class TqzVentasBuscarComision;
-class TTotalesFra;
+using documents::TTotalesFra;
 struct TPrecioElegido;
 struct TVarianteElegida;
 

@@ -663,7 +663,7 @@ bool TpuFacturar::AddBase(const QString& tipo, Money base, Money porcIVA, Money 
              KxPreparedRows(*d->c, QStringLiteral("SELECT Nombre, RetencionIRPF FROM TiposIVA WHERE Empresa = :EMPRESA"), Params({})))
             d->retencionTipos->insert(fila.at(0).ToString(), !fila.at(1).IsNull() && fila.at(1).ToInt() != 0);
     }
-    TBasesIVAFra& bases = d->totales.Bases;
+    documents::TBasesIVAFra& bases = d->totales.Bases;
     const bool nueva = bases.Find(tipo) == nullptr;
     if (!bases.AddBase(tipo, false, base, porcIVA, porcRE, conIVA)) return false;
     if (nueva) bases.Find(tipo)->Retencion = d->retencionTipos->value(tipo, true);
@@ -679,7 +679,7 @@ void TpuFacturar::CheckTiposIVA(const facturar::TNota& leida)
     ReglasProyecto(nota);
     const int decimales = d->cabecera.Get("MonedaDecimales").ToInt();
     const bool intracomunitario = nota.I("RegimenIVA") == kRegimenIntracomunitario;
-    TTotalesFra& t = d->totales;
+    documents::TTotalesFra& t = d->totales;
     for (const TFila& l : leida.Lineas) {
         QString descripcion = l.S("Descripcion");
         descripcion.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -735,7 +735,7 @@ void TpuFacturar::CheckTiposIVA(const facturar::TNota& leida)
 bool TpuFacturar::CrearFactura()
 {
     TRegistro& h = d->cabecera;
-    TTotalesFra& t = d->totales;
+    documents::TTotalesFra& t = d->totales;
     // 1. Receivables.
     Cobros();
     // 2. to 4.
@@ -883,10 +883,10 @@ void TpuFacturar::Escribir()
                           p);
     }
 
-    TBasesIVAFra& bases = d->totales.Bases;
+    documents::TBasesIVAFra& bases = d->totales.Bases;
     QList<VariantList> filas;
     for (int i = 0; i < bases.Count(); ++i) {
-        const TBaseIVA& b = bases.GetItem(i);
+        const documents::TBaseIVA& b = bases.GetItem(i);
         filas << VariantList{b.Tipo.isNull() ? QStringLiteral("") : b.Tipo, b.Base, b.PorcIVA, b.CuotaIVA, b.PorcRE, b.CuotaRE};
     }
     InsertarFilas(QStringLiteral("FacturasVentasIVA"),
@@ -894,9 +894,9 @@ void TpuFacturar::Escribir()
                    QStringLiteral("PorcRE"), QStringLiteral("CuotaRE")},
                   filas);
     filas.clear();
-    TComisionesFra& comisiones = d->totales.Comisiones;
+    documents::TComisionesFra& comisiones = d->totales.Comisiones;
     for (int i = 0; i < comisiones.Count(); ++i) {
-        const TComision& com = comisiones.GetItem(i);
+        const documents::TComision& com = comisiones.GetItem(i);
         filas << VariantList{i + 1, com.Vendedor, com.Base, com.PorcComision, com.GetImporte()};
     }
     InsertarFilas(QStringLiteral("FacturasVentasComi"),

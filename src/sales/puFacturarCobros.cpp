@@ -100,7 +100,7 @@ void TpuFacturar::Cobros()
 
 void TpuFacturar::PlanificarCobros()
 {
-    TTotalesFra& t = d->totales;
+    documents::TTotalesFra& t = d->totales;
     const QString formaPagoInicial = d->formaPago;
     const Money total = t.GetTotal();
     ImporteTotal = total;

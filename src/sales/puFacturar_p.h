@@ -4,9 +4,9 @@
 
 #include "sales/puFacturar.h"
 
+#include "documents/kxTotalesFra.h"
 #include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxVariant.h"
-#include "sales/kxTotalesFra.h"
 
 #include <QDate>
 #include <QHash>
@@ -122,7 +122,7 @@ struct TpuFacturar::Private {
     ~Private();
 
     TkxConnection* c;
-    TTotalesFra totales;
+    documents::TTotalesFra totales;
     masters::TdcContadores* contadores = nullptr;
     TdcFacturasVentas* facturas = nullptr;
     std::unique_ptr<products::TCalculadoraIVALotes> lotes;

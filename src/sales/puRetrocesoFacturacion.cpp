@@ -19,6 +19,7 @@
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataRights.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxSession.h"

@@ -1,8 +1,8 @@
 #include "sales/qzDesglosarBases.h"
 
+#include "documents/kxTotalesFra.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxSession.h"
-#include "sales/kxTotalesFra.h"
 #include "sales/salesRules_p.h"
 
 namespace sales {

@@ -19,9 +19,12 @@
 class TkxConnection;
 class TkxQuery;
 
+namespace documents {
+class TTotalesFra;
+}
 namespace sales {
 
-class TTotalesFra;
+using documents::TTotalesFra;
 
 class TqzDesglosarBasesAlbaran : public QObject {
 public:

@@ -77,10 +77,10 @@ void RecortarTarjeta(const TkxDataComponent& cab)
 
 void SetPrecioVenta(const TkxDataComponent& lin, const TkxDataComponent& cab, Money precio)
 {
-    const TPreciosLinea p = CalcPreciosLinea(MonedaDe(cab), precio, Cur(lin, "IVA"), Cur(lin, "RE"), Cur(lin, "IPV"));
+    const documents::TPreciosLinea p = CalcPreciosLinea(MonedaDe(cab), precio, Cur(lin, "IVA"), Cur(lin, "RE"), Cur(lin, "IPV"));
     // The net price last: a window that follows it then sees both prices set.
-    SetCur(lin, "PrecioVentaConIVA", p.PrecioVentaConIVA);
-    SetCur(lin, "PrecioVenta", p.PrecioVenta);
+    SetCur(lin, "PrecioVentaConIVA", p.PrecioConIVA);
+    SetCur(lin, "PrecioVenta", p.Precio);
 }
 
 void CalcPrecioVentaConIVA(const TkxDataComponent& lin)
@@ -123,8 +123,8 @@ Money CantidadDeUnidades(const TkxDataComponent& lin)
 TLineaImportes LeerLinea(const TkxDataComponent& lin, const char* unidadesNeto, const char* cantidadNeto)
 {
     TLineaImportes l;
-    l.PrecioVenta = Cur(lin, "PrecioVenta");
-    l.PrecioVentaConIVA = Cur(lin, "PrecioVentaConIVA");
+    l.Precio = Cur(lin, "PrecioVenta");
+    l.PrecioConIVA = Cur(lin, "PrecioVentaConIVA");
     l.CantAFacturar = Cur(lin, "CantAFacturar");
     l.ImporteRecargo = Cur(lin, "ImporteRecargo");
     for (const char* d : {"DtoLinea1", "DtoLinea2", "DtoLinea3", "DtoCantidad", "DtoCliente"}) l.Dtos << Cur(lin, d);
@@ -200,7 +200,7 @@ void NuevoComponente(const TkxDataComponent& dc)
 void CalcularImporteComponente(const TkxDataComponent& dc)
 {
     SetCur(dc, "Importe",
-           CalcImporteComponente(masters::RegistroEmpresaActiva().Decimales, Cur(dc, "PrecioVenta"),
+           documents::CalcImporteComponente(masters::RegistroEmpresaActiva().Decimales, Cur(dc, "PrecioVenta"),
                                  F(dc, "Cantidad")->AsFloat(), {Cur(dc, "Dto"), Cur(dc, "Dto2"), Cur(dc, "Dto3")}));
 }
 

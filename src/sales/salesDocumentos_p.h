@@ -1,11 +1,19 @@
 // What the headers and lines of quotes, orders and delivery notes share:
 // the defaults and stamps of a header, the card number kept short, a line's
-// prices and amounts through kxLineasVentas, its kind and conversions, the
+// prices and amounts through documents' kxLineasDocumentos, its kind and conversions, the
 // checks every line makes, its measure fields, and the kit components.
 #pragma once
 
+#include "documents/kxLineasDocumentos.h"
 #include "framework/data/kxDBComponent.h"
-#include "sales/kxLineasVentas.h"
+
+namespace sales {
+
+using documents::TImportesLinea;
+using documents::TLineaImportes;
+using documents::TMonedaDocumento;
+
+} // namespace sales
 
 namespace sales::docs {
 

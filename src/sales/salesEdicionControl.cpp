@@ -1,6 +1,7 @@
 // The line rules that delivery notes, quotes and orders share.
 #include "sales/salesEdicionControl_p.h"
 
+#include "documents/kxTotalesFra.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
@@ -16,7 +17,6 @@
 #include "products/kxPrecios.h"
 #include "products/pcProductoAsociado.h"
 #include "products/productsOptions.h"
-#include "sales/kxTotalesFra.h"
 #include "sales/pcCreditoClientes.h"
 #include "sales/salesOptions.h"
 

@@ -23,10 +23,13 @@ namespace products {
 class TqzExisteVariante;
 }
 
+namespace documents {
+class TTotalesFra;
+}
 namespace sales {
 
 class TcCreditoDisponibleCliente;
-class TTotalesFra;
+using documents::TTotalesFra;
 
 // The number of a line begun now: the last line's + 10000 (10000 for the
 // first), wherever the dataset stands. A sorted dataset loses its sort.

@@ -3,13 +3,13 @@
 // type; withholding covers the bases of the items subject to it, or their
 // bases and quotas. Worked out by hand: 1,000.00 at 21 % (withheld) and
 // 100.00 at 10 % (not withheld) with 15 %.
-#include "sales/kxTotalesFra.h"
+#include "documents/kxTotalesFra.h"
 
 #include "salesDbTest.h"
 
 #include <gtest/gtest.h>
 
-using namespace sales;
+using namespace documents;
 
 namespace {
 

@@ -5,13 +5,14 @@
 // are worked out by hand from the lines written here.
 #include "sales/qzDesglosarBases.h"
 
-#include "sales/kxTotalesFra.h"
+#include "documents/kxTotalesFra.h"
 #include "sales/pcVistasVentas.h"
 
 #include "salesDbTest.h"
 
 #include <gtest/gtest.h>
 
+using namespace documents;
 using namespace sales;
 
 namespace {

@@ -1,5 +1,6 @@
 #include "sales/ui/qrAlbaranesVentas.h"
 
+#include "documents/kxTotalesFra.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
@@ -8,7 +9,6 @@
 #include "framework/reports/kxFormatosDocumentos.h"
 #include "framework/reports/ui/kxModulPageBase.h"
 #include "sales/dmAlbaranesVentas.h"
-#include "sales/kxTotalesFra.h"
 #include "sales/qzDesglosarBases.h"
 #include "sales/salesEdicionControl_p.h"
 #include "sales/ui/salesReportDesign_p.h"
@@ -257,7 +257,7 @@ void TqrAlbaranesVentas::CalcularTotales(bool valorado)
     totales->Post();
     totales->First();
     for (int i = 0; i < m_totales->Bases.Count(); ++i) {
-        const TBaseIVA& base = m_totales->Bases.GetItem(i);
+        const documents::TBaseIVA& base = m_totales->Bases.GetItem(i);
         desglose->Append();
         PonerImporteInforme(desglose, QStringLiteral("Base"), base.Base, false);
         PonerImporteInforme(desglose, QStringLiteral("PorcIVA"), base.PorcIVA, false);

@@ -23,10 +23,13 @@
 class TkxConnection;
 class TkxMemoryDataComponent;
 
+namespace documents {
+class TTotalesFra;
+}
 namespace sales {
 
 class TdcAlbaranesVentasCab;
-class TTotalesFra;
+using documents::TTotalesFra;
 class TqzDesglosarBasesAlbaran;
 
 class TqrAlbaranesVentas : public TkxQueryPageReport {

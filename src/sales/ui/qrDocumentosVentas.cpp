@@ -1,5 +1,6 @@
 #include "sales/ui/qrDocumentosVentas.h"
 
+#include "documents/kxTotalesFra.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
@@ -8,7 +9,6 @@
 #include "framework/reports/kxFormatosDocumentos.h"
 #include "framework/reports/ui/kxModulPageBase.h"
 #include "sales/dmDocumentosVentas.h"
-#include "sales/kxTotalesFra.h"
 #include "sales/qzDesglosarBases.h"
 #include "sales/salesEdicionControl_p.h"
 
@@ -283,7 +283,7 @@ void TqrDocumentosVentas::CalcularTotales(Money descuentos)
     desglose->Close();
     desglose->Open();
     for (int i = 0; i < m_totales->Bases.Count(); ++i) {
-        const TBaseIVA& base = m_totales->Bases.GetItem(i);
+        const documents::TBaseIVA& base = m_totales->Bases.GetItem(i);
         desglose->Append();
         poner(desglose, QStringLiteral("Base"), base.Base, false);
         poner(desglose, QStringLiteral("PorcIVA"), base.PorcIVA, false);

@@ -22,11 +22,14 @@
 class TkxConnection;
 class TkxMemoryDataComponent;
 
+namespace documents {
+class TTotalesFra;
+}
 namespace sales {
 
 class TdcDocumentosVentasCab;
 class TdcDocumentosVentasLin;
-class TTotalesFra;
+using documents::TTotalesFra;
 class TqzDesglosarBasesDocumentosVentas;
 
 class TqrDocumentosVentas : public TkxQueryPageReport {

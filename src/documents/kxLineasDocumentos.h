@@ -1,5 +1,5 @@
-// The arithmetic of a sales-document line (quotes, orders, delivery notes):
-// its two prices, its amounts, its special-tax amount and its amount in the
+// The arithmetic of a commercial document's line (quotes, orders, delivery
+// notes of either side): its two prices, its amounts, its special-tax amount and its amount in the
 // company currency, from plain values. It touches no database: the data
 // components read a line's fields into these values and write the results
 // back. The price formulas are those of products/kxPrecios.h; "stored"
@@ -12,7 +12,7 @@
 #include <QList>
 #include <cstdint>
 
-namespace sales {
+namespace documents {
 
 // The money of a document: the decimals of its amounts, its rate to the
 // company currency (0 counts as 1) and whether its prices include VAT.
@@ -32,18 +32,19 @@ Money TasaDocumento(const TMonedaDocumento& moneda);
 // price the one that gives it back; otherwise the net price is p and the
 // price with VAT p's, stored but not rounded.
 struct TPreciosLinea {
-    Money PrecioVenta;
-    Money PrecioVentaConIVA;
+    Money Precio;
+    Money PrecioConIVA;
 };
 TPreciosLinea CalcPreciosLinea(const TMonedaDocumento& moneda, Money precio, Money iva, Money re, Money ipv);
 
 // What CalcImportesLinea reads of a line.
 struct TLineaImportes {
-    Money PrecioVenta;
-    Money PrecioVentaConIVA;
+    Money Precio;
+    Money PrecioConIVA;
     Money CantAFacturar;
     Money ImporteRecargo;
-    // DtoLinea1, DtoLinea2, DtoLinea3, DtoCantidad, DtoCliente.
+    // The line's discounts in the order they apply (a sales line's
+    // DtoLinea1, DtoLinea2, DtoLinea3, DtoCantidad, DtoCliente).
     QList<Money> Dtos;
     // The line has a unit of measure (not blank) with a factor that is not 0.
     bool ConUnidadMedida = false;
@@ -92,4 +93,4 @@ Money CalcImporteTotalDL(Money total, double cotizacion, uint8_t decimalesEmpres
 // the company's decimals.
 Money CalcImporteComponente(uint8_t decimalesEmpresa, Money precio, double cantidad, const QList<Money>& dtos);
 
-} // namespace sales
+} // namespace documents

@@ -4,7 +4,7 @@
 // bases, quotas and total that result. The breakdown (bases and quotas, plus
 // outlays) always adds up to the total. Then the items' keys and fixed
 // percentages, the commissions and what Clear leaves.
-#include "sales/kxTotalesFra.h"
+#include "documents/kxTotalesFra.h"
 
 #include "framework/data/kxExceptions.h"
 
@@ -12,7 +12,7 @@
 
 #include <vector>
 
-using namespace sales;
+using namespace documents;
 
 namespace {
 

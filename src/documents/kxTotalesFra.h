@@ -33,7 +33,7 @@ namespace masters {
 class TdcTiposIVA;
 }
 
-namespace sales {
+namespace documents {
 
 // a × p / 100 kept to four decimals (an exact half to the even digit), then
 // rounded to `decimales` decimals (halves away from zero).
@@ -195,4 +195,4 @@ private:
     bool m_basesFinanciadas = false;
 };
 
-} // namespace sales
+} // namespace documents

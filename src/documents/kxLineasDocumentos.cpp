@@ -1,8 +1,8 @@
-#include "sales/kxLineasVentas.h"
+#include "documents/kxLineasDocumentos.h"
 
 #include "products/kxPrecios.h"
 
-namespace sales {
+namespace documents {
 
 using namespace products;
 
@@ -27,11 +27,11 @@ TPreciosLinea CalcPreciosLinea(const TMonedaDocumento& moneda, Money precio, Mon
 {
     TPreciosLinea p;
     if (moneda.PreciosConIVAIncluido) {
-        p.PrecioVentaConIVA = RoundCurr(moneda.Decimales, CalcPrecioConIVA(precio, iva, re, ipv));
-        p.PrecioVenta = CalcBaseFromPrecioConIVA(p.PrecioVentaConIVA, iva, re, ipv);
+        p.PrecioConIVA = RoundCurr(moneda.Decimales, CalcPrecioConIVA(precio, iva, re, ipv));
+        p.Precio = CalcBaseFromPrecioConIVA(p.PrecioConIVA, iva, re, ipv);
     } else {
-        p.PrecioVenta = precio;
-        p.PrecioVentaConIVA = CalcPrecioConIVA(precio, iva, re, ipv);
+        p.Precio = precio;
+        p.PrecioConIVA = CalcPrecioConIVA(precio, iva, re, ipv);
     }
     return p;
 }
@@ -40,8 +40,8 @@ TImportesLinea CalcImportesLinea(const TMonedaDocumento& moneda, const TLineaImp
 {
     TImportesLinea r;
     const uint8_t dec = moneda.Decimales;
-    const Money bruto = MultiplicarGuardado(l.PrecioVenta, l.CantAFacturar);
-    r.ImporteConIVA = ApplyDescuentosRounded(dec, l.Dtos, MultiplicarGuardado(l.PrecioVentaConIVA, l.CantAFacturar), Money());
+    const Money bruto = MultiplicarGuardado(l.Precio, l.CantAFacturar);
+    r.ImporteConIVA = ApplyDescuentosRounded(dec, l.Dtos, MultiplicarGuardado(l.PrecioConIVA, l.CantAFacturar), Money());
     r.Importe = ApplyDescuentosRounded(dec, l.Dtos, bruto, l.ImporteRecargo);
     r.ImporteDtos = CalcImporteDescuentos(dec, l.Dtos, bruto);
     const Money tasa = TasaDocumento(moneda);
@@ -52,7 +52,7 @@ TImportesLinea CalcImportesLinea(const TMonedaDocumento& moneda, const TLineaImp
     else if (!l.CantidadNeto.IsZero())
         r.PrecioNetoDL = abs(CalcCociente(importeTasa, l.CantidadNeto));
     else if (l.NetoDesdePrecio)
-        r.PrecioNetoDL = abs(MultiplicarGuardado(l.PrecioVenta, tasa));
+        r.PrecioNetoDL = abs(MultiplicarGuardado(l.Precio, tasa));
     else
         r.PrecioNetoDL = l.PrecioNetoDL;
     const Money n = l.ConUnidadMedida && !l.Unidades.IsZero() ? l.Unidades : l.Cantidad;
@@ -84,4 +84,4 @@ Money CalcImporteComponente(uint8_t decimalesEmpresa, Money precio, double canti
     return ApplyDescuentosRounded(decimalesEmpresa, dtos, MultiplicarGuardado(precio, Money::FromDouble(cantidad)), Money());
 }
 
-} // namespace sales
+} // namespace documents

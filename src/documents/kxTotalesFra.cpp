@@ -1,11 +1,11 @@
-#include "sales/kxTotalesFra.h"
+#include "documents/kxTotalesFra.h"
 
+#include "documents/kxReglaConexion.h"
 #include "framework/data/kxExceptions.h"
 #include "masters/dmAuxiliares.h"
 #include "products/kxPrecios.h"
-#include "sales/salesRules_p.h"
 
-namespace sales {
+namespace documents {
 
 Money CalcPorcentaje(int decimales, Money a, Money p)
 {
@@ -232,4 +232,4 @@ Money TTotalesFra::GetTotalComisiones() const
     return total;
 }
 
-} // namespace sales
+} // namespace documents

@@ -1,13 +1,13 @@
-// A sales line's prices and amounts against the same rules computed a
+// A document line's prices and amounts against the same rules computed a
 // second time with Python's decimal module (0.0001 ROUND_HALF_EVEN for every
 // stored value, ROUND_HALF_UP for the decimals): the rows are the output of
 // scripts/sales-line-cases.py pasted as it prints; its first rows are the
 // examples of the rules.
-#include "sales/kxLineasVentas.h"
+#include "documents/kxLineasDocumentos.h"
 
 #include <gtest/gtest.h>
 
-using namespace sales;
+using namespace documents;
 
 namespace {
 
@@ -41,8 +41,8 @@ TEST(LineasVentas, PricesFromANetPrice)
         SCOPED_TRACE(testing::Message() << c.conIVA << " " << c.decimales << " " << c.precio);
         const TMonedaDocumento moneda{static_cast<uint8_t>(c.decimales), 1, c.conIVA != 0};
         const TPreciosLinea p = CalcPreciosLinea(moneda, M(c.precio), M(c.iva), M(c.re), M(c.ipv));
-        EXPECT_EQ(S(p.PrecioVenta), Norm(c.neto));
-        EXPECT_EQ(S(p.PrecioVentaConIVA), Norm(c.conIva));
+        EXPECT_EQ(S(p.Precio), Norm(c.neto));
+        EXPECT_EQ(S(p.PrecioConIVA), Norm(c.conIva));
     }
 }
 
@@ -88,8 +88,8 @@ TEST(LineasVentas, AmountsOfALine)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.precio << " x " << c.cantAFacturar << " at " << c.cotizacion);
         TLineaImportes l;
-        l.PrecioVenta = M(c.precio);
-        l.PrecioVentaConIVA = M(c.precioConIVA);
+        l.Precio = M(c.precio);
+        l.PrecioConIVA = M(c.precioConIVA);
         l.CantAFacturar = M(c.cantAFacturar);
         for (const char* d : c.dtos) l.Dtos << M(d);
         l.ImporteRecargo = M(c.recargo);
