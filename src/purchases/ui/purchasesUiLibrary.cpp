@@ -24,6 +24,7 @@
 #include "purchases/ui/qzPV032.h"
 #include "purchases/ui/qzPV070.h"
 #include "purchases/ui/qzPV072.h"
+#include "purchases/ui/qzPV102B.h"
 #include "purchases/ui/qzPV200Base.h"
 
 namespace purchases {
@@ -55,6 +56,8 @@ void Register()
     // The quote and order find windows (PV201L is made by its callers).
     RegisterModuleClass<TqzPV101>();
     RegisterModuleClass<TqzPV201>();
+    // The print options of a quote.
+    RegisterModuleClass<TqzPV102B>();
 }
 
 } // namespace

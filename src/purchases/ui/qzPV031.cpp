@@ -9,8 +9,8 @@
 namespace purchases {
 
 namespace {
-const QString kCab = QStringLiteral("AlbaranesComprasCab");
-const QString kLin = QStringLiteral("AlbaranesComprasLin");
+const QString kAlbCab = QStringLiteral("AlbaranesComprasCab");
+const QString kAlbLin = QStringLiteral("AlbaranesComprasLin");
 } // namespace
 
 qzPV031::TqrLineReport::TqrLineReport(QObject* owner, TkxConnection* connection) : TqrHistoricoCompras(owner)
@@ -20,22 +20,22 @@ qzPV031::TqrLineReport::TqrLineReport(QObject* owner, TkxConnection* connection)
     GetSources().Add(CreateDataComponent<TdcAlbaranesComprasLin>(this, connection));
     GetSources().Add(CreateDataComponent<products::TdcProductos>(this, connection));
     // The design a new user starts from.
-    DesignColumns.Add(QStringLiteral("Numero"), kCab);
-    DesignColumns.Add(QStringLiteral("Fecha"), kCab);
-    DesignColumns.Add(QStringLiteral("ComProveedor"), kCab);
+    DesignColumns.Add(QStringLiteral("Numero"), kAlbCab);
+    DesignColumns.Add(QStringLiteral("Fecha"), kAlbCab);
+    DesignColumns.Add(QStringLiteral("ComProveedor"), kAlbCab);
     DesignColumns.Add(QStringLiteral("Nombre"), QStringLiteral("Proveedores"));
-    DesignColumns.Add(QStringLiteral("Producto"), kLin);
-    DesignColumns.Add(QStringLiteral("Cantidad"), kLin);
-    DesignColumns.Add(QStringLiteral("Importe"), kLin);
+    DesignColumns.Add(QStringLiteral("Producto"), kAlbLin);
+    DesignColumns.Add(QStringLiteral("Cantidad"), kAlbLin);
+    DesignColumns.Add(QStringLiteral("Importe"), kAlbLin);
     DesignColumns.Add(QStringLiteral("_ImporteDL"));
-    GetOrder().Add(kCab, QStringLiteral("Fecha"));
+    GetOrder().Add(kAlbCab, QStringLiteral("Fecha"));
 }
 
 void qzPV031::TqrLineReport::DefineQuery(TkxQueryMaker* maker)
 {
-    maker->Joins.Add(kCab, QStringLiteral("ComProveedor"), QStringLiteral("Proveedores"), QStringLiteral("Codigo"), 0);
-    maker->Joins.Add(kCab, QStringLiteral("Numero"), kLin, QStringLiteral("Numero"), 0);
-    maker->Joins.Add(kLin, QStringLiteral("Producto"), QStringLiteral("Productos"), QStringLiteral("Codigo"), 0);
+    maker->Joins.Add(kAlbCab, QStringLiteral("ComProveedor"), QStringLiteral("Proveedores"), QStringLiteral("Codigo"), 0);
+    maker->Joins.Add(kAlbCab, QStringLiteral("Numero"), kAlbLin, QStringLiteral("Numero"), 0);
+    maker->Joins.Add(kAlbLin, QStringLiteral("Producto"), QStringLiteral("Productos"), QStringLiteral("Codigo"), 0);
     TqrHistoricoCompras::DefineQuery(maker);
 }
 
