@@ -6,6 +6,7 @@
 #include "framework/data/kxClock.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxSession.h"
 #include "masters/dmAuxiliaresComercial.h"
 #include "masters/dmTransporte.h"
 #include "masters/mastersCampos.h"
@@ -209,6 +210,7 @@ void TqrPedidosCompras::AcceptRecord(const Variant& keyValues, int currentCopy, 
         dcProveedores->SelectByPKOrRaise(cab->FieldByName(QStringLiteral("ComProveedor"))->Value());
         copies = std::max(1, GetCopies());
         EmailAddress = dcProveedores->Query()->FieldByName(QStringLiteral("Email1"))->AsString();
+        MailProgram = Session().UserUsesOutlook;
         // Printed once: an order or quote in edition becomes "Impreso".
         if (cab->FieldByName(QStringLiteral("Estado"))->AsInteger() == 0) {
             cab->Edit();
