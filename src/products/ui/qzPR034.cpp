@@ -14,8 +14,6 @@
 
 namespace products {
 
-namespace qzPR034 {
-
 namespace {
 const QString kLin = QStringLiteral("AlbaranesComprasLin");
 const QString kCab = QStringLiteral("AlbaranesComprasCab");
@@ -26,11 +24,8 @@ const QString kImporteDL = QStringLiteral("_ImporteDL");
 const QString kImporteDLCaption = QStringLiteral("Importe (DL)");
 } // namespace
 
-TqrLineReport::TqrLineReport(QObject* owner, TkxConnection* connection) : TkxQueryLineReport(owner)
+TqrHistoricoCompras::TqrHistoricoCompras(QObject* owner) : TkxQueryLineReport(owner)
 {
-    GetSources().Add(CreateDataComponent<purchases::TdcAlbaranesComprasLin>(this, connection));
-    GetSources().Add(CreateDataComponent<TdcProductos>(this, connection));
-    GetSources().Add(CreateDataComponent<purchases::TdcAlbaranesComprasCab>(this, connection));
     DrillDownFields.Add(kCab, QStringLiteral("Numero"));
     Options.Add(QStringLiteral("Solo Totales"), kSoloTotales, ifBoolean);
 
@@ -44,6 +39,45 @@ TqrLineReport::TqrLineReport(QObject* owner, TkxConnection* connection) : TkxQue
         column->SetAsCurrency(ImporteMonedaLocal(DataSource()->FieldByName(kImporte)->AsCurrency(),
                                                  DataSource()->FieldByName(kCotizacion)->AsFloat()));
     };
+}
+
+void TqrHistoricoCompras::DefineQuery(TkxQueryMaker* maker)
+{
+    maker->Columns.AddExpression(kImporte, kLin + QStringLiteral(".Importe"), kImporte, TFieldType::BCD);
+    maker->Columns.AddExpression(QStringLiteral("HC_Cantidad"), kLin + QStringLiteral(".Cantidad"), QStringLiteral("HC_Cantidad"),
+                                 TFieldType::BCD);
+    maker->Columns.AddExpression(kCotizacion, kCab + QStringLiteral(".Cotizacion"), kCotizacion, TFieldType::Float);
+}
+
+void TqrHistoricoCompras::BeforeFillReport()
+{
+    // The column keeps its caption in every design.
+    for (int i = 0; i < DesignColumns.Count(); ++i)
+        if (DesignColumns.GetItem(i)->FieldName.compare(kImporteDL, Qt::CaseInsensitive) == 0)
+            DesignColumns.GetItem(i)->Title().SetCaption(kImporteDLCaption);
+}
+
+void TqrHistoricoCompras::BeforeGenerate(TLineReport*)
+{
+    const TkxInputField* solo = Options.FindByName(kSoloTotales);
+    SetOnlyTotals(solo && !solo->GetValue().IsEmpty() && solo->GetValue().ToBool());
+}
+
+void TqrHistoricoCompras::DrillDown(const QString& key)
+{
+    TkxModuleForm* window = CreateModule(QStringLiteral("TqzPV302"));
+    window->Link().InputValue = Variant(key);
+    window->Link().SetInputKind(QStringLiteral("PK"));
+    window->ShowModule();
+}
+
+namespace qzPR034 {
+
+TqrLineReport::TqrLineReport(QObject* owner, TkxConnection* connection) : TqrHistoricoCompras(owner)
+{
+    GetSources().Add(CreateDataComponent<purchases::TdcAlbaranesComprasLin>(this, connection));
+    GetSources().Add(CreateDataComponent<TdcProductos>(this, connection));
+    GetSources().Add(CreateDataComponent<purchases::TdcAlbaranesComprasCab>(this, connection));
 
     // The design a new user starts from.
     DesignColumns.Add(QStringLiteral("Numero"), kCab);
@@ -61,33 +95,8 @@ void TqrLineReport::DefineQuery(TkxQueryMaker* maker)
 {
     maker->Joins.Add(kLin, QStringLiteral("Producto"), QStringLiteral("Productos"), QStringLiteral("Codigo"), 0);
     maker->Joins.Add(kLin, QStringLiteral("Numero"), kCab, QStringLiteral("Numero"), 0);
-    maker->Columns.AddExpression(kImporte, kLin + QStringLiteral(".Importe"), kImporte, TFieldType::BCD);
-    maker->Columns.AddExpression(QStringLiteral("HC_Cantidad"), kLin + QStringLiteral(".Cantidad"), QStringLiteral("HC_Cantidad"),
-                                 TFieldType::BCD);
-    maker->Columns.AddExpression(kCotizacion, kCab + QStringLiteral(".Cotizacion"), kCotizacion, TFieldType::Float);
+    TqrHistoricoCompras::DefineQuery(maker);
     FiltroAccesoRestringido(*maker);
-}
-
-void TqrLineReport::BeforeFillReport()
-{
-    // The column keeps its caption in every design.
-    for (int i = 0; i < DesignColumns.Count(); ++i)
-        if (DesignColumns.GetItem(i)->FieldName.compare(kImporteDL, Qt::CaseInsensitive) == 0)
-            DesignColumns.GetItem(i)->Title().SetCaption(kImporteDLCaption);
-}
-
-void TqrLineReport::BeforeGenerate(TLineReport*)
-{
-    const TkxInputField* solo = Options.FindByName(kSoloTotales);
-    SetOnlyTotals(solo && !solo->GetValue().IsEmpty() && solo->GetValue().ToBool());
-}
-
-void TqrLineReport::DrillDown(const QString& key)
-{
-    TkxModuleForm* window = CreateModule(QStringLiteral("TqzPV302"));
-    window->Link().InputValue = Variant(key);
-    window->Link().SetInputKind(QStringLiteral("PK"));
-    window->ShowModule();
 }
 
 } // namespace qzPR034

@@ -15,17 +15,31 @@ class TkxConnection;
 
 namespace products {
 
-namespace qzPR034 {
-
-class TqrLineReport : public TkxQueryLineReport {
+// What the purchase histories of products (PR034) and of suppliers (PV031,
+// in purchases) share over the purchase delivery-note lines: "Importe
+// (DL)", the line's amount times its note's rate on a detail line (nothing
+// on a total line), the option "Solo Totales", and a line that opens its
+// delivery note. A descendant names its sources, joins and design; its
+// DefineQuery calls this one, which adds the amount, quantity and rate.
+class TqrHistoricoCompras : public TkxQueryLineReport {
     Q_OBJECT
 public:
-    TqrLineReport(QObject* owner, TkxConnection* connection);
+    explicit TqrHistoricoCompras(QObject* owner);
 
     void DefineQuery(TkxQueryMaker* maker) override;
     void BeforeFillReport() override;
     void BeforeGenerate(TLineReport* engine) override;
     void DrillDown(const QString& key) override;
+};
+
+namespace qzPR034 {
+
+class TqrLineReport : public TqrHistoricoCompras {
+    Q_OBJECT
+public:
+    TqrLineReport(QObject* owner, TkxConnection* connection);
+
+    void DefineQuery(TkxQueryMaker* maker) override;
 };
 
 } // namespace qzPR034

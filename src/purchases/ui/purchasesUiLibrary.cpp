@@ -20,9 +20,12 @@
 #include "purchases/ui/qzPV020.h"
 #include "purchases/ui/qzPV021.h"
 #include "purchases/ui/qzPV022.h"
+#include "purchases/ui/qzPV031.h"
 #include "purchases/ui/qzPV032.h"
 #include "purchases/ui/qzPV070.h"
 #include "purchases/ui/qzPV072.h"
+#include "purchases/ui/qzPV102B.h"
+#include "purchases/ui/qzPV200Base.h"
 
 namespace purchases {
 
@@ -46,9 +49,15 @@ void Register()
     RegisterModuleClass<TqzPV020>();
     RegisterModuleClass<TqzPV021>();
     RegisterModuleClass<TqzPV022>();
+    RegisterModuleClass<TqzPV031>();
     RegisterModuleClass<TqzPV032>();
     RegisterModuleClass<TqzPV070>();
     RegisterModuleClass<TqzPV072>();
+    // The quote and order find windows (PV201L is made by its callers).
+    RegisterModuleClass<TqzPV101>();
+    RegisterModuleClass<TqzPV201>();
+    // The print options of a quote.
+    RegisterModuleClass<TqzPV102B>();
 }
 
 } // namespace

@@ -11,11 +11,14 @@
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/qzDesglosarBases.h"
 #include "sales/salesEdicionControl_p.h"
-#include "sales/ui/salesReportDesign_p.h"
+#include "documents/ui/documentsPrint.h"
 
 #include <QHash>
 
 namespace sales {
+
+using documents::PonerImporteInforme;
+using documents::TDisenoInforme;
 
 namespace {
 
@@ -61,29 +64,15 @@ QString DisenoAlbaranVenta()
     d.Campo(100, 110, 230, 18, cab, QStringLiteral("EnvDirec1"));
     d.Campo(100, 128, 60, 18, cab, QStringLiteral("EnvCPostal"));
     d.Campo(160, 128, 170, 18, cab, QStringLiteral("EnvPoblacion"));
-    d.Etiqueta(0, 180, 100, 18, QStringLiteral("Producto"), true);
-    d.Etiqueta(100, 180, 250, 18, QString::fromUtf8("Descripción"), true);
-    d.Etiqueta(350, 180, 70, 18, QStringLiteral("Cantidad"), true, 0, true);
-    d.Etiqueta(420, 180, 80, 18, QStringLiteral("Precio"), true, 0, true);
-    d.Etiqueta(500, 180, 50, 18, QStringLiteral("% Dto."), true, 0, true);
-    d.Etiqueta(550, 180, 90, 18, QStringLiteral("Importe"), true, 0, true);
-    d.Linea(0, 198, 640);
-    d.FinBanda();
+    d.ColumnasLineas(180, lin,
+                     {{"Producto", "Producto", 0, 100, false},
+                      {"Descripción", "Descripcion", 100, 250, false},
+                      {"Cantidad", "Cantidad", 350, 70, true},
+                      {"Precio", "PrecioVenta", 420, 80, true},
+                      {"% Dto.", "DtoLinea1", 500, 50, true},
+                      {"Importe", "Importe", 550, 90, true}});
 
-    d.SubDetalle(QStringLiteral("Lineas"), 18, lin);
-    d.Campo(0, 0, 100, 18, lin, QStringLiteral("Producto"));
-    d.Campo(100, 0, 250, 18, lin, QStringLiteral("Descripcion"));
-    d.Campo(350, 0, 70, 18, lin, QStringLiteral("Cantidad"), true);
-    d.Campo(420, 0, 80, 18, lin, QStringLiteral("PrecioVenta"), true);
-    d.Campo(500, 0, 50, 18, lin, QStringLiteral("DtoLinea1"), true);
-    d.Campo(550, 0, 90, 18, lin, QStringLiteral("Importe"), true);
-    d.FinBanda();
-
-    d.SubDetalle(QStringLiteral("Pie"), 30, totales);
-    d.Linea(0, 2, 640);
-    d.Etiqueta(400, 8, 150, 18, QStringLiteral("Suma Importes:"), true);
-    d.Campo(550, 8, 90, 18, totales, QStringLiteral("SumaImportes"), true, true);
-    d.FinBanda();
+    d.Pie(totales, QStringLiteral("Suma Importes:"), QStringLiteral("SumaImportes"));
     d.Hija(QStringLiteral("Descuentos"), 18, QStringLiteral("Pie"), false);
     d.Etiqueta(400, 0, 150, 18, QStringLiteral("Importe Dtos.:"));
     d.Campo(550, 0, 90, 18, totales, QStringLiteral("ImporteDtos"), true);
@@ -93,21 +82,8 @@ QString DisenoAlbaranVenta()
     d.Campo(550, 0, 90, 18, totales, QStringLiteral("SumaSuplidos"), true);
     d.FinBanda();
 
-    const struct {
-        const char* Campo;
-        const char* Titulo;
-        int Left, Width;
-    } columnas[] = {
-        {"Base", "Base Imponible", 210, 130}, {"PorcIVA", "% IVA", 340, 60},   {"CuotaIVA", "Cuota IVA", 400, 90},
-        {"PorcRE", "% RE", 490, 60},          {"CuotaRE", "Cuota RE", 550, 90},
-    };
-    d.Hija(QStringLiteral("TitulosIVA"), 34, QStringLiteral("Pie"), true);
-    for (const auto& c : columnas) d.Etiqueta(c.Left, 14, c.Width, 18, QString::fromUtf8(c.Titulo), true, 0, true);
-    d.Linea(210, 32, 430);
-    d.FinBanda();
-    d.SubDetalle(QStringLiteral("Desglose"), 18, desglose);
-    for (const auto& c : columnas) d.Campo(c.Left, 0, c.Width, 18, desglose, QString::fromLatin1(c.Campo), true);
-    d.FinBanda();
+    d.TitulosIVA();
+    d.DesgloseIVA(desglose);
 
     d.SubDetalle(QStringLiteral("Totales"), 54, totales);
     d.Linea(400, 2, 240);
@@ -164,23 +140,8 @@ void TqrAlbaranesVentas::BeforeExecute()
 {
     // The design of the format: the report's stored design of that name,
     // else the document format's, else the program's.
-    const QString formato = Options.FindByName(kFormatoAlbaran)->GetAsString().trimmed();
-    Layout = DisenoAlbaranVenta();
-    if (!formato.isEmpty()) {
-        TkxDCFormStore disenos(m_connection);
-        TkxDCFormStore::Design diseno;
-        if (disenos.ReadDesign(kClaseAlbaran, formato, kPageReportViewType, diseno)) {
-            TkxQueryPageReportStore store;
-            store.Bind(this, false);
-            store.ReadDesign(diseno.Object);
-        } else {
-            try {
-                Layout = ReadDocumentFormatDesign(m_connection, formato, static_cast<int>(TDocumentKind::AlbaranVentas));
-            } catch (const EStop&) {
-                // The format has no design for delivery notes: the program's.
-            }
-        }
-    }
+    documents::CargarDisenoDocumento(*this, m_connection, kClaseAlbaran, Options.FindByName(kFormatoAlbaran)->GetAsString(),
+                                     TDocumentKind::AlbaranVentas, DisenoAlbaranVenta());
     // Exactly this note.
     Filters.Clear();
     Filters.Add(kCabAlbaran, QStringLiteral("Numero"))->Expression = Numero;

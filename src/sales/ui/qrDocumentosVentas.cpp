@@ -1,5 +1,7 @@
 #include "sales/ui/qrDocumentosVentas.h"
 
+#include "documents/ui/documentsPrint.h"
+
 #include "documents/kxTotalesFra.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
@@ -210,25 +212,9 @@ void TqrDocumentosVentas::BeforeExecute()
 {
     // 1. The design of the format: the report's stored design of that name,
     // else the document format's, else the program's.
-    const QString formato = Options.FindByName(kFormato)->GetAsString().trimmed();
-    Layout = DisenoDocumentoVenta(m_tipoDoc);
-    if (!formato.isEmpty()) {
-        TkxDCFormStore disenos(m_connection);
-        TkxDCFormStore::Design diseno;
-        if (disenos.ReadDesign(ClaseDiseno(), formato, kPageReportViewType, diseno)) {
-            TkxQueryPageReportStore store;
-            store.Bind(this, false);
-            store.ReadDesign(diseno.Object);
-        } else {
-            const int tipo = static_cast<int>(m_tipoDoc == kTipoDocPresupuesto ? TDocumentKind::PresupuestoVentas
-                                                                               : TDocumentKind::PedidoVentas);
-            try {
-                Layout = ReadDocumentFormatDesign(m_connection, formato, tipo);
-            } catch (const EStop&) {
-                // The format has no design of this kind: the program's.
-            }
-        }
-    }
+    documents::CargarDisenoDocumento(
+        *this, m_connection, ClaseDiseno(), Options.FindByName(kFormato)->GetAsString(),
+        m_tipoDoc == kTipoDocPresupuesto ? TDocumentKind::PresupuestoVentas : TDocumentKind::PedidoVentas, DisenoDocumentoVenta(m_tipoDoc));
     // 2. Exactly this document.
     Filters.Clear();
     Filters.Add(kCab, QStringLiteral("Numero"))->Expression = Numero;

@@ -11,9 +11,12 @@
 #include "framework/reports/ui/kxModulPageBase.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "sales/dmFacturasVentas.h"
-#include "sales/ui/salesReportDesign_p.h"
+#include "documents/ui/documentsPrint.h"
 
 namespace sales {
+
+using documents::PonerImporteInforme;
+using documents::TDisenoInforme;
 
 namespace {
 
@@ -84,31 +87,16 @@ QString DisenoFacturaVenta()
     d.Campo(380, 194, 160, 18, cab, QStringLiteral("NIF"));
     d.Etiqueta(0, 140, 100, 18, QStringLiteral("Forma Pago:"), true);
     d.Campo(100, 140, 230, 18, cab, QStringLiteral("FormaPago"));
-    d.Etiqueta(0, 270, 80, 18, QString::fromUtf8("Albarán"), true);
-    d.Etiqueta(80, 270, 80, 18, QStringLiteral("Producto"), true);
-    d.Etiqueta(160, 270, 190, 18, QString::fromUtf8("Descripción"), true);
-    d.Etiqueta(350, 270, 70, 18, QStringLiteral("Cantidad"), true, 0, true);
-    d.Etiqueta(420, 270, 80, 18, QStringLiteral("Precio"), true, 0, true);
-    d.Etiqueta(500, 270, 50, 18, QStringLiteral("% Dto."), true, 0, true);
-    d.Etiqueta(550, 270, 90, 18, QStringLiteral("Importe"), true, 0, true);
-    d.Linea(0, 288, 640);
-    d.FinBanda();
+    d.ColumnasLineas(270, lin,
+                     {{"Albarán", "Albaran", 0, 80, false},
+                      {"Producto", "Producto", 80, 80, false},
+                      {"Descripción", "Descripcion", 160, 190, false},
+                      {"Cantidad", "Cantidad", 350, 70, true},
+                      {"Precio", "PrecioVenta", 420, 80, true},
+                      {"% Dto.", "DtoLinea1", 500, 50, true},
+                      {"Importe", "Importe", 550, 90, true}});
 
-    d.SubDetalle(QStringLiteral("Lineas"), 18, lin);
-    d.Campo(0, 0, 80, 18, lin, QStringLiteral("Albaran"));
-    d.Campo(80, 0, 80, 18, lin, QStringLiteral("Producto"));
-    d.Campo(160, 0, 190, 18, lin, QStringLiteral("Descripcion"));
-    d.Campo(350, 0, 70, 18, lin, QStringLiteral("Cantidad"), true);
-    d.Campo(420, 0, 80, 18, lin, QStringLiteral("PrecioVenta"), true);
-    d.Campo(500, 0, 50, 18, lin, QStringLiteral("DtoLinea1"), true);
-    d.Campo(550, 0, 90, 18, lin, QStringLiteral("Importe"), true);
-    d.FinBanda();
-
-    d.SubDetalle(QStringLiteral("Pie"), 30, tot);
-    d.Linea(0, 2, 640);
-    d.Etiqueta(400, 8, 150, 18, QStringLiteral("Suma Bases:"), true);
-    d.Campo(550, 8, 90, 18, tot, QStringLiteral("ImporteNeto"), true, true);
-    d.FinBanda();
+    d.Pie(tot, QStringLiteral("Suma Bases:"), QStringLiteral("ImporteNeto"));
     d.Hija(QStringLiteral("Descuentos"), 18, QStringLiteral("Pie"), false);
     d.Etiqueta(400, 0, 150, 18, QStringLiteral("Importe Dtos.:"));
     d.Campo(550, 0, 90, 18, tot, QStringLiteral("ImporteDtos"), true);
@@ -124,21 +112,8 @@ QString DisenoFacturaVenta()
     d.Campo(550, 0, 90, 18, tot, QStringLiteral("Financiacion"), true);
     d.FinBanda();
 
-    const struct {
-        const char* Campo;
-        const char* Titulo;
-        int Left, Width;
-    } columnas[] = {
-        {"Base", "Base Imponible", 210, 130}, {"PorcIVA", "% IVA", 340, 60},   {"CuotaIVA", "Cuota IVA", 400, 90},
-        {"PorcRE", "% RE", 490, 60},          {"CuotaRE", "Cuota RE", 550, 90},
-    };
-    d.Hija(QStringLiteral("TitulosIVA"), 34, QStringLiteral("Pie"), true);
-    for (const auto& c : columnas) d.Etiqueta(c.Left, 14, c.Width, 18, QString::fromUtf8(c.Titulo), true, 0, true);
-    d.Linea(210, 32, 430);
-    d.FinBanda();
-    d.SubDetalle(QStringLiteral("Desglose"), 18, desglose);
-    for (const auto& c : columnas) d.Campo(c.Left, 0, c.Width, 18, desglose, QString::fromLatin1(c.Campo), true);
-    d.FinBanda();
+    d.TitulosIVA();
+    d.DesgloseIVA(desglose);
 
     d.SubDetalle(QStringLiteral("Impuestos"), 30, tot);
     d.Linea(400, 2, 240);
@@ -289,20 +264,8 @@ void TqrFacturasVentas::BeforeExecute()
     } else {
         // The report's stored design of that name, else the format's design
         // for invoices, else the program's.
-        Layout = DisenoFacturaVenta();
-        TkxDCFormStore disenos(m_connection);
-        TkxDCFormStore::Design diseno;
-        if (disenos.ReadDesign(kClaseFactura, formato, kPageReportViewType, diseno)) {
-            TkxQueryPageReportStore store;
-            store.Bind(this, false);
-            store.ReadDesign(diseno.Object);
-        } else {
-            try {
-                Layout = ReadDocumentFormatDesign(m_connection, formato, static_cast<int>(TDocumentKind::FacturaVentas));
-            } catch (const EStop&) {
-                // The format has no design for invoices: the program's.
-            }
-        }
+        documents::CargarDisenoDocumento(*this, m_connection, kClaseFactura, formato, TDocumentKind::FacturaVentas,
+                                         DisenoFacturaVenta());
     }
     LeerEmisor();
     // Exactly this invoice.

@@ -11,41 +11,18 @@ namespace {
 
 const QString kDocumentosTable = QStringLiteral("DocumentosVentasCab");
 
-TVentasFind DocumentosFind(int tipo)
+documents::TDocumentosFind DocumentosFind(int tipo)
 {
-    TVentasFind find;
-    find.Table = kDocumentosTable;
-    find.CustomerField = QStringLiteral("VenCliente");
-    find.SearchFields = {QStringLiteral("Numero"), QStringLiteral("VenNombre"), QStringLiteral("SuReferencia")};
+    documents::TDocumentosFind find =
+        VentasFind(kDocumentosTable, QStringLiteral("VenCliente"),
+                   {QStringLiteral("Numero"), QStringLiteral("VenNombre"), QStringLiteral("SuReferencia")},
+                   QStringLiteral("VistaDocumentosVentasTotales"),
+                   {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")});
     find.KindFilter = QString::number(tipo);
-    find.TotalsView = QStringLiteral("VistaDocumentosVentasTotales");
-    find.TotalsKey = {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")};
     return find;
 }
 
 } // namespace
-
-void TqzVE200Base::mfOnCreate()
-{
-    dcDocumentos = CreateDataComponent<TdcDocumentosVentasCab>(this, MainConnection());
-    DesignQueryMaker()->Sources.Add(dcDocumentos);
-    QueryMaker()->SetConnection(MainConnection());
-    QueryMaker()->Sources.Add(dcDocumentos);
-    QueryMaker()->ResultFields.AddFromDataComponent(dcDocumentos);
-    AddSelectMenu();
-}
-
-void TqzVE200Base::SetTipoDoc(int tipo)
-{
-    dcDocumentos->SetTipoDoc(tipo);
-    AddTotalesColumns(*DesignQueryMaker(), DocumentosFind(tipo));
-    AddTotalesColumns(*QueryMaker(), DocumentosFind(tipo));
-}
-
-int TqzVE200Base::GetTipoDoc() const
-{
-    return dcDocumentos->TipoDoc();
-}
 
 void TqzVE200Base::DefineDefaultView()
 {
@@ -61,30 +38,21 @@ void TqzVE200Base::DefineDefaultView()
     design.Order.Add(kDocumentosTable, QStringLiteral("Numero"), true);
 }
 
-void TqzVE200Base::BuildQuery()
+documents::TDocumentosFind TqzVE200Base::Busqueda() const
 {
-    BuildVentasQuery(*this, DocumentosFind(GetTipoDoc()));
-}
-
-void TqzVE200Base::SelectRecord()
-{
-    SelectVentasDocument(*this, ModuloDocumento, true);
+    return DocumentosFind(dcDocumentos ? dcDocumentos->TipoDoc() : 0);
 }
 
 void TqzVE101::mfOnCreate()
 {
     TqzVE200Base::mfOnCreate();
-    SetTitle(QStringLiteral("Buscar Presupuestos"));
-    SetTipoDoc(1);
-    ModuloDocumento = QStringLiteral("TqzVE102");
+    Tipo(QStringLiteral("Buscar Presupuestos"), 1, QStringLiteral("TqzVE102"));
 }
 
 void TqzVE201::mfOnCreate()
 {
     TqzVE200Base::mfOnCreate();
-    SetTitle(QStringLiteral("Buscar Pedidos Ventas"));
-    SetTipoDoc(2);
-    ModuloDocumento = QStringLiteral("TqzVE202");
+    Tipo(QStringLiteral("Buscar Pedidos Ventas"), 2, QStringLiteral("TqzVE202"));
 }
 
 } // namespace sales

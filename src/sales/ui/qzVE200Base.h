@@ -5,26 +5,18 @@
 // the totals view of the quotes and orders.
 #pragma once
 
-#include "framework/windows/kxModulFind.h"
+#include "documents/ui/documentsFind.h"
+#include "sales/dmDocumentosVentas.h"
 
 namespace sales {
 
-class TdcDocumentosVentasCab;
-
-class TqzVE200Base : public TkxModuleFind {
+class TqzVE200Base : public documents::TqzDocumentosTipoFind<TdcDocumentosVentasCab> {
 public:
-    using TkxModuleFind::TkxModuleFind;
-    void mfOnCreate() override;
+    using documents::TqzDocumentosTipoFind<TdcDocumentosVentasCab>::TqzDocumentosTipoFind;
     void DefineDefaultView() override;
-    void BuildQuery() override;
-    void SelectRecord() override;
 
-    void SetTipoDoc(int tipo);
-    int GetTipoDoc() const;
-
-    TdcDocumentosVentasCab* dcDocumentos = nullptr;
-    // The document window opened on the chosen row.
-    QString ModuloDocumento;
+protected:
+    documents::TDocumentosFind Busqueda() const override;
 };
 
 class TqzVE101 : public TqzVE200Base {

@@ -8,43 +8,24 @@
 // document word, number and company, signed or e-mailed as asked.
 #pragma once
 
-#include "framework/reports/ui/kxModulOptions.h"
+#include "documents/ui/documentsPrint.h"
+#include "sales/ui/qrDocumentosVentas.h"
 
 namespace sales {
 
-class TqrDocumentosVentas;
-
-class TqzImprimirDocumentoVenta : public TkxModuleOptionsForm {
+// The documents' print options (documents/ui/documentsPrint.h) of a
+// sales document: the customer's format and e-mail addresses.
+class TqzImprimirDocumentoVenta : public documents::TqzImprimirDocumento {
     Q_OBJECT
 public:
-    using TkxModuleOptionsForm::TkxModuleOptionsForm;
-
-    void mfOnCreate() override;
-    void BeforeShowModule() override;
-    void Execute() override;
-
-    void SetDocumento(int serie, int cliente, const QString& numero);
-    // Creates the report once; gives it the format and the number; no
-    // printer chosen.
-    void PrepararInforme();
-
-    QString Formato() const;
-    const QString& Numero() const { return m_numero; }
+    using documents::TqzImprimirDocumento::TqzImprimirDocumento;
     // The report, once made (owned by the window).
-    TqrDocumentosVentas* Informe() const { return m_informe; }
-
-    // What tells the two windows apart.
-    virtual QString Titulo() const = 0;
-    virtual QString PalabraDocumento() const = 0; // "Pedido", "Presupuesto"
-    virtual QString TipoDocumentoPDF() const = 0; // "PedidoV", "PresupuestoV"
-    virtual int CopiasDocumento() const = 0;      // the company's copies of the kind
+    TqrDocumentosVentas* Informe() const { return static_cast<TqrDocumentosVentas*>(InformeDocumento()); }
 
 protected:
-    virtual TqrDocumentosVentas* CrearInforme() = 0;
-
-private:
-    TqrDocumentosVentas* m_informe = nullptr;
-    QString m_numero;
+    void LeerParte(int serie, int cliente) override;
+    TqrDocumentosVentas* CrearInforme() override = 0;
+    void PrepararDocumento(TkxQueryPageReport* informe, const QString& formato, const QString& numero) override;
 };
 
 class TqzVE202B : public TqzImprimirDocumentoVenta {

@@ -11,15 +11,11 @@ namespace {
 
 const QString kAlbaranesTable = QStringLiteral("AlbaranesVentasCab");
 
-TVentasFind AlbaranesFind()
+documents::TDocumentosFind AlbaranesFind()
 {
-    TVentasFind find;
-    find.Table = kAlbaranesTable;
-    find.CustomerField = QStringLiteral("VenCliente");
-    find.SearchFields = {QStringLiteral("Numero"), QStringLiteral("VenNombre"), QStringLiteral("SuReferencia")};
-    find.TotalsView = QStringLiteral("VistaAlbaranesVentasTotales");
-    find.TotalsKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
-    return find;
+    return VentasFind(kAlbaranesTable, QStringLiteral("VenCliente"),
+                      {QStringLiteral("Numero"), QStringLiteral("VenNombre"), QStringLiteral("SuReferencia")},
+                      QStringLiteral("VistaAlbaranesVentasTotales"), {QStringLiteral("Empresa"), QStringLiteral("Numero")});
 }
 
 } // namespace
@@ -28,13 +24,9 @@ void TqzVE301::mfOnCreate()
 {
     SetTitle(QStringLiteral("Buscar Albaranes Ventas"));
     dcAlbaranes = CreateDataComponent<TdcAlbaranesVentasCab>(this, MainConnection());
-    DesignQueryMaker()->Sources.Add(dcAlbaranes);
-    QueryMaker()->SetConnection(MainConnection());
-    QueryMaker()->Sources.Add(dcAlbaranes);
-    QueryMaker()->ResultFields.AddFromDataComponent(dcAlbaranes);
-    AddTotalesColumns(*DesignQueryMaker(), AlbaranesFind());
-    AddTotalesColumns(*QueryMaker(), AlbaranesFind());
-    AddSelectMenu();
+    ModuloDocumento = QStringLiteral("TqzVE302");
+    NumeroSolo = false;
+    Preparar(dcAlbaranes);
 }
 
 void TqzVE301::DefineDefaultView()
@@ -52,14 +44,9 @@ void TqzVE301::DefineDefaultView()
     design.Order.Add(kAlbaranesTable, QStringLiteral("Numero"), true);
 }
 
-void TqzVE301::BuildQuery()
+documents::TDocumentosFind TqzVE301::Busqueda() const
 {
-    BuildVentasQuery(*this, AlbaranesFind());
-}
-
-void TqzVE301::SelectRecord()
-{
-    SelectVentasDocument(*this, QStringLiteral("TqzVE302"), false);
+    return AlbaranesFind();
 }
 
 } // namespace sales

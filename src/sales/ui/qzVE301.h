@@ -2,21 +2,22 @@
 // totals and line count of each note from the notes' totals view.
 #pragma once
 
-#include "framework/windows/kxModulFind.h"
+#include "documents/ui/documentsFind.h"
 
 namespace sales {
 
 class TdcAlbaranesVentasCab;
 
-class TqzVE301 : public TkxModuleFind {
+class TqzVE301 : public documents::TqzDocumentosFind {
 public:
-    using TkxModuleFind::TkxModuleFind;
+    using documents::TqzDocumentosFind::TqzDocumentosFind;
     void mfOnCreate() override;
     void DefineDefaultView() override;
-    void BuildQuery() override;
-    void SelectRecord() override;
 
     TdcAlbaranesVentasCab* dcAlbaranes = nullptr;
+
+protected:
+    documents::TDocumentosFind Busqueda() const override;
 };
 
 } // namespace sales

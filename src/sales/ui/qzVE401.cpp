@@ -11,13 +11,11 @@ namespace {
 
 const QString kFacturasTable = QStringLiteral("FacturasVentas");
 
-TVentasFind FacturasFind()
+documents::TDocumentosFind FacturasFind()
 {
-    TVentasFind find;
-    find.Table = kFacturasTable;
-    find.CustomerField = QStringLiteral("Cliente");
-    find.SearchFields = {QStringLiteral("Numero"), QStringLiteral("Nombre")};
-    find.DigitsSearchCustomerOnly = true;
+    documents::TDocumentosFind find =
+        VentasFind(kFacturasTable, QStringLiteral("Cliente"), {QStringLiteral("Numero"), QStringLiteral("Nombre")});
+    find.DigitsSearchPartyOnly = true;
     return find;
 }
 
@@ -27,11 +25,9 @@ void TqzVE401::mfOnCreate()
 {
     SetTitle(QStringLiteral("Buscar Facturas Ventas"));
     dcFacturas = CreateDataComponent<TdcFacturasVentas>(this, MainConnection());
-    DesignQueryMaker()->Sources.Add(dcFacturas);
-    QueryMaker()->SetConnection(MainConnection());
-    QueryMaker()->Sources.Add(dcFacturas);
-    QueryMaker()->ResultFields.AddFromDataComponent(dcFacturas);
-    AddSelectMenu();
+    ModuloDocumento = QStringLiteral("TqzVE402");
+    NumeroSolo = false;
+    Preparar(dcFacturas);
 }
 
 void TqzVE401::DefineDefaultView()
@@ -45,14 +41,9 @@ void TqzVE401::DefineDefaultView()
     design.Order.Add(kFacturasTable, QStringLiteral("Numero"), true);
 }
 
-void TqzVE401::BuildQuery()
+documents::TDocumentosFind TqzVE401::Busqueda() const
 {
-    BuildVentasQuery(*this, FacturasFind());
-}
-
-void TqzVE401::SelectRecord()
-{
-    SelectVentasDocument(*this, QStringLiteral("TqzVE402"), false);
+    return FacturasFind();
 }
 
 } // namespace sales

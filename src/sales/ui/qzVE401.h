@@ -3,21 +3,22 @@
 // numbers and names.
 #pragma once
 
-#include "framework/windows/kxModulFind.h"
+#include "documents/ui/documentsFind.h"
 
 namespace sales {
 
 class TdcFacturasVentas;
 
-class TqzVE401 : public TkxModuleFind {
+class TqzVE401 : public documents::TqzDocumentosFind {
 public:
-    using TkxModuleFind::TkxModuleFind;
+    using documents::TqzDocumentosFind::TqzDocumentosFind;
     void mfOnCreate() override;
     void DefineDefaultView() override;
-    void BuildQuery() override;
-    void SelectRecord() override;
 
     TdcFacturasVentas* dcFacturas = nullptr;
+
+protected:
+    documents::TDocumentosFind Busqueda() const override;
 };
 
 } // namespace sales
