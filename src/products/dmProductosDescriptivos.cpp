@@ -1,5 +1,6 @@
 #include "products/dmProductosDescriptivos.h"
 
+#include "framework/data/kxClock.h"
 #include "framework/data/kxDBCommand.h"
 #include "framework/data/kxDBConnection.h"
 
@@ -188,6 +189,18 @@ void TdcProductosLotes::AfterCreate()
             cmd.ParamByName(QStringLiteral("C")).SetValue(valor(original, "FechaCaducidad"));
             cmd.Execute();
             EscribirHistorial(values);
+        });
+    };
+    // A deleted batch leaves its last history row: stamped now, unblocked
+    // (the batch blocks nothing any more), with the user who deleted it.
+    Query()->DeleteBracket = [this](const TRowValues& values, const std::function<void()>& remove) {
+        RunInTransaction(*Connection(), [&] {
+            remove();
+            TRowValues borrado = values;
+            borrado[FieldByName(QStringLiteral("Fecha"))->Index()] = Variant(CurrentDateTime());
+            borrado[FieldByName(QStringLiteral("Bloqueado"))->Index()] = Variant(0);
+            borrado[FieldByName(QStringLiteral("Motivo"))->Index()] = Variant(QStringLiteral("Lote eliminado"));
+            EscribirHistorial(borrado);
         });
     };
 }

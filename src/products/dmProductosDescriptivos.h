@@ -73,7 +73,9 @@ protected:
 // transaction, its history row in ProductosLotesMotivosBloqueo (product,
 // lot, expiry, Fecha, Bloqueado, Motivo and the current user) unless an
 // identical one is there: the insert inside its bracket, a change by a
-// statement of its own (the key columns are never changed).
+// statement of its own (the key columns are never changed). A deleted lot
+// writes one more, stamped now, unblocked, with the reason "Lote eliminado";
+// the history outlives the lot.
 class TdcProductosLotes : public TkxDataComponent {
 public:
     using TkxDataComponent::TkxDataComponent;

@@ -10,6 +10,10 @@ using T = TFieldType;
 // of their units of measure and of their variants got their indexes.
 constexpr int kBarcodeIndexesVersion = 60;
 
+// The version in which the block history of a batch stopped going with the
+// batch when it is deleted.
+constexpr int kBatchHistoryKeptVersion = 62;
+
 // The index of a barcode look-up: the company, the barcode and the code it
 // gives the rows in (so the look-up's order needs no other index), made by
 // the upgrade to the barcode version in the databases of before.
@@ -332,8 +336,11 @@ void AddProductDescriptiveTables(QList<TkxTableDecl>& tables)
     };
     motivos.PrimaryKey = key({"Producto", "Lote", "FechaCaducidad", "Fecha"});
     motivos.PerCompany = true;
-    motivos.ForeignKeys = {{key({"Producto", "Lote", "FechaCaducidad"}), QStringLiteral("ProductosLotes"),
-                            key({"Producto", "Lote", "FechaCaducidad"}), true}};
+    // The history outlives its batch: until version 62 a deleted batch took
+    // its history with it, the row of the deletion included.
+    motivos.FormerForeignKeys = {{{key({"Producto", "Lote", "FechaCaducidad"}), QStringLiteral("ProductosLotes"),
+                                   key({"Producto", "Lote", "FechaCaducidad"}), true},
+                                  kBatchHistoryKeptVersion}};
     tables << motivos;
 
     TkxTableDecl fases;

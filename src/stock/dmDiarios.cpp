@@ -4,9 +4,12 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "framework/data/kxDB.h"
 #include "masters/mastersCampos.h"
 #include "stock/dmDocumentosStock.h"
 #include "stock/dmMovimientos.h"
+#include "stock/qmProductos.h"
 #include "stock/stockSchema.h"
 
 namespace stock {
@@ -131,6 +134,22 @@ Money TdcDiarioMovProductosLin::UnidadesEsperadas() const
 Money TdcDiarioMovProductosLin::CantidadEsperada() const
 {
     return CantidadEsperadaLinea(*this);
+}
+
+void TdcDiarioMovProductosLin::AfterCreate()
+{
+    TkxDataComponent::AfterCreate();
+    Query()->PostBracket = [this](const TRowValues& values, bool, const std::function<void()>& write) {
+        const auto valor = [&](const char* campo) -> const Variant& { return values[DiF(*this, campo)->Index()]; };
+        const QString lote = valor("NumeroSerie").ToString();
+        if (valor("CodDiario").ToInt() != 0 || lote.trimmed().isEmpty()) return write();
+        RunInTransaction(*Connection(), [&] {
+            QString mensaje;
+            if (LoteBloqueadoAlEscribir(*Connection(), valor("Producto").ToString(), lote, valor("FechaCaducidad").ToDateTime(), mensaje))
+                RaiseStop(mensaje);
+            write();
+        });
+    };
 }
 
 void TdcDiarioMovProductosLin::Validate()

@@ -60,6 +60,12 @@ protected:
     void DefineFields() override;
     void OnNewRecord() override;
     void Validate() override;
+    // A line of entries and exits (CodDiario 0) of a batch is written in one
+    // transaction with the batch's block read under lock: a blocked batch
+    // is refused with the stock check's message, whatever posts the line,
+    // and a block saved at the same time by another program waits for it
+    // (NoValidar too).
+    void AfterCreate() override;
 };
 
 // Registers the components of this unit by name.

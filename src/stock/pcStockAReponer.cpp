@@ -2,6 +2,9 @@
 
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxStop.h"
 #include "products/dmProductos.h"
@@ -141,11 +144,36 @@ TPedidosReposicion TpcPedidosStockAReponer::Ejecutar(const QList<TLineaPedidoRep
     QObject propietario;
     const TAnadirLineaPedidoCompra anadir = crear(&propietario, m_connection);
     TPedidosReposicion r;
+    const TkxDialect& d = m_connection->Dialect();
+    const auto aOrdenar = [](const TLineaPedidoReposicion& l) { return !l.Producto.trimmed().isEmpty() && l.Cantidad > Money(); };
+    QStringList vigilados;
+    for (const TLineaPedidoReposicion& l : lineas)
+        if (aOrdenar(l) && l.PdteRecibir && !vigilados.contains(l.Producto)) vigilados << l.Producto;
+    vigilados.sort();
     RunInTransaction(*m_connection, [&] {
         r = TPedidosReposicion();
+        // Another desktop ordering the same products waits here until its
+        // orders are written, and what it ordered is read after.
+        for (const QString& p : vigilados)
+            KxPreparedRows(*m_connection,
+                           QStringLiteral("SELECT Codigo FROM Productos WHERE Empresa = :EMPRESA AND Codigo = :PRODUCTO") + d.ForUpdate(),
+                           {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("PRODUCTO"), Variant(p)}});
+        const QString pendiente = QStringLiteral("SELECT %1 FROM (%2) F WHERE F.Empresa = :EMPRESA AND F.Producto = :PRODUCTO")
+                                      .arg(d.SumMoney(QStringLiteral("F.Unidades")), FuenteReposicion(QStringLiteral("PdteRecibir")));
+        QHash<QString, Money> pedidoAqui;
         QHash<int, QString> pedidos;
         for (const TLineaPedidoReposicion& l : lineas) {
-            if (l.Producto.trimmed().isEmpty() || l.Cantidad <= Money()) continue;
+            if (!aOrdenar(l)) continue;
+            if (l.PdteRecibir) {
+                const QList<VariantList> filas =
+                    KxPreparedRows(*m_connection, pendiente,
+                                   {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("PRODUCTO"), Variant(l.Producto)}});
+                const Money ahora = filas.isEmpty() || filas.first().isEmpty() ? Money() : filas.first().first().ToMoney();
+                if (ahora > *l.PdteRecibir + pedidoAqui.value(l.Producto)) {
+                    if (!r.YaPedidos.contains(l.Producto)) r.YaPedidos << l.Producto;
+                    continue;
+                }
+            }
             m_productos->SelectByPKOrRaise(Variant(l.Producto));
             int proveedor = m_productos->FieldByName(QStringLiteral("PreveedorHabitual"))->AsInteger();
             if (proveedor == 0) proveedor = m_productos->FieldByName(QStringLiteral("ProveedorUltimo"))->AsInteger();
@@ -160,8 +188,21 @@ TPedidosReposicion TpcPedidosStockAReponer::Ejecutar(const QList<TLineaPedidoRep
                 r.Pedidos.append({proveedor, numero});
             }
             r.Pedidas << l.Indice;
+            pedidoAqui[l.Producto] += l.Cantidad;
         }
     });
+    return r;
+}
+
+QHash<QString, Money> PendienteRecibirProductos(TkxConnection& connection)
+{
+    QHash<QString, Money> r;
+    const QList<VariantList> filas = KxPreparedRows(
+        connection,
+        QStringLiteral("SELECT F.Producto, %1 FROM (%2) F WHERE F.Empresa = :EMPRESA GROUP BY F.Producto")
+            .arg(connection.Dialect().SumMoney(QStringLiteral("F.Unidades")), FuenteReposicion(QStringLiteral("PdteRecibir"))),
+        {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}});
+    for (const VariantList& f : filas) r.insert(f.value(0).ToString(), f.value(1).ToMoney());
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include "framework/data/kxMoney.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -86,11 +87,21 @@ using TAnadirLineaPedidoCompra =
 using TCrearAnadirLineaPedidoCompra = std::function<TAnadirLineaPedidoCompra(QObject* owner, TkxConnection* connection)>;
 void RegisterPedidosCompraReposicion(TCrearAnadirLineaPedidoCompra crear);
 
+// The units still to receive of each product of the current company, in
+// every warehouse and at any date ("PdteRecibir" summed), as a run reads
+// them beside its figures. A product with none is absent.
+QHash<QString, Money> PendienteRecibirProductos(TkxConnection& connection);
+
 // A line to order: its product and quantity; `Indice` is the caller's.
+// `PdteRecibir`: the product's units still to receive when the run read its
+// figures (PendienteRecibirProductos, 0 when absent); when set, a line whose
+// product has more to receive by the time it is ordered (ordered meanwhile,
+// from another desktop) is left out.
 struct TLineaPedidoReposicion {
     int Indice = 0;
     QString Producto;
     Money Cantidad;
+    std::optional<Money> PdteRecibir;
 };
 
 struct TPedidosReposicion {
@@ -100,6 +111,8 @@ struct TPedidosReposicion {
     QList<int> Pedidas;
     // The products without usual or last supplier (their lines kept).
     QStringList SinProveedor;
+    // The products ordered since the run read them (their lines kept).
+    QStringList YaPedidos;
 };
 
 class TpcPedidosStockAReponer : public QObject {
@@ -108,7 +121,9 @@ public:
     // Every line with a product and a quantity above 0 on the order of its
     // supplier (the usual one, else the last one) made in this run, one
     // order per supplier, in one transaction: anything that raises leaves
-    // no order (the exception goes on).
+    // no order (the exception goes on). The products of the lines that
+    // carry what the run read to receive are locked first, in code order,
+    // so two desktops ordering from the same run order each line once.
     TPedidosReposicion Ejecutar(const QList<TLineaPedidoReposicion>& lineas);
 
 private:

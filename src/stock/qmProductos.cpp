@@ -1,6 +1,8 @@
 #include "stock/qmProductos.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxFilters.h"
 #include "framework/data/kxQuery.h"
@@ -439,6 +441,16 @@ TkxQuery* TqpLotesDisponibles::Open(const QString& almacen, const QString& produ
 
 // ------------------------------------------------------------ TqpLotesBloqueado
 
+namespace {
+
+QString MensajeLoteBloqueado(const QString& motivo, const QString& lote, const QDateTime& fechaCaducidad)
+{
+    return QStringLiteral("LOTE BLOQUEADO. Motivo: ") + motivo + QStringLiteral("\r\n") + QStringLiteral("Lote: ") + lote +
+           QStringLiteral(" Fecha Caducidad: ") + FormatDateTime(FormatSettings().ShortDateFormat, fechaCaducidad);
+}
+
+} // namespace
+
 TqpLotesBloqueado::TqpLotesBloqueado(QObject* owner, TkxConnection* connection)
     : QObject(owner),
       m_query(NewQuery(this, connection,
@@ -462,9 +474,26 @@ bool TqpLotesBloqueado::Check(const QString& producto, const QString& lote, cons
     m_query->ParamByName(QStringLiteral("PARAM_FECHACADUCIDAD")).SetValue(Variant(fechaCaducidad));
     RerunQuery(*m_query);
     if (m_query->IsEmpty()) return false;
-    mensaje = QStringLiteral("LOTE BLOQUEADO. Motivo: ") + m_query->Fields()[0]->AsString() + QStringLiteral("\r\n") +
-              QStringLiteral("Lote: ") + lote + QStringLiteral(" Fecha Caducidad: ") +
-              FormatDateTime(FormatSettings().ShortDateFormat, fechaCaducidad);
+    mensaje = MensajeLoteBloqueado(m_query->Fields()[0]->AsString(), lote, fechaCaducidad);
+    return true;
+}
+
+bool LoteBloqueadoAlEscribir(TkxConnection& connection, const QString& producto, const QString& lote,
+                             const QDateTime& fechaCaducidad, QString& mensaje)
+{
+    mensaje.clear();
+    // The row is locked whether blocked or not: a block is an update of it.
+    const QList<VariantList> filas = KxPreparedRows(
+        connection,
+        QStringLiteral("SELECT Bloqueado, Motivo FROM ProductosLotes WHERE Empresa = :EMPRESA AND Producto = :PRODUCTO AND "
+                       "Lote = :LOTE AND FechaCaducidad = :CADUCIDAD") +
+            connection.Dialect().ForUpdate(),
+        {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+         {QStringLiteral("PRODUCTO"), Variant(producto)},
+         {QStringLiteral("LOTE"), Variant(lote)},
+         {QStringLiteral("CADUCIDAD"), Variant(fechaCaducidad)}});
+    if (filas.isEmpty() || filas.first().value(0).ToInt() == 0) return false;
+    mensaje = MensajeLoteBloqueado(filas.first().value(1).ToString(), lote, fechaCaducidad);
     return true;
 }
 

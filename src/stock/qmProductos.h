@@ -211,6 +211,12 @@ private:
     TkxQuery* m_query;
 };
 
+// The same check inside the caller's write transaction on `connection`,
+// the batch's row locked until it ends: a block saved meanwhile by another
+// program waits for the write, or the write sees the block.
+bool LoteBloqueadoAlEscribir(TkxConnection& connection, const QString& producto, const QString& lote,
+                             const QDateTime& fechaCaducidad, QString& mensaje);
+
 // The products of restricted access of a company (AccesoRestringido 1),
 // which the kit and production screens keep to leave them out. Without a
 // connection it reads on one of its own, read-only.

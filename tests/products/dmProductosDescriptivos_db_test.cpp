@@ -155,9 +155,9 @@ TEST_F(Descriptivos, ABlockReasonNamesTheUserWhoWroteIt)
     dc->Post();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Empresa, Lote, Usuario, Motivo FROM ProductosLotesMotivosBloqueo")),
               QStringList{"1|L1|12|Humedad"});
-    // The history of a lot goes with the lot.
+    // The history outlives its lot.
     conn->ExecuteDirect(QStringLiteral("DELETE FROM ProductosLotes"));
-    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ProductosLotesMotivosBloqueo")), QStringList{"0"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ProductosLotesMotivosBloqueo")), QStringList{"1"});
 }
 
 TEST_F(Descriptivos, APhaseKeepsItsCreatorAndShowsItsLastEditor)

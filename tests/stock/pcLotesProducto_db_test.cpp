@@ -9,7 +9,8 @@
 // save writes one history row with the user (and the stock check refuses
 // the blocked batch with its reason), in the same transaction as
 // the batch (a rollback of the caller's transaction leaves neither), also
-// when the row is written without the window; "Solo Bloqueados" lists the
+// when the row is written without the window; a deleted batch keeps its
+// history and writes one more row, the same way; "Solo Bloqueados" lists the
 // blocked batches, latest expiry first and then by batch; the batch picker
 // fills only an empty batch.
 #include "stock/pcLotesProducto.h"
@@ -215,6 +216,32 @@ TEST_F(LotesProducto, BlockingABatchKeepsItsHistory)
     otro->Post();
     delete otro;
     EXPECT_EQ(Rows(QStringLiteral("SELECT Bloqueado, Motivo FROM ProductosLotesMotivosBloqueo WHERE Lote = 'L9'")), QStringList{"0|Liberado"});
+
+    // A deleted batch, blocked: its history stays, and the deletion is one
+    // more row, stamped then with the user who deleted it, in the deletion's
+    // transaction (rolled back with the caller's, neither is gone).
+    const QString deL2 = QStringLiteral("SELECT Bloqueado, Motivo, Usuario FROM ProductosLotesMotivosBloqueo WHERE Lote = 'L2' "
+                                        "ORDER BY Fecha");
+    Exec(QStringLiteral("INSERT INTO ProductosLotesMotivosBloqueo (Empresa, Producto, Lote, FechaCaducidad, Fecha, Bloqueado, Motivo, "
+                        "Usuario) SELECT Empresa, Producto, Lote, FechaCaducidad, Fecha, Bloqueado, 'Humedad', 3 FROM ProductosLotes "
+                        "WHERE Lote = 'L2'"));
+    SetCurrentDateTime(QDateTime(QDate(2026, 3, 13), QTime(12, 0)));
+    bloqueo.Seleccion().Refrescar();
+    lotes.First();
+    ASSERT_EQ(campo("Lote")->AsString(), QStringLiteral("L2"));
+    conn->BeginTrans();
+    lotes.Delete();
+    conn->RollbackTrans();
+    EXPECT_EQ(Rows(deL2), QStringList{QStringLiteral("1|Humedad|3")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ProductosLotes WHERE Lote = 'L2'")), QStringList{"1"});
+    bloqueo.Seleccion().Refrescar();
+    lotes.First();
+    ASSERT_EQ(campo("Lote")->AsString(), QStringLiteral("L2"));
+    lotes.Delete();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ProductosLotes WHERE Lote = 'L2'")), QStringList{"0"});
+    EXPECT_EQ(Rows(deL2), (QStringList{QStringLiteral("1|Humedad|3"), QStringLiteral("0|Lote eliminado|7")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Fecha FROM ProductosLotesMotivosBloqueo WHERE Motivo = 'Lote eliminado'")).value(0).left(16),
+              QStringLiteral("13-03-2026 12:00"));
     SetCurrentDateTime(QDateTime());
 }
 

@@ -25,6 +25,12 @@
 // T1 duplicated to the 11th of March; once the line <line> is written the
 // program writes "posted <line>" and waits, inside the run's transaction,
 // for the test to kill it.
+// "lote-salidas": journal "K2" of exits of batch LB of product B from
+// warehouse ALM, one line of 1 unit at a time through the journal lines'
+// component, up to <lines> or until three are refused; it writes "started"
+// after the first and ends writing "done <written> <refused>". "lote-bloquear":
+// batch LB blocked with the reason "Reclamación"; it ends writing "blocked
+// <the journal's lines it saw in the block's transaction>".
 // "finalizar" and "editar": the transfer opened through its rules as the
 // window does; "editar" then puts its line 10000 in edit and types 7 units.
 // Each writes "ready" and waits for a line on its input, then "finalizar"
@@ -38,6 +44,8 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
+#include "products/dmProductosDescriptivos.h"
+#include "stock/dmDiarios.h"
 #include "stock/dmTraspasos.h"
 #include "stock/pcEdicionTraspasos.h"
 #include "stock/pcEmbalajesTraspasos.h"
@@ -50,6 +58,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -199,6 +208,70 @@ int Traspaso(TkxConnection& c, const QString& modo, const QString& numero)
     return 0;
 }
 
+// "lote-salidas": exits of batch LB of product B, one journal line each.
+int SalidasLote(TkxConnection& c, int maximo)
+{
+    RunInTransaction(c, [&] {
+        KxPreparedExecute(c, QStringLiteral("INSERT INTO DiarioMovProductosCab (Empresa, CodDiario, Numero, Fecha, FechaCreado) "
+                                            "VALUES (1, 0, 'K2', :FECHA, :FECHA)"),
+                          {{QStringLiteral("FECHA"), Variant(QDateTime(QDate(2026, 12, 18), QTime(0, 0)))}});
+    });
+    std::unique_ptr<stock::TdcDiarioMovProductosLin> lin(CreateDataComponent<stock::TdcDiarioMovProductosLin>(nullptr, &c));
+    lin->SelectWhere({QStringLiteral("Numero")}, 0, QString(), Variant(QStringLiteral("K2")), Variant(QStringLiteral("=")));
+    int escritas = 0, rechazadas = 0;
+    for (int n = 1; n <= maximo && rechazadas < 3; ++n) {
+        lin->Append();
+        const auto poner = [&](const char* campo, const Variant& v) { lin->FieldByName(QString::fromLatin1(campo))->SetValue(v); };
+        poner("CodDiario", Variant(0));
+        poner("Numero", Variant(QStringLiteral("K2")));
+        poner("Linea", Variant(n * 10000));
+        poner("Producto", Variant(QStringLiteral("B")));
+        poner("Almacen", Variant(QStringLiteral("ALM")));
+        poner("Tipo", Variant(1));
+        poner("NumeroSerie", Variant(QStringLiteral("LB")));
+        poner("FechaCaducidad", Variant(QDateTime(QDate(2027, 6, 30), QTime(0, 0))));
+        poner("Unidades", Variant(Money::FromInt(1)));
+        poner("Cantidad", Variant(Money::FromInt(1)));
+        try {
+            lin->Post();
+            if (++escritas == 1) {
+                std::printf("started\n");
+                std::fflush(stdout);
+            }
+        } catch (const EStop& e) {
+            lin->Cancel();
+            if (++rechazadas == 1 && !e.Message().startsWith(QStringLiteral("LOTE BLOQUEADO. Motivo: Reclamación"))) {
+                std::fprintf(stderr, "%s\n", e.Message().toUtf8().constData());
+                return 1;
+            }
+        }
+    }
+    std::printf("done %d %d\n", escritas, rechazadas);
+    return 0;
+}
+
+// "lote-bloquear": batch LB blocked through its data component, as "Bloqueo
+// Lotes" saves it; in the same transaction, after the block is written, the
+// exits of the batch it sees.
+int BloquearLote(TkxConnection& c)
+{
+    std::unique_ptr<products::TdcProductosLotes> lotes(CreateDataComponent<products::TdcProductosLotes>(nullptr, &c));
+    lotes->SelectWhere({QStringLiteral("Producto"), QStringLiteral("Lote")}, 0, QString(),
+                       Variant(VariantList{Variant(QStringLiteral("B")), Variant(QStringLiteral("LB"))}),
+                       Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
+    QString vistas;
+    RunInTransaction(c, [&] {
+        lotes->Edit();
+        lotes->FieldByName(QStringLiteral("Bloqueado"))->SetAsInteger(1);
+        lotes->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(QDateTime::currentDateTime());
+        lotes->FieldByName(QStringLiteral("Motivo"))->SetAsString(QStringLiteral("Reclamación"));
+        lotes->Post();
+        vistas = KxWorkerValue(c, "SELECT COUNT(*) FROM DiarioMovProductosLin WHERE Numero = 'K2'");
+    });
+    std::printf("blocked %s\n", vistas.toUtf8().constData());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,12 +284,16 @@ int main(int argc, char** argv)
     const bool sscc = args.size() == 6 && args[3] == QLatin1String("sscc");
     const bool empresas = args.size() == 5 && (args[3] == QLatin1String("entrada") || args[3] == QLatin1String("duplicar"));
     const bool traspaso = args.size() == 5 && (args[3] == QLatin1String("finalizar") || args[3] == QLatin1String("editar"));
-    if (!salidas && !diario && !sscc && !empresas && !traspaso) {
+    const bool salidasLote = args.size() == 5 && args[3] == QLatin1String("lote-salidas");
+    const bool bloquearLote = args.size() == 4 && args[3] == QLatin1String("lote-bloquear");
+    if (!salidas && !diario && !sscc && !empresas && !traspaso && !salidasLote && !bloquearLote) {
         std::fprintf(stderr, "usage: stock_worker sqlite|postgresql <file or schema> salidas <program> <operations> <seed>\n"
                              "       stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>\n"
                              "       stock_worker sqlite|postgresql <file or schema> sscc <program> <packages>\n"
                              "       stock_worker sqlite|postgresql <file or schema> entrada|duplicar <line>\n"
-                             "       stock_worker sqlite|postgresql <file or schema> finalizar|editar <transfer>\n");
+                             "       stock_worker sqlite|postgresql <file or schema> finalizar|editar <transfer>\n"
+                             "       stock_worker sqlite|postgresql <file or schema> lote-salidas <lines>\n"
+                             "       stock_worker sqlite|postgresql <file or schema> lote-bloquear\n");
         return 2;
     }
     try {
@@ -226,6 +303,8 @@ int main(int argc, char** argv)
         if (sscc) return Paquetes(connection, args[4].toInt(), args[5].toInt());
         if (empresas) Empresas(connection, args[3], args[4].toInt());
         if (traspaso) return Traspaso(connection, args[3], args[4]);
+        if (salidasLote) return SalidasLote(connection, args[4].toInt());
+        if (bloquearLote) return BloquearLote(connection);
         return Salidas(connection, args[4].toInt(), args[5].toInt(), args[6].toUInt());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -464,6 +464,12 @@ void TkxTableQuery::InsertFields(const TRowValues& values, QList<TField*>& writt
 
 void TkxTableQuery::InternalPost(TRecord& record, bool inserting)
 {
+    if (PostBracket) PostBracket(record.Values, inserting, [&] { WritePost(record, inserting); });
+    else WritePost(record, inserting);
+}
+
+void TkxTableQuery::WritePost(TRecord& record, bool inserting)
+{
     const QString table = EffectiveTableName();
     if (table.isEmpty()) throw EDatabaseError(QStringLiteral("%1: estos datos son de solo lectura: no se pueden modificar.").arg(Name()));
     // PostgreSQL would cut a text at a NUL and SQLite keep it: neither is
@@ -625,8 +631,13 @@ void TkxTableQuery::InternalDelete(TRecord& record)
     cmd.SetConnection(&conn);
     cmd.SetCommandText(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.QuoteIdentifier(table), where.join(QStringLiteral(" AND "))));
     for (auto& [name, v] : values) cmd.ParamByName(name).SetValue(v);
-    if (cmd.Execute() == 0)
-        throw EDBRowNotFound(QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it was last read."));
+    const auto remove = [&] {
+        if (cmd.Execute() == 0)
+            throw EDBRowNotFound(
+                QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it was last read."));
+    };
+    if (DeleteBracket) DeleteBracket(src, remove);
+    else remove();
 }
 
 // ------------------------------------------------------------ TkxDataQuery

@@ -185,6 +185,17 @@ public:
     // transaction. An exception leaves the record unposted with its edit
     // values as they were. Unset: the usual insert alone.
     std::function<void(TRowValues& values, const std::function<void()>& insert)> InsertBracket;
+    // Runs the delete of a record through the caller: it gets the values the
+    // record had when read and the usual delete, to run once, typically both
+    // inside one transaction. An exception leaves the record in place.
+    // Unset: the usual delete alone.
+    std::function<void(const TRowValues& values, const std::function<void()>& remove)> DeleteBracket;
+    // Runs every post (an insert or an update, whatever writes it: the
+    // usual statements, InsertBracket, UpdateWriter) through the caller: it
+    // gets the values about to be written and the write, to run once,
+    // typically after a check that must hold in the write's own transaction.
+    // Unset: the write alone.
+    std::function<void(const TRowValues& values, bool inserting, const std::function<void()>& write)> PostBracket;
 
     // The table the rows are written to: the one set, else the FROM clause's.
     QString WrittenTableName() const { return EffectiveTableName(); }
@@ -202,6 +213,7 @@ protected:
     void InternalDelete(TRecord& record) override;
 
 private:
+    void WritePost(TRecord& record, bool inserting);
     QString EffectiveTableName() const;
     void ResolveKeyFields();
 

@@ -157,6 +157,10 @@ TkxTableDecl TableAtVersion(const TkxTableDecl& table, int version)
     }
     t.Columns.removeIf([&](const TkxColumnDecl& c) { return c.Version > version; });
     t.ForeignKeys.removeIf([&](const TkxTableDecl::ForeignKey& fk) { return fk.Version > version; });
+    // The keys dropped after that version were still there.
+    for (const TkxTableDecl::FormerForeignKey& f : table.FormerForeignKeys)
+        if (f.DroppedIn > version && f.Key.Version <= version) t.ForeignKeys << f.Key;
+    t.FormerForeignKeys.removeIf([&](const TkxTableDecl::FormerForeignKey& f) { return f.DroppedIn > version; });
     t.Indexes.removeIf([&](const TkxIndexDecl& ix) {
         return std::any_of(ix.Columns.cbegin(), ix.Columns.cend(), [&](const QString& n) { return !FindColumn(t, n); });
     });
@@ -239,6 +243,27 @@ QStringList RebuildTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
     return out;
 }
 
+// PostgreSQL's statement that drops the table's foreign key of those
+// columns to that table, whatever name the backend gave it. The names are
+// the declaration's own, never typed by a user.
+QString DropForeignKeyStatement(const TkxDialect& d, const TkxTableDecl& table, const TkxTableDecl::ForeignKey& fk)
+{
+    QStringList columns;
+    for (const QString& c : fk.Columns) {
+        const TkxColumnDecl* column = FindColumn(table, c);
+        if (!column) Fail(table, QStringLiteral("clave ajena mal declarada"));
+        // Unquoted names are folded to small letters by the backend.
+        columns << QStringLiteral("'%1'").arg(column->Name.toLower());
+    }
+    return QStringLiteral(
+               "DO $$DECLARE n text; BEGIN "
+               "FOR n IN SELECT c.conname FROM pg_constraint c WHERE c.contype = 'f' AND c.conrelid = '%1'::regclass "
+               "AND c.confrelid = '%2'::regclass AND ARRAY(SELECT lower(a.attname::text) FROM unnest(c.conkey) WITH ORDINALITY "
+               "AS k(attnum, i) JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum ORDER BY k.i) = "
+               "ARRAY[%3]::text[] LOOP EXECUTE 'ALTER TABLE %1 DROP CONSTRAINT ' || quote_ident(n); END LOOP; END$$")
+        .arg(d.QuoteIdentifier(table.Name), d.QuoteIdentifier(fk.RefTable), columns.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& table, int version)
@@ -262,6 +287,12 @@ QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
     // makes the table again; the version's Upgrades go first.
     QList<TkxTableDecl::ForeignKey> keysAdded = table.ForeignKeys;
     keysAdded.removeIf([&](const TkxTableDecl::ForeignKey& fk) { return fk.Version != version; });
+    // Keys dropped from it: SQLite drops none either, it makes the table again
+    // without them; PostgreSQL drops the constraint the key was given, found
+    // by its columns (the backend named it when the table was made).
+    QList<TkxTableDecl::ForeignKey> keysDropped;
+    for (const TkxTableDecl::FormerForeignKey& f : table.FormerForeignKeys)
+        if (f.DroppedIn == version && f.Key.Version < version) keysDropped << f.Key;
     bool upgradesRun = false;
     if (!keysAdded.isEmpty()) {
         for (const TkxTableDecl::Upgrade& u : table.Upgrades)
@@ -296,7 +327,7 @@ QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
         }
         return out << CreateTableStatements(d, TableAtVersion(table, version)).mid(1);
     }
-    if ((retyped || !keysAdded.isEmpty()) && sqlite) {
+    if ((retyped || !keysAdded.isEmpty() || !keysDropped.isEmpty()) && sqlite) {
         out << RebuildTableStatements(d, table, version);
     } else {
         for (const TkxColumnDecl& c : table.Columns) {
@@ -308,6 +339,7 @@ QStringList UpgradeTableStatements(const TkxDialect& d, const TkxTableDecl& tabl
         }
         // The indexes over the columns added now.
         if (out.size() > renames) out << CreateTableStatements(d, TableAtVersion(table, version)).mid(1);
+        for (const TkxTableDecl::ForeignKey& fk : keysDropped) out << DropForeignKeyStatement(d, table, fk);
         for (const TkxTableDecl::ForeignKey& fk : keysAdded)
             out << QStringLiteral("ALTER TABLE %1 ADD %2").arg(d.QuoteIdentifier(table.Name), ForeignKeyClause(d, table, fk));
     }

@@ -76,6 +76,14 @@ struct TkxTableDecl {
     };
     // A table that references another is declared after it.
     QList<ForeignKey> ForeignKeys;
+    // Keys the table had until a version: the upgrade to DroppedIn removes
+    // them, keeping every row (the rows they would have deleted or refused
+    // from then on stay).
+    struct FormerForeignKey {
+        ForeignKey Key;
+        int DroppedIn = 0;
+    };
+    QList<FormerForeignKey> FormerForeignKeys;
     // Rows belong to a company: the Smallint column "Empresa" says which,
     // and data components select and fill it themselves.
     bool PerCompany = false;
@@ -155,12 +163,13 @@ const QList<TkxTableDecl>& FrameworkTables();
 const TkxTableDecl& FrameworkTable(const QString& name);
 
 // The table as a database of that version has it: without the columns
-// (or the table: no columns) that came later, and with the former types of
-// the columns retyped later.
+// (or the table: no columns) that came later, with the former types of
+// the columns retyped later, and with the foreign keys dropped later.
 TkxTableDecl TableAtVersion(const TkxTableDecl& table, int version);
 // The statements that bring the table from version - 1 to `version`: the
-// columns added in it and the types changed in it (a table whose columns
-// change type is rebuilt on SQLite, its rows copied over), then the table's
+// columns added in it, the types changed in it and the foreign keys added
+// or dropped in it (a table whose columns change type or whose keys change
+// is rebuilt on SQLite, its rows copied over), then the table's
 // Upgrades of that version. Empty when nothing of the table changed then;
 // the table itself must exist before `version`.
 QStringList UpgradeTableStatements(const TkxDialect& dialect, const TkxTableDecl& table, int version);

@@ -184,6 +184,8 @@ void TqrStockAReponerBase::DefinirConsulta(TkxQueryMaker* maker)
         m_periodo = m_desde.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" .. ") + m_hasta.toString(QStringLiteral("dd/MM/yyyy"));
     }
     m_horizonte = HorizonteReposicion(calcular, prevision, hoy, m_desde, m_hasta);
+    // Read before the figures: an order made meanwhile counts as made since.
+    m_pendientesLeidos = PendienteRecibirProductos(*Conexion());
 
     maker->SQLParams.append({QStringLiteral("stkEmpresa"), Variant(maker->Company)});
     // Up to the end of the forecast date.
@@ -390,7 +392,7 @@ void TqrStockAReponerBase::CrearPedidosAutomaticos()
             if (respuesta == mrNo) continue;
             if (respuesta == mrYesToAll) preguntar = false;
         }
-        lineas << TLineaPedidoReposicion{r, producto, unidades};
+        lineas << TLineaPedidoReposicion{r, producto, unidades, m_pendientesLeidos.value(producto)};
     }
     TPedidosReposicion hechos;
     {
@@ -399,6 +401,9 @@ void TqrStockAReponerBase::CrearPedidosAutomaticos()
         hechos = pedidos.Ejecutar(lineas);
     }
     for (const QString& p : hechos.SinProveedor) ShowWarning(QStringLiteral("El Producto ") + p + QStringLiteral(" no tiene asignado proveedor"));
+    for (const QString& p : hechos.YaPedidos)
+        ShowWarning(QStringLiteral("El Producto ") + p +
+                    QStringLiteral(" se ha pedido desde otro puesto después de calcular el informe: no se pide otra vez"));
     for (int fila : hechos.Pedidas) PonerACero(fila, cantidad);
     if (hechos.Pedidos.isEmpty()) {
         ShowMessageKind(QStringLiteral("No se ha creado ningun Pedido"), QString(), TMsgDlgType::mtInformation);

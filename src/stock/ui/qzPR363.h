@@ -66,6 +66,9 @@ private:
     THorizonteReposicion m_horizonte;
     TLineaReposicion m_linea;
     QString m_almacenes;
+    // What each product had to receive when the run read its figures: the
+    // orders made from the run leave out a product ordered since.
+    QHash<QString, Money> m_pendientesLeidos;
     QString m_periodo;
     QDate m_desde, m_hasta;
     QList<TkxQueryCol*> m_fijas;

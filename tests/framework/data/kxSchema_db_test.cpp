@@ -191,6 +191,72 @@ TEST_F(Schema, KeysIndexesAndForeignKeysAreEnforced)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Hijos")).value(0).value(0).ToInt(), 0);
 }
 
+// A foreign key dropped in a version: a table made as the version before
+// had it still deletes its rows with their parent; upgraded to the version,
+// or made at it, its rows outlive the parent and may name one that is gone,
+// its rows kept through the upgrade; a key it keeps still refuses.
+TEST_F(Schema, AnUpgradeDropsAForeignKeyKeepingTheRows)
+{
+    TkxTableDecl parent;
+    parent.Name = QStringLiteral("Documentos");
+    parent.Columns = {Col("Serie", T::String, 5), Col("Numero", T::Integer)};
+    parent.PrimaryKey = {QStringLiteral("Serie"), QStringLiteral("Numero")};
+    TkxTableDecl group;
+    group.Name = QStringLiteral("Grupos");
+    group.Columns = {Col("Codigo", T::String, 5)};
+    group.PrimaryKey = {QStringLiteral("Codigo")};
+    TkxTableDecl notes;
+    notes.Name = QStringLiteral("Anotaciones");
+    notes.Columns = {Col("Serie", T::String, 5), Col("Numero", T::Integer), Col("Linea", T::Integer), Col("Grupo", T::String, 5)};
+    notes.PrimaryKey = {QStringLiteral("Serie"), QStringLiteral("Numero"), QStringLiteral("Linea")};
+    notes.ForeignKeys = {{{QStringLiteral("Grupo")}, QStringLiteral("Grupos"), {QStringLiteral("Codigo")}, false}};
+    notes.FormerForeignKeys = {{{{QStringLiteral("Serie"), QStringLiteral("Numero")}, QStringLiteral("Documentos"),
+                                 {QStringLiteral("Serie"), QStringLiteral("Numero")}, true},
+                                2}};
+    EXPECT_EQ(TableAtVersion(notes, 1).ForeignKeys.size(), 2);
+    EXPECT_EQ(TableAtVersion(notes, 2).ForeignKeys.size(), 1);
+    EXPECT_TRUE(UpgradeTableStatements(conn->Dialect(), notes, 3).isEmpty());
+
+    enum Made { AtVersion1, Upgraded, AtVersion2 };
+    const struct {
+        const char* what;
+        Made made;
+        QStringList left; // the notes once document A 1 is deleted
+    } cases[] = {
+        {"made as version 1 had it", AtVersion1, {"B|2|1"}},
+        {"upgraded to version 2", Upgraded, {"A|1|1", "A|1|2", "B|2|1"}},
+        {"made at version 2", AtVersion2, {"A|1|1", "A|1|2", "B|2|1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreateTables(*conn, {parent, group, c.made == AtVersion2 ? notes : TableAtVersion(notes, 1)});
+        Exec(QStringLiteral("INSERT INTO Documentos (Serie, Numero) VALUES ('A', 1), ('B', 2)"));
+        Exec(QStringLiteral("INSERT INTO Grupos (Codigo) VALUES ('G')"));
+        Exec(QStringLiteral("INSERT INTO Anotaciones (Serie, Numero, Linea, Grupo) VALUES ('A', 1, 1, 'G'), ('A', 1, 2, NULL), "
+                            "('B', 2, 1, 'G')"));
+        if (c.made == Upgraded)
+            RunInTransaction(*conn, [&] {
+                for (const QString& s : UpgradeTableStatements(conn->Dialect(), notes, 2)) conn->ExecuteDirect(s);
+            });
+        Exec(QStringLiteral("DELETE FROM Documentos WHERE Serie = 'A'"));
+        QStringList left;
+        for (const QList<Variant>& row : Rows(QStringLiteral("SELECT Serie, Numero, Linea FROM Anotaciones ORDER BY Serie, Linea")))
+            left << row[0].ToString() + u'|' + row[1].ToString() + u'|' + row[2].ToString();
+        EXPECT_EQ(left, c.left);
+        const QString orphan = QStringLiteral("INSERT INTO Anotaciones (Serie, Numero, Linea) VALUES ('Z', 9, 1)");
+        if (c.made == AtVersion1) {
+            EXPECT_THROW(Exec(orphan), EDBForeignKey);
+        } else {
+            Exec(orphan);
+        }
+        // The key kept still holds, and the table's own key.
+        EXPECT_THROW(Exec(QStringLiteral("INSERT INTO Anotaciones (Serie, Numero, Linea, Grupo) VALUES ('B', 2, 5, 'X')")),
+                     EDBForeignKey);
+        EXPECT_THROW(Exec(QStringLiteral("INSERT INTO Anotaciones (Serie, Numero, Linea) VALUES ('B', 2, 1)")), EDBDuplicateKey);
+        for (const char* t : {"Anotaciones", "Grupos", "Documentos"}) Exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
+    }
+}
+
 TEST_F(Schema, AFailedCreationLeavesNoTableBehind)
 {
     TkxTableDecl good;
