@@ -1,6 +1,7 @@
 #include "stock/qmProductos.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxFilters.h"
 #include "framework/data/kxQuery.h"
@@ -456,16 +457,46 @@ bool TqpLotesBloqueado::Check(const QString& producto, const QString& lote, cons
                               QString& mensaje)
 {
     mensaje.clear();
-    m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
-    m_query->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
-    m_query->ParamByName(QStringLiteral("PARAM_LOTE")).SetAsString(lote);
-    m_query->ParamByName(QStringLiteral("PARAM_FECHACADUCIDAD")).SetValue(Variant(fechaCaducidad));
-    RerunQuery(*m_query);
-    if (m_query->IsEmpty()) return false;
-    mensaje = QStringLiteral("LOTE BLOQUEADO. Motivo: ") + m_query->Fields()[0]->AsString() + QStringLiteral("\r\n") +
+    QString motivo;
+    if (m_pasada) {
+        const auto clave = [](const QString& p, const QString& l, const QDateTime& f) {
+            return p + QChar(0x1f) + l + QChar(0x1f) + QString::number(f.toMSecsSinceEpoch());
+        };
+        if (!m_bloqueados) {
+            QHash<QString, QString> bloqueados;
+            for (const VariantList& fila :
+                 KxPreparedRows(m_query->RequireConnection(),
+                                QStringLiteral("SELECT Producto, Lote, FechaCaducidad, Motivo FROM ProductosLotes WHERE Empresa = :EMPRESA "
+                                               "AND Bloqueado <> 0"),
+                                {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}}))
+                if (!fila.value(2).IsNull())
+                    bloqueados.insert(clave(fila.value(0).ToString(), fila.value(1).ToString(), fila.value(2).ToDateTime()),
+                                      fila.value(3).ToString());
+            m_bloqueados = std::move(bloqueados);
+        }
+        if (!fechaCaducidad.isValid()) return false;
+        const auto it = m_bloqueados->constFind(clave(producto, lote, fechaCaducidad));
+        if (it == m_bloqueados->constEnd()) return false;
+        motivo = *it;
+    } else {
+        m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+        m_query->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+        m_query->ParamByName(QStringLiteral("PARAM_LOTE")).SetAsString(lote);
+        m_query->ParamByName(QStringLiteral("PARAM_FECHACADUCIDAD")).SetValue(Variant(fechaCaducidad));
+        RerunQuery(*m_query);
+        if (m_query->IsEmpty()) return false;
+        motivo = m_query->Fields()[0]->AsString();
+    }
+    mensaje = QStringLiteral("LOTE BLOQUEADO. Motivo: ") + motivo + QStringLiteral("\r\n") +
               QStringLiteral("Lote: ") + lote + QStringLiteral(" Fecha Caducidad: ") +
               FormatDateTime(FormatSettings().ShortDateFormat, fechaCaducidad);
     return true;
+}
+
+void TqpLotesBloqueado::SetPasada(bool valor)
+{
+    m_pasada = valor;
+    m_bloqueados.reset();
 }
 
 // ------------------------------------------------------------ TqpProductosRestringidos2
