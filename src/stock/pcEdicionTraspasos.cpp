@@ -140,9 +140,15 @@ int TpcEdicionTraspasos::EstadoEnBase() const
 void TpcEdicionTraspasos::ComprobarNoFinalizado()
 {
     if (m_cambiandoEstado) return;
+    // Inside an import the header's row is held from its first re-post to
+    // the commit: once read after that, no program can change the state.
+    if (m_estadoEnPasada && CabCampo("Estado")->AsInteger() == 0) return;
     // The state in the database, not only the one read: another program
     // may have finalised the transfer since.
-    if (CabCampo("Estado")->AsInteger() == 0 && EstadoEnBase() == 0) return;
+    if (CabCampo("Estado")->AsInteger() == 0 && EstadoEnBase() == 0) {
+        if (m_importando && m_reposteadoEnPasada && !m_reposteando) m_estadoEnPasada = true;
+        return;
+    }
     Beep();
     Info(kTraspasoFinalizado);
     throw EAbort(QString());

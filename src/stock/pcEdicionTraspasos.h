@@ -23,6 +23,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -142,6 +143,9 @@ private:
     void CambioEnvases();
     void CalcImporte();
     void ComprobarEditable();
+    // The product's row in Productos(): during an import the row already
+    // read for that code is not read again.
+    bool LeerProductoLinea(const QString& codigo);
 
     TdcTraspasosProductosCab* m_cab;
     TdcTraspasosProductosLin* m_lin;
@@ -164,6 +168,12 @@ private:
     bool m_rellenandoEAN = false;
     bool m_comprobandoProducto = false;
     bool m_importando = false;
+    // During an import (one transaction): the header re-posted once (its
+    // row is then held until the commit), its state read once after that,
+    // and the lines' warehouses found once each.
+    bool m_reposteadoEnPasada = false;
+    bool m_estadoEnPasada = false;
+    QSet<QString> m_almacenesPasada;
 };
 
 } // namespace stock

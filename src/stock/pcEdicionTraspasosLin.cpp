@@ -93,7 +93,10 @@ void TpcEdicionTraspasos::InstalarLineas()
         LinCampo(nombre)->OnChange = [this](TField*) { UpdatePrecio(); };
     for (const char* nombre : {"AlmacenOrigen", "AlmacenDestino"}) {
         LinCampo(nombre)->OnValidate = [this](TField* f) {
-            if (!f->IsNull() && !f->AsString().isEmpty()) m_almacenes->SelectByPKOrRaise(Variant(f->AsString()));
+            if (f->IsNull() || f->AsString().isEmpty()) return;
+            if (m_importando && m_almacenesPasada.contains(f->AsString())) return;
+            m_almacenes->SelectByPKOrRaise(Variant(f->AsString()));
+            if (m_importando) m_almacenesPasada.insert(f->AsString());
         };
     }
     LinCampo("AlmacenOrigen")->OnChange = [this](TField*) { UpdatePrecio(); };
@@ -125,8 +128,18 @@ void TpcEdicionTraspasos::ComprobarEditable()
 
 void TpcEdicionTraspasos::Repost()
 {
+    // An import re-posts the header at its first line and after its last.
+    if (m_importando && m_reposteadoEnPasada) return;
     TGuarda guarda(m_reposteando);
     m_lin->RepostMaster();
+    if (m_importando) m_reposteadoEnPasada = true;
+}
+
+bool TpcEdicionTraspasos::LeerProductoLinea(const QString& codigo)
+{
+    products::TdcProductos* p = Productos();
+    if (m_importando && p->GetActive() && !p->IsEmpty() && p->FieldByName(QStringLiteral("Codigo"))->AsString() == codigo) return true;
+    return p->SelectByPK(Variant(codigo));
 }
 
 void TpcEdicionTraspasos::LinBeforeInsert()
@@ -246,7 +259,7 @@ void TpcEdicionTraspasos::FillFromProducto()
     const QString codigo = LinCampo("Producto")->AsString();
     if (codigo.isEmpty()) return;
     TGuarda guarda(m_rellenandoProducto);
-    if (!Productos()->SelectByPK(Variant(codigo))) return;
+    if (!LeerProductoLinea(codigo)) return;
     auto prod = [this](const char* nombre) { return m_productos->FieldByName(QString::fromLatin1(nombre)); };
     LinCampo("Descripcion")->SetAsString(prod("Nombre")->AsString());
     if (prod("DimVariantes")->AsInteger() <= 0) {
@@ -296,7 +309,7 @@ void TpcEdicionTraspasos::CambioUnidadMedida()
             LinCampo("CantPorUnidadMedida")->SetAsCurrency(m_unidadesMed->FieldByName(QStringLiteral("Cantidad"))->AsCurrency());
         } else {
             LinCampo("CantPorUnidadMedida")->SetAsCurrency(Money());
-            if (!producto.isEmpty() && Productos()->SelectByPK(Variant(producto)))
+            if (!producto.isEmpty() && LeerProductoLinea(producto))
                 LinCampo("CantPorEnvase")->SetAsFloat(m_productos->FieldByName(QStringLiteral("CantPorEnvase"))->AsFloat());
         }
         const Money unidades = LinCampo("Unidades")->AsCurrency();
@@ -428,14 +441,31 @@ void TpcEdicionTraspasos::ImportLector(const TLecturaLector& lectura, const std:
     PostPending();
     const QString numero = CabCampo("Numero")->AsString();
     m_lin->DisableControls();
+    // What the run reads once is forgotten however it ends.
+    struct TPasada {
+        TpcEdicionTraspasos& r;
+        explicit TPasada(TpcEdicionTraspasos& reglas) : r(reglas) { Fin(); r.m_stock->BeginPasada(); }
+        ~TPasada() { Fin(); }
+        void Fin()
+        {
+            r.m_stock->EndPasada();
+            r.m_reposteadoEnPasada = r.m_estadoEnPasada = false;
+            r.m_almacenesPasada.clear();
+        }
+    };
     try {
         TGuarda guarda(m_importando);
+        TPasada pasada(*this);
         RunInTransaction(*m_connection, [&] {
             if (Editando(m_cab->DataSet()) || m_cab->IsEmpty()) {
                 if (!Editando(m_cab->DataSet())) m_cab->Append();
                 m_cab->Post();
             }
             int linea = UltimaLinea();
+            TLineasEnLote lineas(*m_lin, *m_stock);
+            QStringList productos;
+            for (const TFilaLector& fila : lectura.Filas) productos << fila.Producto;
+            m_stock->PrecargarPasada(CurrentCompany(), productos, lectura.AlmacenSalida);
             for (const TFilaLector& fila : lectura.Filas) {
                 if (fila.Producto.isEmpty()) continue;
                 m_lin->Append();
@@ -448,7 +478,13 @@ void TpcEdicionTraspasos::ImportLector(const TLecturaLector& lectura, const std:
                 LinCampo("Linea")->SetAsInteger(linea);
                 LinCampo("Unidades")->SetAsCurrency(fila.CantidadEntrada);
                 LinCampo("Cantidad")->SetAsCurrency(fila.CantidadEntrada);
-                m_lin->Post();
+                lineas.Post(fila.Producto);
+            }
+            lineas.Escribir();
+            // The header re-posted after the last line, as each line did.
+            if (m_reposteadoEnPasada) {
+                m_reposteadoEnPasada = false;
+                Repost();
             }
         });
     } catch (...) {

@@ -22,6 +22,10 @@
 #include "stock/dmTraspasos.h"
 #include "stock/pcEdicionTraspasos.h"
 #include "stock/qzStock.h"
+#include "stock/stockLineas.h"
+
+#include <QHash>
+#include <QSet>
 
 namespace stock {
 
@@ -299,11 +303,31 @@ bool TpuDuplicarTraspaso::Duplicar()
 
     nuevoLin->SelectWhereForCompany(empresa, {QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
                                     VarArrayOf({Variant(NuevoNumero)}), VarArrayOf({Variant(QStringLiteral("="))}));
+    // One transaction: what the lines cannot change is read once (the
+    // warehouses found, the product facts, costs and minimums, the blocked
+    // batches).
     TqzStock stock(nullptr, m_connection);
+    stock.BeginPasada();
+    QSet<QString> almacenesHallados;
+    TLineasEnLote lineas(*nuevoLin, stock);
+    // The lines' products in the target, read at once in each origin
+    // warehouse of the copy.
+    QSet<QString> productosHallados;
+    if (empresa != actual) {
+        QHash<QString, QStringList> porAlmacen;
+        for (origenLin->First(); !origenLin->Eof(); origenLin->Next())
+            porAlmacen[!origenAlm.isEmpty() ? origenAlm : Campo(origenLin, "AlmacenOrigen")->AsString()]
+                << Campo(origenLin, "Producto")->AsString();
+        for (auto it = porAlmacen.cbegin(); it != porAlmacen.cend(); ++it)
+            productosHallados.unite(stock.PrecargarPasada(empresa, it.value(), it.key()));
+    }
     const auto comprobar = [&](TkxDataComponent* dc, const QString& codigo) {
         if (empresa == actual || codigo.isEmpty()) return true;
+        const bool almacen = dc == almacenes;
+        if (almacen ? almacenesHallados.contains(codigo) : productosHallados.contains(codigo)) return true;
         try {
             dc->SelectByPKForCompanyOrRaise(empresa, Variant(codigo));
+            if (almacen) almacenesHallados.insert(codigo);
             return true;
         } catch (const EkxBase& e) {
             m_incidencias->Add(e.Message(), 0);
@@ -357,9 +381,14 @@ bool TpuDuplicarTraspaso::Duplicar()
                 if (!stock.Mensajes().isEmpty()) m_incidencias->Add(stock.Mensajes(), 0);
             }
         }
-        nuevoLin->Post();
-        if (DespuesDeLinea) DespuesDeLinea(Campo(nuevoLin, "Linea")->AsInteger());
+        lineas.Post(producto);
+        if (DespuesDeLinea) {
+            // The line in the database before the caller hears of it.
+            lineas.Escribir();
+            DespuesDeLinea(Campo(nuevoLin, "Linea")->AsInteger());
+        }
     }
+    lineas.Escribir();
     return resultado;
 }
 

@@ -468,13 +468,37 @@ bool TqpLotesBloqueado::Check(const QString& producto, const QString& lote, cons
                               QString& mensaje)
 {
     mensaje.clear();
-    m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
-    m_query->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
-    m_query->ParamByName(QStringLiteral("PARAM_LOTE")).SetAsString(lote);
-    m_query->ParamByName(QStringLiteral("PARAM_FECHACADUCIDAD")).SetValue(Variant(fechaCaducidad));
-    RerunQuery(*m_query);
-    if (m_query->IsEmpty()) return false;
-    mensaje = MensajeLoteBloqueado(m_query->Fields()[0]->AsString(), lote, fechaCaducidad);
+    QString motivo;
+    if (m_pasada) {
+        const auto clave = [](const QString& p, const QString& l, const QDateTime& f) {
+            return p + QChar(0x1f) + l + QChar(0x1f) + QString::number(f.toMSecsSinceEpoch());
+        };
+        if (!m_bloqueados) {
+            QHash<QString, QString> bloqueados;
+            for (const VariantList& fila :
+                 KxPreparedRows(m_query->RequireConnection(),
+                                QStringLiteral("SELECT Producto, Lote, FechaCaducidad, Motivo FROM ProductosLotes WHERE Empresa = :EMPRESA "
+                                               "AND Bloqueado <> 0"),
+                                {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}}))
+                if (!fila.value(2).IsNull())
+                    bloqueados.insert(clave(fila.value(0).ToString(), fila.value(1).ToString(), fila.value(2).ToDateTime()),
+                                      fila.value(3).ToString());
+            m_bloqueados = std::move(bloqueados);
+        }
+        if (!fechaCaducidad.isValid()) return false;
+        const auto it = m_bloqueados->constFind(clave(producto, lote, fechaCaducidad));
+        if (it == m_bloqueados->constEnd()) return false;
+        motivo = *it;
+    } else {
+        m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+        m_query->ParamByName(QStringLiteral("PARAM_PRODUCTO")).SetAsString(producto);
+        m_query->ParamByName(QStringLiteral("PARAM_LOTE")).SetAsString(lote);
+        m_query->ParamByName(QStringLiteral("PARAM_FECHACADUCIDAD")).SetValue(Variant(fechaCaducidad));
+        RerunQuery(*m_query);
+        if (m_query->IsEmpty()) return false;
+        motivo = m_query->Fields()[0]->AsString();
+    }
+    mensaje = MensajeLoteBloqueado(motivo, lote, fechaCaducidad);
     return true;
 }
 
@@ -495,6 +519,12 @@ bool LoteBloqueadoAlEscribir(TkxConnection& connection, const QString& producto,
     if (filas.isEmpty() || filas.first().value(0).ToInt() == 0) return false;
     mensaje = MensajeLoteBloqueado(filas.first().value(1).ToString(), lote, fechaCaducidad);
     return true;
+}
+
+void TqpLotesBloqueado::SetPasada(bool valor)
+{
+    m_pasada = valor;
+    m_bloqueados.reset();
 }
 
 // ------------------------------------------------------------ TqpProductosRestringidos2

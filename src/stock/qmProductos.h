@@ -21,11 +21,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TkxConnection;
 class TkxQuery;
@@ -206,9 +208,15 @@ public:
     // "Lote: <batch> Fecha Caducidad: <expiry date>"; false with it empty.
     bool Check(const QString& producto, const QString& lote, const QDateTime& fechaCaducidad, QString& mensaje);
     TkxQuery* Query() const { return m_query; }
+    // During a run of lines (TqzStock::BeginPasada) the company's blocked
+    // batches are read whole at the first check and answered from there;
+    // off, each check asks the database again.
+    void SetPasada(bool valor);
 
 private:
     TkxQuery* m_query;
+    bool m_pasada = false;
+    std::optional<QHash<QString, QString>> m_bloqueados; // the reason by product, batch and expiry
 };
 
 // The same check inside the caller's write transaction on `connection`,

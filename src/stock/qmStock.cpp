@@ -1,5 +1,7 @@
 #include "stock/qmStock.h"
 
+#include <QSet>
+
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxSession.h"
@@ -462,6 +464,36 @@ QDateTime TqzGetFechaProduccionLote::Execute(const QString& producto, const QDat
     return FirstDate(*m_query);
 }
 
+// ------------------------------------------------------------ many codes at once
+
+namespace {
+constexpr int kCodigosPorConsulta = 500;
+} // namespace
+
+const QString& ListaCodigosConsulta()
+{
+    static const QString lista = [] {
+        QStringList n;
+        for (int i = 0; i < kCodigosPorConsulta; ++i) n << QStringLiteral(":PCOD%1").arg(i);
+        return n.join(QStringLiteral(", "));
+    }();
+    return lista;
+}
+
+void LeerPorCodigos(TkxQuery& q, const QStringList& codigos, const std::function<void(TkxQuery&)>& fila)
+{
+    for (qsizetype desde = 0; desde < codigos.size(); desde += kCodigosPorConsulta) {
+        for (int i = 0; i < kCodigosPorConsulta; ++i) {
+            auto& p = q.ParamByName(QStringLiteral("PCOD%1").arg(i));
+            if (desde + i < codigos.size()) p.SetAsString(codigos[desde + i]);
+            else p.Clear();
+        }
+        RerunQuery(q);
+        for (q.First(); !q.Eof(); q.Next()) fila(q);
+        q.Close();
+    }
+}
+
 // ------------------------------------------------------------ TqzBuscarPorEAN
 
 namespace {
@@ -497,6 +529,42 @@ TqzBuscarPorEAN::TqzBuscarPorEAN(QObject* owner, TkxConnection* connection)
 }
 
 TqzBuscarPorEAN::~TqzBuscarPorEAN() = default;
+
+QHash<QString, QString> TqzBuscarPorEAN::ProductosDe(const QStringList& codigos)
+{
+    QHash<QString, QString> hallados;
+    QStringList pendientes;
+    QSet<QString> vistos;
+    for (const QString& c : codigos) {
+        const QString code = c.trimmed();
+        if (!code.isEmpty() && !vistos.contains(code)) {
+            vistos.insert(code);
+            pendientes << code;
+        }
+    }
+    // The three places in Buscar's order; of several products of one code
+    // the first in the order Buscar reads them.
+    const struct {
+        const char* Tabla;
+        const char* Codigo;
+        const char* Producto;
+    } pasos[] = {{"Productos", "CodBarras", "Codigo"}, {"ProductosUnidadesMed", "EAN", "Producto"},
+                 {"ProductosVariantesPrecios", "CodBarras", "CodProducto"}};
+    for (const auto& paso : pasos) {
+        if (pendientes.isEmpty()) break;
+        TkxQuery q;
+        q.SetConnection(m_productos->Connection());
+        q.SetSQLText(QStringLiteral("SELECT %1, %2 FROM %3 WHERE Empresa = :PARAM_EMPRESA AND %1 IN (%4) ORDER BY %1, %2")
+                         .arg(QLatin1String(paso.Codigo), QLatin1String(paso.Producto), QLatin1String(paso.Tabla), ListaCodigosConsulta()));
+        q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+        LeerPorCodigos(q, pendientes, [&](TkxQuery& f) {
+            const QString code = f.Fields()[0]->AsString();
+            if (!hallados.contains(code)) hallados.insert(code, f.Fields()[1]->AsString());
+        });
+        pendientes.removeIf([&](const QString& c) { return hallados.contains(c); });
+    }
+    return hallados;
+}
 
 bool TqzBuscarPorEAN::Buscar(const QString& codigo)
 {

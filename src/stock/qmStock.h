@@ -17,6 +17,9 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <QStringList>
+#include <QHash>
 
 #include <array>
 
@@ -260,6 +263,13 @@ private:
     TkxQuery* m_query;
 };
 
+// A statement over many codes at once: ListaCodigosConsulta() is the list
+// of bound codes its text holds once; LeerPorCodigos runs it for all the
+// codes given, 500 a statement (the list padded with nulls, so that one
+// prepared statement serves every batch), and calls `fila` on each row.
+const QString& ListaCodigosConsulta();
+void LeerPorCodigos(TkxQuery& q, const QStringList& codigos, const std::function<void(TkxQuery&)>& fila);
+
 // The product of a barcode in the current company: the product's own
 // barcode (Productos.CodBarras), else the EAN of one of its units
 // (ProductosUnidadesMed.EAN), else the barcode of one of its variants
@@ -270,6 +280,10 @@ public:
     ~TqzBuscarPorEAN() override;
     // True when found; false for a blank code (nothing read).
     bool Buscar(const QString& codigo);
+    // The product each of many codes stands for, as Buscar finds it, read
+    // 500 codes a statement: by trimmed code, the codes of no product left
+    // out.
+    QHash<QString, QString> ProductosDe(const QStringList& codigos);
     // Of the last code found: the product, and the unit or the variant key
     // when it was theirs, that key's attributes split at ":" (each only
     // when the one before is not empty).

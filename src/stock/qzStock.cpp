@@ -13,6 +13,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "stock/qmProductos.h"
 #include "stock/spProductos.h"
+#include "stock/stockSchema.h"
 
 #include <optional>
 
@@ -68,6 +69,11 @@ void StkCheckPeriodo(const QDate& protegido, const QDate& fecha)
 QString StkStatusText() { return StatusTextHook() ? StatusTextHook()() : QString(); }
 
 QDate StkDia(const QDateTime& fecha) { return fecha.isValid() ? fecha.date() : QDate(); }
+
+// The columns of the product and warehouse facts, in their order (ProductoDeFila).
+const QString kColumnasProducto = QStringLiteral(
+    "Productos.Trazabilidad, Productos.AvisaFaltaStock, Productos.TCCosteEstandard, Productos.TCDto1, Productos.TCDto2, "
+    "Productos.TCRecargo1, Productos.TCRecargo2, Productos.Nombre, Productos.Bloqueado, Almacenes.Activo");
 
 } // namespace
 
@@ -126,9 +132,8 @@ TqzStock::TqzStock(QObject* owner, TkxConnection* connection)
     : QObject(owner), m_connection(connection ? connection : MainConnection())
 {
     m_producto = StkQuery(this, m_connection,
-                          QStringLiteral("SELECT Productos.Trazabilidad, Productos.AvisaFaltaStock, Productos.TCCosteEstandard, "
-                                         "Productos.TCDto1, Productos.TCDto2, Productos.TCRecargo1, Productos.TCRecargo2, "
-                                         "Productos.Nombre, Productos.Bloqueado, Almacenes.Activo\n"
+                          QStringLiteral("SELECT ") + kColumnasProducto +
+                              QStringLiteral("\n"
                                          "FROM Productos\n"
                                          "LEFT JOIN Almacenes ON (Almacenes.Empresa = :PARAM_EMPRESA2 AND Almacenes.Codigo = "
                                          ":PARAM_ALMACEN)\n"
@@ -141,17 +146,59 @@ TqzStock::~TqzStock() = default;
 
 void TqzStock::CheckFecha(const QDateTime& fecha) { m_periodo->CheckFecha(-1, fecha); }
 
+namespace {
+QString ClavePasada(const QString& producto, const QString& almacen) { return producto + QChar(0x1f) + almacen; }
+} // namespace
+
+void TqzStock::BeginPasada()
+{
+    EndPasada();
+    m_pasada = true;
+    Lector(m_loteBloqueado).SetPasada(true);
+}
+
+void TqzStock::EndPasada()
+{
+    m_pasada = false;
+    m_productosPasada.clear();
+    m_costesPasada.clear();
+    m_minimosPasada.clear();
+    m_stocksPasada.clear();
+    m_stocksPorProducto.clear();
+    if (m_loteBloqueado) m_loteBloqueado->SetPasada(false);
+}
+
 TStockProducto TqzStock::LeerProducto(const QString& producto, const QString& almacen)
 {
     TStockProducto r;
     if (StkBlank(producto)) return r;
+    if (m_pasada) {
+        const QString clave = ClavePasada(producto, almacen);
+        if (auto it = m_productosPasada.constFind(clave); it != m_productosPasada.constEnd()) return *it;
+        m_pasada = false;
+        try {
+            r = LeerProducto(producto, almacen);
+        } catch (...) {
+            m_pasada = true;
+            throw;
+        }
+        m_pasada = true;
+        m_productosPasada.insert(clave, r);
+        return r;
+    }
     StkEmpresa(*m_producto);
     m_producto->ParamByName(QStringLiteral("PARAM_EMPRESA2")).SetAsInteger(CurrentCompany());
     StkParam(*m_producto, "PARAM_PRODUCTO", producto);
     StkParam(*m_producto, "PARAM_ALMACEN", almacen);
     RerunQuery(*m_producto);
     if (m_producto->IsEmpty()) return r;
-    const auto campo = [&](int i) { return m_producto->Fields()[i]; };
+    return ProductoDeFila(*m_producto);
+}
+
+TStockProducto TqzStock::ProductoDeFila(TkxQuery& q)
+{
+    TStockProducto r;
+    const auto campo = [&](int i) { return q.Fields()[i]; };
     r.Trazabilidad = campo(0)->AsInteger() == 1;
     r.AvisaFaltaStock = campo(1)->AsInteger() == 1;
     // The standard cost less its two discounts, each a percentage of that
@@ -166,13 +213,72 @@ TStockProducto TqzStock::LeerProducto(const QString& producto, const QString& al
     return r;
 }
 
+QSet<QString> TqzStock::PrecargarPasada(int empresa, const QStringList& productos, const QString& almacen)
+{
+    QSet<QString> existentes;
+    if (!m_pasada) return existentes;
+    QStringList codigos;
+    for (const QString& p : productos)
+        if (!StkBlank(p) && !codigos.contains(p)) codigos << p;
+    if (codigos.isEmpty()) return existentes;
+    const QString lista = ListaCodigosConsulta();
+    const auto empresaAlmacen = [&](TkxQuery& q) {
+        q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
+        q.ParamByName(QStringLiteral("PARAM_ALMACEN")).SetAsString(almacen);
+    };
+    // The facts, as LeerProducto reads them one by one; a product not found
+    // has the defaults it gives.
+    TkxQuery hechos;
+    hechos.SetConnection(m_connection);
+    hechos.SetSQLText(QStringLiteral("SELECT %1, Productos.Codigo\nFROM Productos\nLEFT JOIN Almacenes ON (Almacenes.Empresa = "
+                                     ":PARAM_EMPRESA AND Almacenes.Codigo = :PARAM_ALMACEN)\nWHERE Productos.Empresa = :PARAM_EMPRESA "
+                                     "AND Productos.Codigo IN (%2)")
+                          .arg(kColumnasProducto, lista));
+    empresaAlmacen(hechos);
+    LeerPorCodigos(hechos, codigos, [&](TkxQuery& q) {
+        const QString codigo = q.Fields()[10]->AsString();
+        existentes.insert(codigo);
+        m_productosPasada.insert(ClavePasada(codigo, almacen), ProductoDeFila(q));
+    });
+    for (const QString& c : codigos)
+        if (!existentes.contains(c)) m_productosPasada.insert(ClavePasada(c, almacen), TStockProducto{});
+    if (StkBlank(almacen)) return existentes;
+    // The minimum and the stock, summed as their readers sum them (no row: 0).
+    const auto sumar = [&](QHash<QString, Money>& destino, const QString& sql) {
+        TkxQuery q;
+        q.SetConnection(m_connection);
+        q.SetSQLText(sql.arg(lista));
+        empresaAlmacen(q);
+        for (const QString& c : codigos) destino[ClavePasada(c, almacen)] = Money();
+        LeerPorCodigos(q, codigos, [&](TkxQuery& f) { destino[ClavePasada(f.Fields()[0]->AsString(), almacen)] += f.Fields()[1]->AsCurrency(); });
+    };
+    sumar(m_minimosPasada, QStringLiteral("SELECT Producto, StockMinimo FROM ProductosStocks WHERE Empresa = :PARAM_EMPRESA AND "
+                                          "Almacen = :PARAM_ALMACEN AND Producto IN (%1)"));
+    sumar(m_stocksPasada, QStringLiteral("SELECT Producto, ") + kStockSum +
+                              QStringLiteral(" FROM VistaProductosStocks WHERE Empresa = :PARAM_EMPRESA AND Almacen = :PARAM_ALMACEN AND "
+                                             "Producto IN (%1) GROUP BY Producto"));
+    for (const QString& c : codigos) m_stocksPorProducto[c] << ClavePasada(c, almacen);
+    return existentes;
+}
+
+void TqzStock::OlvidarStock(const QString& producto)
+{
+    for (const QString& clave : m_stocksPorProducto.take(producto)) m_stocksPasada.remove(clave);
+}
+
 Money TqzStock::StockMinimo(const QString& producto, const QString& almacen)
 {
-    return Lector(m_minimo).Execute(CurrentCompany(), producto, almacen);
+    if (!m_pasada) return Lector(m_minimo).Execute(CurrentCompany(), producto, almacen);
+    const QString clave = ClavePasada(producto, almacen);
+    if (auto it = m_minimosPasada.constFind(clave); it != m_minimosPasada.constEnd()) return *it;
+    return m_minimosPasada[clave] = Lector(m_minimo).Execute(CurrentCompany(), producto, almacen);
 }
 
 Money TqzStock::GetStock(const QString& producto, const QString& almacen)
 {
+    if (m_pasada)
+        if (auto it = m_stocksPasada.constFind(ClavePasada(producto, almacen)); it != m_stocksPasada.constEnd()) return *it;
+    LeeraStock(producto);
     return Lector(m_stock).Execute(CurrentCompany(), producto, almacen);
 }
 
@@ -233,6 +339,7 @@ bool TqzStock::CheckMovimiento(const TMovimientoStock& m)
             // An entry is never short.
             if (m.Unidades <= Money()) return;
             // The line before the edit, of the same batch, gives its units back.
+            LeeraStock(m.Producto);
             if (Lector(m_stockLote).StockDisponible(m.Producto, m.Almacen, anterior, m.Unidades, m.FechaCaducidad, m.Lote) < Money())
                 return rechazo(kStockLoteInsuficiente + m.Lote);
             // An expiry on the movement's date is expired.
@@ -252,6 +359,7 @@ bool TqzStock::CheckMovimiento(const TMovimientoStock& m)
         if (m.Unidades <= Money()) return;
         if (!m.ComprobarStock) return;
         const bool variantes = m.DimVariantes > 0;
+        if (variantes) LeeraStock(m.Producto);
         Money antes = variantes ? Lector(m_stockVariante)
                                       .Execute(CurrentCompany(), m.Producto, m.Almacen, m.Atributo1, m.Atributo2, m.Atributo3,
                                                m.DimVariantes)
@@ -318,7 +426,14 @@ Money TqzStock::GetCosteMovimiento(const QString& producto, const QString& almac
     const TkxBusyStatus espera(StkStatusText());
     const TStockProducto datos = LeerProducto(producto, almacen);
     if (datos.Trazabilidad && !StkBlank(lote)) return Lector(m_costeLote).Execute(producto, fechaCaducidad, lote);
-    const Money venta = Lector(m_costeVenta).Execute(CurrentCompany(), producto, almacen);
+    Money venta;
+    const QString clave = ClavePasada(producto, almacen);
+    if (auto it = m_costesPasada.constFind(clave); m_pasada && it != m_costesPasada.constEnd()) {
+        venta = *it;
+    } else {
+        venta = Lector(m_costeVenta).Execute(CurrentCompany(), producto, almacen);
+        if (m_pasada) m_costesPasada.insert(clave, venta);
+    }
     return venta.IsZero() ? datos.CosteNeto : venta;
 }
 

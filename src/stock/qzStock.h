@@ -13,8 +13,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class TkxConnection;
 class TkxDataComponent;
@@ -159,6 +164,28 @@ public:
     Money GetCosteMovimiento(const QString& producto, const QString& almacen, const QString& lote,
                              const QDateTime& fechaCaducidad);
 
+    // A run of lines written in one transaction (a reader's import, a
+    // duplicate). While it stands, what the run's own lines cannot change is
+    // read once: the product and warehouse facts (LeerProducto), a
+    // product's sale cost in a warehouse, a product's minimum in a warehouse
+    // and the company's blocked batches (all of them, at the first batch
+    // asked). EndPasada forgets them; the next check reads again.
+    void BeginPasada();
+    void EndPasada();
+    bool EnPasada() const { return m_pasada; }
+    // For a run that knows its products: what each one's first check would
+    // read in a warehouse of the company, read at once, 500 products a
+    // statement: the product facts, the minimum and the stock. A product's
+    // stock read so serves until a line of it is written in the run
+    // (OlvidarStock). Returns the codes of the company's products among
+    // them.
+    QSet<QString> PrecargarPasada(int empresa, const QStringList& productos, const QString& almacen);
+    void OlvidarStock(const QString& producto);
+    // Called before a stock figure of the product is read, so that a caller
+    // keeping lines to write them together writes those of the product
+    // first.
+    std::function<void(const QString& producto)> AntesDeLeerStock;
+
     // The line as it was before the edit; ClearLineaAnterior forgets it.
     void SetLineaAnterior(const TStrucStockPartida& anterior) { m_anterior = anterior; }
     void ClearLineaAnterior() { m_anterior = {}; }
@@ -175,6 +202,13 @@ private:
         return *reader;
     }
     Money StockMinimo(const QString& producto, const QString& almacen);
+    // The facts of the current row of a query whose first columns are the
+    // product and warehouse facts' columns.
+    static TStockProducto ProductoDeFila(TkxQuery& q);
+    void LeeraStock(const QString& producto)
+    {
+        if (AntesDeLeerStock) AntesDeLeerStock(producto);
+    }
 
     TkxConnection* m_connection = nullptr;
     TkxQuery* m_producto = nullptr;
@@ -191,6 +225,13 @@ private:
     QString m_mensajes;
     bool m_rechazado = false;
     TStrucStockPartida m_anterior;
+    // The run's readings, by product and warehouse.
+    bool m_pasada = false;
+    QHash<QString, TStockProducto> m_productosPasada;
+    QHash<QString, Money> m_costesPasada;
+    QHash<QString, Money> m_minimosPasada;
+    QHash<QString, Money> m_stocksPasada;
+    QHash<QString, QStringList> m_stocksPorProducto; // the keys of m_stocksPasada by product
 };
 
 // The sale cost of a product in a warehouse (TspGetCosteVenta), for a

@@ -16,10 +16,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace stock {
 
@@ -86,11 +89,21 @@ QList<TLecturaDatosLector> LeerDatosLector(const QString& texto, const QString& 
     todo.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QStringList lineas = todo.split(u'\n');
     if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+    // The code field of each reading first, every code told to the
+    // look-ups at once; then each reading's product and quantities.
+    struct TLeida {
+        TLecturaDatosLector r;
+        QStringList campos;
+        QString codigo;
+    };
+    QList<TLeida> leidas;
+    QStringList codigos;
     for (const QString& linea : lineas) {
         const QStringList campos = linea.split(u',');
         const QString vendedor = campos.value(0);
         if (!filtro.isEmpty() && vendedor != filtro) continue;
-        TLecturaDatosLector r;
+        leidas.append({TLecturaDatosLector{}, campos, QString()});
+        TLecturaDatosLector& r = leidas.last().r;
         bool numero = false;
         r.Vendedor = vendedor.trimmed().toInt(&numero);
         if (!numero) r.Vendedor = 0;
@@ -114,6 +127,14 @@ QList<TLecturaDatosLector> LeerDatosLector(const QString& texto, const QString& 
                     r.Incidencia = QStringLiteral("Fecha Caducidad Incorrecta: ") + fecha;
             }
         }
+        leidas.last().codigo = codigo;
+        if (!codigo.isEmpty()) codigos << codigo;
+    }
+    if (buscador.Precargar && !codigos.isEmpty()) buscador.Precargar(codigos);
+    for (TLeida& leida : leidas) {
+        TLecturaDatosLector& r = leida.r;
+        const QString& codigo = leida.codigo;
+        const QStringList& campos = leida.campos;
         if (!codigo.isEmpty()) {
             const QString porEAN = buscador.PorEAN ? buscador.PorEAN(codigo) : QString();
             if (!porEAN.isEmpty()) {
@@ -172,15 +193,49 @@ TBuscadorLector BuscadorProductos(QObject* owner, TkxConnection* connection)
     auto* nombre = new TkxQuery(owner);
     nombre->SetConnection(connection);
     nombre->SetSQLText(QStringLiteral("SELECT Nombre FROM Productos WHERE Empresa = :Empresa AND Codigo = :Codigo"));
+    // A file reads the same codes many times: each is looked up once per
+    // reading of the file.
+    auto porEAN = std::make_shared<QHash<QString, QString>>();
+    auto nombres = std::make_shared<QHash<QString, std::optional<QString>>>();
     TBuscadorLector b;
-    b.PorEAN = [ean](const QString& codigo) { return ean->Buscar(codigo) ? ean->Producto() : QString(); };
-    b.Nombre = [nombre](const QString& producto) -> std::optional<QString> {
+    // The file's codes at once: each one's product as PorEAN finds it, then
+    // the names of the products they stand for (a code of no barcode is
+    // read as a product code).
+    b.Precargar = [ean, porEAN, nombres, connection](const QStringList& codigos) {
+        const QHash<QString, QString> hallados = ean->ProductosDe(codigos);
+        QStringList productos;
+        QSet<QString> vistos;
+        for (const QString& c : codigos) {
+            if (porEAN->contains(c)) continue;
+            const QString producto = c.trimmed().isEmpty() ? QString() : hallados.value(c.trimmed());
+            porEAN->insert(c, producto);
+            const QString codigo = producto.isEmpty() ? c : producto;
+            if (!vistos.contains(codigo) && !nombres->contains(codigo)) {
+                vistos.insert(codigo);
+                productos << codigo;
+            }
+        }
+        for (const QString& p : productos) nombres->insert(p, std::nullopt);
+        TkxQuery q;
+        q.SetConnection(connection);
+        q.SetSQLText(QStringLiteral("SELECT Codigo, Nombre FROM Productos WHERE Empresa = :Empresa AND Codigo IN (%1)").arg(ListaCodigosConsulta()));
+        q.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
+        LeerPorCodigos(q, productos, [&](TkxQuery& f) { nombres->insert(f.Fields()[0]->AsString(), f.Fields()[1]->AsString()); });
+    };
+    b.PorEAN = [ean, porEAN](const QString& codigo) {
+        if (auto it = porEAN->constFind(codigo); it != porEAN->constEnd()) return *it;
+        return (*porEAN)[codigo] = ean->Buscar(codigo) ? ean->Producto() : QString();
+    };
+    b.Nombre = [nombre, nombres](const QString& producto) -> std::optional<QString> {
+        if (auto it = nombres->constFind(producto); it != nombres->constEnd()) return *it;
         nombre->Close();
         nombre->ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
         nombre->ParamByName(QStringLiteral("Codigo")).SetAsString(producto);
         nombre->Open();
-        if (nombre->IsEmpty()) return std::nullopt;
-        return nombre->Fields()[0]->AsString();
+        std::optional<QString> r;
+        if (!nombre->IsEmpty()) r = nombre->Fields()[0]->AsString();
+        nombre->Close();
+        return (*nombres)[producto] = r;
     };
     return b;
 }

@@ -61,6 +61,9 @@ struct TLecturaDatosLector {
 struct TBuscadorLector {
     std::function<QString(const QString& codigo)> PorEAN;
     std::function<std::optional<QString>(const QString& producto)> Nombre;
+    // Optional: told every code of the file before the first look-up, so
+    // that it may read them all at once.
+    std::function<void(const QStringList& codigos)> Precargar;
 };
 
 // The readings of the file's text, one a line split at ","; with a reader

@@ -1,6 +1,9 @@
 #include "stock/stockLineas.h"
 
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxUtils.h"
@@ -9,6 +12,7 @@
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "products/dmProductosVariantes.h"
+#include "stock/qzStock.h"
 #include "stock/qmStock.h"
 #include "stock/pcEdicionDiariosMovProductos.h"
 
@@ -121,6 +125,47 @@ QList<TItemMenuDiario> MenuProductoLinea(const TAbrirModulo& abrir, TField* prod
         {QStringLiteral("Stocks"), QString(), [ir, producto] { ir(QStringLiteral("TqzPR032"), producto->Value(), true); }},
         {QString::fromUtf8("Histórico"), QString(), [ir, producto] { ir(QStringLiteral("TqzPR002H"), producto->Value(), false); }},
     };
+}
+
+// ------------------------------------------------------------ lines written together
+
+namespace {
+constexpr int kLineasPorLote = 1000;
+} // namespace
+
+TLineasEnLote::TLineasEnLote(TkxDataComponent& lineas, TqzStock& stock) : m_lineas(lineas), m_stock(stock)
+{
+    bool scripts = false;
+    for (int code = 0; code < 16; ++code) scripts = scripts || lineas.HasCustomEvent(code);
+    if (!scripts) m_lote = std::make_unique<TkxBatchedInserts>(*lineas.Query());
+    m_stock.AntesDeLeerStock = [this](const QString& producto) {
+        if (m_productos.contains(producto)) Escribir();
+    };
+}
+
+TLineasEnLote::~TLineasEnLote() { m_stock.AntesDeLeerStock = nullptr; }
+
+void TLineasEnLote::Post(const QString& producto)
+{
+    try {
+        m_lineas.Post();
+    } catch (const EDBEngineError&) {
+        throw;
+    } catch (...) {
+        Escribir();
+        throw;
+    }
+    // The stock read before this line no longer holds.
+    m_stock.OlvidarStock(producto);
+    if (!m_lote || m_lote->Pending() == 0) return;
+    m_productos.insert(producto);
+    if (m_lote->Pending() >= kLineasPorLote) Escribir();
+}
+
+void TLineasEnLote::Escribir()
+{
+    m_productos.clear();
+    if (m_lote && m_lote->Pending() > 0) m_lote->Flush();
 }
 
 } // namespace stock

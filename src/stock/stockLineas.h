@@ -7,10 +7,13 @@
 #include "framework/data/kxVariant.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TField;
+class TkxBatchedInserts;
 class TkxDataComponent;
 
 namespace products {
@@ -57,5 +60,35 @@ void ComprobarVariantesLinea(TField* producto, TField* linea, const QString& atr
 using TAbrirModulo = std::function<void(const QString& clase, const Variant& valor, bool modal)>;
 QList<TItemMenuDiario> MenuProductoLinea(const TAbrirModulo& abrir, TField* producto, TField* almacen, TField* lote,
                                          TField* caducidad);
+
+// The new lines of a run in one transaction (a reader's import, a
+// duplicate) kept and written together, up to 1,000 in a statement
+// (TkxBatchedInserts), unless a customer's script runs on the component's
+// events. Each line still passes every rule of its post; a stock figure of
+// a product with lines kept is read only once they are written (the
+// checker's AntesDeLeerStock), and the caller writes the rest (Escribir)
+// before it reads the lines or commits. Lines not written when it goes
+// are dropped with the transaction that failed.
+class TqzStock;
+class TLineasEnLote {
+public:
+    TLineasEnLote(TkxDataComponent& lineas, TqzStock& stock);
+    ~TLineasEnLote();
+    TLineasEnLote(const TLineasEnLote&) = delete;
+    TLineasEnLote& operator=(const TLineasEnLote&) = delete;
+
+    // The line's post, its product then kept. A refusal of the rules writes
+    // the lines kept first: a database error of an earlier line is the
+    // first fault, as it was when each line was written at once.
+    void Post(const QString& producto);
+    // Writes the lines kept.
+    void Escribir();
+
+private:
+    TkxDataComponent& m_lineas;
+    TqzStock& m_stock;
+    std::unique_ptr<TkxBatchedInserts> m_lote;
+    QSet<QString> m_productos;
+};
 
 } // namespace stock

@@ -16,6 +16,7 @@
 #include "stock/dmTraspasos.h"
 #include "stock/pcEdicionDiariosMovProductos.h"
 #include "stock/qzStock.h"
+#include "stock/stockLectores.h"
 #include "support/kxTestEmpresa.h"
 
 #include "support/kxTestWorkers.h"
@@ -475,3 +476,70 @@ TEST_F(EdicionTraspasos, TheReadersRowsAreWrittenInOneTransaction)
 }
 
 } // namespace
+
+// The lines of one import are checked as if each were written before the
+// next: a second row of P beyond what the first left is refused, and a
+// blocked batch (the company's blocked batches read once for the run) is
+// refused with its reason; nothing of either reading stays.
+TEST_F(EdicionTraspasos, EachReaderRowIsCheckedAfterThoseBeforeIt)
+{
+    Mover("P", "ALM", 0, "10", 1);
+    Mover("E12", "ALM", 0, "10", 1);
+    Exec(QStringLiteral("INSERT INTO ProductosLotes (Empresa, Producto, Lote, FechaCaducidad, Bloqueado, Motivo) VALUES "
+                        "(1, 'E12', 'L8', %1, 1, 'Humedad'), (1, 'E12', 'L9', %1, 0, 'Revisado')")
+             .arg(Fecha(Dia(31, 12))));
+    Componente();
+    TLecturaLector lectura;
+    lectura.AlmacenSalida = QStringLiteral("ALM");
+    lectura.AlmacenEntrada = QStringLiteral("SUR");
+    // 6 of P, then 5 more with 4 left.
+    lectura.Filas = {{QStringLiteral("P"), QString(), {}, D("6"), D("0")},
+                     {QStringLiteral("E12"), QStringLiteral("L9"), Dia(31, 12), D("1"), D("0")},
+                     {QStringLiteral("P"), QStringLiteral("L1"), {}, D("5"), D("0")}};
+    EXPECT_EQ(Intentar([&] { c->ImportLector(lectura); }).section(u'\r', 0, 0), QStringLiteral("Stock Insuficiente (Stock Actual:  4)"));
+    EXPECT_EQ(Lineas("Linea"), "");
+    // The batch L8 of E12 is blocked; L9 is not.
+    lectura.Filas = {{QStringLiteral("E12"), QStringLiteral("L9"), Dia(31, 12), D("1"), D("0")},
+                     {QStringLiteral("E12"), QStringLiteral("L8"), Dia(31, 12), D("1"), D("0")}};
+    EXPECT_EQ(Intentar([&] { c->ImportLector(lectura); }).section(u'\r', 0, 0), QStringLiteral("LOTE BLOQUEADO. Motivo: Humedad"));
+    EXPECT_EQ(Lineas("Linea"), "");
+    lectura.Filas.removeLast();
+    lectura.Filas << TFilaLector{QStringLiteral("P"), QString(), {}, D("6"), D("0")} << TFilaLector{QStringLiteral("P"), QStringLiteral("L1"), {}, D("3"), D("0")};
+    c->ImportLector(lectura);
+    EXPECT_EQ(Lineas("Linea, Producto, NumeroSerie, Unidades"), "10000|E12|L9|1 20000|P||6 30000|P|L1|3");
+}
+
+// A reader's file against the company's products, as the reader window
+// reads it: each code is a product's barcode, else a unit's EAN, else a
+// variant's barcode, else a product code; a barcode of two products gives
+// the first code; the codes past the first 500 of the file are found as
+// well (the look-ups read many codes a statement).
+TEST_F(EdicionTraspasos, TheReadersFileFindsEveryKindOfCode)
+{
+    Exec(QStringLiteral("UPDATE ProductosUnidadesMed SET EAN = '8400000000028' WHERE Empresa = 1 AND Producto = 'E12'"));
+    Exec(QStringLiteral("INSERT INTO ProductosVariantesPrecios (Empresa, CodProducto, ClaveVariante, CodBarras) VALUES "
+                        "(1, 'V', 'ROJO', '8400000000035'), (1, 'V', 'AZUL', '8400000000028')"));
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, CodBarras) VALUES (1, 'B2', 'Barras 2', '12345'), "
+                        "(1, 'Z9', 'Zeta', '8400000000042'), (1, 'A1', 'Uno A', '8400000000042'), (2, 'C2', 'Otra empresa', '8400000000059')"));
+    QString texto;
+    for (int i = 0; i < 600; ++i) texto += QStringLiteral("1,X%1,1,0\r\n").arg(i);
+    for (const char* codigo : {"P", "8412345000270", "8400000000028", "8400000000035", "12345", "8400000000042", "8400000000059", "E12 L7 311226"})
+        texto += QStringLiteral("1,%1,2,0\r\n").arg(QLatin1String(codigo));
+    Componente();
+    const QList<TLecturaDatosLector> lecturas = LeerDatosLector(texto, QString(), BuscadorProductos(nullptr, conn.get()));
+    ASSERT_EQ(lecturas.size(), 608);
+    EXPECT_EQ(lecturas[0].Incidencia, QStringLiteral("Producto Inexistente: X0"));
+    EXPECT_EQ(lecturas[599].Incidencia, QStringLiteral("Producto Inexistente: X599"));
+    QStringList vistas;
+    for (qsizetype i = 600; i < lecturas.size(); ++i)
+        vistas << lecturas[i].CodigoProducto + u'|' + lecturas[i].Nombre + u'|' + lecturas[i].CodigoEAN + u'|' + lecturas[i].Incidencia;
+    EXPECT_EQ(vistas.join(u'\n').toStdString(),
+              "P|Producto P||\n"
+              "P|Producto P|8412345000270|\n"
+              "E12|Cajas de 12|8400000000028|\n"
+              "V|Variantes|8400000000035|\n"
+              "B2|Barras 2|12345|\n"
+              "A1|Uno A|8400000000042|\n"
+              "|||Producto Inexistente: 8400000000059\n"
+              "E12|Cajas de 12||");
+}

@@ -217,6 +217,9 @@ TEST_F(TraspasosEmpresas, IncidencesInTheTargetLeaveNothingWritten)
         {"UPDATE TraspasosProductosLin SET Producto = 'SOLO1' WHERE Linea = 30000", "NORTE", "ALM", "(De la Empresa: 2"},
         // 5 out of the 3 in ALM, where company 2 refuses negative stock.
         {"UPDATE TraspasosProductosLin SET Producto = 'P' WHERE Linea = 30000", "ALM", "NORTE", "Stock Insuficiente"},
+        // 5 in ALM: the first line of P takes them all, the third finds none.
+        {"UPDATE Movimientos SET Unidades = 5, Cantidad = 5 WHERE Empresa = 2 AND Producto = 'P' AND Almacen = 'ALM'", "ALM", "NORTE",
+         "Stock Insuficiente (Stock Actual:  0)"},
     };
     // Company 2 refuses negative stock whatever company 1 allows.
     masters::RegistroEmpresaActiva().PermiteSalidaStockNegativo = true;

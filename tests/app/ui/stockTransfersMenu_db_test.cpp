@@ -36,6 +36,7 @@
 #include "app/ui/deliveryNoteWalkSupport.h"
 #include "framework/windows/kxDSheet.h"
 #include "support/kxTestCertificate.h"
+#include "support/kxTestMail.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QDir>
@@ -43,6 +44,7 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -88,7 +90,7 @@ protected:
         SetMessagePresenter([this](const TkxMessageRequest& r) {
             messages << r.message;
             if (r.message == stock::kAsignacionIncompleta) return mrYes;
-            if (r.message == stock::kEnviarPackingListEmail) return mrNo;
+            if (r.message == stock::kEnviarPackingListEmail) return enviarEmail ? mrYes : mrNo;
             if (!modelChart && r.message == QString::fromUtf8("¿Desea Copiar el Plan Contable Modelo?")) return int(mrNo);
             return DefaultAnswer(r.buttons, r.defaultButton);
         });
@@ -114,7 +116,9 @@ protected:
         Productos({{"P1", "Tornillos", "Normal", "1"}, {"12345", "Queso al peso", "Normal", "9"}});
         Exec(QStringLiteral("UPDATE Productos SET UltimoCoste = 2.5, CantPorEnvase = 1, AvisaFaltaStock = 1 WHERE Empresa = %1").arg(e));
         almacen = Rows(QStringLiteral("SELECT Almacen FROM Centros WHERE Empresa = %1").arg(e)).value(0);
-        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion, Activo) VALUES (%1, 'NORTE', 'Norte', 1)").arg(e));
+        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion, Activo, EMail1, EMail2) VALUES (%1, 'NORTE', 'Norte', 1, "
+                            "'recepcion@norte.es', 'jefe@norte.es')")
+                 .arg(e));
         for (const auto& [producto, unidades] : {std::pair{"P1", "10"}, std::pair{"12345", "5"}})
             Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, Fecha) VALUES "
                                 "(%1, '%2', '%3', 0, %4, %4, %5)")
@@ -130,6 +134,8 @@ protected:
     }
 
     QString almacen;
+    // The answer to "¿Enviar por EMail?".
+    bool enviarEmail = false;
     // The file of the print under way.
     QString pdf;
 
@@ -300,7 +306,11 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
         // transfer's number + ".xlsx"; Esc there writes nothing. Then a name
         // typed: after the completeness question the sheet is written (read
         // back with openpyxl: the titles and P1's 4 boxes in the first
-        // pallet) and "¿Enviar por EMail?" is answered No.
+        // pallet) and "¿Enviar por EMail?" is answered Sí: the user's mail
+        // setting is the program's own sender, whose server is the test's
+        // local one; the message goes to NORTE's first address with copy to
+        // its second, "<number> - <company>" as its subject, the number as
+        // its body and the sheet attached.
         const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString propuesto = QDir(documentos).filePath(numero + QStringLiteral(".xlsx"));
         QFile::remove(propuesto);
@@ -322,10 +332,39 @@ TEST_F(StockTransfersMenu, ATransferTypedFinalisedSteppedBackAndFound)
         const QString xlsx = KxTestFilePath(QStringLiteral("pr335em_walk_packing.xlsx"));
         QFile::remove(xlsx);
         GuardarPdfComo(v, xlsx);
+        TkxSmtpSink correo;
+        ASSERT_GT(correo.Port(), 0);
+        TkxMailSettingsScope ajustesCorreo;
+        SmtpSettings() = correo.Settings(QStringLiteral("almacen@empresa.es"));
+        const int gestor = Session().UserUsesOutlook;
+        Session().UserUsesOutlook = 1;
+        enviarEmail = true;
         messages.clear();
         MenuVentana(v, QStringLiteral("Generar Excel Packing List..."));
-        Esperar([&] { return QFileInfo(xlsx).size() > 0 && messages.size() >= 2; }, 20000);
+        Esperar([&] { return QFileInfo(xlsx).size() > 0 && messages.size() >= 2 && !correo.Messages().isEmpty(); }, 20000);
+        enviarEmail = false;
+        Session().UserUsesOutlook = gestor;
         EXPECT_EQ(J(messages), J({stock::kAsignacionIncompleta, stock::kEnviarPackingListEmail}));
+        const QList<QJsonObject> enviados = correo.Messages();
+        ASSERT_EQ(enviados.size(), 1) << J(messages);
+        const QJsonObject& m = enviados[0];
+        QStringList destinatarios;
+        for (const QJsonValue& d : m[QStringLiteral("rcpt_tos")].toArray()) destinatarios << d.toString();
+        destinatarios.sort();
+        EXPECT_EQ(J(destinatarios), "jefe@norte.es|recepcion@norte.es");
+        EXPECT_EQ(m[QStringLiteral("to")].toString(), QStringLiteral("recepcion@norte.es"));
+        EXPECT_EQ(m[QStringLiteral("cc")].toString(), QStringLiteral("jefe@norte.es"));
+        EXPECT_EQ(m[QStringLiteral("subject")].toString().toStdString(),
+                  (numero + QStringLiteral(" - ") + Rows(QStringLiteral("SELECT Nombre FROM Empresa WHERE ID = %1").arg(e)).value(0)).toStdString());
+        EXPECT_EQ(m[QStringLiteral("body")].toString().trimmed(), numero);
+        const QJsonArray adjuntos = m[QStringLiteral("attachments")].toArray();
+        ASSERT_EQ(adjuntos.size(), 1);
+        EXPECT_EQ(adjuntos[0][QStringLiteral("filename")].toString().toStdString(), QFileInfo(xlsx).fileName().toStdString());
+        {
+            QFile hoja(xlsx);
+            ASSERT_TRUE(hoja.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QByteArray::fromBase64(adjuntos[0][QStringLiteral("content")].toString().toLatin1()), hoja.readAll());
+        }
         const QString leer = QStringLiteral(
             "import sys, openpyxl\n"
             "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
