@@ -85,6 +85,7 @@ TEST_F(DocumentosCompras, TheLineChecksAndKinds)
         {"an empty line", "", "0", "0", "0", "0", 1, "", "", QString(), 3},
         {"a quantity without product", "", "0", "2", "2", "0", 1, "", "Portes", QString(), 2},
     };
+    Exec("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero) VALUES (1, 2, 'B1')");
     auto lin = Make<TdcDocumentosComprasLin>();
     int linea = 0;
     for (const Caso& c : casos) {
