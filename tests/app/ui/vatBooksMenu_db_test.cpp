@@ -12,6 +12,7 @@
 // checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/stockWalkSupport.h"
 #include "framework/reports/ui/ReportEngineViewer.h"
 #include "framework/reports/ui/kxModulLinesReport.h"
 #include "framework/reports/ui/kxReportPreview.h"
@@ -631,15 +632,7 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
 
     QStringList filas, albaranesVistos;
     QString titulo, filtroAlbaranes;
-    KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) {
-        Esperar([f] { return DelanteConTeclado(f); });
-        auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nombre, nullptr);
-        Clic(nombre);
-        Tecla(Qt::Key_A, Qt::ControlModifier);
-        Teclear(fichero);
-        Tecla(Qt::Key_Return);
-    });
+    KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) { TeclearNombreFichero(f, fichero); });
     KxWhenShown<tax::TqzGN201D>(form.get(), [&](tax::TqzGN201D* d) {
         Esperar([d] { return DelanteConTeclado(d); });
         titulo = d->Title();
@@ -728,15 +721,7 @@ TEST_F(VatBooksMenu, TheArrivalsInvoicedInAMonthAreDeclaredAndTheirFileWritten)
 
     QStringList filas;
     QString titulo;
-    KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) {
-        Esperar([f] { return DelanteConTeclado(f); });
-        auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nombre, nullptr);
-        Clic(nombre);
-        Tecla(Qt::Key_A, Qt::ControlModifier);
-        Teclear(fichero);
-        Tecla(Qt::Key_Return);
-    });
+    KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) { TeclearNombreFichero(f, fichero); });
     KxWhenShown<tax::TqzGN201D>(form.get(), [&](tax::TqzGN201D* d) {
         Esperar([d] { return DelanteConTeclado(d); });
         titulo = d->Title();
