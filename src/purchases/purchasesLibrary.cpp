@@ -10,6 +10,7 @@
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/dmFacturasCompras.h"
 #include "purchases/dmProveedores.h"
+#include "purchases/pcIntrastatCompras.h"
 #include "purchases/pcVistasCompras.h"
 #include "purchases/purchasesMovimientos.h"
 #include "purchases/purchasesOptions.h"
@@ -18,6 +19,7 @@
 #include "purchases/qmProveedores.h"
 #include "stock/qmStock.h"
 #include "stock/stockLibrary.h"
+#include "tax/taxLibrary.h"
 #include "stock/stockSchema.h"
 
 namespace purchases {
@@ -108,6 +110,8 @@ void Register()
     ContributePendingToReceive();
     ContributePedidosPendientes();
     ContributeReposicion();
+    // The arrivals of the Intrastat declaration.
+    RegisterIntrastatCompras();
 }
 
 } // namespace
@@ -115,7 +119,7 @@ void Register()
 const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("purchases"), &PurchasesTables, &Register,
-                                    {&documents::Library(), &products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library(),
+                                    {&documents::Library(), &tax::Library(), &products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library(),
                                      &stock::Library()},
                                     &PurchasesViews};
     return library;

@@ -1,8 +1,13 @@
 #include "tax/qzIntrastat.h"
 
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxFilters.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxSQLParams.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxTxtFil.h"
 #include "masters/qzParametrosEmpresa.h"
 
@@ -89,6 +94,49 @@ void RegisterLectorIntrastat(TFlujoIntrastat flujo, TLectorIntrastat lector)
 }
 
 const TLectorIntrastat& LectorIntrastat(TFlujoIntrastat flujo) { return LectorIntrastatRegistrado(flujo); }
+
+QList<TLineaIntrastat> LeerLineasIntrastat(TkxConnection& connection, QString consulta, const QString& periodo,
+                                           const QString& tabla, const QString& campo, const QString& orden)
+{
+    TkxSQLParamList params(QStringLiteral("intrastat"));
+    if (!periodo.trimmed().isEmpty()) {
+        const QString condicion = DateFilterToSQL(connection.Dialect(), periodo, tabla, campo, params);
+        if (condicion.isEmpty()) throw EStop(QStringLiteral("Período Incorrecto: ") + periodo);
+        consulta += QStringLiteral(" AND (") + condicion + u')';
+    }
+    consulta += QStringLiteral(" ORDER BY ") + orden;
+    QHash<QString, Variant> valores{{QStringLiteral("PARAM_EMPRESA"), Variant(CurrentCompany())}};
+    for (const auto& p : params.Items()) {
+        QString nombre = p.first;
+        if (nombre.startsWith(u':')) nombre.remove(0, 1);
+        valores.insert(nombre.toUpper(), p.second);
+    }
+    QList<TLineaIntrastat> lineas;
+    const auto texto = [](const Variant& v) { return v.IsEmpty() ? QString() : v.ToString().trimmed(); };
+    const auto dinero = [](const Variant& v) { return v.IsEmpty() ? Money() : v.ToMoney(); };
+    const auto entero = [](const Variant& v) { return v.IsEmpty() ? 0 : v.ToInt(); };
+    for (const VariantList& f : KxPreparedRows(connection, consulta, valores)) {
+        TLineaIntrastat l;
+        l.Numero = texto(f[0]);
+        l.Estado = entero(f[1]);
+        l.Declarar = entero(f[2]);
+        l.EstadoMiembro = texto(f[3]);
+        l.Incoterms = texto(f[4]);
+        l.Naturaleza = texto(f[5]);
+        l.ModoTransporte = texto(f[6]);
+        l.Puerto = texto(f[7]);
+        l.CodigoNC = texto(f[8]);
+        l.PaisOrigen = texto(f[9]);
+        l.Descripcion = texto(f[10]);
+        l.RegimenEstadistico = entero(f[11]);
+        l.MasaNeta = dinero(f[12]);
+        l.UnidadSuplementaria = dinero(f[13]);
+        l.ImporteFacturado = dinero(f[14]);
+        l.ValorEstadistico = dinero(f[15]);
+        lineas << l;
+    }
+    return lineas;
+}
 
 void TDSIntrastat::DefineFields()
 {

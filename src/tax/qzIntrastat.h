@@ -69,6 +69,18 @@ using TLectorIntrastat =
 void RegisterLectorIntrastat(TFlujoIntrastat flujo, TLectorIntrastat lector);
 const TLectorIntrastat& LectorIntrastat(TFlujoIntrastat flujo);
 
+// What a reader of delivery notes runs: `consulta`, a SELECT of its tables
+// whose WHERE binds the company as :PARAM_EMPRESA and gives, in this order,
+// the note's number, state, IntrastatDeclarar, member state, incoterms,
+// nature, transport mode and port, and the line's commodity code, origin,
+// description, statistical regime, net mass, supplementary unit, invoiced
+// amount and statistical value; the period's condition on
+// `tabla`.`campo` (a blank period: none) is added, bound by the filter
+// parser, then `orden`. A period the parser rejects stops with "Período
+// Incorrecto: " and the text.
+QList<TLineaIntrastat> LeerLineasIntrastat(TkxConnection& connection, QString consulta, const QString& periodo,
+                                           const QString& tabla, const QString& campo, const QString& orden);
+
 // The declaration's rows ("DSIntrastat").
 class TDSIntrastat : public TkxMemoryDataComponent {
 public:

@@ -12,6 +12,7 @@
 // checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/stockWalkSupport.h"
 #include "framework/reports/ui/ReportEngineViewer.h"
 #include "framework/reports/ui/kxModulLinesReport.h"
 #include "framework/reports/ui/kxReportPreview.h"
@@ -631,15 +632,7 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
 
     QStringList filas, albaranesVistos;
     QString titulo, filtroAlbaranes;
-    KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) {
-        Esperar([f] { return DelanteConTeclado(f); });
-        auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(nombre, nullptr);
-        Clic(nombre);
-        Tecla(Qt::Key_A, Qt::ControlModifier);
-        Teclear(fichero);
-        Tecla(Qt::Key_Return);
-    });
+    KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) { TeclearNombreFichero(f, fichero); });
     KxWhenShown<tax::TqzGN201D>(form.get(), [&](tax::TqzGN201D* d) {
         Esperar([d] { return DelanteConTeclado(d); });
         titulo = d->Title();
@@ -681,6 +674,73 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
     QFile f(fichero);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << J(messages);
     EXPECT_EQ(f.readAll(), QByteArray("FR;46;EXW;11;3;;73181535;ES;1;1234,568;0;1000;1000\r\n"));
+    EXPECT_TRUE(messages.join(u'|').startsWith(QStringLiteral("Fichero Generado Correctamente."))) << J(messages);
+}
+
+// The arrivals: "Introducción (Compras)" and April typed as "Fecha
+// Factura"; the purchase notes C1 and C2 invoiced in April (regime 4) make
+// one row, the note invoiced in May none; the file gets that row.
+TEST_F(VatBooksMenu, TheArrivalsInvoicedInAMonthAreDeclaredAndTheirFileWritten)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("CPostal"), QStringLiteral("46001"));
+    for (const auto& [numero, factura, dia] :
+         {std::tuple{"C1", "FC1", 10}, std::tuple{"C2", "FC2", 20}, std::tuple{"C3", "FC3", 40}}) {
+        Exec(QStringLiteral("INSERT INTO FacturasCompras (Empresa, Numero, FechaFra, RegimenIVA) VALUES (%1, '%2', %3, 4)")
+                 .arg(e)
+                 .arg(QString::fromLatin1(factura), Fecha(QDate(2026, 4, 1).addDays(dia - 1))));
+        Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, Estado, ComPais, NumFactura, "
+                            "IncotermsCodigo, IntrastatDeclarar, IntrastatNaturaleza, IntrastatModoTransporte) "
+                            "VALUES (%1, '%2', %3, 2, 'DE', '%4', 'EXW', 1, '11', '3')")
+                 .arg(e)
+                 .arg(QString::fromLatin1(numero), Fecha(QDate(2026, 4, 1)), QString::fromLatin1(factura)));
+        Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Cantidad, Importe, Descripcion, "
+                            "IntrastatCodigoNC, IntrastatPaisOrigen, IntrastatRegimenEstadistico, IntrastatMasaNeta, "
+                            "IntrastatUnidadSuplementaria, IntrastatImporteFacturado, IntrastatValorEstadistico) VALUES "
+                            "(%1, '%2', 10000, 10, 300, 'TUERCAS', '73181600', 'DE', 1, 12.5, 0, 300, 300)")
+                 .arg(e)
+                 .arg(QString::fromLatin1(numero)));
+    }
+    messages.clear();
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath(QStringLiteral("intrastat_llegadas.txt"));
+
+    auto* opciones = dynamic_cast<tax::TqzGN201*>(
+        Menu(form.get(), QStringLiteral("Impuestos"), QString::fromUtf8("Declaración"), QStringLiteral("Intrastat")));
+    ASSERT_NE(opciones, nullptr) << J(messages);
+    ASSERT_TRUE(Esperar([opciones] { return DelanteConTeclado(opciones); }));
+    TkxDataSheet* hoja = nullptr;
+    TkxDataSheetNode* flujo = FilaTitulada(opciones, QStringLiteral("Flujo"), &hoja);
+    ASSERT_NE(flujo, nullptr);
+    EscribirFila(hoja, flujo, QString::fromUtf8("Introducción (Compras)"));
+    TkxDataSheetNode* factura = FilaTitulada(opciones, QStringLiteral("Fecha Factura"), &hoja);
+    ASSERT_NE(factura, nullptr);
+    EscribirFila(hoja, factura, QStringLiteral("01-04-2026..30-04-2026"));
+
+    QStringList filas;
+    QString titulo;
+    KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) { TeclearNombreFichero(f, fichero); });
+    KxWhenShown<tax::TqzGN201D>(form.get(), [&](tax::TqzGN201D* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        titulo = d->Title();
+        TkxBaseDBGrid* g = nullptr;
+        Esperar([&] { return (g = Rejilla(d)) && g->model() && g->model()->rowCount() > 0; });
+        if (g) filas = KxFilasRejilla(g, {QStringLiteral("Estado Miembro"), QStringLiteral("Masa Neta (Kg.)"),
+                                          QStringLiteral("Lista de Albaranes Agrupados")});
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("gn201d_walk_llegadas.png")), {QStringLiteral("73181600")});
+        MenuVentana(d, QStringLiteral("Generar Fichero para Agencia Tributaria"));
+        Esperar([&] { return QFile::exists(fichero) && !messages.isEmpty(); });
+        if (d->isVisible()) d->close();
+    });
+    Pulsar(opciones, QStringLiteral("Seguir >"));
+    Esperar([&] { return !titulo.isEmpty() && !Activa(form.get()); }, 2000);
+    EXPECT_EQ(titulo, QString::fromUtf8("Declaración Intrastat: Introducción - 01-04-2026..30-04-2026"));
+    EXPECT_EQ(J(filas), "DE|25,00|C1|C2");
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << J(messages);
+    EXPECT_EQ(f.readAll(), QByteArray("DE;46;EXW;11;3;;73181600;DE;1;25;0;600;600\r\n"));
     EXPECT_TRUE(messages.join(u'|').startsWith(QStringLiteral("Fichero Generado Correctamente."))) << J(messages);
 }
 
