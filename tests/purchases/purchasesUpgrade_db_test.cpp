@@ -120,7 +120,7 @@ TEST_P(PurchaseDocumentsUpgrade, NotesAndOrdersAreKeptAndCompleted)
 
     KxUpgradeTestDatabase(db);
 
-    EXPECT_EQ(Rows("SELECT Version FROM _Properties"), QStringList{"61"});
+    EXPECT_EQ(Rows("SELECT Version FROM _Properties"), QStringList{QString::number(app::kDatabaseVersion)});
     EXPECT_EQ(Rows("SELECT Numero, ComProveedor, Serie, Estado, NumFactura FROM AlbaranesComprasCab"),
               QStringList{"C1|101|1|0|<null>"});
     EXPECT_EQ(Rows("SELECT Numero, Linea, Producto FROM AlbaranesComprasLin ORDER BY Linea"),
