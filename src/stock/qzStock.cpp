@@ -13,6 +13,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "stock/qmProductos.h"
 #include "stock/spProductos.h"
+#include "stock/spStock.h"
 #include "stock/stockSchema.h"
 
 #include <optional>
@@ -243,6 +244,9 @@ QSet<QString> TqzStock::PrecargarPasada(int empresa, const QStringList& producto
     for (const QString& c : codigos)
         if (!existentes.contains(c)) m_productosPasada.insert(ClavePasada(c, almacen), TStockProducto{});
     if (StkBlank(almacen)) return existentes;
+    // The sale costs (0 for a product not found).
+    const QHash<QString, Money> costes = CostesVenta(*m_connection, empresa, codigos, almacen);
+    for (const QString& c : codigos) m_costesPasada.insert(ClavePasada(c, almacen), costes.value(c.left(20)));
     // The minimum and the stock, summed as their readers sum them (no row: 0).
     const auto sumar = [&](QHash<QString, Money>& destino, const QString& sql) {
         TkxQuery q;

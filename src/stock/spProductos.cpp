@@ -256,6 +256,12 @@ TspGetCosteVenta::TspGetCosteVenta(QObject* owner, TkxConnection* connection)
 
 TspGetCosteVenta::~TspGetCosteVenta() = default;
 
+Money CosteVenta(double costeMedio, const Money& ultimoCoste)
+{
+    const Money coste = Money::FromDouble(costeMedio);
+    return !coste.IsZero() ? Abs(coste) : Abs(ultimoCoste);
+}
+
 Money TspGetCosteVenta::Execute(int empresa, const QString& producto, const QString& almacen)
 {
     TkxParams& p = m_proc->Parameters();
@@ -265,10 +271,8 @@ Money TspGetCosteVenta::Execute(int empresa, const QString& producto, const QStr
     p.ParamByName(QStringLiteral("@Almacen")).SetAsString(almacen.left(12));
     m_proc->ExecProc();
     const Variant& medio = p.ParamByName(QStringLiteral("@CosteMedio")).Value();
-    const Money coste = medio.IsEmpty() ? Money() : Money::FromDouble(medio.ToDouble());
-    if (!coste.IsZero()) return Abs(coste);
     const Variant& ultimo = p.ParamByName(QStringLiteral("@UltimoCoste")).Value();
-    return ultimo.IsEmpty() ? Money() : Abs(ultimo.ToMoney());
+    return CosteVenta(medio.IsEmpty() ? 0.0 : medio.ToDouble(), ultimo.IsEmpty() ? Money() : ultimo.ToMoney());
 }
 
 TspRecalcularStocksYCostes::TspRecalcularStocksYCostes(QObject* owner, TkxConnection* connection)

@@ -76,6 +76,10 @@ private:
 // average cost there when it is not 0, else the product's last cost, each
 // as an absolute value; 0 for an unknown product. Without a connection it
 // runs on the program's shared one.
+// The sale cost of "GetCosteVenta"'s two figures: the average cost when it
+// is not 0, else the last cost, each as an absolute value.
+Money CosteVenta(double costeMedio, const Money& ultimoCoste);
+
 class TspGetCosteVenta : public QObject {
 public:
     explicit TspGetCosteVenta(QObject* owner = nullptr, TkxConnection* connection = nullptr);

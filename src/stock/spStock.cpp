@@ -2,6 +2,10 @@
 
 #include "framework/data/kxDB.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxFields.h"
+#include "stock/qmStock.h"
+#include "stock/spProductos.h"
 
 #include <mutex>
 
@@ -24,13 +28,17 @@ void Out(TkxParams& params, const char* name, const Variant& value)
     if (TkxParam* out = params.FindParam(QString::fromLatin1(name))) out->SetValue(value);
 }
 
+// The two costs of GetCosteVenta; its products follow (%1).
+const QString kSqlCosteVenta = QStringLiteral(
+    "SELECT COALESCE(S.CosteMedio, 0) AS CosteMedio, COALESCE(P.UltimoCoste, 0) AS UltimoCoste, P.Codigo FROM Productos P "
+    "LEFT JOIN ProductosStocks S ON (S.Empresa = P.Empresa AND S.Producto = P.Codigo "
+    "AND S.Almacen = :A) WHERE P.Empresa = :E AND P.Codigo %1");
+
 void GetCosteVentaProc(TkxConnection& connection, TkxParams& params)
 {
     TkxQuery q;
     q.SetConnection(&connection);
-    q.SetSQLText(QStringLiteral("SELECT COALESCE(S.CosteMedio, 0) AS CosteMedio, COALESCE(P.UltimoCoste, 0) AS UltimoCoste FROM Productos P "
-                                "LEFT JOIN ProductosStocks S ON (S.Empresa = P.Empresa AND S.Producto = P.Codigo "
-                                "AND S.Almacen = :A) WHERE P.Empresa = :E AND P.Codigo = :P"));
+    q.SetSQLText(kSqlCosteVenta.arg(QStringLiteral("= :P")));
     q.ParamByName(QStringLiteral("E")).SetValue(In(params, "@Empresa"));
     q.ParamByName(QStringLiteral("P")).SetValue(In(params, "@Producto"));
     q.ParamByName(QStringLiteral("A")).SetValue(In(params, "@Almacen"));
@@ -59,6 +67,22 @@ void RecalculoNoDisponible(TkxConnection&, TkxParams&)
 }
 
 } // namespace
+
+QHash<QString, Money> CostesVenta(TkxConnection& connection, int empresa, const QStringList& productos, const QString& almacen)
+{
+    QHash<QString, Money> costes;
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQLText(kSqlCosteVenta.arg(QStringLiteral("IN (%1)").arg(ListaCodigosConsulta())));
+    q.ParamByName(QStringLiteral("E")).SetAsInteger(empresa);
+    q.ParamByName(QStringLiteral("A")).SetAsString(almacen.left(12));
+    QStringList codigos;
+    for (const QString& p : productos) codigos << p.left(20);
+    LeerPorCodigos(q, codigos, [&](TkxQuery& f) {
+        costes.insert(f.Fields()[2]->AsString(), CosteVenta(f.Fields()[0]->AsFloat(), f.Fields()[1]->AsCurrency()));
+    });
+    return costes;
+}
 
 void RegisterStockProcedures()
 {

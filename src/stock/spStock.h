@@ -14,11 +14,22 @@
 //   nothing.
 #pragma once
 
+#include "framework/data/kxMoney.h"
+
+#include <QHash>
 #include <QString>
+#include <QStringList>
+
+class TkxConnection;
 
 namespace stock {
 
 extern const QString kRecalculoNoDisponible;
+
+// The sale costs of many products of a company in a warehouse, as
+// TspGetCosteVenta gives each one, read 500 products a statement: by
+// product code, the unknown products (0) left out.
+QHash<QString, Money> CostesVenta(TkxConnection& connection, int empresa, const QStringList& productos, const QString& almacen);
 
 // Registers the procedures (once; the library's registration does it).
 void RegisterStockProcedures();

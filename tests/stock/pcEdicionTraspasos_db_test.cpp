@@ -480,7 +480,8 @@ TEST_F(EdicionTraspasos, TheReadersRowsAreWrittenInOneTransaction)
 // The lines of one import are checked as if each were written before the
 // next: a second row of P beyond what the first left is refused, and a
 // blocked batch (the company's blocked batches read once for the run) is
-// refused with its reason; nothing of either reading stays.
+// refused with its reason; nothing of either reading stays. The lines
+// written are priced at each product's sale cost.
 TEST_F(EdicionTraspasos, EachReaderRowIsCheckedAfterThoseBeforeIt)
 {
     Mover("P", "ALM", 0, "10", 1);
@@ -505,8 +506,12 @@ TEST_F(EdicionTraspasos, EachReaderRowIsCheckedAfterThoseBeforeIt)
     EXPECT_EQ(Lineas("Linea"), "");
     lectura.Filas.removeLast();
     lectura.Filas << TFilaLector{QStringLiteral("P"), QString(), {}, D("6"), D("0")} << TFilaLector{QStringLiteral("P"), QStringLiteral("L1"), {}, D("3"), D("0")};
+    // Priced at the sale cost: E12's average cost in ALM (-1.75 taken as
+    // 1.75), P's last cost (2.5) where it has no average cost.
+    Exec(QStringLiteral("DELETE FROM ProductosStocks WHERE Empresa = 1 AND Producto = 'E12' AND Almacen = 'ALM'"));
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, CosteMedio) VALUES (1, 'E12', 'ALM', -1.75)"));
     c->ImportLector(lectura);
-    EXPECT_EQ(Lineas("Linea, Producto, NumeroSerie, Unidades"), "10000|E12|L9|1 20000|P||6 30000|P|L1|3");
+    EXPECT_EQ(Lineas("Linea, Producto, NumeroSerie, Unidades, Precio"), "10000|E12|L9|1|1.75 20000|P||6|2.5 30000|P|L1|3|2.5");
 }
 
 // A reader's file against the company's products, as the reader window
