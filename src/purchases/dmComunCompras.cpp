@@ -8,6 +8,7 @@
 #include "framework/data/kxUtilsCompany.h"
 #include "masters/mastersCampos.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "documents/kxLineasDocumentos.h"
 #include "products/kxPrecios.h"
 #include "purchases/purchasesCampos_p.h"
 
@@ -128,8 +129,6 @@ const masters::TCampo kCampos[] = {
     {"ToleranciaAcidez", "Tolerancia Acidez", 0, -1, nullptr, nullptr, "FmtDtos"},
 };
 
-Money Abs(Money m) { return m < Money() ? -m : m; }
-
 } // namespace
 
 Money UnidadesLineaCompra(const TkxDataComponent& lin, Money cantidad, Money propias)
@@ -159,32 +158,44 @@ int TipoLineaCompra(const TkxDataComponent& lin)
 
 void CalcularImportesLineaCompra(TkxDataComponent& lin, const TkxDataComponent& cab, Money sumar)
 {
-    const uint8_t decimales = static_cast<uint8_t>(F(cab, "MonedaDecimales")->AsInteger());
+    documents::TMonedaDocumento moneda;
+    moneda.Decimales = static_cast<uint8_t>(F(cab, "MonedaDecimales")->AsInteger());
+    moneda.Cotizacion = F(cab, "Cotizacion")->AsFloat();
     const QList<Money> dtos{Cur(lin, "DtoLinea1"), Cur(lin, "DtoLinea2"), Cur(lin, "DtoCantidad"), Cur(lin, "DtoProveedor")};
     const Money cantAFacturar = Cur(lin, "CantAFacturar");
     const Money precio = Cur(lin, "PrecioCompra");
-    const Money impuesto = Cur(lin, "Cantidad") * Cur(lin, "IPV");
+    const Money impuesto = documents::MultiplicarGuardado(Cur(lin, "Cantidad"), Cur(lin, "IPV"));
     const Money rendimiento = Cur(lin, "PorcRendimientoFS");
     const Money pesoBruto = Money::FromDouble(F(lin, "PesoBruto")->AsFloat());
-    const Money bruto = cantAFacturar * precio;
-    const Money neto = !rendimiento.IsZero() && !pesoBruto.IsZero()
-                           ? products::CalcImporteLinea(decimales, dtos, cantAFacturar, precio, impuesto, rendimiento, pesoBruto)
-                           : products::ApplyDescuentosRounded(decimales, dtos, bruto, impuesto);
-    const Money importe = neto + sumar;
-    F(lin, "Importe")->SetAsCurrency(importe);
-    F(lin, "ImporteDtos")->SetAsCurrency(products::CalcImporteDescuentos(decimales, dtos, bruto));
-    const double cotizacion = F(cab, "Cotizacion")->AsFloat();
-    const Money tasa = cotizacion == 0 ? Money::FromInt(1) : Money::FromDouble(cotizacion);
-    const Money unidades = Cur(lin, "Unidades");
-    const Money cantidad = Cur(lin, "Cantidad");
-    if (!Blank(lin, "UnidadMedida") && !Cur(lin, "CantPorUnidadMedida").IsZero() && !unidades.IsZero())
-        F(lin, "PrecioNetoDL")->SetAsCurrency(Abs(importe * tasa / unidades));
-    else if (!cantidad.IsZero())
-        F(lin, "PrecioNetoDL")->SetAsCurrency(Abs(importe * tasa / cantidad));
-    F(lin, "ImporteDL")->SetAsCurrency(tasa == Money::FromInt(1) ? importe : RoundCurr(2, importe * tasa));
+    documents::TLineaImportes l;
+    if (!rendimiento.IsZero() && !pesoBruto.IsZero()) {
+        // Priced by yield: the amount of the yield (none for a zero gross,
+        // levy and all), to which a note's freight and surcharge add.
+        l.ImporteRecargo =
+            products::CalcImporteLinea(moneda.Decimales, dtos, cantAFacturar, precio, impuesto, rendimiento, pesoBruto) + sumar;
+    } else {
+        l.Precio = precio;
+        l.CantAFacturar = cantAFacturar;
+        l.Dtos = dtos;
+        l.ImporteRecargo = impuesto + sumar;
+    }
+    l.ConUnidadMedida = !Blank(lin, "UnidadMedida") && !Cur(lin, "CantPorUnidadMedida").IsZero();
+    l.UnidadesNeto = Cur(lin, "Unidades");
+    l.CantidadNeto = Cur(lin, "Cantidad");
+    // Without quantities the net price stays as it is.
+    l.PrecioNetoDL = Cur(lin, "PrecioNetoDL");
+    const documents::TImportesLinea r = documents::CalcImportesLinea(moneda, l);
+    F(lin, "Importe")->SetAsCurrency(r.Importe);
+    // What the discounts take off the quantity at the price, under yield
+    // pricing too.
+    F(lin, "ImporteDtos")
+        ->SetAsCurrency(products::CalcImporteDescuentos(moneda.Decimales, dtos, documents::MultiplicarGuardado(precio, cantAFacturar)));
+    F(lin, "PrecioNetoDL")->SetAsCurrency(r.PrecioNetoDL);
+    F(lin, "ImporteDL")->SetAsCurrency(r.ImporteDL);
     // What the purchase totals sum with the VAT: the amount and its VAT and
     // surcharge quotas, at the document's decimals.
-    F(lin, "ImporteConIVA")->SetAsCurrency(importe + products::CalcCuotasImpuestos(decimales, importe, Cur(lin, "IVA"), Cur(lin, "RE")));
+    F(lin, "ImporteConIVA")
+        ->SetAsCurrency(r.Importe + products::CalcCuotasImpuestos(moneda.Decimales, r.Importe, Cur(lin, "IVA"), Cur(lin, "RE")));
 }
 
 void ValidarLineaCompra(TkxDataComponent& lin, bool recibidas, bool cantidadConPrecio)
