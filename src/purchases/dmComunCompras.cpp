@@ -10,6 +10,8 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "documents/kxLineasDocumentos.h"
 #include "products/kxPrecios.h"
+#include "products/productsOptions.h"
+#include "purchases/dmProveedores.h"
 #include "purchases/purchasesCampos_p.h"
 
 namespace purchases {
@@ -218,6 +220,7 @@ void DecorarCabeceraCompra(TkxDataComponent& cab)
 {
     for (const masters::TCampo& campo : kCabecera) masters::AplicarCampo(cab, campo);
     F(cab, "Serie")->SetDisplayFormat(GetSeriesLetterPickList());
+    TitulosLibresProveedor(cab);
     for (const char* clave : {"EnvCodigo", "CtaPago"}) GetFieldAnnex(F(cab, clave))->KeyPrefixFields = QStringLiteral("ComProveedor");
 }
 
@@ -250,6 +253,21 @@ void DecorarLineaCompra(TkxDataComponent& lin)
                                         QStringLiteral("5. Devueltas Trasform.")}));
     for (const char* variante : {"Atributo1", "Atributo2", "Atributo3", "UnidadMedida"})
         GetFieldAnnex(F(lin, variante))->KeyPrefixFields = QStringLiteral("Producto");
+    // The product's attributes and free columns with the company's captions
+    // and masks.
+    const products::TProductsOptions& o = products::ProductsOptions();
+    for (int i = 0; i < 4; ++i) {
+        TField* atributo = lin.FieldByName(QStringLiteral("Atributo%1").arg(i + 1));
+        atributo->SetDisplayLabel(o.ProAtributoTitulo[i]);
+        if (!o.ProAtributoMascara[i].isEmpty()) atributo->SetEditMask(o.ProAtributoMascara[i]);
+    }
+    const std::pair<const char*, const QString*> titulos[] = {
+        {"LibreClave1", &o.ProLibreClave1Titulo}, {"LibreClave2", &o.ProLibreClave2Titulo},
+        {"LibreTexto1", &o.ProLibreTexto1Titulo}, {"LibreFecha1", &o.ProLibreFecha1Titulo},
+        {"LibreEntero1", &o.ProLibreEntero1Titulo}, {"LibreNumerico1", &o.ProLibreNumerico1Titulo},
+    };
+    for (const auto& [nombre, titulo] : titulos)
+        if (!titulo->isEmpty()) F(lin, nombre)->SetDisplayLabel(*titulo);
 }
 
 } // namespace purchases
