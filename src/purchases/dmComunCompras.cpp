@@ -8,7 +8,10 @@
 #include "framework/data/kxUtilsCompany.h"
 #include "masters/mastersCampos.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "documents/kxLineasDocumentos.h"
 #include "products/kxPrecios.h"
+#include "products/productsOptions.h"
+#include "purchases/dmProveedores.h"
 #include "purchases/purchasesCampos_p.h"
 
 namespace purchases {
@@ -128,8 +131,6 @@ const masters::TCampo kCampos[] = {
     {"ToleranciaAcidez", "Tolerancia Acidez", 0, -1, nullptr, nullptr, "FmtDtos"},
 };
 
-Money Abs(Money m) { return m < Money() ? -m : m; }
-
 } // namespace
 
 Money UnidadesLineaCompra(const TkxDataComponent& lin, Money cantidad, Money propias)
@@ -159,32 +160,44 @@ int TipoLineaCompra(const TkxDataComponent& lin)
 
 void CalcularImportesLineaCompra(TkxDataComponent& lin, const TkxDataComponent& cab, Money sumar)
 {
-    const uint8_t decimales = static_cast<uint8_t>(F(cab, "MonedaDecimales")->AsInteger());
+    documents::TMonedaDocumento moneda;
+    moneda.Decimales = static_cast<uint8_t>(F(cab, "MonedaDecimales")->AsInteger());
+    moneda.Cotizacion = F(cab, "Cotizacion")->AsFloat();
     const QList<Money> dtos{Cur(lin, "DtoLinea1"), Cur(lin, "DtoLinea2"), Cur(lin, "DtoCantidad"), Cur(lin, "DtoProveedor")};
     const Money cantAFacturar = Cur(lin, "CantAFacturar");
     const Money precio = Cur(lin, "PrecioCompra");
-    const Money impuesto = Cur(lin, "Cantidad") * Cur(lin, "IPV");
+    const Money impuesto = documents::MultiplicarGuardado(Cur(lin, "Cantidad"), Cur(lin, "IPV"));
     const Money rendimiento = Cur(lin, "PorcRendimientoFS");
     const Money pesoBruto = Money::FromDouble(F(lin, "PesoBruto")->AsFloat());
-    const Money bruto = cantAFacturar * precio;
-    const Money neto = !rendimiento.IsZero() && !pesoBruto.IsZero()
-                           ? products::CalcImporteLinea(decimales, dtos, cantAFacturar, precio, impuesto, rendimiento, pesoBruto)
-                           : products::ApplyDescuentosRounded(decimales, dtos, bruto, impuesto);
-    const Money importe = neto + sumar;
-    F(lin, "Importe")->SetAsCurrency(importe);
-    F(lin, "ImporteDtos")->SetAsCurrency(products::CalcImporteDescuentos(decimales, dtos, bruto));
-    const double cotizacion = F(cab, "Cotizacion")->AsFloat();
-    const Money tasa = cotizacion == 0 ? Money::FromInt(1) : Money::FromDouble(cotizacion);
-    const Money unidades = Cur(lin, "Unidades");
-    const Money cantidad = Cur(lin, "Cantidad");
-    if (!Blank(lin, "UnidadMedida") && !Cur(lin, "CantPorUnidadMedida").IsZero() && !unidades.IsZero())
-        F(lin, "PrecioNetoDL")->SetAsCurrency(Abs(importe * tasa / unidades));
-    else if (!cantidad.IsZero())
-        F(lin, "PrecioNetoDL")->SetAsCurrency(Abs(importe * tasa / cantidad));
-    F(lin, "ImporteDL")->SetAsCurrency(tasa == Money::FromInt(1) ? importe : RoundCurr(2, importe * tasa));
+    documents::TLineaImportes l;
+    if (!rendimiento.IsZero() && !pesoBruto.IsZero()) {
+        // Priced by yield: the amount of the yield (none for a zero gross,
+        // levy and all), to which a note's freight and surcharge add.
+        l.ImporteRecargo =
+            products::CalcImporteLinea(moneda.Decimales, dtos, cantAFacturar, precio, impuesto, rendimiento, pesoBruto) + sumar;
+    } else {
+        l.Precio = precio;
+        l.CantAFacturar = cantAFacturar;
+        l.Dtos = dtos;
+        l.ImporteRecargo = impuesto + sumar;
+    }
+    l.ConUnidadMedida = !Blank(lin, "UnidadMedida") && !Cur(lin, "CantPorUnidadMedida").IsZero();
+    l.UnidadesNeto = Cur(lin, "Unidades");
+    l.CantidadNeto = Cur(lin, "Cantidad");
+    // Without quantities the net price stays as it is.
+    l.PrecioNetoDL = Cur(lin, "PrecioNetoDL");
+    const documents::TImportesLinea r = documents::CalcImportesLinea(moneda, l);
+    F(lin, "Importe")->SetAsCurrency(r.Importe);
+    // What the discounts take off the quantity at the price, under yield
+    // pricing too.
+    F(lin, "ImporteDtos")
+        ->SetAsCurrency(products::CalcImporteDescuentos(moneda.Decimales, dtos, documents::MultiplicarGuardado(precio, cantAFacturar)));
+    F(lin, "PrecioNetoDL")->SetAsCurrency(r.PrecioNetoDL);
+    F(lin, "ImporteDL")->SetAsCurrency(r.ImporteDL);
     // What the purchase totals sum with the VAT: the amount and its VAT and
     // surcharge quotas, at the document's decimals.
-    F(lin, "ImporteConIVA")->SetAsCurrency(importe + products::CalcCuotasImpuestos(decimales, importe, Cur(lin, "IVA"), Cur(lin, "RE")));
+    F(lin, "ImporteConIVA")
+        ->SetAsCurrency(r.Importe + products::CalcCuotasImpuestos(moneda.Decimales, r.Importe, Cur(lin, "IVA"), Cur(lin, "RE")));
 }
 
 void ValidarLineaCompra(TkxDataComponent& lin, bool recibidas, bool cantidadConPrecio)
@@ -207,6 +220,7 @@ void DecorarCabeceraCompra(TkxDataComponent& cab)
 {
     for (const masters::TCampo& campo : kCabecera) masters::AplicarCampo(cab, campo);
     F(cab, "Serie")->SetDisplayFormat(GetSeriesLetterPickList());
+    TitulosLibresProveedor(cab);
     for (const char* clave : {"EnvCodigo", "CtaPago"}) GetFieldAnnex(F(cab, clave))->KeyPrefixFields = QStringLiteral("ComProveedor");
 }
 
@@ -239,6 +253,21 @@ void DecorarLineaCompra(TkxDataComponent& lin)
                                         QStringLiteral("5. Devueltas Trasform.")}));
     for (const char* variante : {"Atributo1", "Atributo2", "Atributo3", "UnidadMedida"})
         GetFieldAnnex(F(lin, variante))->KeyPrefixFields = QStringLiteral("Producto");
+    // The product's attributes and free columns with the company's captions
+    // and masks.
+    const products::TProductsOptions& o = products::ProductsOptions();
+    for (int i = 0; i < 4; ++i) {
+        TField* atributo = lin.FieldByName(QStringLiteral("Atributo%1").arg(i + 1));
+        atributo->SetDisplayLabel(o.ProAtributoTitulo[i]);
+        if (!o.ProAtributoMascara[i].isEmpty()) atributo->SetEditMask(o.ProAtributoMascara[i]);
+    }
+    const std::pair<const char*, const QString*> titulos[] = {
+        {"LibreClave1", &o.ProLibreClave1Titulo}, {"LibreClave2", &o.ProLibreClave2Titulo},
+        {"LibreTexto1", &o.ProLibreTexto1Titulo}, {"LibreFecha1", &o.ProLibreFecha1Titulo},
+        {"LibreEntero1", &o.ProLibreEntero1Titulo}, {"LibreNumerico1", &o.ProLibreNumerico1Titulo},
+    };
+    for (const auto& [nombre, titulo] : titulos)
+        if (!titulo->isEmpty()) F(lin, nombre)->SetDisplayLabel(*titulo);
 }
 
 } // namespace purchases

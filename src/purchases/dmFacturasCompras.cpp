@@ -1,5 +1,6 @@
 #include "purchases/dmFacturasCompras.h"
 
+#include "documents/kxLineasDocumentos.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxExceptions.h"
@@ -127,9 +128,9 @@ void TdcFacturasCompras::OnCalcFields()
     const Money total = products::CalcTotalFactura(Cur(*this, "ImporteNeto"), Cur(*this, "ImporteIVA"), Cur(*this, "ImporteIRPF"),
                                                    Cur(*this, "ImporteFinan"), Cur(*this, "ImporteSuplidos"));
     F(*this, "CALImporteTotal")->SetAsCurrency(total);
-    const Money cotizacion = Money::FromDouble(F(*this, "Cotizacion")->AsFloat());
     F(*this, "CALImporteTotalDL")
-        ->SetAsCurrency(RoundCurr(static_cast<uint8_t>(masters::RegistroEmpresaActiva().Decimales), total * cotizacion));
+        ->SetAsCurrency(documents::CalcImporteTotalDL(total, F(*this, "Cotizacion")->AsFloat(),
+                                                      static_cast<uint8_t>(masters::RegistroEmpresaActiva().Decimales)));
 }
 
 // The invoices by number, compared as text.

@@ -199,6 +199,11 @@ void TdcProveedores::DefineFields()
         const QString field = QString::fromLatin1(name);
         GetFieldAnnex(FieldByName(field))->OnEditButton = [this, field](TkxFieldAnnex*) { ShowTextFormOf(DataSet(), field, true); };
     }
+    TitulosLibresProveedor(*this);
+}
+
+void TitulosLibresProveedor(TkxDataComponent& dc)
+{
     const TPurchasesOptions& o = PurchasesOptions();
     const std::pair<const char*, const QString*> titles[] = {
         {"LibreClave1", &o.ProvLibreClave1Titulo}, {"LibreClave2", &o.ProvLibreClave2Titulo},
@@ -207,7 +212,7 @@ void TdcProveedores::DefineFields()
         {"LibreNumerico1", &o.ProvLibreNumerico1Titulo},
     };
     for (const auto& [name, title] : titles)
-        if (!title->isEmpty()) FieldByName(QString::fromLatin1(name))->SetDisplayLabel(*title);
+        if (!title->isEmpty()) dc.FieldByName(QString::fromLatin1(name))->SetDisplayLabel(*title);
 }
 
 void TdcProveedores::OnNewRecord()

@@ -22,6 +22,11 @@ protected:
     void BeforeDelete() override;
 };
 
+// The captions of a supplier's free columns (LibreClave1 ... LibreNumerico1)
+// from the company settings, on the supplier and on every purchase
+// document's header, which carry the same columns.
+void TitulosLibresProveedor(TkxDataComponent& dc);
+
 // A supplier (key Codigo).
 class TdcProveedores : public TdcTablaProveedores {
 public:

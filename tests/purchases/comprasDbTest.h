@@ -8,6 +8,8 @@
 
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxFields.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSchema.h"
@@ -62,6 +64,13 @@ protected:
         Exec("INSERT INTO GruposContablesNegocio (Empresa, Codigo, Descripcion) VALUES (1, 'NAC', 'Nacional')");
         Exec("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CONT', 'Contado')");
     }
+    // A data component on the test's connection, and a field of one.
+    template <class DC>
+    std::unique_ptr<DC> Make()
+    {
+        return std::unique_ptr<DC>(CreateDataComponent<DC>(nullptr, conn.get()));
+    }
+    static TField* F(const TkxDataComponent& dc, const char* name) { return dc.FieldByName(QString::fromLatin1(name)); }
     static Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
     void Exec(const char* sql) { conn->ExecuteDirect(QString::fromUtf8(sql)); }
     void Exec(const QString& sql) { conn->ExecuteDirect(sql); }

@@ -16,15 +16,7 @@ using namespace purchases;
 
 namespace {
 
-class AlbaranesCompras : public ComprasDbTest {
-protected:
-    template <class DC>
-    std::unique_ptr<DC> Make()
-    {
-        return std::unique_ptr<DC>(CreateDataComponent<DC>(nullptr, conn.get()));
-    }
-    static TField* F(const TkxDataComponent& dc, const char* name) { return dc.FieldByName(QString::fromLatin1(name)); }
-};
+using AlbaranesCompras = ComprasDbTest;
 
 TEST_F(AlbaranesCompras, ANewHeaderTakesItsDefaultsAndAPostWithoutStampKeepsThem)
 {

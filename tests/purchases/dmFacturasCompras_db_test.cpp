@@ -17,15 +17,7 @@ using namespace purchases;
 
 namespace {
 
-class FacturasCompras : public ComprasDbTest {
-protected:
-    template <class DC>
-    std::unique_ptr<DC> Make()
-    {
-        return std::unique_ptr<DC>(CreateDataComponent<DC>(nullptr, conn.get()));
-    }
-    static TField* F(const TkxDataComponent& dc, const char* name) { return dc.FieldByName(QString::fromLatin1(name)); }
-};
+using FacturasCompras = ComprasDbTest;
 
 TEST_F(FacturasCompras, ANewInvoiceAndItsTotals)
 {
