@@ -8,6 +8,7 @@
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxSession.h"
 #include "masters/dmAuxiliaresComercial.h"
+#include "masters/dmProyectos.h"
 #include "masters/dmTransporte.h"
 #include "masters/mastersCampos.h"
 #include "portfolio/dmFormasPago.h"
@@ -150,6 +151,8 @@ TqrPedidosCompras::TqrPedidosCompras(QObject* owner, TkxConnection* connection) 
     DataSets.Add(m_formasPago->Query());
     DataSets.Add(m_cuentas->Query());
     DataSets.Add(m_transportistas->Query());
+    // Offered to the designs; the report selects no row in it.
+    DataSets.Add(CreateDataComponent<masters::TdcProyectosCompra>(this, connection, QStringLiteral("dcProyectosCompra"))->Query());
     DataSets.Add(m_traducciones->Query());
 
     // Each line as it prints: its product, translation and key descriptions.
