@@ -8,7 +8,10 @@
 #include "products/productsLibrary.h"
 #include "purchases/dmAlbaranesCompras.h"
 #include "purchases/dmDocumentosCompras.h"
+#include "purchases/dmFacturasCompras.h"
 #include "purchases/dmProveedores.h"
+#include "purchases/pcVistasCompras.h"
+#include "purchases/purchasesMovimientos.h"
 #include "purchases/purchasesOptions.h"
 #include "purchases/purchasesReposicion.h"
 #include "purchases/purchasesSchema.h"
@@ -87,10 +90,17 @@ void ContributePedidosPendientes()
 
 void Register()
 {
+    RegisterVistasCompras();
+    RegisterMovimientosAlbaranesCompras();
     RegisterProveedores();
     // The purchase delivery notes.
     RegisterDataComponentClass<TdcAlbaranesComprasCab>();
     RegisterDataComponentClass<TdcAlbaranesComprasLin>();
+    RegisterDataComponentClass<TdcAlbaranesComprasLinAnalisis>();
+    // The purchase invoices.
+    RegisterDataComponentClass<TdcFacturasCompras>();
+    RegisterDataComponentClass<TdcFacturasComprasIVA>();
+    RegisterDataComponentClass<TdcFacturasComprasAlba>();
     // The quotes and orders.
     RegisterDataComponentClass<TdcDocumentosComprasCab>();
     RegisterDataComponentClass<TdcDocumentosComprasLin>();
@@ -106,7 +116,8 @@ const TkxLibrary& Library()
 {
     static const TkxLibrary library{QStringLiteral("purchases"), &PurchasesTables, &Register,
                                     {&documents::Library(), &products::Library(), &portfolio::Library(), &accounting::Library(), &masters::Library(),
-                                     &stock::Library()}};
+                                     &stock::Library()},
+                                    &PurchasesViews};
     return library;
 }
 

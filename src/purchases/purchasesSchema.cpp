@@ -16,6 +16,10 @@ constexpr int kPurchaseOrdersVersion = 46;
 // comment and stamps, categories, notes, links and contacts, and the keys
 // that tie them together.
 constexpr int kSupplierDataVersion = 52;
+// The purchase documents whole: the delivery notes' every column and their
+// analyses, the purchase invoices, the keys of the documents' details to
+// their headers and of their coded columns to their lists.
+constexpr int kPurchaseDocumentsDataVersion = 61;
 
 using T = TFieldType;
 
@@ -28,173 +32,99 @@ TkxTableDecl PurchaseOrdersTable(TkxTableDecl table)
     return table;
 }
 
-// Purchase quotes (TipoDoc 1) and orders (TipoDoc 2): the header with the
-// supplier's data copied into it, and its lines with the quantities still
-// to receive, those of the next receipt and those received so far.
-void AddPurchaseOrders(QList<TkxTableDecl>& tables)
+TkxColumnDecl Text(const char* name, int size) { return SchemaColumn(name, T::String, size); }
+TkxColumnDecl Money0(const char* name) { return WithDefault(SchemaColumn(name, T::BCD), "0"); }
+
+// What the headers of quotes, orders and delivery notes share, group by
+// group in the order they list them: the supplier's data copied into the
+// document;
+QList<TkxColumnDecl> SupplierDataColumns()
 {
-    const auto text = [](const char* name, int size) { return SchemaColumn(name, T::String, size); };
-    const auto money = [](const char* name) { return WithDefault(SchemaColumn(name, T::BCD), "0"); };
-
-    TkxTableDecl cab;
-    cab.Name = QStringLiteral("DocumentosComprasCab");
-    cab.Columns = {
-        NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("TipoDoc", T::Smallint)),
-        WithDefault(SchemaColumn("Serie", T::Smallint), "1", true),
-        NotNull(text("Numero", 20)),
-        SchemaColumn("Fecha", T::DateTime),
-        SchemaColumn("FechaEntrega", T::DateTime),
-        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
-        WithDefault(SchemaColumn("Conforme", T::Smallint), "1"),
-        text("Centro", 30),
-        SchemaColumn("ComProveedor", T::Integer),
-        text("ComNombre", 100),
-        text("ComDirec1", 100),
-        text("ComDirec2", 100),
-        text("ComPoblacion", 50),
-        text("ComCPostal", 10),
-        text("ComEstado", 50),
-        text("ComPais", 3),
-        text("ComResponsable", 50),
-        text("ComTelefono", 20),
-        WithDefault(SchemaColumn("TipoNIF", T::Smallint), "0"),
-        text("NIF", 20),
-        text("NReferencia", 50),
-        text("Proyecto", 30),
-        SchemaColumn("FrarProveedor", T::Integer),
-        text("EnvCodigo", 20),
-        text("EnvNombre", 100),
-        text("EnvDirec1", 100),
-        text("EnvDirec2", 100),
-        text("EnvPoblacion", 50),
-        text("EnvCPostal", 10),
-        text("EnvEstado", 50),
-        text("EnvPais", 3),
-        text("EnvResponsable", 50),
-        text("FormaPago", 30),
-        text("CtaPago", 20),
-        WithDefault(SchemaColumn("RegimenIVA", T::Smallint), "0"),
-        text("TipoIRPF", 20),
-        money("DtoProveedor"),
-        text("GrupoContable", 30),
-        text("Comprador", 30),
-        text("Almacen", 30),
-        text("Transportista", 30),
-        text("Portes", 30),
-        WithDefault(SchemaColumn("AplicarIPV", T::Smallint), "0"),
-        text("IncotermsCodigo", 10),
-        text("IncotermsPoblacion", 50),
-        WithDefault(SchemaColumn("IntrastatDeclarar", T::Smallint), "0"),
-        text("IntrastatNaturaleza", 10),
-        text("IntrastatModoTransporte", 10),
-        text("IntrastatPuerto", 10),
-        SchemaColumn("Bultos", T::Smallint),
-        text("Moneda", 30),
-        WithDefault(SchemaColumn("Cotizacion", T::Float), "1", true),
-        SchemaColumn("MonedaDecimales", T::Smallint),
-        text("NumAlbaran", 20),
-        text("Comentario", 255),
-        SchemaColumn("Peso", T::Float),
-        SchemaColumn("Volumen", T::Float),
-        SchemaColumn("FechaCreado", T::DateTime),
-        SchemaColumn("FechaActualizado", T::DateTime),
-        SchemaColumn("Operador", T::Smallint),
-        text("LibreClave1", 30),
-        text("LibreClave2", 30),
-        text("LibreTexto1", 100),
-        text("LibreTexto2", 100),
-        SchemaColumn("LibreFecha1", T::DateTime),
-        SchemaColumn("LibreEntero1", T::Integer),
-        SchemaColumn("LibreNumerico1", T::BCD),
+    return {
+        Text("ComNombre", 100),    Text("ComDirec1", 100),   Text("ComDirec2", 100),
+        Text("ComPoblacion", 50),  Text("ComCPostal", 10),   Text("ComEstado", 50),
+        Text("ComPais", 3),        Text("ComResponsable", 50), Text("ComTelefono", 20),
+        WithDefault(SchemaColumn("TipoNIF", T::Smallint), "0"), Text("NIF", 20), Text("NReferencia", 50),
+        Text("Proyecto", 30),
     };
-    cab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")};
-    // A supplier's open orders, newest first, are what a sales order line
-    // proposes to add to.
-    cab.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("ComProveedor"), QStringLiteral("TipoDoc")}, false, false}};
-    tables << PurchaseOrdersTable(std::move(cab));
+}
 
-    TkxTableDecl lin;
-    lin.Name = QStringLiteral("DocumentosComprasLin");
-    lin.Columns = {
-        NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("TipoDoc", T::Smallint)),
-        NotNull(text("Numero", 20)),
-        NotNull(SchemaColumn("Linea", T::Integer)),
-        text("Producto", 30),
-        text("Descripcion", 100),
-        text("CodEAN", 20),
-        text("Referencia", 30),
-        text("Atributo1", 20),
-        text("Atributo2", 20),
-        text("Atributo3", 20),
-        text("Atributo4", 20),
-        text("Almacen", 30),
-        text("UnidadMedida", 30),
-        text("NumeroSerie", 30),
-        SchemaColumn("FechaCaducidad", T::DateTime),
-        text("TipoIVA", 30),
-        text("GrupoContable", 30),
-        money("Unidades"),
-        money("UnidadesRecibidas"),
-        money("Cantidad"),
-        money("CantRecibida"),
-        money("CantAFacturar"),
-        WithDefault(SchemaColumn("CantPorEnvase", T::Float), "1"),
-        WithDefault(SchemaColumn("Envases", T::Float), "0"),
-        WithDefault(SchemaColumn("EnvasesRecibidos", T::Float), "0"),
-        money("PrecioCompra"),
-        money("DtoLinea1"),
-        money("DtoLinea2"),
-        money("DtoCantidad"),
-        money("DtoProveedor"),
-        money("Importe"),
-        money("ImporteDL"),
-        money("ImporteDtos"),
-        money("PrecioNetoDL"),
-        SchemaColumn("FechaEntrega", T::DateTime),
-        money("IVA"),
-        money("RE"),
-        money("IPV"),
-        money("TotUnidadesRecibidas"),
-        money("TotCantRecibida"),
-        WithDefault(SchemaColumn("TotEnvasesRecibidos", T::Float), "0"),
-        money("CantPorUnidadMedida"),
-        SchemaColumn("PesoBruto", T::Float),
-        SchemaColumn("PesoNeto", T::Float),
-        SchemaColumn("Volumen", T::Float),
-        money("PorcRendimientoFS"),
-        text("PedidoVentaNumero", 20),
-        SchemaColumn("PedidoVentaLinea", T::Integer),
-        text("Proyecto", 30),
-        text("NumeroOP", 20),
-        SchemaColumn("LineaOP", T::Integer),
-        text("NumeroOT", 20),
-        SchemaColumn("LineaOT", T::Integer),
-        text("IntrastatCodigoNC", 30),
-        text("IntrastatPaisOrigen", 30),
+// the delivery address, the payment, taxes and the buyer;
+QList<TkxColumnDecl> DeliveryAndPaymentColumns()
+{
+    return {
+        Text("EnvCodigo", 20),     Text("EnvNombre", 100),  Text("EnvDirec1", 100), Text("EnvDirec2", 100),
+        Text("EnvPoblacion", 50),  Text("EnvCPostal", 10),  Text("EnvEstado", 50),  Text("EnvPais", 3),
+        Text("EnvResponsable", 50), Text("FormaPago", 30),  Text("CtaPago", 20),
+        WithDefault(SchemaColumn("RegimenIVA", T::Smallint), "0"), Text("TipoIRPF", 20), Money0("DtoProveedor"),
+        Text("GrupoContable", 30), Text("Comprador", 30),
+    };
+}
+
+// the special levy and the Intrastat terms;
+QList<TkxColumnDecl> IntrastatColumns()
+{
+    return {
+        WithDefault(SchemaColumn("AplicarIPV", T::Smallint), "0"),
+        Text("IncotermsCodigo", 10),
+        Text("IncotermsPoblacion", 50),
+        WithDefault(SchemaColumn("IntrastatDeclarar", T::Smallint), "0"),
+        Text("IntrastatNaturaleza", 10),
+        Text("IntrastatModoTransporte", 10),
+        Text("IntrastatPuerto", 10),
+    };
+}
+
+// the stamps and the free columns.
+QList<TkxColumnDecl> StampAndFreeColumns()
+{
+    return {
+        SchemaColumn("FechaCreado", T::DateTime), SchemaColumn("FechaActualizado", T::DateTime),
+        SchemaColumn("Operador", T::Smallint),    Text("LibreClave1", 30),
+        Text("LibreClave2", 30),                  Text("LibreTexto1", 100),
+        Text("LibreTexto2", 100),                 SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreEntero1", T::Integer), SchemaColumn("LibreNumerico1", T::BCD),
+    };
+}
+
+// What the lines of quotes, orders and delivery notes share: the product
+// and where it goes;
+QList<TkxColumnDecl> LineProductColumns()
+{
+    return {
+        Text("Descripcion", 100), Text("CodEAN", 20),     Text("Referencia", 30),  Text("Atributo1", 20),
+        Text("Atributo2", 20),    Text("Atributo3", 20),  Text("Atributo4", 20),   Text("Almacen", 30),
+        Text("UnidadMedida", 30), Text("NumeroSerie", 30), SchemaColumn("FechaCaducidad", T::DateTime),
+        Text("TipoIVA", 30),      Text("GrupoContable", 30),
+    };
+}
+
+// the price and its discounts;
+QList<TkxColumnDecl> LinePriceColumns()
+{
+    return {Money0("PrecioCompra"), Money0("DtoLinea1"), Money0("DtoLinea2"), Money0("DtoCantidad"), Money0("DtoProveedor")};
+}
+
+// Intrastat;
+QList<TkxColumnDecl> LineIntrastatColumns()
+{
+    return {
+        Text("IntrastatCodigoNC", 30),
+        Text("IntrastatPaisOrigen", 30),
         SchemaColumn("IntrastatRegimenEstadistico", T::Smallint),
         SchemaColumn("IntrastatMasaNeta", T::BCD),
         SchemaColumn("IntrastatUnidadSuplementaria", T::BCD),
         SchemaColumn("IntrastatImporteFacturado", T::BCD),
         SchemaColumn("IntrastatValorEstadistico", T::BCD),
-        WithDefault(SchemaColumn("DimVariantes", T::Smallint), "0"),
-        text("LibreClave1", 30),
-        text("LibreClave2", 30),
-        text("LibreTexto1", 100),
-        SchemaColumn("LibreFecha1", T::DateTime),
-        SchemaColumn("LibreEntero1", T::Integer),
-        SchemaColumn("LibreNumerico1", T::BCD),
-        SchemaColumn("ToleranciaHumedImpur", T::Float),
-        SchemaColumn("ToleranciaAcidez", T::Float),
-        // What the purchase totals sum besides Importe; no rule of the
-        // lines fills them yet.
-        money("ImporteSuplidos"),
-        money("ImporteConIVA"),
     };
-    lin.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero"), QStringLiteral("Linea")};
-    lin.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto")}, false, false}};
-    tables << PurchaseOrdersTable(std::move(lin));
+}
+
+// the product's free columns.
+QList<TkxColumnDecl> LineFreeColumns()
+{
+    return {Text("LibreClave1", 30),         Text("LibreClave2", 30),
+            Text("LibreTexto1", 100),        SchemaColumn("LibreFecha1", T::DateTime),
+            SchemaColumn("LibreEntero1", T::Integer), SchemaColumn("LibreNumerico1", T::BCD)};
 }
 
 QStringList Names(std::initializer_list<const char*> names)
@@ -202,6 +132,108 @@ QStringList Names(std::initializer_list<const char*> names)
     QStringList list;
     for (const char* name : names) list << QString::fromLatin1(name);
     return list;
+}
+
+// A coded column of a document names a row of its list (of the company's,
+// for the lists a company keeps).
+struct TLista {
+    const char* Column;
+    const char* Table;
+    bool PerCompany;
+    const char* KeyColumn = "Codigo";
+};
+
+// The keys of the coded columns of a table new with them.
+void AddListKeys(TkxTableDecl& table, std::initializer_list<TLista> listas)
+{
+    for (const TLista& l : listas) {
+        const QString column = QString::fromLatin1(l.Column);
+        const QString key = QString::fromLatin1(l.KeyColumn);
+        table.ForeignKeys << TkxTableDecl::ForeignKey{l.PerCompany ? QStringList{QStringLiteral("Empresa"), column} : QStringList{column},
+                                                      QString::fromLatin1(l.Table),
+                                                      l.PerCompany ? QStringList{QStringLiteral("Empresa"), key} : QStringList{key}};
+    }
+}
+
+// The rows of a document's detail go with it (and follow its number); those
+// a deleted header left behind go before the key of an older table.
+void AddHeaderKey(TkxTableDecl& table, const char* header, const QStringList& columns, const QStringList& headerColumns, int version)
+{
+    const QString cab = QString::fromLatin1(header);
+    const int since = table.Version >= version ? 0 : version;
+    table.ForeignKeys << TkxTableDecl::ForeignKey{columns, cab, headerColumns, true, since, true};
+    if (!since) return;
+    QStringList match;
+    for (int i = 0; i < columns.size(); ++i) match << QStringLiteral("c.%1 = %2.%3").arg(headerColumns[i], table.Name, columns[i]);
+    table.Upgrades << TkxTableDecl::Upgrade{
+        version, QStringLiteral("DELETE FROM %1 WHERE NOT EXISTS (SELECT 1 FROM %2 c WHERE %3)").arg(table.Name, cab, match.join(QStringLiteral(" AND ")))};
+}
+
+// Purchase quotes (TipoDoc 1) and orders (TipoDoc 2): the header with the
+// supplier's data copied into it, and its lines with the quantities still
+// to receive, those of the next receipt and those received so far.
+void AddPurchaseOrders(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl cab;
+    cab.Name = QStringLiteral("DocumentosComprasCab");
+    cab.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("TipoDoc", T::Smallint)),
+        WithDefault(SchemaColumn("Serie", T::Smallint), "1", true),
+        NotNull(Text("Numero", 20)),
+        SchemaColumn("Fecha", T::DateTime),
+        SchemaColumn("FechaEntrega", T::DateTime),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+        WithDefault(SchemaColumn("Conforme", T::Smallint), "1"),
+        Text("Centro", 30),
+        SchemaColumn("ComProveedor", T::Integer),
+    };
+    cab.Columns << SupplierDataColumns() << SchemaColumn("FrarProveedor", T::Integer) << DeliveryAndPaymentColumns()
+                << Text("Almacen", 30) << Text("Transportista", 30) << Text("Portes", 30) << IntrastatColumns()
+                << SchemaColumn("Bultos", T::Smallint) << Text("Moneda", 30)
+                << WithDefault(SchemaColumn("Cotizacion", T::Float), "1", true) << SchemaColumn("MonedaDecimales", T::Smallint)
+                << Text("NumAlbaran", 20) << Text("Comentario", 255) << SchemaColumn("Peso", T::Float)
+                << SchemaColumn("Volumen", T::Float) << StampAndFreeColumns();
+    cab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")};
+    // A supplier's open orders, newest first, are what a sales order line
+    // proposes to add to.
+    cab.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("ComProveedor"), QStringLiteral("TipoDoc")}, false, false}};
+    cab = PurchaseOrdersTable(std::move(cab));
+    tables << cab;
+
+    TkxTableDecl lin;
+    lin.Name = QStringLiteral("DocumentosComprasLin");
+    lin.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("TipoDoc", T::Smallint)),
+        NotNull(Text("Numero", 20)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        Text("Producto", 30),
+    };
+    lin.Columns << LineProductColumns()
+                << Money0("Unidades") << Money0("UnidadesRecibidas") << Money0("Cantidad") << Money0("CantRecibida")
+                << Money0("CantAFacturar") << WithDefault(SchemaColumn("CantPorEnvase", T::Float), "1")
+                << WithDefault(SchemaColumn("Envases", T::Float), "0") << WithDefault(SchemaColumn("EnvasesRecibidos", T::Float), "0")
+                << LinePriceColumns() << Money0("Importe") << Money0("ImporteDL") << Money0("ImporteDtos") << Money0("PrecioNetoDL")
+                << SchemaColumn("FechaEntrega", T::DateTime) << Money0("IVA") << Money0("RE") << Money0("IPV")
+                << Money0("TotUnidadesRecibidas") << Money0("TotCantRecibida")
+                << WithDefault(SchemaColumn("TotEnvasesRecibidos", T::Float), "0") << Money0("CantPorUnidadMedida")
+                << SchemaColumn("PesoBruto", T::Float) << SchemaColumn("PesoNeto", T::Float) << SchemaColumn("Volumen", T::Float)
+                << Money0("PorcRendimientoFS") << Text("PedidoVentaNumero", 20) << SchemaColumn("PedidoVentaLinea", T::Integer)
+                << Text("Proyecto", 30) << Text("NumeroOP", 20) << SchemaColumn("LineaOP", T::Integer) << Text("NumeroOT", 20)
+                << SchemaColumn("LineaOT", T::Integer) << LineIntrastatColumns()
+                << WithDefault(SchemaColumn("DimVariantes", T::Smallint), "0") << LineFreeColumns()
+                << SchemaColumn("ToleranciaHumedImpur", T::Float) << SchemaColumn("ToleranciaAcidez", T::Float)
+                // What the purchase totals sum besides Importe: the outlays
+                // (none on a quote or order) and the amount with its VAT and
+                // surcharge, which the line amounts fill.
+                << Money0("ImporteSuplidos") << Money0("ImporteConIVA");
+    lin.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero"), QStringLiteral("Linea")};
+    lin.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto")}, false, false}};
+    lin = PurchaseOrdersTable(std::move(lin));
+    AddHeaderKey(lin, "DocumentosComprasCab", Names({"Empresa", "TipoDoc", "Numero"}), Names({"Empresa", "TipoDoc", "Numero"}),
+                 kPurchaseDocumentsDataVersion);
+    tables << lin;
 }
 
 // A table new with the supplier data: it and every column.
@@ -426,48 +458,256 @@ void AddSuppliers(QList<TkxTableDecl>& tables)
     tables << SupplierDataTable(std::move(contactos));
 }
 
+// A column of a table that was there before its whole record: new with it.
+TkxColumnDecl Whole(TkxColumnDecl column) { return Since(kPurchaseDocumentsDataVersion, std::move(column)); }
+
+QList<TkxColumnDecl> Whole(QList<TkxColumnDecl> columns)
+{
+    for (TkxColumnDecl& c : columns) c = Whole(std::move(c));
+    return columns;
+}
+
+// A table new with the whole purchase documents: it and every column.
+TkxTableDecl PurchaseDocumentsTable(TkxTableDecl table)
+{
+    table.Version = kPurchaseDocumentsDataVersion;
+    table.PerCompany = true;
+    for (TkxColumnDecl& c : table.Columns) c.Version = kPurchaseDocumentsDataVersion;
+    return table;
+}
+
+// A table of the first delivery notes: its first columns came with it.
+void NotesTable(TkxTableDecl& table)
+{
+    table.Version = kPurchaseNotesVersion;
+    for (TkxColumnDecl& c : table.Columns)
+        if (!c.Version) c.Version = kPurchaseNotesVersion;
+}
+
+// Purchase delivery notes: the header (its supplier's data and numbers, the
+// transport, the note it was copied from or into) and its lines (the
+// product received, what is still pending on the order it came from,
+// freight and surcharge, the analyses' results), and the analyses of a
+// line. The number, date, supplier and rate of the header and the
+// product, quantity and amount of a line came first, with the purchase
+// history; the rest with the whole documents.
+void AddPurchaseNotes(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl cab;
+    cab.Name = QStringLiteral("AlbaranesComprasCab");
+    cab.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        Whole(WithDefault(SchemaColumn("Serie", T::Smallint), "1", true)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        SchemaColumn("Fecha", T::DateTime),
+        Whole(WithDefault(SchemaColumn("Estado", T::Smallint), "0", true)),
+        Whole(WithDefault(SchemaColumn("Conforme", T::Smallint), "1")),
+        Whole(Text("Centro", 30)),
+        SchemaColumn("ComProveedor", T::Integer),
+    };
+    cab.Columns << Whole(SupplierDataColumns())
+                << Whole(QList<TkxColumnDecl>{Text("ProvPedido", 20), Text("ProvAlbaran", 20), Text("ProvFactura", 20),
+                                              SchemaColumn("FrarProveedor", T::Integer)})
+                << Whole(DeliveryAndPaymentColumns())
+                << Whole(QList<TkxColumnDecl>{Text("Almacen", 30), Text("Transportista", 30), Text("TransMatricula", 20),
+                                              Text("TransNombre", 100), Text("TransNIF", 20), Text("TransTelefono", 20),
+                                              Text("TransLocalizador", 50), Text("TransMatriculaCisterna", 20),
+                                              Text("TransPrecintos", 100), Text("Portes", 30)})
+                << Whole(IntrastatColumns()) << Whole(Text("Moneda", 30)) << SchemaColumn("Cotizacion", T::Float)
+                << Whole(QList<TkxColumnDecl>{SchemaColumn("MonedaDecimales", T::Smallint), Text("NumPedido", 20),
+                                              Text("NumFactura", 20), Text("Comentario", 255),
+                                              SchemaColumn("OrigenEmpresa", T::Integer), SchemaColumn("OrigenTipoDoc", T::Smallint),
+                                              Text("OrigenNumDoc", 20), SchemaColumn("DestinoEmpresa", T::Integer),
+                                              SchemaColumn("DestinoTipoDoc", T::Smallint), Text("DestinoNumDoc", 20)})
+                << Whole(StampAndFreeColumns());
+    cab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
+    cab.PerCompany = true;
+    NotesTable(cab);
+    // A supplier's notes, the notes of a date and those of an invoice.
+    cab.Indexes = {{QString(), Names({"Empresa", "ComProveedor"}), false, false},
+                   {QString(), Names({"Empresa", "Fecha"}), false, false},
+                   {QString(), Names({"Empresa", "NumFactura"}), false, false}};
+    tables << cab;
+
+    TkxTableDecl lin;
+    lin.Name = QStringLiteral("AlbaranesComprasLin");
+    lin.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(SchemaColumn("Numero", T::String, 20)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        SchemaColumn("Producto", T::String, 20),
+    };
+    lin.Columns << Whole(LineProductColumns())
+                << Whole(QList<TkxColumnDecl>{Money0("Unidades"), Money0("UnidadesPdtes")}) << SchemaColumn("Cantidad", T::BCD)
+                << Whole(QList<TkxColumnDecl>{Money0("CantPdte"), Money0("CantAFacturar"),
+                                              WithDefault(SchemaColumn("CantPorEnvase", T::Float), "1"),
+                                              WithDefault(SchemaColumn("Envases", T::Float), "0"),
+                                              WithDefault(SchemaColumn("EnvasesPdtes", T::Float), "0")})
+                << Whole(LinePriceColumns())
+                << Whole(QList<TkxColumnDecl>{SchemaColumn("PrecioPortes", T::Float), Money0("CostePortes"), Money0("ImporteRecargo")})
+                << SchemaColumn("Importe", T::BCD)
+                << Whole(QList<TkxColumnDecl>{
+                       Money0("ImporteDL"), Money0("ImporteSuplidos"), Money0("ImporteDtos"), Money0("PrecioNetoDL"), Money0("IVA"),
+                       Money0("RE"), Money0("IPV"), Money0("CantPorUnidadMedida"), Text("Proyecto", 30),
+                       SchemaColumn("PesoBruto", T::Float), SchemaColumn("PesoNeto", T::Float), SchemaColumn("Volumen", T::Float),
+                       Money0("PorcRendimientoFS")})
+                << Whole(LineIntrastatColumns())
+                << Whole(QList<TkxColumnDecl>{
+                       WithDefault(SchemaColumn("DimVariantes", T::Smallint), "0"), SchemaColumn("FechaAnalitica", T::DateTime),
+                       SchemaColumn("Humeded", T::Float), SchemaColumn("Impurezas", T::Float),
+                       SchemaColumn("ToleranciaHumedImpur", T::Float), SchemaColumn("PorcDtoHumedImpur", T::Float),
+                       SchemaColumn("CantDtoPorHumedImpur", T::Float), SchemaColumn("Acidez", T::Float),
+                       SchemaColumn("ToleranciaAcidez", T::Float), SchemaColumn("PorcDtoAcidez", T::Float),
+                       SchemaColumn("CantDtoPorAcidez", T::Float), Text("PedidoVentaNumero", 20),
+                       SchemaColumn("PedidoVentaLinea", T::Integer), Text("PedidoCompraNumero", 20),
+                       SchemaColumn("PedidoCompraLinea", T::Integer), Text("NumeroOP", 20), SchemaColumn("LineaOP", T::Integer),
+                       Text("NumeroOT", 20), SchemaColumn("LineaOT", T::Integer)})
+                << Whole(LineFreeColumns())
+                // The amount with its VAT and surcharge, which the line
+                // amounts fill, for the purchase totals.
+                << Whole(Money0("ImporteConIVA"));
+    lin.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea")};
+    lin.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto")}, false, false},
+                   {QString(), Names({"Empresa", "PedidoCompraNumero", "PedidoCompraLinea"}), false, false}};
+    lin.PerCompany = true;
+    NotesTable(lin);
+    AddHeaderKey(lin, "AlbaranesComprasCab", Names({"Empresa", "Numero"}), Names({"Empresa", "Numero"}), kPurchaseDocumentsDataVersion);
+    tables << lin;
+
+    TkxTableDecl analisis;
+    analisis.Name = QStringLiteral("AlbaranesComprasLinAnalisis");
+    analisis.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(Text("AlbaranNumero", 20)),
+        NotNull(SchemaColumn("AlbaranLinea", T::Integer)),
+        NotNull(Text("Analisis", 20)),
+        SchemaColumn("Valor", T::Float),
+    };
+    analisis.PrimaryKey = Names({"Empresa", "AlbaranNumero", "AlbaranLinea", "Analisis"});
+    analisis = PurchaseDocumentsTable(std::move(analisis));
+    AddHeaderKey(analisis, "AlbaranesComprasLin", Names({"Empresa", "AlbaranNumero", "AlbaranLinea"}), Names({"Empresa", "Numero", "Linea"}),
+                 kPurchaseDocumentsDataVersion);
+    AddListKeys(analisis, {{"Analisis", "CodigosAnalisis", true}});
+    tables << analisis;
+}
+
+// Purchase invoices: the header (the supplier's invoice as registered, its
+// amounts and its entry), one row per VAT type and one per delivery note
+// invoiced.
+void AddPurchaseInvoices(QList<TkxTableDecl>& tables)
+{
+    TkxTableDecl fra;
+    fra.Name = QStringLiteral("FacturasCompras");
+    fra.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(Text("Numero", 20)),
+        WithDefault(SchemaColumn("Serie", T::Smallint), "1", true),
+        SchemaColumn("FechaFra", T::DateTime),
+        SchemaColumn("FechaRegistro", T::DateTime),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+        Text("FraProveedor", 30),
+        SchemaColumn("Proveedor", T::Integer),
+        Text("Nombre", 100),
+        Text("NombreFiscal", 100),
+        Text("Direc1", 100),
+        Text("Direc2", 100),
+        Text("Poblacion", 50),
+        Text("CPostal", 10),
+        Text("ProveedorEstado", 50),
+        Text("Pais", 3),
+        Text("Responsable", 50),
+        WithDefault(SchemaColumn("TipoNIF", T::Smallint), "0"),
+        Text("NIF", 20),
+        Text("FormaPago", 30),
+        Text("CtaPago", 20),
+        WithDefault(SchemaColumn("RegimenIVA", T::Smallint), "0"),
+        Text("GrupoContable", 30),
+        Text("Moneda", 30),
+        WithDefault(SchemaColumn("Cotizacion", T::Float), "1"),
+        SchemaColumn("MonedaDecimales", T::Smallint),
+        Money0("ImporteDtos"),
+        Money0("ImporteNeto"),
+        Money0("ImporteIVA"),
+        Money0("PorcFinan"),
+        Text("TipoIRPF", 20),
+        WithDefault(SchemaColumn("CalculoIRPF", T::Smallint), "0"),
+        WithDefault(SchemaColumn("GrupoIRPF", T::Smallint), "0"),
+        Money0("PorcIRPF"),
+        Money0("ImporteIRPF"),
+        Money0("ImporteFinan"),
+        Money0("ImporteIPV"),
+        Money0("ImporteSuplidos"),
+        Money0("TotalFactura"),
+        Money0("ImportePagado"),
+        SchemaColumn("DescripcionOperacion", T::Memo),
+        Text("Observaciones", 255),
+        SchemaColumn("AsientoEjercicio", T::Smallint),
+        WithDefault(SchemaColumn("AsientoNumero", T::Integer), "0"),
+        SchemaColumn("FechaCreado", T::DateTime),
+        SchemaColumn("FechaActualizado", T::DateTime),
+        SchemaColumn("Operador", T::Smallint),
+        Text("LibreTexto1", 100),
+        Text("LibreTexto2", 100),
+        SchemaColumn("LibreFecha1", T::DateTime),
+        SchemaColumn("LibreEntero1", T::Smallint),
+        SchemaColumn("LibreNumerico1", T::BCD),
+    };
+    fra.PrimaryKey = Names({"Empresa", "Numero"});
+    // A supplier's invoices, those of a registration date, and the
+    // supplier's own number.
+    fra.Indexes = {{QString(), Names({"Empresa", "Proveedor", "FraProveedor"}), false, false},
+                   {QString(), Names({"Empresa", "FechaRegistro"}), false, false}};
+    fra = PurchaseDocumentsTable(std::move(fra));
+    AddListKeys(fra,
+                {{"Proveedor", "Proveedores", true},
+                 {"Pais", "Paises", false},
+                 {"GrupoContable", "GruposContablesNegocio", true},
+                 {"Moneda", "Monedas", false},
+                 {"TipoIRPF", "TiposIRPF", true}});
+    tables << fra;
+
+    TkxTableDecl iva;
+    iva.Name = QStringLiteral("FacturasComprasIVA");
+    iva.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(Text("Numero", 20)),
+        NotNull(Text("Tipo", 30)),
+        Money0("Base"),
+        Money0("PorcIVA"),
+        Money0("CuotaIVA"),
+        Money0("PorcRE"),
+        Money0("CuotaRE"),
+    };
+    iva.PrimaryKey = Names({"Empresa", "Numero", "Tipo"});
+    iva = PurchaseDocumentsTable(std::move(iva));
+    AddHeaderKey(iva, "FacturasCompras", Names({"Empresa", "Numero"}), Names({"Empresa", "Numero"}), kPurchaseDocumentsDataVersion);
+    AddListKeys(iva, {{"Tipo", "TiposIVA", true, "Nombre"}});
+    tables << iva;
+
+    TkxTableDecl alba;
+    alba.Name = QStringLiteral("FacturasComprasAlba");
+    alba.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(Text("Numero", 20)),
+        NotNull(Text("NumAlbaran", 20)),
+    };
+    alba.PrimaryKey = Names({"Empresa", "Numero", "NumAlbaran"});
+    // The invoice of a note.
+    alba.Indexes = {{QString(), Names({"Empresa", "NumAlbaran"}), false, false}};
+    alba = PurchaseDocumentsTable(std::move(alba));
+    AddHeaderKey(alba, "FacturasCompras", Names({"Empresa", "Numero"}), Names({"Empresa", "Numero"}), kPurchaseDocumentsDataVersion);
+    tables << alba;
+}
+
 QList<TkxTableDecl> Build()
 {
     QList<TkxTableDecl> tables;
 
     AddSuppliers(tables);
 
-    // Purchase delivery notes: the header (its supplier, date and the rate
-    // of its currency) and its lines (the product, quantity and amount).
-    TkxTableDecl albaranesCab;
-    albaranesCab.Name = QStringLiteral("AlbaranesComprasCab");
-    albaranesCab.Columns = {
-        NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("Numero", T::String, 20)),
-        SchemaColumn("Fecha", T::DateTime),
-        SchemaColumn("ComProveedor", T::Integer),
-        SchemaColumn("Cotizacion", T::Float),
-    };
-    albaranesCab.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
-    albaranesCab.PerCompany = true;
-    tables << albaranesCab;
-
-    TkxTableDecl albaranesLin;
-    albaranesLin.Name = QStringLiteral("AlbaranesComprasLin");
-    albaranesLin.Columns = {
-        NotNull(SchemaColumn("Empresa", T::Smallint)),
-        NotNull(SchemaColumn("Numero", T::String, 20)),
-        NotNull(SchemaColumn("Linea", T::Integer)),
-        SchemaColumn("Producto", T::String, 20),
-        SchemaColumn("Cantidad", T::BCD),
-        SchemaColumn("Importe", T::BCD),
-    };
-    albaranesLin.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea")};
-    albaranesLin.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto")}, false, false}};
-    albaranesLin.PerCompany = true;
-    tables << albaranesLin;
-    // Both new in the database version that brought them, with every column.
-    for (TkxTableDecl& t : tables) {
-        if (t.Name != albaranesCab.Name && t.Name != albaranesLin.Name) continue;
-        t.Version = kPurchaseNotesVersion;
-        for (TkxColumnDecl& c : t.Columns) c.Version = kPurchaseNotesVersion;
-    }
     AddPurchaseOrders(tables);
+    AddPurchaseNotes(tables);
+    AddPurchaseInvoices(tables);
     return tables;
 }
 

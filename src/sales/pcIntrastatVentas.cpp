@@ -68,12 +68,7 @@ QList<tax::TLineaIntrastat> LineasIntrastatVentas(TkxConnection& connection, con
 
 void RegisterIntrastatVentas()
 {
-    tax::RegisterLectorIntrastat([](TkxConnection& connection, int flujo, const QString& periodo, bool porFechaAlbaran) {
-        if (flujo != static_cast<int>(tax::TFlujoIntrastat::Expedicion))
-            throw EStop(QStringLiteral("La declaración de Introducciones necesita las facturas de compra, que esta "
-                                       "versión no lleva."));
-        return LineasIntrastatVentas(connection, periodo, porFechaAlbaran);
-    });
+    tax::RegisterLectorIntrastat(tax::TFlujoIntrastat::Expedicion, &LineasIntrastatVentas);
 }
 
 } // namespace sales

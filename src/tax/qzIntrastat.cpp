@@ -71,10 +71,10 @@ QString NombreFlujoIntrastat(int flujo)
 
 namespace {
 
-TLectorIntrastat& LectorIntrastatRegistrado()
+TLectorIntrastat& LectorIntrastatRegistrado(TFlujoIntrastat flujo)
 {
-    static TLectorIntrastat lector;
-    return lector;
+    static TLectorIntrastat lectores[2];
+    return lectores[flujo == TFlujoIntrastat::Expedicion ? 1 : 0];
 }
 
 TField* CampoIS(const TDSIntrastat* t, const char* name) { return t->DataSet()->FieldByName(QString::fromLatin1(name)); }
@@ -83,9 +83,12 @@ Money DineroIS(const TField* f) { return f->IsNull() ? Money() : f->AsCurrency()
 
 } // namespace
 
-void RegisterLectorIntrastat(TLectorIntrastat lector) { LectorIntrastatRegistrado() = std::move(lector); }
+void RegisterLectorIntrastat(TFlujoIntrastat flujo, TLectorIntrastat lector)
+{
+    LectorIntrastatRegistrado(flujo) = std::move(lector);
+}
 
-const TLectorIntrastat& LectorIntrastat() { return LectorIntrastatRegistrado(); }
+const TLectorIntrastat& LectorIntrastat(TFlujoIntrastat flujo) { return LectorIntrastatRegistrado(flujo); }
 
 void TDSIntrastat::DefineFields()
 {
@@ -131,6 +134,12 @@ TqzIntrastat::~TqzIntrastat() = default;
 
 bool TqzIntrastat::Calcular(int flujo, const QString& periodo, bool porFechaAlbaran)
 {
+    const TFlujoIntrastat elFlujo =
+        flujo == static_cast<int>(TFlujoIntrastat::Expedicion) ? TFlujoIntrastat::Expedicion : TFlujoIntrastat::Introduccion;
+    const TLectorIntrastat& lector = LectorIntrastat(elFlujo);
+    if (!lector)
+        throw EStop(QStringLiteral("La declaración de ") + NombreFlujoIntrastat(flujo) +
+                    QStringLiteral(" necesita los albaranes de ese flujo, que este programa no lleva."));
     m_pendientes.clear();
     bool resultado = true;
     TDataSet* t = m_tabla->DataSet();
@@ -143,14 +152,12 @@ bool TqzIntrastat::Calcular(int flujo, const QString& periodo, bool porFechaAlba
     t->Open();
     m_primera = true;
     m_claveAnterior.clear();
-    if (LectorIntrastat()) {
-        for (const TLineaIntrastat& l : LectorIntrastat()(*m_connection, flujo, periodo, porFechaAlbaran)) {
-            AcumularLinea(l);
-            if (l.Estado < 1) {
-                resultado = false;
-                const auto it = std::lower_bound(m_pendientes.begin(), m_pendientes.end(), l.Numero);
-                if (it == m_pendientes.end() || *it != l.Numero) m_pendientes.insert(it, l.Numero);
-            }
+    for (const TLineaIntrastat& l : lector(*m_connection, periodo, porFechaAlbaran)) {
+        AcumularLinea(l);
+        if (l.Estado < 1) {
+            resultado = false;
+            const auto it = std::lower_bound(m_pendientes.begin(), m_pendientes.end(), l.Numero);
+            if (it == m_pendientes.end() || *it != l.Numero) m_pendientes.insert(it, l.Numero);
         }
     }
     t->First();

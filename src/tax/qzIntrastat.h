@@ -59,13 +59,15 @@ struct TLineaIntrastat {
     Money MasaNeta, UnidadSuplementaria, ImporteFacturado, ValorEstadistico;
 };
 
-// The lines of a flow in a period (the date-filter text; blank: any date)
-// by delivery-note or invoice date, in the order they are declared: the
-// delivery notes' library fills it, which knows their tables.
-using TLectorIntrastat = std::function<QList<TLineaIntrastat>(TkxConnection& connection, int flujo,
-                                                              const QString& periodo, bool porFechaAlbaran)>;
-void RegisterLectorIntrastat(TLectorIntrastat lector);
-const TLectorIntrastat& LectorIntrastat();
+// The lines of one flow in a period (the date-filter text; blank: any
+// date) by delivery-note or invoice date, in the order they are declared:
+// the library of that flow's delivery notes registers it (sales the
+// dispatches, purchases the arrivals), since it knows their tables. A flow
+// without a reader is refused when calculated.
+using TLectorIntrastat =
+    std::function<QList<TLineaIntrastat>(TkxConnection& connection, const QString& periodo, bool porFechaAlbaran)>;
+void RegisterLectorIntrastat(TFlujoIntrastat flujo, TLectorIntrastat lector);
+const TLectorIntrastat& LectorIntrastat(TFlujoIntrastat flujo);
 
 // The declaration's rows ("DSIntrastat").
 class TDSIntrastat : public TkxMemoryDataComponent {

@@ -1,5 +1,6 @@
 // The stage of the purchase documents' tests on a real database, once per
-// backend: the tables of the framework, masters, products and purchases,
+// backend: the tables of the framework, masters, products, the payment
+// methods and purchases,
 // company 1 current, user 7, the audit off, amounts to 2 decimals, the
 // business group "NAC" and the program's clock on 8 April 2026 at 11:00;
 // everything given back afterwards.
@@ -13,6 +14,7 @@
 #include "framework/data/kxSession.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/portfolioSchema.h"
 #include "products/productsSchema.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
@@ -40,6 +42,7 @@ protected:
         CreateTables(*conn, FrameworkTables());
         CreateTables(*conn, masters::MastersTables());
         CreateTables(*conn, products::ProductsTables());
+        CreateTables(*conn, {portfolio::Table(QStringLiteral("FormasPago"))});
         CreateTables(*conn, purchases::PurchasesTables());
     }
     void TearDown() override
@@ -48,6 +51,16 @@ protected:
         SetCurrentDateTime(QDateTime());
         masters::RegistroEmpresaActiva() = savedRegistro;
         Session() = saved;
+    }
+    // The rows of the lists a saved purchase document names: the centre
+    // "CEN" with the warehouse "A1" (and "A2"), the business group "NAC",
+    // and the payment method "CONT".
+    void Listas()
+    {
+        Exec("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'A1', 'Central'), (1, 'A2', 'Norte')");
+        Exec("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'A1', 1)");
+        Exec("INSERT INTO GruposContablesNegocio (Empresa, Codigo, Descripcion) VALUES (1, 'NAC', 'Nacional')");
+        Exec("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CONT', 'Contado')");
     }
     static Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
     void Exec(const char* sql) { conn->ExecuteDirect(QString::fromUtf8(sql)); }

@@ -62,7 +62,8 @@ TEST_F(DocumentosCompras, NavigationStaysWithinTheKind)
     EXPECT_EQ(F(*cab, "Numero")->AsString(), QStringLiteral("A9"));
 }
 
-// A line's units agree with its quantity (a unit of 12: 2 are 24), its
+// A line's units agree with its quantity (a unit of 12: 2 are 24), and
+// those of the next receipt with its received quantity; its
 // price is not negative; the kind of a line.
 TEST_F(DocumentosCompras, TheLineChecksAndKinds)
 {
@@ -75,6 +76,8 @@ TEST_F(DocumentosCompras, TheLineChecksAndKinds)
         const char* descripcion;
         QString error; // empty: accepted
         int tipoLinea;
+        // The quantity and units the next receipt takes.
+        const char *cantRecibida = "0", *unidadesRecibidas = "0";
     } casos[] = {
         {"a unit of 12, 2 of them are 24", "CAJA", "12", "2", "24", "1", 1, "P1", "Folio", QString(), 0},
         {"a unit of 12, 2 of them are not 20", "CAJA", "12", "2", "20", "1", 1, "P1", "Folio", QStringLiteral("Unidades: Valor Incorrecto"), 0},
@@ -84,7 +87,13 @@ TEST_F(DocumentosCompras, TheLineChecksAndKinds)
         {"a text line", "", "0", "0", "0", "0", 1, "", "Nota", QString(), 1},
         {"an empty line", "", "0", "0", "0", "0", 1, "", "", QString(), 3},
         {"a quantity without product", "", "0", "2", "2", "0", 1, "", "Portes", QString(), 2},
+        {"2 of 12 received are 24", "CAJA", "12", "2", "24", "1", 1, "P1", "Folio", QString(), 0, "2", "24"},
+        {"2 of 12 received are not 20", "CAJA", "12", "2", "24", "1", 1, "P1", "Folio",
+         QStringLiteral("Unidades Recibidas: Valor Incorrecto"), 0, "2", "20"},
+        {"received units without quantity", "", "0", "1", "1", "1", 1, "P1", "Folio",
+         QStringLiteral("Unidades Recibidas: Valor Incorrecto"), 0, "0", "1"},
     };
+    Exec("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero) VALUES (1, 2, 'B1')");
     auto lin = Make<TdcDocumentosComprasLin>();
     int linea = 0;
     for (const Caso& c : casos) {
@@ -102,6 +111,8 @@ TEST_F(DocumentosCompras, TheLineChecksAndKinds)
         F(*lin, "Cantidad")->SetAsCurrency(M(c.cantidad));
         F(*lin, "Unidades")->SetAsCurrency(M(c.unidades));
         F(*lin, "PrecioCompra")->SetAsCurrency(M(c.precio));
+        F(*lin, "CantRecibida")->SetAsCurrency(M(c.cantRecibida));
+        F(*lin, "UnidadesRecibidas")->SetAsCurrency(M(c.unidadesRecibidas));
         EXPECT_EQ(lin->GetTipoLinea(), c.tipoLinea);
         QString error;
         try {
@@ -124,11 +135,17 @@ TEST_F(DocumentosCompras, TheLineAmounts)
         const char *cantAFacturar, *cantidad, *precio, *dto1, *dto2, *ipv;
         double cotizacion;
         const char *importe, *importeDtos, *importeDL, *precioNetoDL;
+        // Priced by yield: its percentage and the gross weight.
+        const char* rendimiento = "0";
+        double pesoBruto = 0;
     } casos[] = {
         {"10 x 5 less 10 % and 5 %", "10", "10", "5", "10", "5", "0", 1, "42.75", "7.25", "42.75", "4.275"},
         {"a rate of 0 counts as 1, no rounding to 2", "10", "10", "5", "10", "5", "0", 0, "42.75", "7.25", "42.75", "4.275"},
         {"a rate of 2, the amount in the company's currency to 2", "3", "3", "1.115", "0", "0", "0", 2, "3.35", "0", "6.7", "2.2333"},
         {"no price but a levy", "4", "4", "0", "0", "0", "0.125", 1, "0.5", "0", "0.5", "0.125"},
+        // 50 % of 5 a 10 kg gross weight, 10 of them: 250, less 10 % and 5 %.
+        {"by yield", "10", "10", "5", "10", "5", "0", 1, "213.75", "7.25", "213.75", "21.375", "50", 10},
+        {"by yield, no gross but a levy", "0", "4", "5", "0", "0", "0.125", 1, "0", "0", "0", "0", "50", 10},
     };
     auto cab = Make<TdcDocumentosComprasCab>();
     cab->SetTipoDoc(kTipoDocPedidoCompra);
@@ -147,6 +164,8 @@ TEST_F(DocumentosCompras, TheLineAmounts)
         F(*lin, "DtoLinea1")->SetAsCurrency(M(c.dto1));
         F(*lin, "DtoLinea2")->SetAsCurrency(M(c.dto2));
         F(*lin, "IPV")->SetAsCurrency(M(c.ipv));
+        F(*lin, "PorcRendimientoFS")->SetAsCurrency(M(c.rendimiento));
+        F(*lin, "PesoBruto")->SetAsFloat(c.pesoBruto);
         lin->CalcularImportes(cab.get());
         EXPECT_EQ(F(*lin, "Importe")->AsCurrency(), M(c.importe));
         EXPECT_EQ(F(*lin, "ImporteDtos")->AsCurrency(), M(c.importeDtos));

@@ -95,3 +95,54 @@ TEST_P(PurchasesUpgrade, SuppliersAndAccountsAreKeptAndGetTheirWholeRecord)
 INSTANTIATE_TEST_SUITE_P(FromVersion, PurchasesUpgrade, ::testing::Values(50, 51));
 
 } // namespace
+
+namespace {
+
+// A database of version 60, when the delivery notes held their number,
+// date, supplier and rate and their lines the product, quantity and
+// amount, brought up: every note and line kept, the lines of notes deleted
+// before and the order lines of orders deleted before removed, the notes'
+// whole record, their lines' stock entries, the purchase invoices' tables,
+// the documents' totals kept, and the details that go with their header.
+class PurchaseDocumentsUpgrade : public PurchasesUpgrade {};
+
+TEST_P(PurchaseDocumentsUpgrade, NotesAndOrdersAreKeptAndCompleted)
+{
+    EXPECT_ANY_THROW(Exec("SELECT 1 FROM FacturasCompras"));
+    Exec("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM')");
+    Exec("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Folio'), (1, 'P2', 'Sobre')");
+    Exec("INSERT INTO AlbaranesComprasCab (Empresa, Numero, ComProveedor, Cotizacion) VALUES (1, 'C1', 101, 1)");
+    Exec("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Cantidad, Importe) VALUES "
+         "(1, 'C1', 10000, 'P1', 4, 10), (1, 'C1', 20000, 'P2', 1, 2.5), (1, 'GONE', 10000, 'P1', 9, 9)");
+    Exec("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero) VALUES (1, 2, 'PC1')");
+    Exec("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, Importe) VALUES (1, 2, 'PC1', 10000, 7), "
+         "(1, 2, 'GONE', 10000, 1)");
+
+    KxUpgradeTestDatabase(db);
+
+    EXPECT_EQ(Rows("SELECT Version FROM _Properties"), QStringList{"61"});
+    EXPECT_EQ(Rows("SELECT Numero, ComProveedor, Serie, Estado, NumFactura FROM AlbaranesComprasCab"),
+              QStringList{"C1|101|1|0|<null>"});
+    EXPECT_EQ(Rows("SELECT Numero, Linea, Producto FROM AlbaranesComprasLin ORDER BY Linea"),
+              (QStringList{"C1|10000|P1", "C1|20000|P2"}));
+    EXPECT_EQ(Rows("SELECT Numero, Linea FROM DocumentosComprasLin"), QStringList{"PC1|10000"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM VistaDocumentosComprasTotales"), QStringList{"1"});
+    EXPECT_EQ(Rows("SELECT NumMovi FROM VistaAlbaranesComprasTotales"), QStringList{"2"});
+    // The lines' units arrived with the whole record (0 for the lines from
+    // before): an entry appears as soon as a line gets its units and
+    // warehouse.
+    Exec("UPDATE AlbaranesComprasLin SET Unidades = 4, Almacen = 'ALM' WHERE Linea = 10000");
+    EXPECT_EQ(Rows("SELECT Documento, DocumentoLin, Origen, Tipo FROM Movimientos"), QStringList{"C1|10000|4|0"});
+    Exec("INSERT INTO FacturasCompras (Empresa, Numero) VALUES (1, 'F1')");
+    Exec("INSERT INTO FacturasComprasAlba (Empresa, Numero, NumAlbaran) VALUES (1, 'F1', 'C1')");
+    // The lines, their entries and totals go with their note.
+    Exec("DELETE FROM AlbaranesComprasCab");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM AlbaranesComprasLin"), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Movimientos"), QStringList{"0"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM VistaAlbaranesComprasTotales"), QStringList{"0"});
+    EXPECT_ANY_THROW(Exec("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea) VALUES (1, 2, 'NONE', 10000)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(FromVersion, PurchaseDocumentsUpgrade, ::testing::Values(60));
+
+} // namespace

@@ -91,8 +91,10 @@ TEST_F(IntrastatVentas, APeriodThatIsNotOneIsRefused)
 TEST_F(IntrastatVentas, TheLibraryRegistersTheDispatchesReader)
 {
     RegisterLibraries({&sales::Library()});
-    ASSERT_TRUE(static_cast<bool>(tax::LectorIntrastat()));
-    EXPECT_EQ(tax::LectorIntrastat()(*conn, 1, QStringLiteral("01-04-2026..30-04-2026"), false).size(), 1);
+    ASSERT_TRUE(static_cast<bool>(tax::LectorIntrastat(tax::TFlujoIntrastat::Expedicion)));
+    EXPECT_EQ(tax::LectorIntrastat(tax::TFlujoIntrastat::Expedicion)(*conn, QStringLiteral("01-04-2026..30-04-2026"), false)
+                  .size(),
+              1);
 }
 
 } // namespace

@@ -46,16 +46,19 @@ protected:
     void SetUp() override
     {
         TaxDatabase::SetUp();
-        saved = tax::LectorIntrastat();
-        tax::RegisterLectorIntrastat([this](TkxConnection&, int flujo, const QString& periodo, bool porAlbaran) {
-            pedido = QStringLiteral("%1|%2|%3").arg(flujo).arg(periodo).arg(porAlbaran ? 1 : 0);
-            return lineas;
-        });
+        for (const auto flujo : {tax::TFlujoIntrastat::Introduccion, tax::TFlujoIntrastat::Expedicion}) {
+            saved[static_cast<int>(flujo)] = tax::LectorIntrastat(flujo);
+            tax::RegisterLectorIntrastat(flujo, [this, flujo](TkxConnection&, const QString& periodo, bool porAlbaran) {
+                pedido = QStringLiteral("%1|%2|%3").arg(static_cast<int>(flujo)).arg(periodo).arg(porAlbaran ? 1 : 0);
+                return lineas;
+            });
+        }
         masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("CPostal"), QStringLiteral("46001"));
     }
     void TearDown() override
     {
-        tax::RegisterLectorIntrastat(saved);
+        for (const auto flujo : {tax::TFlujoIntrastat::Introduccion, tax::TFlujoIntrastat::Expedicion})
+            tax::RegisterLectorIntrastat(flujo, saved[static_cast<int>(flujo)]);
         TaxDatabase::TearDown();
     }
     QStringList Filas(tax::TqzIntrastat& i)
@@ -74,7 +77,7 @@ protected:
         return out;
     }
 
-    tax::TLectorIntrastat saved;
+    tax::TLectorIntrastat saved[2];
     QList<tax::TLineaIntrastat> lineas;
     QString pedido;
 };
@@ -96,6 +99,28 @@ TEST_F(Intrastat, ConsecutiveLinesOfOneKeyMakeOneRow)
                                              "1|FR|46|EXW|73181535|3|30|14", "0|FR|46|EXW|73181535|4|40|15",
                                              "0|FR|46|EXW||5|50|16"}));
     EXPECT_TRUE(intrastat.Pendientes().isEmpty());
+}
+
+TEST_F(Intrastat, EachFlowReadsItsOwnNotesAndAFlowWithoutReaderIsRefused)
+{
+    // Flow 1 is the dispatches; any other value the arrivals.
+    lineas = {Linea("12", 2, 1, "73181535", "1", "10")};
+    tax::TqzIntrastat intrastat(nullptr, conn.get());
+    TkxScriptedQuestions questions;
+    for (const auto& [flujo, leido] : {std::pair{0, "0|Mes pasado|0"}, std::pair{2, "0|Mes pasado|0"},
+                                       std::pair{1, "1|Mes pasado|0"}}) {
+        pedido.clear();
+        EXPECT_TRUE(intrastat.Calcular(flujo, QStringLiteral("Mes pasado"), false));
+        EXPECT_EQ(pedido, QString::fromLatin1(leido)) << flujo;
+    }
+    tax::RegisterLectorIntrastat(tax::TFlujoIntrastat::Introduccion, {});
+    try {
+        intrastat.Calcular(0, QString(), false);
+        ADD_FAILURE() << "no refusal";
+    } catch (const EStop& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("La declaración de Introducción "))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Filas(intrastat).size(), 1); // the rows of the last declaration stay
 }
 
 TEST_F(Intrastat, NotesNotInvoicedAndAMissingPostcodeAreReported)
