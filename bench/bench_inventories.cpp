@@ -25,7 +25,9 @@
 // - LedgerOpen/<backend>/1000000: "Extracto Producto" (TqzPR030) opened on
 //   PX in A01, its first page of 2,500 lines shown with their balances; in
 //   turn with LedgerRaw, the newest 2,501 movements by one bare prepared
-//   statement, their balances run back from the kept total.
+//   statement, their balances run back from the kept total; and, reported,
+//   LedgerLoad, the same page loaded by the ledger's rules
+//   (stock::TpcExtractoProducto) without their window.
 // - Physical/<backend>/100000: "Inventario Físico" (PR374) of the 10
 //   warehouses up to 30 November 2026, to its screen output, to the last
 //   row (every product once per warehouse).
@@ -197,13 +199,17 @@ void Rellenar(TBenchDatabase& db)
                 cl << QStringLiteral("TipoDoc");
             }
             (columnaFecha == QLatin1String("Fecha") ? cc : cl) << columnaFecha;
+            // The headers first: the lines' key refers to them.
             TkxBulkInserter ic(c, cab, cc);
-            TkxBulkInserter il(c, lin, cl);
             for (int d = 0; d * 100 < kProductos; ++d) {
                 VariantList r{Variant(1), Variant(prefijo + QString::number(d + 1)), Variant(0)};
                 if (conTipo) r << Variant(2);
                 if (columnaFecha == QLatin1String("Fecha")) r << fecha;
                 ic.Add(r);
+            }
+            ic.Flush();
+            TkxBulkInserter il(c, lin, cl);
+            for (int d = 0; d * 100 < kProductos; ++d) {
                 for (int p = d * 100 + 1; p <= std::min(kProductos, d * 100 + 100); ++p) {
                     if (p % cada) continue;
                     VariantList l{Variant(1), Variant(prefijo + QString::number(d + 1)), Variant(p * 10), Variant(Producto(p)),
@@ -213,7 +219,6 @@ void Rellenar(TBenchDatabase& db)
                     il.Add(l);
                 }
             }
-            ic.Flush();
             il.Flush();
         };
         documentos(QStringLiteral("DocumentosVentasCab"), QStringLiteral("DocumentosVentasLin"), true, QStringLiteral("PV"), 5,
@@ -424,7 +429,7 @@ void LedgerOpen(benchmark::State& state, TkxBackend backend)
         {Variant(1), Variant(kPX), Variant(Almacen(1))});
     int64_t lineasRaw = 0;
     Money ultimo;
-    int filasVentana = 0;
+    int filasVentana = 0, lineasCarga = 0;
     Money saldoVentana;
     const std::string b = NombreMotor(backend);
     MedirEnTurno(state, {TimedSide("LedgerRaw/" + b,
@@ -437,6 +442,14 @@ void LedgerOpen(benchmark::State& state, TkxBackend backend)
                                            const Money u = raw.Amount(14);
                                            saldo -= raw.Int(8) == 0 ? u : -u;
                                        });
+                                   }),
+                         // Reported: the ledger's rules alone, without their window.
+                         TimedSide("LedgerLoad/" + b,
+                                   [&] {
+                                       stock::TpcExtractoProducto extracto(nullptr, &c);
+                                       extracto.SetSeleccion(kPX, Almacen(1), QString(), QDate());
+                                       extracto.Cargar();
+                                       lineasCarga = extracto.Vista()->RecordCount();
                                    }),
                          TimedSide("LedgerOpen/" + b, [&] {
                              auto* w = dynamic_cast<stock::TqzPR030*>(CreateModule(QStringLiteral("TqzPR030")));
@@ -451,7 +464,8 @@ void LedgerOpen(benchmark::State& state, TkxBackend backend)
                              FreeModule(w);
                              QApplication::processEvents();
                          })});
-    if (lineasRaw != stock::kExtractoProductoPagina + 1 || filasVentana != stock::kExtractoProductoPagina + 1 || saldoVentana != total ||
+    if (lineasRaw != stock::kExtractoProductoPagina + 1 || filasVentana != stock::kExtractoProductoPagina + 1 ||
+        lineasCarga != filasVentana || saldoVentana != total ||
         ultimo != total)
         state.SkipWithError("the ledger's first page or its newest balance is not the product's 2,500 newest movements and stock");
 }
@@ -514,6 +528,7 @@ int main(int argc, char** argv)
             std::printf("%-44s %10.1f ms (< 300 ms); LedgerRaw %.1f ms\n", ("LedgerOpen, " + b).c_str(), ms("LedgerOpen/" + b),
                         ms("LedgerRaw/" + b));
         Ratio(("LedgerOpen / LedgerRaw, " + b).c_str(), "LedgerOpen/" + b, "LedgerRaw/" + b, "<= 5");
+        Ratio(("LedgerLoad (rules alone) / LedgerRaw, " + b).c_str(), "LedgerLoad/" + b, "LedgerRaw/" + b, "reported");
         if (m.count("Physical/" + b))
             std::printf("%-44s %10.2f s  (< 10 s)\n", ("Physical, " + b).c_str(), ms("Physical/" + b) / 1e3);
     }
