@@ -26,8 +26,13 @@ void TqrInventarioDerivado::UnirInventario(TkxQueryMaker* maker, const QStringLi
     sql += QStringLiteral(" GROUP BY ") + columnas.join(QStringLiteral(", "));
     if (having) sql += QStringLiteral(" HAVING ") + stock + QStringLiteral(" <> 0");
     maker->SQLParams.append({QStringLiteral("stkEmpresa"), Variant(maker->Company)});
+    // The query keeps only the company's products (its condition on
+    // Productos), so every product with or without movements is a LEFT JOIN
+    // and only those with movements an INNER one: written so (not as the
+    // FULL and RIGHT joins they amount to), SQLite seeks the grouped rows of
+    // each product instead of reading all of them again for every product.
     TkxQueryJoin* j = maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Empresa;Codigo"), QStringLiteral("Inventario"),
-                                       QStringLiteral("Empresa;Producto"), todos ? 3 : 1);
+                                       QStringLiteral("Empresa;Producto"), todos ? 0 : 2);
     j->SubSelect = sql;
     maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Categoria"), QStringLiteral("ProductosCategorias"),
                      QStringLiteral("Codigo"), 0);

@@ -11,7 +11,9 @@
 // left out. "Almacén > Almacenes > Bloqueo Lotes": a batch inserted with
 // F6 starts blocked and is saved with its reason typed; its history shows
 // through "Ver Histórial Bloqueos Lote"; the window opens again on the same
-// product. The windows' pictures are checked and saved.
+// product; an exit of the blocked batch typed in "Almacén > Entradas/Salidas
+// > Entrar" is refused with its reason. The windows' pictures are checked
+// and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "app/ui/stockWalkSupport.h"
@@ -20,6 +22,7 @@
 #include "framework/windows/kxGrids.h"
 #include "sales/ui/qzPR361.h"
 #include "stock/ui/qzPR359.h"
+#include "stock/ui/qzPR310.h"
 #include "stock/ui/qzPR365.h"
 #include "support/ui/kxTestShots.h"
 
@@ -190,6 +193,47 @@ TEST_F(StockBatchesMenu, ABatchBlockedWithItsHistory)
     ASSERT_NE(otra, nullptr);
     EXPECT_EQ(Muestra(otra, QStringLiteral("Texto1")), QStringLiteral("P1"));
     CerrarVentana(form.get(), otra);
+
+    // "Almacén > Entradas/Salidas > Entrar": an exit of the blocked batch,
+    // of which there are 10 in stock, is refused with its reason, and the
+    // line is not saved.
+    Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (%1, 13, 1, %2, 'E0000')")
+             .arg(e)
+             .arg(Fecha(QDate(2000, 1, 1))));
+    const QString almacen = Rows(QStringLiteral("SELECT Almacen FROM Centros WHERE Empresa = %1").arg(e)).value(0);
+    ASSERT_FALSE(almacen.isEmpty());
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Tipo, Unidades, Cantidad, Origen, NumeroSerie, "
+                        "FechaCaducidad) VALUES (%1, 'P1', '%2', %3, 0, 10, 10, 0, 'L1', %4)")
+             .arg(e)
+             .arg(almacen, Fecha(QDate(2026, 3, 1)), Fecha(QDate(2027, 6, 30))));
+    auto* diario = dynamic_cast<stock::TqzPR310*>(
+        Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Entradas/Salidas"), QStringLiteral("Entrar")));
+    ASSERT_NE(diario, nullptr) << J(messages);
+    Tecla(Qt::Key_F6);
+    Escribir(diario, QStringLiteral("Motivo"), QStringLiteral("Venta en mostrador"));
+    TkxBaseDBGrid* lineas = Rejilla(diario, QStringLiteral("Producto"));
+    ASSERT_NE(lineas, nullptr);
+    Clic(lineas->viewport(), QPoint(30, 10));
+    TabHasta(lineas, QStringLiteral("Tipo Mov."));
+    Teclear(QStringLiteral("Salida"));
+    TabHasta(lineas, QStringLiteral("Producto"));
+    Teclear(QStringLiteral("P1"));
+    TabHasta(lineas, QStringLiteral("Lote"));
+    Teclear(QStringLiteral("L1"));
+    TabHasta(lineas, QStringLiteral("Fecha Caducidad"));
+    Teclear(QStringLiteral("30/06/2027"));
+    TabHasta(lineas, QStringLiteral("Cantidad"));
+    messages.clear();
+    Teclear(QStringLiteral("2"));
+    Tecla(Qt::Key_Down);
+    QTest::qWait(100);
+    EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("LOTE BLOQUEADO. Motivo: Cuarentena"))) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM DiarioMovProductosLin WHERE Empresa = %1").arg(e)), QStringList{"0"})
+        << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Movimientos WHERE Empresa = %1 AND Producto = 'P1'").arg(e)), QStringList{"1"});
+    KxSaveCheckedShot(diario, KxTestFilePath(QStringLiteral("pr310_walk_lote_bloqueado.png")), {QStringLiteral("Tornillos")});
+    Tecla(Qt::Key_Escape);
+    CerrarVentana(form.get(), diario);
 }
 
 } // namespace
