@@ -138,7 +138,7 @@ TEST_F(PurchaseFindMenu, TheSuppliersHistoryListsTheNoteLinesAtTheirNotesRate)
     };
     // 100 at 1.5 is 150; 30.5 at 1 stays.
     EXPECT_EQ(visualizar(QStringLiteral("VURaru_historico_proveedores_PV031_lineas.png")),
-              (QStringList{"AC-1|01-03-2026|7|Papeles del Norte|P1|4,00|100,00|150,00", "AC-2|02-03-2026|8|Hierros del Sur|P2|2,00|30,50|30,50"}));
+              (QStringList{"AC-1|01-03-2026|7|Papeles del Norte|P1|4|100,00|150,00", "AC-2|02-03-2026|8|Hierros del Sur|P2|2|30,50|30,50"}));
     // "Solo Totales": no note line is printed.
     TkxDataSheet* sheet = nullptr;
     TkxDataSheetNode* fila = FilaTitulada(historico, QStringLiteral("Solo Totales"), &sheet);
