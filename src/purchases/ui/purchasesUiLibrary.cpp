@@ -25,6 +25,7 @@
 #include "purchases/ui/qzPV070.h"
 #include "purchases/ui/qzPV072.h"
 #include "purchases/ui/qzPV102B.h"
+#include "purchases/ui/qzPV410.h"
 #include "purchases/ui/qzPV200Base.h"
 
 namespace purchases {
@@ -58,6 +59,8 @@ void Register()
     RegisterModuleClass<TqzPV201>();
     // The print options of a quote.
     RegisterModuleClass<TqzPV102B>();
+    // The print of purchase invoices (opened by the invoice window).
+    RegisterModuleClass<TqzPV410>();
 }
 
 } // namespace

@@ -36,24 +36,68 @@ QString Texto(const TDataSet& ds, const char* campo)
 
 } // namespace
 
+TDireccionesDocumento DireccionesDocumentoCompra(const TDireccionCompra& d, const QString& postal)
+{
+    QStringList nombres{d.Nombre};
+    if (!d.NombreFiscal.trimmed().isEmpty() && d.NombreFiscal.trimmed().toUpper() != d.Nombre.trimmed().toUpper())
+        nombres << d.NombreFiscal;
+    QStringList resto;
+    for (const QString& linea : {d.Direc1, d.Direc2})
+        if (!linea.trimmed().isEmpty()) resto << linea;
+    QString poblacion = d.CPostal.trimmed() + u' ' + d.Poblacion;
+    if (!d.Estado.trimmed().isEmpty()) poblacion += QStringLiteral(" (") + d.Estado + u')';
+    resto << poblacion;
+    if (!d.Pais.trimmed().isEmpty()) resto << d.Pais;
+    TDireccionesDocumento b;
+    b.Fiscal = (nombres + resto).join(kCRLF);
+    b.Postal = postal.trimmed().isEmpty() ? b.Fiscal : (nombres + QStringList{postal}).join(kCRLF);
+    return b;
+}
+
 TDireccionesDocumento DireccionesPedidoCompra(const TDataSet& cab, const TDataSet& proveedor)
 {
-    const QString nombre = Texto(cab, "ComNombre");
-    const QString fiscal = Texto(proveedor, "NombreFiscal");
-    QStringList nombres{nombre};
-    if (!fiscal.trimmed().isEmpty() && fiscal.trimmed().toUpper() != nombre.trimmed().toUpper()) nombres << fiscal;
-    QStringList resto;
-    for (const char* campo : {"ComDirec1", "ComDirec2"})
-        if (!Texto(cab, campo).trimmed().isEmpty()) resto << Texto(cab, campo);
-    QString poblacion = Texto(cab, "ComCPostal").trimmed() + u' ' + Texto(cab, "ComPoblacion");
-    if (!Texto(cab, "ComEstado").trimmed().isEmpty()) poblacion += QStringLiteral(" (") + Texto(cab, "ComEstado") + u')';
-    resto << poblacion;
-    if (!Texto(cab, "ComPais").trimmed().isEmpty()) resto << Texto(cab, "ComPais");
-    TDireccionesDocumento d;
-    d.Fiscal = (nombres + resto).join(kCRLF);
-    const QString postal = Texto(proveedor, "DireccionPostal");
-    d.Postal = postal.trimmed().isEmpty() ? d.Fiscal : (nombres + QStringList{postal}).join(kCRLF);
-    return d;
+    return DireccionesDocumentoCompra({Texto(cab, "ComNombre"), Texto(proveedor, "NombreFiscal"), Texto(cab, "ComDirec1"),
+                                       Texto(cab, "ComDirec2"), Texto(cab, "ComCPostal"), Texto(cab, "ComPoblacion"),
+                                       Texto(cab, "ComEstado"), Texto(cab, "ComPais")},
+                                      Texto(proveedor, "DireccionPostal"));
+}
+
+// The body of a purchase document's design after its title and number:
+// the address block with the tax identifier, the lines' columns, their sum
+// and the three VAT bases of the variables (Base1, IVA1, CuotaIVA1, RE1,
+// CuotaRE1 ...).
+void DisenoCuerpoCompra(documents::TDisenoInforme& d, const QString& cab, const QString& lin, const QString& vars,
+                        std::initializer_list<documents::TColumnaDiseno> columnas)
+{
+    d.Campo(340, 40, 300, 100, vars, QStringLiteral("DireccionFiscal"));
+    d.Etiqueta(340, 142, 40, 18, QStringLiteral("NIF:"), true);
+    d.Campo(380, 142, 160, 18, cab, QStringLiteral("NIF"));
+    d.ColumnasLineas(180, lin, columnas);
+    d.Pie(vars, QStringLiteral("Suma Importes:"), QStringLiteral("SumaImportes"));
+    d.TitulosIVA();
+    for (int i = 1; i <= 3; ++i) {
+        d.Hija(QStringLiteral("IVA%1").arg(i), 18, i == 1 ? QStringLiteral("TitulosIVA") : QStringLiteral("IVA%1").arg(i - 1), false);
+        for (size_t k = 0; k < std::size(kCamposBaseIVA); ++k) {
+            const documents::TColumnaDiseno& c = documents::kColumnasIVA[k];
+            d.Campo(c.Left, 0, c.Width, 18, vars, QString::fromLatin1(kCamposBaseIVA[k]) + QString::number(i), true);
+        }
+        d.FinBanda();
+    }
+}
+
+void AddCamposBasesIVA(TkxMemoryDataComponent& vars, const QString& formato)
+{
+    for (int i = 1; i <= 3; ++i)
+        for (const char* campo : kCamposBaseIVA) vars.AddBCDField(QString::fromLatin1(campo) + QString::number(i))->SetDisplayFormat(formato);
+}
+
+void ContarPagina(TkxMemoryDataComponent& vars)
+{
+    TDataSet* ds = vars.DataSet();
+    if (!ds->Active() || ds->IsEmpty()) return;
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("Pagina"))->SetAsInteger(ds->FieldByName(QStringLiteral("Pagina"))->AsInteger() + 1);
+    ds->Post();
 }
 
 // The program's design: a detail band per document (each on a new page)
@@ -75,28 +119,12 @@ QString DisenoPedidoCompra(int tipoDoc)
     d.Campo(110, 58, 100, 18, cab, QStringLiteral("Fecha"));
     d.Etiqueta(0, 76, 110, 18, QStringLiteral("Proveedor:"), true);
     d.Campo(110, 76, 80, 18, cab, QStringLiteral("ComProveedor"));
-    d.Campo(340, 40, 300, 100, vars, QStringLiteral("DireccionFiscal"));
-    d.Etiqueta(340, 142, 40, 18, QStringLiteral("NIF:"), true);
-    d.Campo(380, 142, 160, 18, cab, QStringLiteral("NIF"));
-    d.ColumnasLineas(180, lin,
-                     {{"Producto", "Producto", 0, 100, false},
-                      {"Descripción", "Descripcion", 100, 300, false},
-                      {"Cantidad", "Cantidad", 400, 70, true},
-                      {"Precio", "PrecioCompra", 470, 80, true},
-                      {"Importe", "Importe", 550, 90, true}});
-    // After the lines: their sum, the three VAT bases and the total.
-    d.Pie(vars, QStringLiteral("Suma Importes:"), QStringLiteral("SumaImportes"));
-    d.TitulosIVA();
-    // The variables' fields of each base: Base1, IVA1, CuotaIVA1, RE1, CuotaRE1 ...
-    const char* const campos[] = {"Base", "IVA", "CuotaIVA", "RE", "CuotaRE"};
-    for (int i = 1; i <= 3; ++i) {
-        d.Hija(QStringLiteral("IVA%1").arg(i), 18, i == 1 ? QStringLiteral("TitulosIVA") : QStringLiteral("IVA%1").arg(i - 1), false);
-        for (size_t k = 0; k < std::size(campos); ++k) {
-            const documents::TColumnaDiseno& c = documents::kColumnasIVA[k];
-            d.Campo(c.Left, 0, c.Width, 18, vars, QString::fromLatin1(campos[k]) + QString::number(i), true);
-        }
-        d.FinBanda();
-    }
+    DisenoCuerpoCompra(d, cab, lin, vars,
+                       {{"Producto", "Producto", 0, 100, false},
+                        {"Descripción", "Descripcion", 100, 300, false},
+                        {"Cantidad", "Cantidad", 400, 70, true},
+                        {"Precio", "PrecioCompra", 470, 80, true},
+                        {"Importe", "Importe", 550, 90, true}});
     d.SubDetalle(QStringLiteral("Totales"), 32, cab);
     d.Linea(400, 2, 240);
     d.Etiqueta(400, 8, 150, 22, QStringLiteral("Total:"), true, 13);
@@ -132,9 +160,7 @@ TqrPedidosCompras::TqrPedidosCompras(QObject* owner, TkxConnection* connection) 
     const QString moneda = masters::FormatoEmpresa(QStringLiteral("FmtMoneda"));
     for (const char* campo : {"SumaImportes", "TotalIVA", "Total"})
         CabeceraVars->AddBCDField(QString::fromLatin1(campo))->SetDisplayFormat(moneda);
-    for (int i = 1; i <= 3; ++i)
-        for (const char* campo : {"Base", "IVA", "CuotaIVA", "RE", "CuotaRE"})
-            CabeceraVars->AddBCDField(QString::fromLatin1(campo) + QString::number(i))->SetDisplayFormat(moneda);
+    AddCamposBasesIVA(*CabeceraVars, moneda);
     LineasVars = new TkxMemoryDataComponent(this, QStringLiteral("LineasVars"));
     LineasVars->Initialize();
     for (TkxMemoryDataComponent* vars : {CabeceraVars, LineasVars})
@@ -311,13 +337,6 @@ QString TqrPedidosCompras::DescripcionClave(const QString& tabla, const QString&
     return m_clasificacion->Query()->FieldByName(QStringLiteral("Descripcion"))->AsString();
 }
 
-void TqrPedidosCompras::StartPage()
-{
-    TDataSet* vars = CabeceraVars->DataSet();
-    if (!vars->Active() || vars->IsEmpty()) return;
-    vars->Edit();
-    vars->FieldByName(QStringLiteral("Pagina"))->SetAsInteger(vars->FieldByName(QStringLiteral("Pagina"))->AsInteger() + 1);
-    vars->Post();
-}
+void TqrPedidosCompras::StartPage() { ContarPagina(*CabeceraVars); }
 
 } // namespace purchases

@@ -20,14 +20,17 @@
 #include "framework/reports/kxFormatosDocumentos.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 
+#include <initializer_list>
 #include <memory>
 
 class TkxConnection;
 class TkxMemoryDataComponent;
 
 namespace documents {
+class TDisenoInforme;
 class TTotalesFra;
-}
+struct TColumnaDiseno;
+} // namespace documents
 namespace masters {
 class TdcTablasClasificacion;
 class TdcTransportistas;
@@ -106,7 +109,30 @@ struct TDireccionesDocumento {
 };
 TDireccionesDocumento DireccionesPedidoCompra(const TDataSet& cab, const TDataSet& proveedor);
 
+// The address of a purchase document as its header holds it: the name, the
+// supplier's fiscal name, the two address lines, postcode, town, province
+// and country (as it prints).
+struct TDireccionCompra {
+    QString Nombre, NombreFiscal, Direc1, Direc2, CPostal, Poblacion, Estado, Pais;
+};
+// The two blocks of that address; `postal` the supplier's postal address.
+TDireccionesDocumento DireccionesDocumentoCompra(const TDireccionCompra& d, const QString& postal);
+
 // The program's design of the kind (1 quote, 2 order).
 QString DisenoPedidoCompra(int tipoDoc);
+
+// What the prints of purchase documents share. The fields of a VAT base in
+// the variables, numbered 1 to 3 (Base1 ... CuotaRE3).
+inline constexpr const char* kCamposBaseIVA[] = {"Base", "IVA", "CuotaIVA", "RE", "CuotaRE"};
+// The body of a design after its title and number: the fiscal address
+// block of `vars` with the tax identifier of `cab`, the lines' captions
+// and the sub-detail over `lin`, the sum of the amounts and the three VAT
+// bases of `vars`.
+void DisenoCuerpoCompra(documents::TDisenoInforme& d, const QString& cab, const QString& lin, const QString& vars,
+                        std::initializer_list<documents::TColumnaDiseno> columnas);
+// The three VAT bases' fields into the variables, in that money format.
+void AddCamposBasesIVA(TkxMemoryDataComponent& vars, const QString& formato);
+// A new page: the variables' Pagina + 1.
+void ContarPagina(TkxMemoryDataComponent& vars);
 
 } // namespace purchases
