@@ -202,6 +202,20 @@ masters::TspGetCotizacionMoneda* TpcEdicionDocumentos::GetCotizaciones()
 products::TdcProductos* TpcEdicionDocumentos::GetProductos() { return PrimerUso(m_productos); }
 products::TdcProductosUnidadesMed* TpcEdicionDocumentos::GetProductosUnidadesMed() { return PrimerUso(m_unidadesMed); }
 
+// ------------------------------------------------------------ the header
+
+void TpcEdicionDocumentos::NumerarCabecera(int clase)
+{
+    TField* serie = CabCampo(QStringLiteral("Serie"));
+    if (serie->AsInteger() == 0)
+        RaiseFieldError(serie, QStringLiteral("No puede quedarse sin rellenar."), CabCampo(QStringLiteral("Numero")));
+    if (clase == 0 || m_cabDocumento->GetState() != TDataSetState::Insert) return;
+    TkxBusyStatus busy{QString()};
+    const QString numero = GetContadores()->GetNextNumber(static_cast<uint8_t>(clase), serie->AsInteger(),
+                                                          CabCampo(QStringLiteral("Fecha"))->AsDateTime().date());
+    CabCampo(QStringLiteral("Numero"))->SetAsString(numero);
+}
+
 // ------------------------------------------------------------ the lines' list
 
 bool TpcEdicionDocumentos::LocalizarLinea(int linea)

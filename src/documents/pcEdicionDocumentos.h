@@ -1,10 +1,11 @@
 // The frame of a commercial document's editing component, whichever side
 // types it: a header and its lines bound as master and detail, the totals
 // record "Variables" with the running sums, the calculator of the totals,
-// the master data read on first use, the stock check, the lines numbered by
-// 10000 with a line inserted between two, a line swapped with its
-// neighbour, the header's change applied to every line in one transaction
-// and the move of a whole document to another series. Each side's component
+// the master data read on first use, the stock check, the header numbered
+// from its counter, the lines numbered by 10000 with a line inserted
+// between two, a line swapped with its neighbour, the header's change
+// applied to every line in one transaction and the move of a whole document
+// to another series. Each side's component
 // (quotes, orders and delivery notes of sales or purchases) derives from it,
 // creates its own data components, binds them with EnlazarDocumento and
 // answers SeleccionarLineas; the windows set the hooks and the tests answer
@@ -189,6 +190,13 @@ protected:
     TField* LinCampo(const QString& campo) const;
     // The value of a field of the current line (null without lines).
     Variant ValorLinea(const QString& campo) const;
+
+    // ----- the header ------------------------------------------------------
+    // Numbers a header being inserted with the next number of the counter
+    // kind `clase` for its series at its date; series 0 is a field error on
+    // Serie ("No puede quedarse sin rellenar."). In any other state, or with
+    // kind 0, nothing is numbered.
+    void NumerarCabecera(int clase);
 
     // ----- the lines' list ------------------------------------------------
     // The side reads the document's lines again, ordered by Linea.

@@ -246,7 +246,7 @@ void TpcEdicionAlbaranesVentas::NuevaCabecera()
 
 void TpcEdicionAlbaranesVentas::AsignarNumero()
 {
-    salesAsignarNumeroCabecera(*m_cab, *GetContadores(), kAlbcabContador);
+    NumerarCabecera(kAlbcabContador);
 }
 
 void TpcEdicionAlbaranesVentas::SaltarANumero(TField* campo)

@@ -122,7 +122,7 @@ int TpcEdicionDocumentosVentas::GetClaseContador() const
 
 void TpcEdicionDocumentosVentas::AsignarNumero()
 {
-    salesAsignarNumeroCabecera(*m_cab, *GetContadores(), GetClaseContador());
+    NumerarCabecera(GetClaseContador());
 }
 
 void TpcEdicionDocumentosVentas::VerContadores()

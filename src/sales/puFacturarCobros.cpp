@@ -5,6 +5,7 @@
 #include "sales/puFacturar.h"
 #include "sales/puFacturar_p.h"
 
+#include "documents/kxFacturacionDocumentos.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
@@ -12,7 +13,6 @@
 #include "framework/data/kxSession.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
-#include "portfolio/kxCalculoVtos.h"
 #include "portfolio/qzCaja.h"
 #include "sales/salesOptions.h"
 #include "tax/qzIntrastat.h"
@@ -47,24 +47,11 @@ Variant TextoONulo(const QString& s) { return s.isEmpty() ? Nulo() : Variant(s);
 
 QString TpuFacturar::FormaPagoPorImporte(const QString& codigo, Money importe)
 {
-    QStringList cadena;
-    QString actual = codigo;
-    for (;;) {
-        for (const QString& visto : std::as_const(cadena))
-            if (visto.compare(actual.trimmed(), Qt::CaseInsensitive) == 0)
-                throw EkxException(QStringLiteral("Las Formas de Pago por Importe Mínimo forman un ciclo: ") +
-                                   (cadena + QStringList{actual.trimmed()}).join(QStringLiteral(" -> ")));
-        cadena << actual.trimmed();
+    return documents::FormaPagoPorImporte(codigo, importe, [this](const QString& actual) -> std::optional<documents::TMinimoFormaPago> {
         const TFila* fp = FormaPago(actual);
-        if (!fp) throw EkxDCRecordNotFound(QStringLiteral("La clave \"%1\" no existe en la tabla \"Formas de Pago\".").arg(actual.trimmed()));
-        const Money minimo = fp->M("ImporteMinimo");
-        const QString otra = fp->T("SiMinimoCambiarPor");
-        if (minimo != Money() && importe < minimo && !otra.isEmpty() && otra.compare(actual.trimmed(), Qt::CaseInsensitive) != 0) {
-            actual = otra;
-            continue;
-        }
-        return actual.trimmed();
-    }
+        if (!fp) return std::nullopt;
+        return documents::TMinimoFormaPago{fp->M("ImporteMinimo"), fp->T("SiMinimoCambiarPor")};
+    });
 }
 
 void TpuFacturar::AplicarIRPFFormaPago(const facturar::TFila& formaPago)
@@ -311,25 +298,10 @@ void TpuFacturar::GuardarCobros()
 
 QList<std::pair<QDate, Money>> TpuFacturar::Plazos(const facturar::TFila& formaPago, Money importe)
 {
-    portfolio::TkxCalculoVtos calculo;
-    calculo.Importe = importe;
-    calculo.Fecha = d->fecha;
-    calculo.NumeroRecibos = formaPago.I("NumeroPlazos");
-    calculo.PrimerPlazo = formaPago.I("PrimerPlazo");
-    calculo.RestoPlazos = formaPago.I("RestoPlazos");
     const TFila& cliente = d->clienteFila;
-    calculo.DiaPago1 = cliente.I("DiaPago1");
-    calculo.DiaPago2 = cliente.I("DiaPago2");
-    calculo.DiaPago3 = cliente.I("DiaPago3");
-    calculo.Vacaciones = cliente.S("Vacaciones");
-    calculo.Prorroga = cliente.I("Prorroga");
-    calculo.Calcular();
-    QList<std::pair<QDate, Money>> plazos;
-    for (int i = 0; i < calculo.NumeroVencimientos(); ++i) {
-        const portfolio::TkxVencimiento v = calculo.GetVencimiento(i);
-        plazos.append({v.Fecha, v.Importe});
-    }
-    return plazos;
+    return documents::PlazosFactura(
+        importe, d->fecha, {formaPago.I("NumeroPlazos"), formaPago.I("PrimerPlazo"), formaPago.I("RestoPlazos")},
+        {cliente.I("DiaPago1"), cliente.I("DiaPago2"), cliente.I("DiaPago3"), cliente.S("Vacaciones"), cliente.I("Prorroga")});
 }
 
 bool TpuFacturar::CheckCamposAlbaran(const facturar::TNota& nota)

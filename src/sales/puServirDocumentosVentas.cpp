@@ -1,7 +1,7 @@
 #include "sales/puServirDocumentosVentas.h"
 
+#include "documents/puServirDocumentos.h"
 #include "framework/data/kxClock.h"
-#include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -10,7 +10,6 @@
 #include "framework/data/kxUtils.h"
 #include "masters/dmContadores.h"
 #include "masters/qzRegistroEmpresaActiva.h"
-#include "masters/spAuxiliares.h"
 #include "products/dmProductos.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
@@ -23,9 +22,11 @@
 
 namespace sales {
 
+using documents::CopiarRegistro;
+using documents::VaciarComponente;
+
 namespace {
 
-constexpr int kSvPasoLinea = 10000;
 constexpr uint8_t kSvContadorPedido = 8;
 constexpr uint8_t kSvContadorAlbaran = 9;
 constexpr uint8_t kSvContadorTraspaso = 15;
@@ -41,47 +42,7 @@ void SvCopiar(const TkxDataComponent* de, TkxDataComponent* a, std::initializer_
     for (const char* campo : campos) SvF(a, campo)->SetValue(SvF(de, campo)->Value());
 }
 
-// Every stored field of a record into the same-named field of another,
-// nulls included, read-only ones too (the record is copied as it stands).
-void SvCopiarRegistro(const TkxDataComponent* de, TkxDataComponent* a)
-{
-    for (TField* desde : de->DataSet()->Fields()) {
-        if (desde->Calculated()) continue;
-        TField* hacia = a->DataSet()->FindField(desde->FieldName());
-        if (!hacia || hacia->Calculated() || hacia->Generated()) continue;
-        const bool soloLectura = hacia->ReadOnly();
-        hacia->SetReadOnly(false);
-        try {
-            hacia->SetValue(desde->Value());
-        } catch (...) {
-            hacia->SetReadOnly(soloLectura);
-            throw;
-        }
-        hacia->SetReadOnly(soloLectura);
-    }
-}
-
-TkxConnection* SvConexionPropia(QObject* owner, TkxConnection* como)
-{
-    TkxConnection* modelo = como ? como : MainConnection();
-    if (!modelo) throw EkxException(kxProcessConnectionNilText);
-    return NewConnectionLike(*modelo, owner);
-}
-
-// The key of a quote or order.
-Variant SvClaveDocumento(int tipo, const QString& numero)
-{
-    return Variant(VariantList{Variant(tipo), Variant(numero)});
-}
-
-// The lines (or components of a line) of a quote or order, in order.
-void SvSeleccionarLineas(TkxDataComponent* lineas, int tipo, const QString& numero)
-{
-    lineas->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
-                        Variant(VariantList{Variant(tipo), Variant(numero)}),
-                        Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
-}
-
+// The components of a line of a quote or order, in order.
 void SvSeleccionarComponentes(TkxDataComponent* componentes, int tipo, const QString& numero, int linea)
 {
     componentes->SelectWhere(
@@ -99,54 +60,13 @@ void SvSumarEnviado(TkxDataComponent* l)
     SvSetM(l, "ImporteEnviado", SvM(l, "ImporteEnviado") + SvM(l, "Importe"));
 }
 
-// The rate of a currency on a date (0: none), through the wrapper made on
-// first use.
-double SvCotizacion(masters::TspGetCotizacionMoneda*& wrapper, QObject* owner, TkxConnection* connection,
-                    const QString& moneda, const QDate& fecha)
-{
-    if (!wrapper) wrapper = new masters::TspGetCotizacionMoneda(owner, connection);
-    wrapper->Moneda = moneda;
-    wrapper->Fecha = fecha;
-    wrapper->Execute();
-    return wrapper->Cotizacion;
-}
-
-// The texts of a document that cannot be served.
-struct TSvTextos {
-    QString Inexistente, NoConforme, SinLineas;
-};
-
-// Loads the approved document with its lines; false, with the incidence,
-// when it is missing (error), not approved or without lines (warnings).
-bool SvAbrirDocumento(TkxDataComponent* cab, TkxDataComponent* lin, int tipo, const QString& numero,
-                      TkxIncidenceCollection& incidencias, const TSvTextos& textos)
-{
-    if (!cab->SelectByPK(SvClaveDocumento(tipo, numero))) {
-        incidencias.Add(numero + textos.Inexistente, kxIncidenceError);
-        return false;
-    }
-    if (SvF(cab, "Conforme")->AsInteger() != 1) {
-        incidencias.Add(numero + textos.NoConforme, kxIncidenceWarning);
-        return false;
-    }
-    SvSeleccionarLineas(lin, tipo, numero);
-    if (lin->IsEmpty()) {
-        incidencias.Add(numero + textos.SinLineas, kxIncidenceWarning);
-        return false;
-    }
-    return true;
-}
-
-// A target component emptied before the rows it appends.
-void SvVaciar(TkxDataComponent* dc) { dc->SelectByPK(Variant()); }
-
 } // namespace
 
 // ============================================================ quote to order
 
-TpuServirPresupuesto::TpuServirPresupuesto(QObject* owner, TkxConnection* como) : TkxProcessUnit(owner)
+TpuServirPresupuesto::TpuServirPresupuesto(QObject* owner, TkxConnection* como)
+    : documents::TpuServirDocumento(owner, como)
 {
-    ProcessConnection = SvConexionPropia(this, como);
     ProcessName = QStringLiteral("Crear Pedido");
     Fecha = CurrentDate();
     m_pedido = CreateDataComponent<TdcDocumentosVentasCab>(this, ProcessConnection);
@@ -162,11 +82,6 @@ TpuServirPresupuesto::TpuServirPresupuesto(QObject* owner, TkxConnection* como) 
 
 TpuServirPresupuesto::~TpuServirPresupuesto() = default;
 
-double TpuServirPresupuesto::Cotizacion(const QString& moneda, const QDate& fecha)
-{
-    return SvCotizacion(m_cotizacion, this, ProcessConnection, moneda, fecha);
-}
-
 void TpuServirPresupuesto::MarcarLineaServida()
 {
     m_presupuestoLin->Edit();
@@ -177,15 +92,15 @@ void TpuServirPresupuesto::MarcarLineaServida()
 void TpuServirPresupuesto::ProcessStep()
 {
     NumPedido.clear();
-    if (!SvAbrirDocumento(m_presupuesto, m_presupuestoLin, kTipoDocPresupuesto, NumPresupuesto, Incidences(),
-                          {QStringLiteral(": Número de Presupuesto Inexistente"), QStringLiteral(": Presupuesto no Conforme"),
-                           QStringLiteral(" Presupuesto sin Lineas")}))
+    if (!AbrirDocumento(m_presupuesto, m_presupuestoLin, kTipoDocPresupuesto, NumPresupuesto,
+                        {QStringLiteral(": Número de Presupuesto Inexistente"), QStringLiteral(": Presupuesto no Conforme"),
+                         QStringLiteral(" Presupuesto sin Lineas")}))
         return;
 
     // The order's header: the quote's, numbered and dated anew.
-    SvVaciar(m_pedido);
+    VaciarComponente(m_pedido);
     m_pedido->AppendRecord();
-    SvCopiarRegistro(m_presupuesto, m_pedido);
+    CopiarRegistro(m_presupuesto, m_pedido);
     const int serie = SvF(m_presupuesto, "Serie")->AsInteger();
     const QString numero = m_contadores->GetNextNumber(kSvContadorPedido, serie, Fecha);
     TkxBusyStatus status(QStringLiteral("Creando Pedido: ") + numero);
@@ -206,15 +121,15 @@ void TpuServirPresupuesto::ProcessStep()
     m_pedido->Post();
 
     const QString almacen = SvS(m_presupuesto, "Almacen");
-    SvVaciar(m_pedidoLin);
-    SvVaciar(m_componentesDestino);
+    VaciarComponente(m_pedidoLin);
+    VaciarComponente(m_componentesDestino);
     int contador = 0;
     for (m_presupuestoLin->First(); !m_presupuestoLin->Eof(); m_presupuestoLin->Next()) {
         TdcDocumentosVentasLin* origen = m_presupuestoLin;
         TdcDocumentosVentasLin* linea = m_pedidoLin;
         linea->AppendRecord();
-        SvCopiarRegistro(origen, linea);
-        contador += kSvPasoLinea;
+        CopiarRegistro(origen, linea);
+        contador += kPasoLinea;
         SvF(linea, "TipoDoc")->SetAsInteger(kTipoDocPedido);
         SvF(linea, "Numero")->SetAsString(numero);
         SvF(linea, "Linea")->SetAsInteger(contador);
@@ -244,7 +159,7 @@ void TpuServirPresupuesto::ProcessStep()
         bool hay = false;
         for (m_componentesOrigen->First(); !m_componentesOrigen->Eof(); m_componentesOrigen->Next()) {
             m_componentesDestino->AppendRecord();
-            SvCopiarRegistro(m_componentesOrigen, m_componentesDestino);
+            CopiarRegistro(m_componentesOrigen, m_componentesDestino);
             SvF(m_componentesDestino, "TipoDoc")->SetAsInteger(kTipoDocPedido);
             SvF(m_componentesDestino, "Numero")->SetAsString(numero);
             SvF(m_componentesDestino, "Linea")->SetAsInteger(contador);
@@ -302,9 +217,8 @@ bool SvEsKG(const TkxDataComponent* linea)
 
 } // namespace
 
-TpuServirPedido::TpuServirPedido(QObject* owner, TkxConnection* como) : TkxProcessUnit(owner)
+TpuServirPedido::TpuServirPedido(QObject* owner, TkxConnection* como) : documents::TpuServirDocumento(owner, como)
 {
-    ProcessConnection = SvConexionPropia(this, como);
     ProcessName = QStringLiteral("Crear Albaranes");
     Fecha = CurrentDate();
     m_resultado = CreateMemoryDataComponent<TdmSvResultado>(this, QStringLiteral("Resultado"))->DataSet();
@@ -323,11 +237,6 @@ TpuServirPedido::TpuServirPedido(QObject* owner, TkxConnection* como) : TkxProce
 }
 
 TpuServirPedido::~TpuServirPedido() = default;
-
-double TpuServirPedido::Cotizacion(const QString& moneda, const QDate& fecha)
-{
-    return SvCotizacion(m_cotizacion, this, ProcessConnection, moneda, fecha);
-}
 
 void TpuServirPedido::BeforeProcess()
 {
@@ -352,9 +261,9 @@ bool TpuServirPedido::EsPeriodico() const { return !SvS(m_pedido, "Periodicidad"
 
 void TpuServirPedido::ProcessStep()
 {
-    if (!SvAbrirDocumento(m_pedido, m_pedidoLin, kTipoDocPedido, NumPedido, Incidences(),
-                          {QStringLiteral(": Número de Pedido Inexistente"), QStringLiteral(": Pedido no Conforme"),
-                           QStringLiteral(" Pedido sin Lineas")}))
+    if (!AbrirDocumento(m_pedido, m_pedidoLin, kTipoDocPedido, NumPedido,
+                        {QStringLiteral(": Número de Pedido Inexistente"), QStringLiteral(": Pedido no Conforme"),
+                         QStringLiteral(" Pedido sin Lineas")}))
         return;
     bool pendiente = false;
     for (m_pedidoLin->First(); !m_pedidoLin->Eof() && !pendiente; m_pedidoLin->Next())
@@ -458,7 +367,7 @@ void TpuServirPedido::CrearCabeceraAlbaran(int pase)
 {
     const TkxDataComponent* p = m_pedido;
     TdcAlbaranesVentasCab* a = m_albaran;
-    SvVaciar(a);
+    VaciarComponente(a);
     a->AppendRecord();
     const int serie = pase == 0 ? SvF(p, "Serie")->AsInteger() : kSerieSegundoAlbaran;
     const QString numero = m_contadores->GetNextNumber(kSvContadorAlbaran, serie, Fecha);
@@ -503,7 +412,7 @@ void TpuServirPedido::CrearCabeceraAlbaran(int pase)
     }
     a->Post();
     AddResultado(QStringLiteral("A"), numero, SvS(a, "VenNombre"));
-    SvVaciar(m_albaranLin);
+    VaciarComponente(m_albaranLin);
 }
 
 void TpuServirPedido::CopiarLineaAAlbaran()
@@ -568,7 +477,7 @@ void TpuServirPedido::CargarComponentes()
         if (!m_componentesOrigen) {
             m_componentesOrigen = CreateDataComponent<TdcDocumentosVentasLinComponentes>(this, ProcessConnection);
             m_componentesDestino = CreateDataComponent<TdcAlbaranesVentasLinComponentes>(this, ProcessConnection);
-            SvVaciar(m_componentesDestino);
+            VaciarComponente(m_componentesDestino);
         }
         m_componentesOrigen->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0,
                                          QStringLiteral("Linea, LineaComponente"),
@@ -587,7 +496,7 @@ void TpuServirPedido::CopiarComponentes()
         for (m_componentesOrigen->First(); !m_componentesOrigen->Eof(); m_componentesOrigen->Next()) {
             if (SvF(m_componentesOrigen, "Linea")->AsInteger() != linea) continue;
             m_componentesDestino->AppendRecord();
-            SvCopiarRegistro(m_componentesOrigen, m_componentesDestino);
+            CopiarRegistro(m_componentesOrigen, m_componentesDestino);
             SvF(m_componentesDestino, "Numero")->SetAsString(SvS(m_albaranLin, "Numero"));
             SvF(m_componentesDestino, "Linea")->SetAsInteger(SvF(m_albaranLin, "Linea")->AsInteger());
             m_componentesDestino->Post();
@@ -666,7 +575,7 @@ QString TpuServirPedido::ServirEnAlbaran()
                 conAlbaran = true;
             }
             m_albaranLin->AppendRecord();
-            m_contadorLineas += kSvPasoLinea;
+            m_contadorLineas += kPasoLinea;
             SvF(m_albaranLin, "Numero")->SetAsString(ultimo);
             SvF(m_albaranLin, "Linea")->SetAsInteger(m_contadorLineas);
             TdcAlbaranesVentasLin* l = m_albaranLin;
@@ -728,7 +637,7 @@ QString TpuServirPedido::ServirEnTraspaso()
 {
     const TkxDataComponent* p = m_pedido;
     stock::TdcTraspasosProductosCab* t = m_traspaso;
-    SvVaciar(t);
+    VaciarComponente(t);
     t->AppendRecord();
     const int serie = SvF(p, "Serie")->AsInteger();
     const QString numero = m_contadores->GetNextNumber(kSvContadorTraspaso, serie, Fecha);
@@ -748,13 +657,13 @@ QString TpuServirPedido::ServirEnTraspaso()
     AddResultado(QStringLiteral("T"), numero, destino);
 
     stock::TdcTraspasosProductosLin* l = m_traspasoLin;
-    SvVaciar(l);
+    VaciarComponente(l);
     int contador = 0;
     for (m_pedidoLin->First(); !m_pedidoLin->Eof(); SiguienteLinea()) {
         const TdcDocumentosVentasLin* o = m_pedidoLin;
         if (SvM(o, "CantAEnviar").IsZero()) continue;
         l->AppendRecord();
-        contador += kSvPasoLinea;
+        contador += kPasoLinea;
         SvF(l, "Numero")->SetAsString(numero);
         SvF(l, "Linea")->SetAsInteger(contador);
         if (m_pedidoLin->GetTipoLinea() == 1) {

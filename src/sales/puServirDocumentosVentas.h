@@ -2,12 +2,14 @@
 // order, delivery note: TpuServirPresupuesto ("Crear Pedido") turns one
 // quote into a new order; TpuServirPedido ("Crear Albaranes") serves the
 // quantities to send of orders into delivery notes, or into stock
-// transfers when an order names a point-of-sale warehouse. Each runs in
-// one transaction on a connection of its own (like the one given, else
-// like the program's shared one): an error rolls the whole run back, a
-// warning skips one document; the incidences are the process unit's.
+// transfers when an order names a point-of-sale warehouse. Each runs on
+// documents' serving frame, in one transaction on a connection of its own
+// (like the one given, else like the program's shared one): an error rolls
+// the whole run back, a warning skips one document; the incidences are the
+// process unit's.
 #pragma once
 
+#include "documents/puServirDocumentos.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxProcessUnit.h"
 
@@ -22,7 +24,6 @@ class TkxMemoryDataSet;
 
 namespace masters {
 class TdcContadores;
-class TspGetCotizacionMoneda;
 } // namespace masters
 namespace products {
 class TdcProductos;
@@ -47,7 +48,7 @@ class TdcDocumentosVentasLinComponentes;
 // between two ("TPV_RepartoPedidosActivado").
 inline constexpr int kSerieSegundoAlbaran = 12;
 
-class TpuServirPresupuesto : public TkxProcessUnit {
+class TpuServirPresupuesto : public documents::TpuServirDocumento {
 public:
     explicit TpuServirPresupuesto(QObject* owner = nullptr, TkxConnection* como = nullptr);
     ~TpuServirPresupuesto() override;
@@ -64,9 +65,6 @@ protected:
     void ProcessStep() override;
 
 private:
-    // The rate of the currency on the date; 0 when there is none.
-    double Cotizacion(const QString& moneda, const QDate& fecha);
-
     TdcDocumentosVentasCab* m_pedido = nullptr;
     TdcDocumentosVentasLin* m_pedidoLin = nullptr;
     TdcDocumentosVentasCab* m_presupuesto = nullptr;
@@ -74,11 +72,10 @@ private:
     TdcDocumentosVentasLinComponentes* m_componentesOrigen = nullptr;
     TdcDocumentosVentasLinComponentes* m_componentesDestino = nullptr;
     masters::TdcContadores* m_contadores = nullptr;
-    masters::TspGetCotizacionMoneda* m_cotizacion = nullptr;
     bool m_conComponentes = true;
 };
 
-class TpuServirPedido : public TkxProcessUnit {
+class TpuServirPedido : public documents::TpuServirDocumento {
 public:
     explicit TpuServirPedido(QObject* owner = nullptr, TkxConnection* como = nullptr);
     ~TpuServirPedido() override;
@@ -116,7 +113,6 @@ protected:
 
 private:
     struct TEnvio;
-    double Cotizacion(const QString& moneda, const QDate& fecha);
     void ServirLineaRepartida(int pase, const TEnvio& original, bool pase0);
     void CopiarLineaAAlbaran();
     bool EsPeriodico() const;
@@ -136,7 +132,6 @@ private:
     stock::TdcTraspasosProductosCab* m_traspaso = nullptr;
     stock::TdcTraspasosProductosLin* m_traspasoLin = nullptr;
     stock::TqzStock* m_stock = nullptr;
-    masters::TspGetCotizacionMoneda* m_cotizacion = nullptr;
     TdcDocumentosVentasLinComponentes* m_componentesOrigen = nullptr;
     TdcAlbaranesVentasLinComponentes* m_componentesDestino = nullptr;
     bool m_sinComponentes = false;

@@ -20,7 +20,6 @@ namespace sales {
 
 namespace {
 
-const QString kEdcSinRellenar = QStringLiteral("No puede quedarse sin rellenar.");
 // No is the second button of a Yes/No box.
 constexpr int kEdcPorDefectoNo = 2;
 
@@ -63,17 +62,6 @@ void salesPreciosSoloLectura(TkxDataComponent& lin)
 }
 
 // ------------------------------------------------------------ numbering, series, centre
-
-void salesAsignarNumeroCabecera(TkxDataComponent& cab, masters::TdcContadores& contadores, int clase)
-{
-    TField* serie = edcCampo(cab, "Serie");
-    if (serie->AsInteger() == 0) RaiseFieldError(serie, kEdcSinRellenar, edcCampo(cab, "Numero"));
-    if (clase == 0 || cab.GetState() != TDataSetState::Insert) return;
-    TkxBusyStatus busy{QString()};
-    const QString numero =
-        contadores.GetNextNumber(static_cast<uint8_t>(clase), serie->AsInteger(), edcCampo(cab, "Fecha")->AsDateTime().date());
-    edcCampo(cab, "Numero")->SetAsString(numero);
-}
 
 void salesValidarSerieCabecera(TkxDataComponent& cab)
 {

@@ -11,10 +11,6 @@
 class TField;
 class TkxDataComponent;
 
-namespace masters {
-class TdcContadores;
-}
-
 namespace sales {
 
 class TcCreditoDisponibleCliente;
@@ -31,12 +27,8 @@ extern const QString kSinPermisoCambiarPrecios;
 // why to a key.
 void salesPreciosSoloLectura(TkxDataComponent& lin);
 
-// --- numbering, series and centre -------------------------------------
+// --- series and centre (the numbering is documents' frame's) -----------
 
-// Numbers a header being inserted with the next number of the counter kind
-// for its series at its date; series 0 is a field error on Serie. In any
-// other state nothing is numbered.
-void salesAsignarNumeroCabecera(TkxDataComponent& cab, masters::TdcContadores& contadores, int clase);
 // Validate of Serie: refused once the header is edited or has a number.
 void salesValidarSerieCabecera(TkxDataComponent& cab);
 // Change of Serie: the company's VAT-exempt series makes the header exempt.
