@@ -37,14 +37,14 @@ QString Borrar(const TMovimientosNota& n, const QString& row, const QString& lin
         .arg(n.Origen);
 }
 
+} // namespace
+
 QString DeLinea(const QString& row) { return QStringLiteral(" AND DocumentoLin = %1.Linea").arg(row); }
 
 QString LineaDe(const QString& row)
 {
     return QStringLiteral("L.Empresa = %1.Empresa AND L.Numero = %1.Numero AND L.Linea = %1.Linea").arg(row);
 }
-
-} // namespace
 
 QList<TkxRowTriggerDecl> TriggersMovimientosNota(const TMovimientosNota& n)
 {

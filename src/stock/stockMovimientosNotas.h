@@ -30,6 +30,12 @@ struct TMovimientosNota {
     int VersionLineas = 0, VersionCabecera = 0;
 };
 
+// The conditions of a trigger on document lines: " AND DocumentoLin =
+// <row>.Linea" for a movement of the row's line, and the line of the row
+// among the lines aliased L.
+QString DeLinea(const QString& row);
+QString LineaDe(const QString& row);
+
 // The triggers of the lines (named TablaLineas + "_Movimientos") and of
 // the note.
 QList<TkxRowTriggerDecl> TriggersMovimientosNota(const TMovimientosNota& nota);

@@ -4,6 +4,7 @@
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
+#include "stock/stockMovimientosNotas.h"
 #include "stock/stockSchema.h"
 
 namespace stock {
@@ -43,13 +44,6 @@ QString BorrarMovimientos(const QString& row, const QString& lineCondition)
 {
     return QStringLiteral("DELETE FROM Movimientos WHERE Empresa = %1.Empresa AND Origen = 2 AND Documento = %1.Numero%2;")
         .arg(row, lineCondition);
-}
-
-QString DeLinea(const QString& row) { return QStringLiteral(" AND DocumentoLin = %1.Linea").arg(row); }
-
-QString LineaDe(const QString& row)
-{
-    return QStringLiteral("L.Empresa = %1.Empresa AND L.Numero = %1.Numero AND L.Linea = %1.Linea").arg(row);
 }
 
 TkxRowTriggerDecl Lineas()
