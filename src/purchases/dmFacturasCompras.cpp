@@ -185,41 +185,11 @@ void TdcFacturasComprasAlba::DefineFields()
 // ------------------------------------------------------------ an invoice's lines
 
 TqcFacturasComprasLineas::TqcFacturasComprasLineas(QObject* owner, TkxConnection* connection)
-    : QObject(owner), m_query(new TkxQuery(this)), m_alba(CreateDataComponent<TdcFacturasComprasAlba>(this, connection)),
-      m_lineas(CreateDataComponent<TdcAlbaranesComprasLin>(this, connection)), m_empresa(CurrentCompany())
+    : TqcFacturasLineasDocumento(owner, connection, QStringLiteral("FacturasComprasAlba"), QStringLiteral("AlbaranesComprasLin"))
 {
-    m_query->setObjectName(QStringLiteral("DSFacturasLineas"));
-    if (connection) m_query->SetConnection(connection);
-    m_query->SetSQL({QStringLiteral("Select FacturasComprasAlba.*, AlbaranesComprasLin.*"), QStringLiteral("from FacturasComprasAlba"),
-                     QStringLiteral("left join AlbaranesComprasLin on (FacturasComprasAlba.Empresa = AlbaranesComprasLin.Empresa and "
-                                    "FacturasComprasAlba.NumAlbaran = AlbaranesComprasLin.Numero )"),
-                     QStringLiteral("where FacturasComprasAlba.Empresa = :PARAM_EMPRESA and FacturasComprasAlba.Numero = :Numero")});
-    const auto refuse = [](TDataSet*) { throw EAbort(QString()); };
-    m_query->BeforeInsert = refuse;
-    m_query->BeforeEdit = refuse;
-    m_query->BeforeDelete = refuse;
-    m_query->BeforePost = refuse;
-}
-
-TqcFacturasComprasLineas::~TqcFacturasComprasLineas() = default;
-
-void TqcFacturasComprasLineas::Open(const QString& numero)
-{
-    m_query->DisableControls();
-    try {
-        m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(m_empresa);
-        m_query->ParamByName(QStringLiteral("Numero")).SetAsString(numero);
-        RerunQuery(*m_query);
-        for (TField* f : m_query->Fields()) {
-            const TField* source = m_alba->FindField(f->FieldName());
-            if (!source) source = m_lineas->FindField(f->FieldName());
-            if (source) CopyFieldLook(f, source);
-        }
-    } catch (...) {
-        m_query->EnableControls();
-        throw;
-    }
-    m_query->EnableControls();
+    Origenes(CreateDataComponent<TdcFacturasComprasAlba>(this, connection),
+             CreateDataComponent<TdcAlbaranesComprasLin>(this, connection));
+    FijarEmpresa(CurrentCompany());
 }
 
 } // namespace purchases

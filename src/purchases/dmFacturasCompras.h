@@ -5,6 +5,7 @@
 // joined with their lines (TqcFacturasComprasLineas).
 #pragma once
 
+#include "documents/qcFacturasLineas.h"
 #include "framework/data/kxDBComponent.h"
 
 #include <QObject>
@@ -50,23 +51,12 @@ protected:
     void DefineFields() override;
 };
 
-// The delivery-note lines of one invoice: a row per invoiced note and line,
-// one for a note without lines too; edits are refused silently. The rows are
-// those of the company current when the component was made.
-class TqcFacturasComprasLineas : public QObject {
+// The delivery-note lines of one purchase invoice (documents'
+// TqcFacturasLineasDocumento), of the company current when the component
+// was made.
+class TqcFacturasComprasLineas : public documents::TqcFacturasLineasDocumento {
 public:
     TqcFacturasComprasLineas(QObject* owner, TkxConnection* connection);
-    ~TqcFacturasComprasLineas() override;
-    TkxQuery* GetQuery() const { return m_query; }
-    // The lines of the invoice, each column with the caption and width of
-    // the column of that name of the note links or else of the note lines.
-    void Open(const QString& numero);
-
-private:
-    TkxQuery* m_query;
-    TdcFacturasComprasAlba* m_alba;
-    TdcAlbaranesComprasLin* m_lineas;
-    int m_empresa;
 };
 
 } // namespace purchases

@@ -307,43 +307,10 @@ void TdcFacturasVentasComi::DefineFields()
 // ------------------------------------------------------------ the invoice's lines
 
 TqcFacturasVentasLineas::TqcFacturasVentasLineas(QObject* owner, TkxConnection* connection)
-    : QObject(owner), m_query(new TkxQuery(this)),
-      m_alba(CreateDataComponent<TdcFacturasVentasAlba>(this, connection)),
-      m_lineas(CreateDataComponent<TdcAlbaranesVentasLin>(this, connection))
+    : TqcFacturasLineasDocumento(owner, connection, QStringLiteral("FacturasVentasAlba"), QStringLiteral("AlbaranesVentasLin"))
 {
-    m_query->setObjectName(QStringLiteral("DSFacturasLineas"));
-    if (connection) m_query->SetConnection(connection);
-    m_query->SetSQL({QStringLiteral("Select FacturasVentasAlba.*, AlbaranesVentasLin.*"),
-                     QStringLiteral("from FacturasVentasAlba"),
-                     QStringLiteral("left join AlbaranesVentasLin on (FacturasVentasAlba.Empresa = AlbaranesVentasLin.Empresa and "
-                                    "FacturasVentasAlba.NumAlbaran = AlbaranesVentasLin.Numero )"),
-                     QStringLiteral("where FacturasVentasAlba.Empresa = :PARAM_EMPRESA and FacturasVentasAlba.Numero = :Numero")});
-    const auto refuse = [](TDataSet*) { throw EAbort(QString()); };
-    m_query->BeforeInsert = refuse;
-    m_query->BeforeEdit = refuse;
-    m_query->BeforeDelete = refuse;
-    m_query->BeforePost = refuse;
-}
-
-TqcFacturasVentasLineas::~TqcFacturasVentasLineas() = default;
-
-void TqcFacturasVentasLineas::Open(const QString& numero)
-{
-    m_query->DisableControls();
-    try {
-        m_query->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
-        m_query->ParamByName(QStringLiteral("Numero")).SetAsString(numero);
-        RerunQuery(*m_query);
-        for (TField* f : m_query->Fields()) {
-            const TField* source = m_alba->FindField(f->FieldName());
-            if (!source) source = m_lineas->FindField(f->FieldName());
-            if (source) CopyFieldLook(f, source);
-        }
-    } catch (...) {
-        m_query->EnableControls();
-        throw;
-    }
-    m_query->EnableControls();
+    Origenes(CreateDataComponent<TdcFacturasVentasAlba>(this, connection),
+             CreateDataComponent<TdcAlbaranesVentasLin>(this, connection));
 }
 
 // ------------------------------------------------------------ the last number of a series

@@ -10,6 +10,7 @@
 // same way.
 #pragma once
 
+#include "documents/qcFacturasLineas.h"
 #include "framework/data/kxDBComponent.h"
 
 #include <QDate>
@@ -71,20 +72,12 @@ protected:
     void DefineFields() override;
 };
 
-// The lines of an invoice: its delivery notes joined with their lines, read
-// only (edits are refused silently). The company is the current one when
+// The lines of a sales invoice (documents' TqcFacturasLineasDocumento):
+// its delivery notes joined with their lines, in the company current when
 // the query is opened.
-class TqcFacturasVentasLineas : public QObject {
+class TqcFacturasVentasLineas : public documents::TqcFacturasLineasDocumento {
 public:
     TqcFacturasVentasLineas(QObject* owner, TkxConnection* connection);
-    ~TqcFacturasVentasLineas() override;
-    TkxQuery* GetQuery() const { return m_query; }
-    void Open(const QString& numero);
-
-private:
-    TkxQuery* m_query;
-    TdcFacturasVentasAlba* m_alba;
-    TkxDataComponent* m_lineas;
 };
 
 // The highest invoice number of a series in the current company, on a

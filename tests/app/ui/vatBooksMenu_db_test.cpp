@@ -584,6 +584,24 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
     KxSaveCheckedShot(preview, KxTestFilePath(QStringLiteral("zev567_walk_libro_nueva.png")), {QStringLiteral("V-20")});
 }
 
+// The declaration window once shown: its title and rows (member state,
+// net mass, notes) read, its picture checked for the commodity code, and
+// "Generar Fichero para Agencia Tributaria" run until the file and its
+// message are there.
+void DeclararYGenerar(tax::TqzGN201D* d, const QString& foto, const QString& codigoNC, const QString& fichero,
+                      const QStringList& messages, QString& titulo, QStringList& filas)
+{
+    Esperar([d] { return DelanteConTeclado(d); });
+    titulo = d->Title();
+    TkxBaseDBGrid* g = nullptr;
+    Esperar([&] { return (g = Rejilla(d)) && g->model() && g->model()->rowCount() > 0; });
+    if (g) filas = KxFilasRejilla(g, {QStringLiteral("Estado Miembro"), QStringLiteral("Masa Neta (Kg.)"),
+                                      QStringLiteral("Lista de Albaranes Agrupados")});
+    KxSaveCheckedShot(d, KxTestFilePath(foto), {codigoNC});
+    MenuVentana(d, QStringLiteral("Generar Fichero para Agencia Tributaria"));
+    Esperar([&] { return QFile::exists(fichero) && !messages.isEmpty(); });
+}
+
 // "Impuestos > Declaración > Intrastat": the flow and April typed as
 // "Fecha Albarán", "Seguir >"; the declaration shows notes A1 and A2 of one
 // key in one row; "Acciones > Generar Fichero para Agencia Tributaria" and
@@ -634,15 +652,7 @@ TEST_F(VatBooksMenu, TheDispatchesOfAMonthAreDeclaredAndTheirFileWritten)
     QString titulo, filtroAlbaranes;
     KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) { TeclearNombreFichero(f, fichero); });
     KxWhenShown<tax::TqzGN201D>(form.get(), [&](tax::TqzGN201D* d) {
-        Esperar([d] { return DelanteConTeclado(d); });
-        titulo = d->Title();
-        TkxBaseDBGrid* g = nullptr;
-        Esperar([&] { return (g = Rejilla(d)) && g->model() && g->model()->rowCount() > 0; });
-        if (g) filas = KxFilasRejilla(g, {QStringLiteral("Estado Miembro"), QStringLiteral("Masa Neta (Kg.)"),
-                                          QStringLiteral("Lista de Albaranes Agrupados")});
-        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("gn201d_walk_declaracion.png")), {QStringLiteral("73181535")});
-        MenuVentana(d, QStringLiteral("Generar Fichero para Agencia Tributaria"));
-        Esperar([&] { return QFile::exists(fichero) && !messages.isEmpty(); });
+        DeclararYGenerar(d, QStringLiteral("gn201d_walk_declaracion.png"), QStringLiteral("73181535"), fichero, messages, titulo, filas);
         // "Acciones › Ver Albaranes ": the row's notes in "Buscar Albaranes
         // Ventas", their numbers its preset filter; "Buscar >" lists them.
         KxWhenShown<sales::TqzVE301>(form.get(), [&](sales::TqzVE301* v) {
@@ -723,15 +733,7 @@ TEST_F(VatBooksMenu, TheArrivalsInvoicedInAMonthAreDeclaredAndTheirFileWritten)
     QString titulo;
     KxWhenShown<QFileDialog>(form.get(), [fichero](QFileDialog* f) { TeclearNombreFichero(f, fichero); });
     KxWhenShown<tax::TqzGN201D>(form.get(), [&](tax::TqzGN201D* d) {
-        Esperar([d] { return DelanteConTeclado(d); });
-        titulo = d->Title();
-        TkxBaseDBGrid* g = nullptr;
-        Esperar([&] { return (g = Rejilla(d)) && g->model() && g->model()->rowCount() > 0; });
-        if (g) filas = KxFilasRejilla(g, {QStringLiteral("Estado Miembro"), QStringLiteral("Masa Neta (Kg.)"),
-                                          QStringLiteral("Lista de Albaranes Agrupados")});
-        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("gn201d_walk_llegadas.png")), {QStringLiteral("73181600")});
-        MenuVentana(d, QStringLiteral("Generar Fichero para Agencia Tributaria"));
-        Esperar([&] { return QFile::exists(fichero) && !messages.isEmpty(); });
+        DeclararYGenerar(d, QStringLiteral("gn201d_walk_llegadas.png"), QStringLiteral("73181600"), fichero, messages, titulo, filas);
         if (d->isVisible()) d->close();
     });
     Pulsar(opciones, QStringLiteral("Seguir >"));
