@@ -1,7 +1,10 @@
 #include "documents/puServirDocumentos.h"
 
+#include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "masters/spAuxiliares.h"
@@ -28,9 +31,9 @@ void CopiarRegistro(const TkxDataComponent* de, TkxDataComponent* a)
 
 void VaciarComponente(TkxDataComponent* dc) { dc->SelectByPK(Variant()); }
 
-void SeleccionarLineasDocumento(TkxDataComponent* lineas, int tipo, const QString& numero)
+void SeleccionarLineasDocumento(TkxDataComponent* lineas, int tipo, const QString& numero, const QString& bloqueo)
 {
-    lineas->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
+    lineas->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea") + bloqueo,
                         Variant(VariantList{Variant(tipo), Variant(numero)}),
                         Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
 }
@@ -63,10 +66,54 @@ double TpuServirDocumento::Cotizacion(const QString& moneda, const QDate& fecha)
     return m_cotizacion->Cotizacion;
 }
 
-bool TpuServirDocumento::AbrirDocumento(TkxDataComponent* cab, TkxDataComponent* lin, int tipo, const QString& numero,
-                                        const TTextosServir& textos)
+void TpuServirDocumento::CabeceraDesdePresupuesto(const TkxDataComponent* presupuesto, TkxDataComponent* pedido, int tipo,
+                                                  const QString& numero, const QDate& fecha)
 {
-    if (!cab->SelectByPK(Variant(VariantList{Variant(tipo), Variant(numero)}))) {
+    VaciarComponente(pedido);
+    pedido->AppendRecord();
+    CopiarRegistro(presupuesto, pedido);
+    const auto campo = [pedido](const char* nombre) { return pedido->FieldByName(QString::fromLatin1(nombre)); };
+    const QDateTime ahora = CurrentDateTime();
+    campo("TipoDoc")->SetAsInteger(tipo);
+    campo("Serie")->SetAsInteger(presupuesto->FieldByName(QStringLiteral("Serie"))->AsInteger());
+    campo("Numero")->SetAsString(numero);
+    campo("Fecha")->SetAsDateTime(QDateTime(fecha, QTime(0, 0)));
+    campo("FechaCreado")->SetAsDateTime(ahora);
+    campo("FechaActualizado")->SetAsDateTime(ahora);
+    campo("Estado")->SetAsInteger(0);
+    const QString moneda = campo("Moneda")->AsString();
+    if (!moneda.isEmpty()) {
+        const double cotizacion = Cotizacion(moneda, fecha);
+        if (cotizacion != 0) campo("Cotizacion")->SetAsFloat(cotizacion);
+    }
+}
+
+void TpuServirDocumento::CerrarPresupuesto(TkxDataComponent* cab, TkxDataComponent* lin, bool conservar, int estado,
+                                           const QString& campo, const QString& numero)
+{
+    if (conservar) {
+        cab->Edit();
+        cab->FieldByName(QStringLiteral("Estado"))->SetAsInteger(estado);
+        cab->FieldByName(campo)->SetAsString(numero);
+        cab->Post();
+    } else {
+        lin->First();
+        while (!lin->IsEmpty()) lin->Delete();
+        cab->Delete();
+    }
+}
+
+bool TpuServirDocumento::AbrirDocumento(TkxDataComponent* cab, TkxDataComponent* lin, int tipo, const QString& numero,
+                                        const TTextosServir& textos, bool bloquear)
+{
+    const QString bloqueo = bloquear ? ProcessConnection->Dialect().ForUpdate() : QString();
+    const bool hay = bloqueo.isEmpty()
+                         ? cab->SelectByPK(Variant(VariantList{Variant(tipo), Variant(numero)}))
+                         : cab->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Numero") + bloqueo,
+                                            Variant(VariantList{Variant(tipo), Variant(numero)}),
+                                            Variant(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))})) &&
+                               !cab->IsEmpty();
+    if (!hay) {
         Incidences().Add(numero + textos.Inexistente, kxIncidenceError);
         return false;
     }
@@ -74,7 +121,7 @@ bool TpuServirDocumento::AbrirDocumento(TkxDataComponent* cab, TkxDataComponent*
         Incidences().Add(numero + textos.NoConforme, kxIncidenceWarning);
         return false;
     }
-    SeleccionarLineasDocumento(lin, tipo, numero);
+    SeleccionarLineasDocumento(lin, tipo, numero, bloqueo);
     if (lin->IsEmpty()) {
         Incidences().Add(numero + textos.SinLineas, kxIncidenceWarning);
         return false;

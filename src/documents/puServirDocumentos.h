@@ -30,8 +30,10 @@ struct TTextosServir {
 void CopiarRegistro(const TkxDataComponent* de, TkxDataComponent* a);
 // A target component emptied before the rows it appends.
 void VaciarComponente(TkxDataComponent* dc);
-// The lines of a quote or order [TipoDoc, Numero], in their order.
-void SeleccionarLineasDocumento(TkxDataComponent* lineas, int tipo, const QString& numero);
+// The lines of a quote or order [TipoDoc, Numero], in their order; the
+// dialect's row lock clause `bloqueo` follows the order when given.
+void SeleccionarLineasDocumento(TkxDataComponent* lineas, int tipo, const QString& numero,
+                                const QString& bloqueo = QString());
 
 class TpuServirDocumento : public TkxProcessUnit {
 public:
@@ -47,9 +49,24 @@ protected:
     double Cotizacion(const QString& moneda, const QDate& fecha);
     // Loads the approved quote or order [tipo, numero] with its lines;
     // false, with the incidence, when it is missing (an error), not
-    // approved (Conforme not 1) or without lines (warnings).
+    // approved (Conforme not 1) or without lines (warnings). With bloquear
+    // the header and the lines are read holding their rows until the run
+    // ends (the dialect's row lock), so that another run of the same
+    // document waits and then reads what this one wrote.
     bool AbrirDocumento(TkxDataComponent* cab, TkxDataComponent* lin, int tipo, const QString& numero,
-                        const TTextosServir& textos);
+                        const TTextosServir& textos, bool bloquear = false);
+
+    // The header of the order a quote becomes: the quote's record copied
+    // into a new record of `pedido`, of kind `tipo`, numbered `numero` in
+    // the quote's series, dated `fecha`, stamped now and in state 0; the
+    // rate of its currency at the date, when there is one, replaces
+    // Cotizacion. Left to post.
+    void CabeceraDesdePresupuesto(const TkxDataComponent* presupuesto, TkxDataComponent* pedido, int tipo,
+                                  const QString& numero, const QDate& fecha);
+    // The quote once served: kept in state `estado` with the order's
+    // number in its field `campo`, else deleted with its lines.
+    static void CerrarPresupuesto(TkxDataComponent* cab, TkxDataComponent* lin, bool conservar, int estado,
+                                  const QString& campo, const QString& numero);
 
 private:
     masters::TspGetCotizacionMoneda* m_cotizacion = nullptr;

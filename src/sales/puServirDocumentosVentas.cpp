@@ -98,26 +98,11 @@ void TpuServirPresupuesto::ProcessStep()
         return;
 
     // The order's header: the quote's, numbered and dated anew.
-    VaciarComponente(m_pedido);
-    m_pedido->AppendRecord();
-    CopiarRegistro(m_presupuesto, m_pedido);
     const int serie = SvF(m_presupuesto, "Serie")->AsInteger();
     const QString numero = m_contadores->GetNextNumber(kSvContadorPedido, serie, Fecha);
     TkxBusyStatus status(QStringLiteral("Creando Pedido: ") + numero);
-    const QDateTime ahora = CurrentDateTime();
-    SvF(m_pedido, "TipoDoc")->SetAsInteger(kTipoDocPedido);
-    SvF(m_pedido, "Serie")->SetAsInteger(serie);
-    SvF(m_pedido, "Numero")->SetAsString(numero);
-    SvF(m_pedido, "Fecha")->SetAsDateTime(QDateTime(Fecha, QTime(0, 0)));
-    SvF(m_pedido, "FechaCreado")->SetAsDateTime(ahora);
-    SvF(m_pedido, "FechaActualizado")->SetAsDateTime(ahora);
-    SvF(m_pedido, "Estado")->SetAsInteger(0);
+    CabeceraDesdePresupuesto(m_presupuesto, m_pedido, kTipoDocPedido, numero, Fecha);
     SvF(m_pedido, "PresupuestoOrigen")->SetAsString(NumPresupuesto);
-    const QString moneda = SvS(m_pedido, "Moneda");
-    if (!moneda.isEmpty()) {
-        const double cotizacion = Cotizacion(moneda, Fecha);
-        if (cotizacion != 0) SvF(m_pedido, "Cotizacion")->SetAsFloat(cotizacion);
-    }
     m_pedido->Post();
 
     const QString almacen = SvS(m_presupuesto, "Almacen");
@@ -174,16 +159,7 @@ void TpuServirPresupuesto::ProcessStep()
         }
     }
 
-    if (MantenerPresupuesto) {
-        m_presupuesto->Edit();
-        SvF(m_presupuesto, "Estado")->SetAsInteger(1);
-        SvF(m_presupuesto, "PresupuestoOrigen")->SetAsString(numero);
-        m_presupuesto->Post();
-    } else {
-        m_presupuestoLin->First();
-        while (!m_presupuestoLin->IsEmpty()) m_presupuestoLin->Delete();
-        m_presupuesto->Delete();
-    }
+    CerrarPresupuesto(m_presupuesto, m_presupuestoLin, MantenerPresupuesto, 1, QStringLiteral("PresupuestoOrigen"), numero);
     NumPedido = numero;
     DoProgress();
 }
