@@ -8,6 +8,7 @@
 #include "comprasDbTest.h"
 
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxRowTriggers.h"
 #include "purchases/purchasesOptions.h"
 #include "stock/qmStock.h"
