@@ -39,9 +39,9 @@ Money PvHaciaArriba(Money value)
     return truncado < value ? Money::FromInt(entero + 1) : truncado;
 }
 
-// The supplier's data copied into a purchase header; a column the supplier
-// record does not hold is left as it is.
-void PvCopiarDatosProveedor(const TkxDataComponent& proveedor, const TkxDataComponent& cab)
+} // namespace
+
+void CopiarDatosProveedor(const TkxDataComponent& proveedor, const TkxDataComponent& cab)
 {
     static const std::pair<const char*, const char*> kCopia[] = {
         {"Nombre", "ComNombre"},       {"DirFiscal1", "ComDirec1"},   {"DirFiscal2", "ComDirec2"},
@@ -69,8 +69,6 @@ void PvCopiarDatosProveedor(const TkxDataComponent& proveedor, const TkxDataComp
     TField* facturarA = proveedor.FindField(QStringLiteral("FacturarA"));
     PvF(cab, "FrarProveedor")->SetValue(facturarA && facturarA->AsInteger() != 0 ? facturarA->Value() : PvF(cab, "ComProveedor")->Value());
 }
-
-} // namespace
 
 TLineaVentaCompra LineaVentaCompraDe(const TkxDataComponent& l)
 {
@@ -134,7 +132,7 @@ void TqzPV295::NuevaCabecera(int proveedor, const QString& comentario, const QSt
     PvF(*m_cab, "ComProveedor")->SetAsInteger(proveedor);
     if (!comentario.isEmpty()) PvSetS(*m_cab, "Comentario", comentario);
     m_proveedores->SelectByPKOrRaise(Variant(proveedor));
-    PvCopiarDatosProveedor(*m_proveedores, *m_cab);
+    CopiarDatosProveedor(*m_proveedores, *m_cab);
     PvSetS(*m_cab, "Numero",
          m_contadores->GetNextNumber(kContadorPedidoCompras, PvF(*m_cab, "Serie")->AsInteger(), fecha));
     m_cab->Post();

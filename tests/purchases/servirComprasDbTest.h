@@ -26,7 +26,7 @@ protected:
         CreateViews(*conn, stock::StockViews());
         CreateRowTriggers(*conn);
         Listas();
-        Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles'), (1, 102, 'Sobres')");
+        Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 101, 'Papeles', 'CONT'), (1, 102, 'Sobres', 'CONT')");
         Exec("INSERT INTO GruposContablesProductos (Empresa, Codigo, Descripcion) VALUES (1, 'MER', 'Mercaderias')");
         Exec("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'GEN', 21)");
         Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, GrupoContable, TipoIVA) VALUES (1, 'P1', 'Folio', 'MER', 'GEN'), "
