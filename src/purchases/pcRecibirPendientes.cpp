@@ -192,13 +192,11 @@ void TpcRecibirPendientes::LoadPendientes()
     TkxQuery q;
     q.SetConnection(m_conexion);
     // The supplier, warehouse and product are bound, never spliced.
-    QStringList sql{QStringLiteral("SELECT DocumentosComprasLin.*"), QStringLiteral("FROM DocumentosComprasCab"),
-                    QStringLiteral("    LEFT JOIN DocumentosComprasLin ON (DocumentosComprasCab.Empresa = DocumentosComprasLin.Empresa) AND"),
-                    QStringLiteral("         (DocumentosComprasCab.TipoDoc = DocumentosComprasLin.TipoDoc) AND"),
-                    QStringLiteral("         (DocumentosComprasCab.Numero = DocumentosComprasLin.Numero)"), QStringLiteral("WHERE"),
+    QStringList sql = QStringList{QStringLiteral("SELECT DocumentosComprasLin.*")} << SqlPedidosConLineas(QStringLiteral("FROM DocumentosComprasCab"));
+    sql << QStringList{QStringLiteral("WHERE"),
                     QStringLiteral("    (DocumentosComprasCab.Empresa = :PARAM_EMPRESA) AND"),
                     QStringLiteral("    (DocumentosComprasCab.ComProveedor = :PARAM_PROVEEDOR) AND"),
-                    QStringLiteral("    (DocumentosComprasCab.TipoDoc = 2) AND  (DocumentosComprasCab.Estado < 2) AND ")};
+                       QStringLiteral("    (DocumentosComprasCab.TipoDoc = 2) AND  (DocumentosComprasCab.Estado < 2) AND ")};
     if (!Almacen.trimmed().isEmpty()) sql << QStringLiteral("    (DocumentosComprasLin.Almacen = :PARAM_ALMACEN) AND");
     if (!Producto.trimmed().isEmpty()) sql << QStringLiteral("    (DocumentosComprasLin.Producto = :PARAM_PRODUCTO) AND");
     sql << QStringLiteral("    (DocumentosComprasLin.Cantidad <> 0 )") << QStringLiteral("ORDER BY DocumentosComprasLin.Descripcion");

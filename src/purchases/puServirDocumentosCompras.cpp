@@ -383,6 +383,22 @@ TResultadoServir RecibirPedido(const QString& pedido, const QString& provAlbaran
 
 // ============================================================ pending receipt of a supplier
 
+QStringList SqlPedidosConLineas(const QString& desde)
+{
+    return {desde, QStringLiteral("    LEFT JOIN DocumentosComprasLin ON (DocumentosComprasCab.Empresa = DocumentosComprasLin.Empresa) AND"),
+            QStringLiteral("         (DocumentosComprasCab.TipoDoc = DocumentosComprasLin.TipoDoc) AND"),
+            QStringLiteral("         (DocumentosComprasCab.Numero = DocumentosComprasLin.Numero)")};
+}
+
+QStringList SqlOtrasLineasPendientes()
+{
+    return {QStringLiteral("WHERE"), QStringLiteral("    (DocumentosComprasCab.Empresa = :PARAM_EMPRESA) AND"),
+            QStringLiteral("    not (DocumentosComprasCab.Numero = :PARAM_PEDIDO AND DocumentosComprasLin.Linea = :PARAM_LINEA) AND"),
+            QStringLiteral("    DocumentosComprasLin.Producto = :PARAM_PRODUCTO AND "),
+            QStringLiteral("    DocumentosComprasCab.Estado < 2 AND  DocumentosComprasLin.TotCantRecibida < DocumentosComprasLin.Cantidad AND"),
+            QStringLiteral("    DocumentosComprasCab.TipoDoc = 2")};
+}
+
 TqzHayStockPdtRecibirProveedor::TqzHayStockPdtRecibirProveedor(QObject* owner, TkxConnection* connection)
     : QObject(owner), m_query(new TkxQuery(this))
 {
@@ -392,11 +408,9 @@ TqzHayStockPdtRecibirProveedor::TqzHayStockPdtRecibirProveedor(QObject* owner, T
         connection = m_propia = NewConnectionLike(*modelo, this);
     }
     m_query->SetConnection(connection);
-    m_query->SetSQL({QStringLiteral("SELECT DocumentosComprasCab.ComProveedor"), QStringLiteral("FROM DocumentosComprasCab"),
-                     QStringLiteral("    LEFT JOIN DocumentosComprasLin ON (DocumentosComprasCab.Empresa = DocumentosComprasLin.Empresa) AND"),
-                     QStringLiteral("         (DocumentosComprasCab.TipoDoc = DocumentosComprasLin.TipoDoc) AND"),
-                     QStringLiteral("         (DocumentosComprasCab.Numero = DocumentosComprasLin.Numero)"), QStringLiteral("WHERE"),
-                     QStringLiteral("    (DocumentosComprasCab.Empresa = :PARAM_EMPRESA ) AND"),
+    m_query->SetSQL(QStringList{QStringLiteral("SELECT DocumentosComprasCab.ComProveedor")}
+                    << SqlPedidosConLineas(QStringLiteral("FROM DocumentosComprasCab"))
+                    << QStringList{QStringLiteral("WHERE"), QStringLiteral("    (DocumentosComprasCab.Empresa = :PARAM_EMPRESA ) AND"),
                      QStringLiteral("    (DocumentosComprasCab.ComProveedor = :PARAM_PROVEEDOR) AND"),
                      QStringLiteral("    (DocumentosComprasCab.TipoDoc = 2) AND  (DocumentosComprasCab.Estado < 2) AND "),
                      QStringLiteral("    (DocumentosComprasLin.Cantidad <> 0) AND"),

@@ -120,6 +120,15 @@ TResultadoServir CrearPedidoDePresupuesto(const QString& presupuesto, bool conse
 TResultadoServir RecibirPedido(const QString& pedido, const QString& provAlbaran, const QDate& fecha,
                                TkxConnection* como = nullptr, bool mostrar = true);
 
+// The pending-order queries' source: `desde` ("FROM DocumentosComprasCab")
+// and the join of the order lines to their headers.
+QStringList SqlPedidosConLineas(const QString& desde);
+// Their condition of the other pending lines of a product: open orders
+// (Estado below 2) whose line received less than is pending, the line
+// [:PARAM_PEDIDO, :PARAM_LINEA] left out (parameters :PARAM_EMPRESA and
+// :PARAM_PRODUCTO too).
+QStringList SqlOtrasLineasPendientes();
+
 // Whether a supplier has an order line still to receive of a product in a
 // warehouse (orders in Estado below 2 with Cantidad not 0). Without a
 // connection it reads on one of its own like the program's shared one.

@@ -13,6 +13,7 @@
 #include "purchases/pcIntrastatCompras.h"
 #include "purchases/pcVistasCompras.h"
 #include "purchases/purchasesMovimientos.h"
+#include "purchases/puServirDocumentosCompras.h"
 #include "purchases/purchasesOptions.h"
 #include "purchases/purchasesReposicion.h"
 #include "purchases/purchasesSchema.h"
@@ -78,16 +79,10 @@ void ContributePendingToReceive()
 void ContributePedidosPendientes()
 {
     stock::ContributePedidosPendientes(
-        {QStringLiteral("SELECT Count(*)"), QStringLiteral("FROM  DocumentosComprasCab"),
-         QStringLiteral("    LEFT JOIN DocumentosComprasLin ON (DocumentosComprasCab.Empresa = DocumentosComprasLin.Empresa) AND"),
-         QStringLiteral("         (DocumentosComprasCab.TipoDoc = DocumentosComprasLin.TipoDoc) AND"),
-         QStringLiteral("         (DocumentosComprasCab.Numero = DocumentosComprasLin.Numero)"), QStringLiteral("WHERE"),
-         QStringLiteral("    (DocumentosComprasCab.Empresa = :PARAM_EMPRESA) AND"),
-         QStringLiteral("    not (DocumentosComprasCab.Numero = :PARAM_PEDIDO AND DocumentosComprasLin.Linea = :PARAM_LINEA) AND"),
-         QStringLiteral("    DocumentosComprasLin.Producto = :PARAM_PRODUCTO AND "),
-         QStringLiteral("    DocumentosComprasCab.Estado < 2 AND  DocumentosComprasLin.TotCantRecibida < DocumentosComprasLin.Cantidad AND"),
-         QStringLiteral("    DocumentosComprasCab.TipoDoc = 2"),
-         QStringLiteral("    AND (DocumentosComprasLin.DimVariantes = 0 OR DocumentosComprasLin.DimVariantes IS NULL)")});
+        QStringList{QStringLiteral("SELECT Count(*)")} << SqlPedidosConLineas(QStringLiteral("FROM  DocumentosComprasCab"))
+                                                      << SqlOtrasLineasPendientes()
+                                                      << QStringLiteral("    AND (DocumentosComprasLin.DimVariantes = 0 OR "
+                                                                        "DocumentosComprasLin.DimVariantes IS NULL)"));
 }
 
 void Register()

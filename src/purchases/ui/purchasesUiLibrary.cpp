@@ -27,6 +27,8 @@
 #include "purchases/ui/qzPV102B.h"
 #include "purchases/ui/qzPV410.h"
 #include "purchases/ui/qzPV200Base.h"
+#include "purchases/ui/qzPV202C.h"
+#include "purchases/ui/qzPV302P.h"
 
 namespace purchases {
 
@@ -61,6 +63,12 @@ void Register()
     RegisterModuleClass<TqzPV102B>();
     // The print of purchase invoices (opened by the invoice window).
     RegisterModuleClass<TqzPV410>();
+    // Receiving orders: the receipt's dialog, a product's pending receipts,
+    // the picker of pending lines and "Crear Albarán".
+    RegisterModuleClass<TqzPV202C>();
+    RegisterModuleClass<TqzPV202X>();
+    RegisterModuleClass<TqzPV302P>();
+    RegisterModuleClass<TqzPV291>();
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+// Pending purchase order lines received as a new user receives them,
+// through the menus, keys and clicks only, on a new database whose first
+// company the program made, with two orders of a supplier written
+// beforehand: "Compras > Pedidos > Crear Albarán" (PV291) asks the
+// supplier, his note's number and date, the warehouse and the series;
+// "Siguiente >" opens "Productos en Pedidos Pendientes" with the lines of
+// both orders, where the quantities received are typed and "  OK  " makes
+// one delivery note of both; the delivery-note window it then opens is not
+// in this program yet (the factory's class-not-found message). The note's
+// lines, the orders left and the stock are read back; the picture of the
+// picker is checked and saved.
+#include "app/ui/mainFormTestSupport.h"
+#include "app/ui/menuWalkTestSupport.h"
+#include "framework/data/kxMoney.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "purchases/ui/qzPV302P.h"
+#include "stock/qmStock.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QToolButton>
+
+using namespace app;
+using namespace kxpaseo;
+
+namespace {
+
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+
+class PurchaseReceiveMenu : public KxDatedMenuWalk {
+protected:
+    PurchaseReceiveMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+    // Supplier 7 with orders PC-1 (100 folios, 20 ink cartridges) and PC-2
+    // (10 envelope boxes), in the warehouse the program made; the counter
+    // of the purchase delivery notes of series A; the company's business
+    // group.
+    void Datos()
+    {
+        masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("GrupoContableNego"), QStringLiteral("General"));
+        masters::LoadActiveCompanySettings(form->Connection());
+        Productos({{"P1", "Folios A4", "Normal", "9"}, {"P2", "Sobres", "Normal", "4"}, {"P3", "Tinta", "Normal", "30"}});
+        Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago, FacturarA) VALUES "
+                            "(%1, 7, 'Papeles del Norte', 'Contado', 7)")
+                 .arg(e));
+        Exec(QStringLiteral("DELETE FROM Contadores WHERE Empresa = %1 AND Codigo = 5").arg(e));
+        Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (%1, 5, 1, %2, 'AC0000')")
+                 .arg(e)
+                 .arg(Fecha(QDate(2000, 1, 1))));
+        for (const char* pedido : {"PC-1", "PC-2"})
+            Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Serie, Numero, Fecha, Estado, Conforme, ComProveedor, "
+                                "FrarProveedor, ComNombre, Almacen, FormaPago, GrupoContable) VALUES (%1, 2, 1, '%2', %3, 0, 1, 7, 7, "
+                                "'Papeles del Norte', 'Central', 'Contado', 'General')")
+                     .arg(e)
+                     .arg(QLatin1String(pedido), Fecha(QDate(2026, 3, 2))));
+        const struct {
+            const char *Pedido, *Producto, *Descripcion, *Cantidad, *Precio;
+            int Linea;
+        } lineas[] = {{"PC-1", "P1", "Folios A4", "100", "2", 10000},
+                      {"PC-1", "P3", "Tinta", "20", "15", 20000},
+                      {"PC-2", "P2", "Sobres", "10", "3", 10000}};
+        for (const auto& l : lineas)
+            Exec(QStringLiteral("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, Producto, Descripcion, Almacen, "
+                                "Unidades, Cantidad, Envases, UnidadesRecibidas, CantRecibida, EnvasesRecibidos, CantAFacturar, "
+                                "TotUnidadesRecibidas, TotCantRecibida, TotEnvasesRecibidos, PrecioCompra, CantPorEnvase, TipoIVA, "
+                                "GrupoContable) VALUES (%1, 2, '%2', %3, '%4', '%5', 'Central', %6, %6, %6, 0, 0, 0, 0, 0, 0, 0, %7, "
+                                "1, 'Normal', 'General')")
+                     .arg(e)
+                     .arg(QLatin1String(l.Pedido))
+                     .arg(l.Linea)
+                     .arg(QLatin1String(l.Producto), QLatin1String(l.Descripcion), QLatin1String(l.Cantidad), QLatin1String(l.Precio)));
+    }
+    // A row's quantity received typed in the picker's grid.
+    static void Recibir(TkxBaseDBGrid* grid, const char* descripcion, const char* cantidad)
+    {
+        const int fila = ClicFila(grid, QString::fromUtf8("Descripción"), QLatin1String(descripcion));
+        ASSERT_GE(fila, 0) << descripcion;
+        ClicCelda(grid, fila, QStringLiteral("Cant. Recibida"));
+        Teclear(QLatin1String(cantidad));
+        Tecla(Qt::Key_Tab);
+    }
+};
+
+TEST_F(PurchaseReceiveMenu, PendingLinesOfTwoOrdersAreReceivedIntoOneNote)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+
+    auto* w = dynamic_cast<purchases::TqzPV291*>(Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Pedidos"),
+                                                       QString::fromUtf8("Crear Albarán")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QString::fromUtf8("Crear Albarán a partir de Pedidos"));
+    const auto fila = [&](const QString& caption, const QString& texto) {
+        TkxDataSheet* hoja = nullptr;
+        TkxDataSheetNode* n = FilaTitulada(w, caption, &hoja);
+        ASSERT_NE(n, nullptr) << caption.toStdString();
+        EscribirFila(hoja, n, texto);
+    };
+    // Nothing typed: the first row missing is named.
+    Clic(Boton(w, QStringLiteral("Siguiente >")));
+    EXPECT_TRUE(Esperar([this] { return messages.join(u'|').contains(QString::fromUtf8("Debe rellenar el campo Fecha Albarán")); }))
+        << J(messages);
+    fila(QStringLiteral("Proveedor"), QStringLiteral("7"));
+    fila(QString::fromUtf8("Nº Albarán Proveedor"), QStringLiteral("F-77"));
+    fila(QString::fromUtf8("Fecha Albarán"), QStringLiteral("10-03-2026"));
+    fila(QStringLiteral("Almacen"), QStringLiteral("Central"));
+    fila(QStringLiteral("Serie"), QStringLiteral("A"));
+    messages.clear();
+
+    QStringList filas;
+    KxWhenShown<purchases::TqzPV302P>(form.get(), [&](purchases::TqzPV302P* p) {
+        TkxBaseDBGrid* grid = nullptr;
+        Esperar([&] { return (grid = Rejilla(p, QStringLiteral("Cant. Recibida"))) && grid->model() && grid->model()->rowCount() == 3; });
+        ASSERT_NE(grid, nullptr);
+        filas = KxFilasRejilla(grid, {QString::fromUtf8("Descripción"), QStringLiteral("Cant. Pdte.")});
+        // 60 of the folios, all the envelopes of the other order.
+        Recibir(grid, "Folios A4", "60");
+        Recibir(grid, "Sobres", "10");
+        EXPECT_TRUE(KxSaveCheckedShot(p, KxTestFilePath(QStringLiteral("VURaru_productos_pedidos_pendientes_PV302P.png")),
+                                      {QStringLiteral("Folios A4"), QStringLiteral("Sobres")}));
+        // "  OK  " in the window's bar.
+        QToolButton* ok = nullptr;
+        Esperar([&] {
+            for (QToolButton* b : p->findChildren<QToolButton*>(QStringLiteral("OkMenuItem")))
+                if (b->isVisible()) ok = b;
+            return ok != nullptr;
+        });
+        ASSERT_NE(ok, nullptr);
+        Clic(ok);
+    });
+    Clic(Boton(w, QStringLiteral("Siguiente >")));
+    EXPECT_EQ(filas, (QStringList{"Folios A4|100", "Sobres|10", "Tinta|20"}));
+    // The note is made, and its window is not in this program yet.
+    EXPECT_TRUE(Esperar([this] { return messages.join(u'|').contains(QStringLiteral("TqzPV302")); })) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, ProvAlbaran, ComProveedor, Almacen FROM AlbaranesComprasCab")),
+              QStringList{"AC0001|F-77|7|Central"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Linea, PedidoCompraNumero, Producto FROM AlbaranesComprasLin ORDER BY Linea")),
+              (QStringList{"10000|PC-1|P1", "20000|PC-2|P2"}));
+    // PC-2 was received whole; PC-1 keeps 40 folios and the ink.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero FROM DocumentosComprasCab WHERE Empresa = %1").arg(e)), QStringList{"PC-1"});
+    stock::TqzGetStock lector(nullptr, form->Connection());
+    EXPECT_EQ(lector.Execute(e, QStringLiteral("P1"), QStringLiteral("Central")).ToSqlText(), Money::FromInt(60).ToSqlText());
+    EXPECT_EQ(lector.Execute(e, QStringLiteral("P2"), QStringLiteral("Central")).ToSqlText(), Money::FromInt(10).ToSqlText());
+    // The date and the supplier's number are emptied for the next note.
+    EXPECT_TRUE(FilaTitulada(w, QString::fromUtf8("Nº Albarán Proveedor"))->GetValue().ToString().isEmpty());
+}
+
+} // namespace
