@@ -17,6 +17,7 @@
 #include "purchases/pcRecibirPendientes.h"
 #include "purchases/puServirDocumentosCompras.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 
@@ -117,6 +118,16 @@ void TqzPV302P::OpenRecord()
     TkxBusyStatus busy(QStringLiteral("Creando Albaran"));
     m_reglas->Aceptar();
     SetModalResult(mrOk);
+}
+
+bool TqzPV302P::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Grid() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier)
+            return TkxModuleDBForm::eventFilter(watched, event);
+    }
+    return TkxModuleFormGrid::eventFilter(watched, event);
 }
 
 void TqzPV302P::GridDblClick()

@@ -55,6 +55,11 @@ public:
     // The rules, whose inputs the opener sets before showing.
     TpcRecibirPendientes* Reglas() const { return m_reglas; }
 
+protected:
+    // Enter in the grid ends a cell's typing only: the picking is accepted
+    // by "  OK  " alone.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void AbrirDocumento(const char* campo, const QString& clase);
     TpcRecibirPendientes* m_reglas = nullptr;

@@ -68,14 +68,15 @@ protected:
                      .arg(l.Linea)
                      .arg(QLatin1String(l.Producto), QLatin1String(l.Descripcion), QLatin1String(l.Cantidad), QLatin1String(l.Precio)));
     }
-    // A row's quantity received typed in the picker's grid.
+    // A row's quantity received typed in the picker's grid, Enter ending
+    // the typing (it accepts nothing: the picker stays open).
     static void Recibir(TkxBaseDBGrid* grid, const char* descripcion, const char* cantidad)
     {
         const int fila = ClicFila(grid, QString::fromUtf8("Descripción"), QLatin1String(descripcion));
         ASSERT_GE(fila, 0) << descripcion;
         ClicCelda(grid, fila, QStringLiteral("Cant. Recibida"));
         Teclear(QLatin1String(cantidad));
-        Tecla(Qt::Key_Tab);
+        Tecla(Qt::Key_Return);
     }
 };
 
