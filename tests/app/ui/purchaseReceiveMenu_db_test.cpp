@@ -145,6 +145,17 @@ TEST_F(PurchaseReceiveMenu, PendingLinesOfTwoOrdersAreReceivedIntoOneNote)
     EXPECT_EQ(lector.Execute(e, QStringLiteral("P2"), QStringLiteral("Central")).ToSqlText(), Money::FromInt(10).ToSqlText());
     // The date and the supplier's number are emptied for the next note.
     EXPECT_TRUE(FilaTitulada(w, QString::fromUtf8("Nº Albarán Proveedor"))->GetValue().ToString().isEmpty());
+
+    // Opened again, the window proposes the user's last supplier, warehouse
+    // and series.
+    CerrarVentana(form.get(), w);
+    w = dynamic_cast<purchases::TqzPV291*>(Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Pedidos"),
+                                                 QString::fromUtf8("Crear Albarán")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    QStringList propuestos;
+    for (const char* fila : {"Proveedor", "Almacen", "Serie", "Fecha Albarán"})
+        propuestos << FilaTitulada(w, QString::fromUtf8(fila))->GetDisplayText();
+    EXPECT_EQ(propuestos, (QStringList{"7", "Central", "A", ""}));
 }
 
 } // namespace
