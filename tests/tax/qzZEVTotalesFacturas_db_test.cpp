@@ -8,6 +8,7 @@
 // corrections, the cash criterion collected and paid, the quota to
 // compensate, checked by hand and against a plain GROUP BY of the rows.
 #include "tax/qzZEVTotalesFacturas.h"
+#include "tax/taxModelo303.h"
 #include "taxDatabase.h"
 
 #include "framework/data/kxDataSet.h"
@@ -458,6 +459,24 @@ TEST_F(Liquidacion, TheQuotaToCompensateIsTheDebitBalanceOfTheUsersAccount)
     liquidacion.CuotaACompensar(kTrimestre, cuenta, importe);
     EXPECT_EQ(cuenta, QStringLiteral("47000002"));
     EXPECT_EQ(importe, M("130"));
+}
+
+// The return of a computed quarter: the company's identifier and fiscal
+// name, the result where page 3 keeps it.
+TEST_F(Liquidacion, TheReturnOfTheComputedQuarter)
+{
+    masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("NombreFiscal"), QStringLiteral("Pérez & Hijos, S.L."));
+    masters::RegistroEmpresaActiva().NIF = QStringLiteral("B12345678");
+    Facturas({{0, 1, "2024-04-10", 0, 0, {{"1000", "21", "210", "210"}}}, {1, 2, "2024-04-11", 0, 0, {{"280.95", "21", "59.75"}}}});
+    tax::TNURLiquidacionIVA liquidacion(nullptr, conn.get());
+    liquidacion.Calcular(kTrimestre, Money());
+    tax::TDatos303 datos;
+    datos.Ejercicio = QStringLiteral("2024");
+    datos.Periodo = QStringLiteral("2T");
+    tax::DatosEmpresa303(conn.get(), datos);
+    const QString texto = tax::GenerarArchivo303(datos, liquidacion);
+    EXPECT_EQ(texto.mid(328, 22 + 80), QStringLiteral("<T30301000> CB12345678PEREZ HIJOS, S.L.") + QString(63, u' '));
+    EXPECT_EQ(texto.mid(1770 + 241, 17), QStringLiteral("N0000000000015025"));
 }
 
 TEST(TextoPeriodo, TheDeclarationPeriodAndYear)
