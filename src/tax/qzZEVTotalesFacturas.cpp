@@ -501,15 +501,23 @@ std::vector<TTramoCaja> TNURTotalesFacturaIVA::RepartoCaja(const QString& period
         }
         // Each rate takes its share of the base by its base and of the VAT
         // by its quota (by its base when the invoice has no quota); the last
-        // rate takes what the rounding left, so the shares add up exactly.
+        // rate that has a base (a quota) takes what the rounding left, so
+        // the shares add up exactly and a rate without quota takes no VAT.
+        const bool porCuota = !totalCuota.IsZero();
+        size_t ultimaBase = 0, ultimaCuota = 0;
+        for (size_t i = 0; i < c.Bases.size(); ++i) {
+            if (!c.Bases[i].Base.IsZero()) ultimaBase = i;
+            if (!(porCuota ? c.Bases[i].Cuota : c.Bases[i].Base).IsZero()) ultimaCuota = i;
+        }
         Money restoBase = c.Base, restoCuota = c.IVA;
         for (size_t i = 0; i < c.Bases.size(); ++i) {
             const TBase& b = c.Bases[i];
-            const bool ultima = i + 1 == c.Bases.size();
-            const Money base = ultima ? restoBase : totalBase.IsZero() ? Money() : Proporcion(c.Base, b.Base, totalBase, decimales);
-            const Money cuota = ultima                ? restoCuota
-                                : !totalCuota.IsZero() ? Proporcion(c.IVA, b.Cuota, totalCuota, decimales)
-                                                       : Proporcion(c.IVA, b.Base, totalBase, decimales);
+            const Money base = i == ultimaBase      ? restoBase
+                               : totalBase.IsZero() ? Money()
+                                                    : Proporcion(c.Base, b.Base, totalBase, decimales);
+            const Money cuota = i == ultimaCuota ? restoCuota
+                                : porCuota      ? Proporcion(c.IVA, b.Cuota, totalCuota, decimales)
+                                                : Proporcion(c.IVA, b.Base, totalBase, decimales);
             restoBase -= base;
             restoCuota -= cuota;
             sumar(b.PorcIVA, base, cuota);
