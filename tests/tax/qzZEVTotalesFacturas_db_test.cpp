@@ -275,7 +275,19 @@ TEST_F(Liquidacion, TheBoxesOfEachKindOfOperation)
     // A cash-criterion invoice at 10 and 21 %, part collected: the VAT
     // collected goes to the slots of its rates.
     conCaja.push_back({1, 3, "2024-04-12", 7, 0, {{"200", "10", "20"}, {"300", "21", "21"}}});
+    // One at 21 and 10 % with equal quotas and an exempt base: a collection
+    // whose halves round up both, the cent left to the last rate with VAT.
+    std::vector<TFactura> conExento = kTresTipos;
+    conExento.push_back({1, 3, "2024-04-12", 7, 0, {{"100", "21", "21"}, {"210", "10", "21"}, {"50", "0", "0"}}});
     const TCaso casos[] = {
+        {"collected VAT rounded over the rates",
+         conExento,
+         {{1, 3, "2024-05-02", "95.33", "10.01"}},
+         "0",
+         {"1026.48/21/215.01", "555.61/10/55", "200/4/8"},
+         {{"R_TOTAL_CUOTA_DEVENGADA", "278.01"}, {"S_BASE_CRITERIO_CAJA_REPERCUTIDO", "360"},
+          {"S_CUOTA_CRITERIO_CAJA_REPERCUTIDO", "42"}, {"S_TOTAL_A_DEDUCIR", "0"}, {"DIFERENCIA", "278.01"},
+          {"CUOTAS_COMPENSAR", "0"}, {"RESULTADO", "278.01"}}},
         {"slots",
          kTresTipos,
          {},
