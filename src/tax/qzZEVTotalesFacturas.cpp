@@ -144,6 +144,33 @@ Money Proporcion(Money valor, Money parte, Money todo, int decimales)
     return Money::FromUnits(static_cast<int64_t>((num < 0 ? -q : q) * escala));
 }
 
+// One row of a book's totals as the settlement reads it (empty values 0).
+struct TFilaTotales {
+    int Regimen = 0, Tipo = 0;
+    bool Rectificativa = false;
+    Money Base, CuotaIVA, CuotaRE, TotalCuotas;
+};
+
+// Hands each group and cash row of the totals to `f`; the separator and
+// summary rows, without Regimen, add nothing.
+template <class F>
+void RecorrerFilas(TNURTotalesFacturaIVA& t, F&& f)
+{
+    TkxMemoryDataSet* ds = t.DataSet();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        if (t.Regimen()->IsNull()) continue;
+        TFilaTotales fila;
+        fila.Regimen = t.Regimen()->AsInteger();
+        fila.Tipo = t.Tipo()->AsInteger();
+        fila.Rectificativa = t.Rectificativa()->AsInteger() >= 1;
+        fila.Base = ImporteDe(t.Base());
+        fila.CuotaIVA = ImporteDe(t.CuotaIVA());
+        fila.CuotaRE = ImporteDe(t.CuotaRE());
+        fila.TotalCuotas = ImporteDe(t.TotalCuotas());
+        f(fila);
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------ book totals
@@ -741,22 +768,17 @@ void TNURLiquidacionIVA::Calcular(const QString& periodo, Money cuotaACompensar)
     // The issued book: accrued VAT.
     {
         TNURTotalesFacturaIVA& t = *m_repercutido;
-        TkxMemoryDataSet* ds = t.DataSet();
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            if (t.Regimen()->IsNull()) continue; // separator and summary rows
-            const int regimen = t.Regimen()->AsInteger();
-            const int tipo = t.Tipo()->AsInteger();
-            const bool rectificativa = t.Rectificativa()->AsInteger() >= 1;
-            const Money base = ImporteDe(t.Base());
-            const Money cuotaIVA = ImporteDe(t.CuotaIVA());
-            const Money cuotaRE = ImporteDe(t.CuotaRE());
+        RecorrerFilas(t, [&](const TFilaTotales& fila) {
+            const int regimen = fila.Regimen, tipo = fila.Tipo;
+            const bool rectificativa = fila.Rectificativa;
+            const Money base = fila.Base, cuotaIVA = fila.CuotaIVA, cuotaRE = fila.CuotaRE;
             const Money q = cuotaIVA + cuotaRE;
             if (regimen == 1) {
                 suma("S_BASE_CRITERIO_CAJA_REPERCUTIDO", base);
                 suma("S_CUOTA_CRITERIO_CAJA_REPERCUTIDO", q);
-                continue;
+                return;
             }
-            if (regimen != 0) continue;
+            if (regimen != 0) return;
             // Reverse charge and intra-community acquisitions: their boxes,
             // or the corrections; the accrued total either way.
             const auto devengar = [&](const char* cajaBase, const char* cajaCuota) {
@@ -827,26 +849,21 @@ void TNURLiquidacionIVA::Calcular(const QString& periodo, Money cuotaACompensar)
             default:
                 break;
             }
-        }
+        });
     }
 
     // The received book: deductible VAT.
     {
-        TNURTotalesFacturaIVA& t = *m_soportado;
-        TkxMemoryDataSet* ds = t.DataSet();
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            if (t.Regimen()->IsNull()) continue; // separator and summary rows
-            const int regimen = t.Regimen()->AsInteger();
-            const int tipo = t.Tipo()->AsInteger();
-            const bool rectificativa = t.Rectificativa()->AsInteger() >= 1;
-            const Money base = ImporteDe(t.Base());
-            const Money d = ImporteDe(t.TotalCuotas());
+        RecorrerFilas(*m_soportado, [&](const TFilaTotales& fila) {
+            const int regimen = fila.Regimen, tipo = fila.Tipo;
+            const bool rectificativa = fila.Rectificativa;
+            const Money base = fila.Base, d = fila.TotalCuotas;
             if (regimen != 0) {
                 if (tipo == 7) {
                     suma("S_BASE_CRITERIO_CAJA_SOPORTADO", base);
                     suma("S_CUOTA_CRITERIO_CAJA_SOPORTADO", d);
                 }
-                continue;
+                return;
             }
             if (tipo == 5) {
                 suma("S_CUOTA_REGIMEN_ESPECIAL", d);
@@ -854,14 +871,14 @@ void TNURLiquidacionIVA::Calcular(const QString& periodo, Money cuotaACompensar)
                 suma("S_BASE_REGIMEN_ESPECIAL", base);
                 suma("S_BASE_ESPECIAL", base);
                 m_deducible += d;
-                continue;
+                return;
             }
             if (rectificativa) {
-                if (tipo == 1) continue;
+                if (tipo == 1) return;
                 if (!d.IsZero()) suma("S_BASE_RECTIFICATIVAS", base);
                 suma("S_CUOTA_RECTIFICATIVAS", d);
                 m_deducible += d;
-                continue;
+                return;
             }
             switch (tipo) {
             case 0:
@@ -892,7 +909,7 @@ void TNURLiquidacionIVA::Calcular(const QString& periodo, Money cuotaACompensar)
             default:
                 break;
             }
-        }
+        });
     }
 
     // The record.
