@@ -117,7 +117,6 @@ void TpcEdicionDepositoAlmacen::InstalarCabecera()
     TDataSet* ds = m_cab->DataSet();
     ds->BeforeEdit = [this](TDataSet*) { CabBeforeEdit(); };
     ds->BeforePost = [this](TDataSet*) { CabBeforePost(); };
-    ds->BeforeInsert = [this](TDataSet*) { m_lin->DataSet()->Close(); };
     ds->BeforeDelete = [this](TDataSet*) {
         if (Cerrado()) {
             Beep();

@@ -65,7 +65,6 @@ void TpcEdicionDepositoAlmacen::InstalarLineas()
         if (CabCampo("RegimenIVA")->AsInteger() != 2 && !masters::RegistroEmpresaActiva().TipoIVA.isEmpty())
             LinCampo("TipoIVA")->SetAsString(masters::RegistroEmpresaActiva().TipoIVA);
         if (!CabCampo("Almacen")->AsString().isEmpty()) LinCampo("Almacen")->SetAsString(CabCampo("Almacen")->AsString());
-        TBandera guarda(m_reaplicando);
         if (!m_productoAnterior.isEmpty()) LinCampo("Producto")->SetAsString(m_productoAnterior);
         if (!m_partidaAnterior.isEmpty()) LinCampo("Partida")->SetAsString(m_partidaAnterior);
     };

@@ -1,0 +1,211 @@
+// A customs deposit as a user works it, through the menus, keys and clicks
+// only, on a new database whose first company the program made:
+// "Almacén > Depositos Aduana > Entrar" opens "Depositos Aduana"; F6 starts
+// a deposit of customer 1, two batches are entered (one still to inspect,
+// then inspected), an exit beyond its batch's stock is refused and one
+// within it accepted; "Facturar..." shows "Facturar Deposito" with the
+// storage of 45 days (3 fortnights) and writes the delivery note with the
+// deposit charges and the storage; closing is refused while a batch holds
+// stock and accepted once it is empty; "Buscar" finds the deposit. Each
+// window's picture is checked and saved.
+#include "app/ui/stockWalkSupport.h"
+#include "customs/ui/qzPR601.h"
+#include "customs/ui/qzPR601A.h"
+#include "customs/ui/qzPR610.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulFind.h"
+#include "support/ui/kxTestShots.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace kxpaseo;
+using customs::TFacturacionDeposito;
+
+namespace {
+
+std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
+
+class CustomsDepositMenu : public KxStockMenuWalk {
+protected:
+    void SetUp() override
+    {
+        KxStockMenuWalk::SetUp();
+        SetMessagePresenter([this](const TkxMessageRequest& r) {
+            messages << r.message;
+            return DefaultAnswer(r.buttons, r.defaultButton);
+        });
+    }
+    QStringList Lineas(const char* campos)
+    {
+        return Rows(QStringLiteral("SELECT %1 FROM DepositoAlmacenLin WHERE Empresa = %2 ORDER BY Linea").arg(QLatin1String(campos)).arg(e));
+    }
+    // The next question with options answered with the option that reads
+    // `opcion`, clicked, then "Aceptar"; its message kept.
+    void Responder(const QString& opcion)
+    {
+        Cuando<QDialog>(
+            form.get(), [](QDialog* d) { return d->findChild<QRadioButton*>(QStringLiteral("rbt0")) != nullptr; },
+            [this, opcion](QDialog* d) {
+                QTest::qWait(50);
+                auto* label = d->findChild<QLabel*>(QStringLiteral("Message"));
+                preguntas << (label ? label->text() : QString());
+                // From the option checked as it opens to the one wanted, with the arrow keys.
+                int marcada = -1, buscada = -1;
+                for (int i = 0; QRadioButton* b = d->findChild<QRadioButton*>(QStringLiteral("rbt%1").arg(i)); ++i) {
+                    if (b->isChecked()) marcada = i;
+                    if (b->text().remove(u'&').trimmed() == opcion) buscada = i;
+                }
+                for (; marcada >= 0 && buscada >= 0 && marcada != buscada; marcada += marcada < buscada ? 1 : -1)
+                    QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, marcada < buscada ? Qt::Key_Down : Qt::Key_Up);
+                for (QPushButton* ok : d->findChildren<QPushButton*>())
+                    if (ok->text().remove(u'&') == QLatin1String("Aceptar")) {
+                        Clic(ok);
+                        return;
+                    }
+            });
+    }
+    // A line typed in the grid: the columns' texts in order, then Down.
+    void Linea(QWidget* w, const QList<std::pair<const char*, QString>>& celdas)
+    {
+        ASSERT_TRUE(vivo) << "la ventana se cerró; " << J(messages) << " " << J(Lineas("Linea, Partida"));
+        for (const auto& [columna, texto] : celdas) {
+            TkxBaseDBGrid* grid = Rejilla(w, QStringLiteral("Partida"));
+            ASSERT_NE(grid, nullptr);
+            TabHasta(grid, QString::fromUtf8(columna));
+            Teclear(texto);
+        }
+        Tecla(Qt::Key_Down);
+        QTest::qWait(100);
+    }
+    QStringList preguntas;
+    QPointer<QWidget> vivo;
+};
+
+TEST_F(CustomsDepositMenu, ADepositEnteredInspectedInvoicedWithStorageAndClosed)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    ClienteContado("Aduanas del Sur", 0);
+    Productos({{"CAF", "Cafe en grano", "Normal", "0"}, {"DEP", "Gastos deposito", "Normal", "0"},
+               {"ALQ", "Almacenaje quincena", "Normal", "0"}});
+
+    auto* w = dynamic_cast<customs::TqzPR601*>(
+        Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Depositos Aduana"), QStringLiteral("Entrar")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Depositos Aduana"));
+    vivo = w;
+    Tecla(Qt::Key_F6);
+    Escribir(w, QStringLiteral("VenCliente"), QStringLiteral("1"));
+    EXPECT_EQ(Muestra(w, QStringLiteral("VenNombre")), QStringLiteral("Aduanas del Sur"));
+    TkxBaseDBGrid* grid = Rejilla(w, QStringLiteral("Partida"));
+    ASSERT_NE(grid, nullptr);
+    Clic(grid->viewport(), QPoint(30, 10));
+    // Two batches entered 45 days before today: C1 still to inspect.
+    Linea(w, {{"Fecha", QStringLiteral("24/01/2026")}, {"Producto", QStringLiteral("CAF")}, {"Partida", QStringLiteral("C1")},
+                 {"Situación", QStringLiteral("Pdte. Revisar")}, {"Cantidad", QStringLiteral("120")}});
+    const QString numero = Muestra(w, QStringLiteral("Numero"));
+    ASSERT_FALSE(numero.isEmpty()) << J(messages);
+    Linea(w, {{"Fecha", QStringLiteral("24/01/2026")}, {"Producto", QStringLiteral("CAF")}, {"Partida", QStringLiteral("C2")},
+                 {"Situación", QStringLiteral("Revisado")}, {"Cantidad", QStringLiteral("30")}});
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(J(Lineas("Linea, TipoMov, Partida, Situacion, Unidades")), "10000|0|C1|1|120|20000|0|C2|3|30") << J(messages);
+    // C1 inspected.
+    ClicFila(Rejilla(w, QStringLiteral("Partida")), QStringLiteral("Partida"), QStringLiteral("C1"));
+    Linea(w, {{"Situación", QStringLiteral("Revisado")}});
+    EXPECT_EQ(J(Lineas("Situacion")), "3|3") << J(messages);
+
+    // An exit of 150 of C1, which holds 120: refused, nothing kept.
+    messages.clear();
+    ClicFila(Rejilla(w, QStringLiteral("Partida")), QStringLiteral("Partida"), QStringLiteral("C2"));
+    Tecla(Qt::Key_Down);
+    Linea(w, {{"Tipo Mov.", QStringLiteral("Salida")}, {"Producto", QStringLiteral("CAF")}, {"Partida", QStringLiteral("C1")},
+                 {"Cantidad", QStringLiteral("150")}, {"Destinatario", QStringLiteral("7")}});
+    EXPECT_TRUE(messages.join(u'|').contains(QStringLiteral("Stock Insuficiente para la salida de la Partida: C1"))) << J(messages);
+    Tecla(Qt::Key_Escape);
+    QTest::qWait(50);
+    EXPECT_EQ(Lineas("Linea").size(), 2) << J(messages);
+    Tecla(Qt::Key_Down);
+    // 120 of C1 go out, typed positive, kept negative.
+    messages.clear();
+    Linea(w, {{"Tipo Mov.", QStringLiteral("Salida")}, {"Producto", QStringLiteral("CAF")}, {"Partida", QStringLiteral("C1")},
+                 {"Cantidad", QStringLiteral("120")}, {"Destinatario", QStringLiteral("7")}});
+    Tecla(Qt::Key_Escape);
+    EXPECT_EQ(J(Lineas("TipoMov, Partida, Unidades")), "0|C1|120|0|C2|30|1|C1|-120") << J(messages);
+    KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr601_walk_deposito.png")),
+                      {QStringLiteral("Aduanas del Sur"), QStringLiteral("Cafe en grano"), QStringLiteral("Salida")});
+
+    // "Facturar..." on the exit: "Facturar Deposito" proposes the deposit
+    // charges (the batch's first exit) and 3 fortnights of 120 units; the
+    // products typed, "Aceptar".
+    ClicFila(Rejilla(w, QStringLiteral("Partida")), QStringLiteral("Tipo Mov."), QStringLiteral("Salida"));
+    QStringList propuesta;
+    Cuando<customs::TqzPR601A>(form.get(), [](customs::TqzPR601A*) { return true; }, [&](customs::TqzPR601A* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        const TFacturacionDeposito p = d->Datos();
+        propuesta << p.AlmacenajeCant.ToSqlText() << p.AlmacenajeQuincenas.ToSqlText() << p.AlmacenajePrecio.ToSqlText()
+                  << (p.FacturarGastos ? QStringLiteral("gastos") : QStringLiteral("sin gastos"));
+        EscribirFila(d->OptionSheet, d->OptionSheet->NodeByName(QStringLiteral("DepositoCodigo")), QStringLiteral("DEP"));
+        EscribirFila(d->OptionSheet, d->OptionSheet->NodeByName(QStringLiteral("AlmacenajeCodigo")), QStringLiteral("ALQ"));
+        KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("pr601a_walk_facturar.png")),
+                          {QStringLiteral("Gastos Deposito"), QStringLiteral("Gastos Almacenaje"), QStringLiteral("Quincenas")});
+        Pulsar(d, QStringLiteral("Aceptar"));
+    });
+    MenuVentana(w, QStringLiteral("Facturar..."));
+    Esperar([&] { return !Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasLin WHERE Empresa = %1").arg(e)).contains(QStringLiteral("0")); });
+    QTest::qWait(200);
+    EXPECT_EQ(J(propuesta), "120|3|2.7|gastos");
+    const QStringList notas = Rows(QStringLiteral("SELECT Numero, NumPedido, SuReferencia FROM AlbaranesVentasCab WHERE Empresa = %1").arg(e));
+    ASSERT_EQ(notas.size(), 1) << J(messages);
+    const QString albaran = notas.first().section(u'|', 0, 0);
+    EXPECT_EQ(notas.first().section(u'|', 1), numero + QStringLiteral("|C1"));
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Producto, Descripcion, Unidades, PrecioVenta FROM AlbaranesVentasLin WHERE Empresa = %1 "
+                                    "AND Producto IS NOT NULL ORDER BY Linea")
+                         .arg(e))),
+              "DEP|Gastos deposito|120|0.01|ALQ|Almacenaje quincena|120|8.1");
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Descripcion FROM AlbaranesVentasLin WHERE Empresa = %1 AND Descripcion LIKE '%%days%%'").arg(e))),
+              "2,7 * 3 (15 days) = 8,10");
+    EXPECT_EQ(J(Lineas("Albaran")), (albaran + "|<null>|" + albaran).toStdString());
+    // The delivery-note window opened on it is closed.
+    if (QWidget* nota = Activa(form.get()); nota && nota != w) CerrarVentana(form.get(), nota);
+    ActivarVentana(form.get(), w);
+
+    // Closing while C2 holds 30: refused naming it; after its exit, closed.
+    messages.clear();
+    Responder(QStringLiteral("Si"));
+    MenuVentana(w, QStringLiteral("Cerrar..."));
+    Esperar([&] { return !messages.isEmpty(); });
+    EXPECT_EQ(J(messages), "No es posible cerrar este deposito porque el stock de la partida: C2 no es cero.")
+        << J(preguntas) << " activa: " << (Activa(form.get()) ? Activa(form.get())->windowTitle().toStdString() : "-");
+    EXPECT_EQ(J(preguntas), "¿Confirma el Cierre del Deposito?");
+    grid = Rejilla(w, QStringLiteral("Partida"));
+    ClicFila(Rejilla(w, QStringLiteral("Partida")), QStringLiteral("Tipo Mov."), QStringLiteral("Salida"));
+    Tecla(Qt::Key_Down);
+    Linea(w, {{"Tipo Mov.", QStringLiteral("Salida")}, {"Producto", QStringLiteral("CAF")}, {"Partida", QStringLiteral("C2")},
+                 {"Cantidad", QStringLiteral("30")}, {"Destinatario", QStringLiteral("7")}});
+    Tecla(Qt::Key_Escape);
+    messages.clear();
+    Responder(QStringLiteral("Si"));
+    MenuVentana(w, QStringLiteral("Cerrar..."));
+    Esperar([&] { return Rows(QStringLiteral("SELECT Estado FROM DepositoAlmacenCab WHERE Empresa = %1").arg(e)).value(0) == QLatin1String("1"); });
+    EXPECT_EQ(J(messages), "") << J(messages);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Estado")), QStringLiteral("Cerrado"));
+
+    // "Buscar" finds it by its customer's name.
+    auto* b = dynamic_cast<customs::TqzPR610*>(
+        Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Depositos Aduana"), QStringLiteral("Buscar")));
+    ASSERT_NE(b, nullptr) << J(messages);
+    EXPECT_EQ(b->Title(), QStringLiteral("Buscar Depositos Aduana"));
+    Teclear(QStringLiteral("Sur"));
+    Tecla(Qt::Key_Return);
+    TkxBaseDBGrid* resultados = Rejilla(b);
+    ASSERT_NE(resultados, nullptr);
+    Esperar([&] { return resultados->model() && resultados->model()->rowCount() > 0; });
+    KxSaveCheckedShot(b, KxTestFilePath(QStringLiteral("pr610_walk_buscar.png")), {numero, QStringLiteral("Aduanas del Sur")});
+}
+
+} // namespace
