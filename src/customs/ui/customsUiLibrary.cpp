@@ -4,6 +4,7 @@
 #include "customs/ui/qzPR601.h"
 #include "customs/ui/qzPR601A.h"
 #include "customs/ui/qzPR610.h"
+#include "customs/ui/qzPR652.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
@@ -20,6 +21,9 @@ void Register()
     RegisterModuleClass<TqzPR601>();
     RegisterModuleClass<TqzPR601A>();
     RegisterModuleClass<TqzPR610>();
+    // The deposits' movements and inventory.
+    RegisterModuleClass<TqzPR631>();
+    RegisterModuleClass<TqzPR652>();
 }
 
 } // namespace

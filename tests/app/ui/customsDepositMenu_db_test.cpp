@@ -12,6 +12,8 @@
 #include "customs/ui/qzPR601.h"
 #include "customs/ui/qzPR601A.h"
 #include "customs/ui/qzPR610.h"
+#include "customs/ui/qzPR652.h"
+#include "framework/reports/ui/kxModulLinesReport.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulFind.h"
@@ -19,7 +21,12 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QRadioButton>
 
 using namespace kxpaseo;
@@ -81,6 +88,9 @@ protected:
         Tecla(Qt::Key_Down);
         QTest::qWait(100);
     }
+    void Visualizar(TkxModuleLinesReport* w) { VisualizarInforme(form.get(), w); }
+    void Opcion(TkxModuleLinesReport* w, const char* caption, const QString& texto) { OpcionInforme(w, caption, texto); }
+    QString Pdf(TkxModuleLinesReport* w, const QString& pdf) { return PdfInforme(form.get(), w, pdf); }
     QStringList preguntas;
     QPointer<QWidget> vivo;
 };
@@ -206,6 +216,82 @@ TEST_F(CustomsDepositMenu, ADepositEnteredInspectedInvoicedWithStorageAndClosed)
     ASSERT_NE(resultados, nullptr);
     Esperar([&] { return resultados->model() && resultados->model()->rowCount() > 0; });
     KxSaveCheckedShot(b, KxTestFilePath(QStringLiteral("pr610_walk_buscar.png")), {numero, QStringLiteral("Aduanas del Sur")});
+}
+
+// The deposits' inventory and movements, on deposits written as rows: a
+// batch C1 in and out (0 left), C2 of 30 reviewed at 100,00 in a deposit at
+// rate 1,1, C3 of 5 still to inspect, and a batch of another company.
+TEST_F(CustomsDepositMenu, TheInventoryAndTheMovementsOfTheDeposits)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    ClienteContado("Aduanas del Sur", 0);
+    Productos({{"CAF", "Cafe en grano", "Normal", "0"}});
+    for (int empresa : {e, e + 1})
+        Exec(QStringLiteral("INSERT INTO DepositoAlmacenCab (Empresa, Numero, Serie, Fecha, Estado, VenCliente, VenNombre, Cotizacion) "
+                            "VALUES (%1, 'D1', 1, %2, 0, 1, 'Aduanas del Sur', 1.1)")
+                 .arg(empresa)
+                 .arg(Fecha(QDate(2026, 3, 2))));
+    const struct {
+        int empresa, linea, tipo, situacion;
+        const char *partida, *unidades, *importe;
+    } lineas[] = {{e, 10000, 0, 3, "C1", "120", "0"},   {e, 20000, 1, 0, "C1", "-120", "0"}, {e, 30000, 0, 3, "C2", "30", "100"},
+                  {e, 40000, 0, 1, "C3", "5", "0"},     {e + 1, 10000, 0, 3, "X9", "7", "0"}};
+    for (const auto& l : lineas)
+        Exec(QStringLiteral("INSERT INTO DepositoAlmacenLin (Empresa, Numero, Linea, TipoMov, Fecha, Producto, Almacen, Partida, "
+                            "Situacion, Cantidad, Unidades, CantidadDUA, Precio, Importe) VALUES (%1, 'D1', %2, %3, %4, 'CAF', 'ALM', '%5', "
+                            "%6, %7, %7, %7, 0, %8)")
+                 .arg(l.empresa)
+                 .arg(l.linea)
+                 .arg(l.tipo)
+                 .arg(Fecha(QDate(2026, 3, 2)))
+                 .arg(QLatin1String(l.partida))
+                 .arg(l.situacion)
+                 .arg(QLatin1String(l.unidades), QLatin1String(l.importe)));
+
+    auto* w = dynamic_cast<customs::TqzPR652*>(
+        Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Depositos Aduana"), QStringLiteral("Inventario")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    EXPECT_EQ(w->Title(), QStringLiteral("Inventario Depositos"));
+    Visualizar(w);
+    const QStringList columnas{QStringLiteral("Inventario_Partida"), QStringLiteral("Inventario_Unidades"), QStringLiteral("Inventario_Importe")};
+    EXPECT_EQ(J(LineasInforme(w->report, columnas)), "D|C2|30|100|D|C3|5|0|T||35|100") << J(messages);
+    auto* vista = qobject_cast<QWidget*>(w->report->Preview());
+    ASSERT_NE(vista, nullptr);
+    if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+    EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(QStringLiteral("pr652_walk_inventario.png")), {QStringLiteral("Cafe en grano")}));
+    CerrarVista(w->report->Preview());
+    // "Mostrar Sin Stock": C1 with 0 too.
+    Opcion(w, "Mostrar Sin Stock", QStringLiteral("Si"));
+    Visualizar(w);
+    EXPECT_EQ(J(LineasInforme(w->report, columnas)), "D|C1|0|0|D|C2|30|100|D|C3|5|0|T||35|100") << J(messages);
+    CerrarVista(w->report->Preview());
+    Opcion(w, "Mostrar Sin Stock", QStringLiteral("No"));
+    // "Situación" Revisado: only the lines reviewed (the exit of C1 has none).
+    Opcion(w, "Situación", QStringLiteral("Revisado"));
+    Visualizar(w);
+    EXPECT_EQ(J(LineasInforme(w->report, columnas)), "D|C1|120|0|D|C2|30|100|T||150|100") << J(messages);
+    CerrarVista(w->report->Preview());
+    QTemporaryDir dir;
+    const QString texto = Pdf(w, dir.filePath(QStringLiteral("inventario.pdf")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Inventario Depositos"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cafe en grano"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("100,00"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("X9"))) << texto.toStdString();
+    CerrarVentana(form.get(), w);
+
+    // The movements: "Importe (DL)" is the amount at the deposit's rate.
+    auto* m = dynamic_cast<customs::TqzPR631*>(
+        Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Depositos Aduana"), QStringLiteral("Movimientos")));
+    ASSERT_NE(m, nullptr) << J(messages);
+    EXPECT_EQ(m->Title(), QStringLiteral("Movimientos de Depositos"));
+    Visualizar(m);
+    EXPECT_EQ(J(LineasInforme(m->report, {QStringLiteral("DepositoAlmacenLin_Partida"), QStringLiteral("_ImporteDL")})),
+              "D|C1|0|D|C1|0|D|C2|110|D|C3|0|T||110")
+        << J(messages);
+    CerrarVista(m->report->Preview());
+    CerrarVentana(form.get(), m);
 }
 
 } // namespace
