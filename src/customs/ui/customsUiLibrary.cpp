@@ -3,6 +3,7 @@
 #include "customs/customsLibrary.h"
 #include "customs/ui/qzPR601.h"
 #include "customs/ui/qzPR601A.h"
+#include "customs/ui/qzPR601E.h"
 #include "customs/ui/qzPR610.h"
 #include "customs/ui/qzPR652.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
@@ -20,6 +21,7 @@ void Register()
     // The deposit window with its invoicing dialog, and its search.
     RegisterModuleClass<TqzPR601>();
     RegisterModuleClass<TqzPR601A>();
+    RegisterModuleClass<TqzPR601E>();
     RegisterModuleClass<TqzPR610>();
     // The deposits' movements and inventory.
     RegisterModuleClass<TqzPR631>();

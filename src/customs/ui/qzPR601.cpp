@@ -2,6 +2,7 @@
 
 #include "customs/pcEdicionDepositoAlmacen.h"
 #include "customs/ui/qzPR601A.h"
+#include "customs/ui/qzPR601E.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
@@ -192,10 +193,9 @@ void TqzPR601::ImprimirEtiquetas()
     SaveData();
     if (Numero().isEmpty()) return;
     {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR601E"), this);
+        auto* w = stock::CrearVentana<TqzPR601E>(this);
         stock::diarios::TVentanaModal liberar{w};
-        if (auto* informe = dynamic_cast<TkxModuleReportViewsForm*>(w))
-            informe->GetFieldFilters().Add(QStringLiteral("DepositoAlmacenLin"), QStringLiteral("Numero"), Numero());
+        w->GetFieldFilters().Add(QStringLiteral("DepositoAlmacenLin"), QStringLiteral("Numero"), Numero());
         w->ShowModuleModal();
     }
     ReloadData();

@@ -11,6 +11,8 @@
 #include "app/ui/stockWalkSupport.h"
 #include "customs/ui/qzPR601.h"
 #include "customs/ui/qzPR601A.h"
+#include "customs/ui/qzPR601E.h"
+#include "framework/reports/ui/kxPDFOptions.h"
 #include "customs/ui/qzPR610.h"
 #include "customs/ui/qzPR652.h"
 #include "framework/reports/ui/kxModulLinesReport.h"
@@ -21,6 +23,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -292,6 +295,66 @@ TEST_F(CustomsDepositMenu, TheInventoryAndTheMovementsOfTheDeposits)
         << J(messages);
     CerrarVista(m->report->Preview());
     CerrarVentana(form.get(), m);
+
+    // The labels of deposit D2 (an entry of 3,4 units, one of none and an
+    // exit of 2): its number typed in a new deposit loads it; Ctrl+I lists
+    // 3 labels of the first line and none of the others; "PDF" writes them.
+    Exec(QStringLiteral("INSERT INTO DepositoAlmacenCab (Empresa, Numero, Serie, Fecha, Estado, VenCliente, VenNombre, Cotizacion) "
+                        "VALUES (%1, 'D2', 1, %2, 0, 1, 'Aduanas del Sur', 1)")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 3, 2))));
+    for (const auto& [linea, tipo, situacion, unidades, descripcion] :
+         {std::tuple{10000, 0, 3, "3.4", "Cafe verde"}, std::tuple{20000, 0, 3, "0", "Sin unidades"}, std::tuple{30000, 1, 0, "-2", "Salida cafe"}})
+        Exec(QStringLiteral("INSERT INTO DepositoAlmacenLin (Empresa, Numero, Linea, TipoMov, Fecha, Producto, Descripcion, Almacen, Partida, "
+                            "Situacion, Cantidad, Unidades) VALUES (%1, 'D2', %2, %3, %4, 'CAF', '%5', 'ALM', 'C7', %6, %7, %7)")
+                 .arg(e)
+                 .arg(linea)
+                 .arg(tipo)
+                 .arg(Fecha(QDate(2026, 3, 2)))
+                 .arg(QLatin1String(descripcion))
+                 .arg(situacion)
+                 .arg(QLatin1String(unidades)));
+    auto* d = dynamic_cast<customs::TqzPR601*>(
+        Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Depositos Aduana"), QStringLiteral("Entrar")));
+    ASSERT_NE(d, nullptr) << J(messages);
+    Tecla(Qt::Key_F6);
+    Escribir(d, QStringLiteral("Numero"), QStringLiteral("D2"));
+    EXPECT_EQ(Muestra(d, QStringLiteral("VenNombre")), QStringLiteral("Aduanas del Sur"));
+    const QString etiquetas = KxTestFilePath(QStringLiteral("pr601e_walk_etiquetas.pdf"));
+    QFile::remove(etiquetas);
+    QStringList filas;
+    KxWhenShown<customs::TqzPR601E>(form.get(), [&](customs::TqzPR601E* p) {
+        Esperar([p] { return DelanteConTeclado(p); });
+        if (TkxDataSheetNode* lineas = p->OptionSheet->FindNode(TkxModulePageLabels::MasterNodeName))
+            for (int i = 0; i < lineas->ChildCount(); ++i)
+                filas << lineas->Child(i)->GetCaption().trimmed() + u'=' + lineas->Child(i)->GetValue().ToString();
+        KxSaveCheckedShot(p, KxTestFilePath(QStringLiteral("pr601e_walk_etiquetas.png")), {QStringLiteral("Cafe verde")});
+        GuardarPdfComo(p, etiquetas);
+        KxWhenShown<TkxPDFOptionsEmailReport>(p, [](TkxPDFOptionsEmailReport* m) {
+            Esperar([m] { return DelanteConTeclado(m); });
+            Tecla(Qt::Key_Escape);
+        });
+        Clic(Boton(p, QStringLiteral("PDF")));
+        Esperar([&] { return QFileInfo::exists(etiquetas) || !messages.isEmpty(); }, 20000);
+        QPointer<customs::TqzPR601E> guard(p);
+        Esperar([p] { return DelanteConTeclado(p); });
+        Tecla(Qt::Key_Escape);
+        Esperar([&guard] { return !guard || !guard->isVisible(); });
+        if (guard && guard->isVisible()) guard->close();
+    });
+    ActivarVentana(form.get(), d);
+    messages.clear();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    Esperar([&] { return QFileInfo::exists(etiquetas); }, 20000);
+    EXPECT_EQ(J(filas), "Cafe verde=3") << J(messages);
+    ASSERT_TRUE(QFileInfo::exists(etiquetas)) << J(messages);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), etiquetas, QStringLiteral("-")});
+    text.waitForFinished(60000);
+    const QString textoEtiquetas = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(textoEtiquetas.count(QStringLiteral("Cafe verde")), 3) << textoEtiquetas.toStdString();
+    EXPECT_EQ(textoEtiquetas.count(QStringLiteral("Salida cafe")), 0) << textoEtiquetas.toStdString();
+    EXPECT_EQ(textoEtiquetas.count(QStringLiteral("Sin unidades")), 0) << textoEtiquetas.toStdString();
 }
 
 } // namespace
