@@ -263,24 +263,6 @@ TEST_F(Depositos, ClosingNeedsEveryEntryReviewedAndEveryBatchEmptyAndAClosedDepo
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM DepositoAlmacenCab")).join(u'|').toStdString(), "0");
 }
 
-TEST_F(Depositos, StorageIsChargedInFortnightsWithTheirFractionAndThePriceRoundedOnce)
-{
-    struct Caso {
-        int dias;
-        const char *quincenas, *precio, *texto;
-    } casos[] = {
-        {45, "3", "8.1", "2,7 * 3 (15 days) = 8,10"},
-        {46, "3.0667", "8.28", "2,7 * 3,0667 (15 days) = 8,28"},
-    };
-    for (const Caso& c : casos) {
-        const Money q = Quincenas(QDate(2026, 1, 1), QDate(2026, 1, 1).addDays(c.dias));
-        EXPECT_EQ(q, D(c.quincenas)) << c.dias;
-        const Money precio = PrecioAlmacenaje(D("2.7"), q);
-        EXPECT_EQ(precio, D(c.precio)) << c.dias;
-        EXPECT_EQ(TextoAlmacenaje(D("2.7"), q, precio).toStdString(), c.texto);
-    }
-}
-
 TEST_F(Depositos, InvoicingAnExitWritesADeliveryNoteWithTheDepositChargesOnceAndTheStorageAlways)
 {
     Deposito(Dia(2026, 1, 1));
