@@ -3,6 +3,7 @@
 #include "customs/customsLibrary.h"
 #include "customs/ui/qzPR601.h"
 #include "customs/ui/qzPR601A.h"
+#include "customs/ui/qzPR601C.h"
 #include "customs/ui/qzPR601E.h"
 #include "customs/ui/qzPR610.h"
 #include "customs/ui/qzPR652.h"
@@ -22,6 +23,7 @@ void Register()
     RegisterModuleClass<TqzPR601>();
     RegisterModuleClass<TqzPR601A>();
     RegisterModuleClass<TqzPR601E>();
+    RegisterModuleClass<TqzPR601C>();
     RegisterModuleClass<TqzPR610>();
     // The deposits' movements and inventory.
     RegisterModuleClass<TqzPR631>();

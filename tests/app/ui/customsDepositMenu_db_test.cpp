@@ -11,6 +11,7 @@
 #include "app/ui/stockWalkSupport.h"
 #include "customs/ui/qzPR601.h"
 #include "customs/ui/qzPR601A.h"
+#include "customs/ui/qzPR601C.h"
 #include "customs/ui/qzPR601E.h"
 #include "framework/reports/ui/kxPDFOptions.h"
 #include "customs/ui/qzPR610.h"
@@ -355,6 +356,39 @@ TEST_F(CustomsDepositMenu, TheInventoryAndTheMovementsOfTheDeposits)
     EXPECT_EQ(textoEtiquetas.count(QStringLiteral("Cafe verde")), 3) << textoEtiquetas.toStdString();
     EXPECT_EQ(textoEtiquetas.count(QStringLiteral("Salida cafe")), 0) << textoEtiquetas.toStdString();
     EXPECT_EQ(textoEtiquetas.count(QStringLiteral("Sin unidades")), 0) << textoEtiquetas.toStdString();
+
+    // Ctrl+T on the first line: "Cartas" with "Copias" 0 prints one letter
+    // of that line to a PDF.
+    const QString carta = KxTestFilePath(QStringLiteral("pr601c_walk_carta.pdf"));
+    QFile::remove(carta);
+    ClicFila(Rejilla(d, QStringLiteral("Partida")), QString::fromUtf8("Descripción"), QStringLiteral("Cafe verde"));
+    KxWhenShown<customs::TqzPR601C>(form.get(), [&](customs::TqzPR601C* p) {
+        Esperar([p] { return DelanteConTeclado(p); });
+        EXPECT_EQ(p->Title(), QStringLiteral("Cartas"));
+        EscribirFila(p->OptionSheet, p->OptionSheet->NodeByName(QStringLiteral("Copias")), QStringLiteral("0"));
+        GuardarPdfComo(p, carta);
+        KxWhenShown<TkxPDFOptionsEmailReport>(p, [](TkxPDFOptionsEmailReport* m) {
+            Esperar([m] { return DelanteConTeclado(m); });
+            Tecla(Qt::Key_Escape);
+        });
+        QPointer<customs::TqzPR601C> guard(p);
+        Pulsar(p, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
+        Esperar([&] { return QFileInfo::exists(carta) || !messages.isEmpty(); }, 20000);
+        Esperar([&guard] { return !guard || !guard->isVisible(); });
+        if (guard && guard->isVisible()) guard->close();
+    });
+    ActivarVentana(form.get(), d);
+    messages.clear();
+    Tecla(Qt::Key_T, Qt::ControlModifier);
+    Esperar([&] { return QFileInfo::exists(carta); }, 20000);
+    ASSERT_TRUE(QFileInfo::exists(carta)) << J(messages);
+    QProcess cartaTexto;
+    cartaTexto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), carta, QStringLiteral("-")});
+    cartaTexto.waitForFinished(60000);
+    const QString textoCarta = QString::fromUtf8(cartaTexto.readAllStandardOutput());
+    EXPECT_EQ(textoCarta.count(QStringLiteral("Cafe verde")), 1) << textoCarta.toStdString();
+    EXPECT_EQ(textoCarta.count(QStringLiteral("Aduanas del Sur")), 1) << textoCarta.toStdString();
+    EXPECT_FALSE(textoCarta.contains(QStringLiteral("Salida cafe"))) << textoCarta.toStdString();
 }
 
 } // namespace
