@@ -263,6 +263,23 @@ TEST_F(Depositos, ClosingNeedsEveryEntryReviewedAndEveryBatchEmptyAndAClosedDepo
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM DepositoAlmacenCab")).join(u'|').toStdString(), "0");
 }
 
+TEST_F(Depositos, AChangeOfTheVATRegimeDerivesEveryLinesVATAgain)
+{
+    Deposito();
+    Linea(kEntrada, "C1", "10");
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT TipoIVA, IVA, RE FROM DepositoAlmacenLin"))), "G21|21|0");
+    struct Caso {
+        int regimen;
+        const char* esperado;
+    } casos[] = {{1, "G21|21|5.2"}, {2, "<null>|0|0"}, {0, "G21|21|0"}};
+    for (const Caso& c : casos) {
+        pc->Cab()->Edit();
+        C("RegimenIVA")->SetAsInteger(c.regimen);
+        pc->Cab()->Post();
+        EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT TipoIVA, IVA, RE FROM DepositoAlmacenLin"))), c.esperado) << c.regimen;
+    }
+}
+
 TEST_F(Depositos, InvoicingAnExitWritesADeliveryNoteWithTheDepositChargesOnceAndTheStorageAlways)
 {
     Deposito(Dia(2026, 1, 1));
