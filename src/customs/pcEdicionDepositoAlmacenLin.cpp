@@ -113,6 +113,8 @@ void TpcEdicionDepositoAlmacen::LinBeforeInsert()
     const bool hay = m_lin->GetActive() && !m_lin->IsEmpty();
     m_productoAnterior = hay ? LinCampo("Producto")->AsString() : QString();
     m_partidaAnterior = hay ? LinCampo("Partida")->AsString() : QString();
+    // The new line's product (the one before's) is a change of product.
+    m_productoEdicion.clear();
 }
 
 void TpcEdicionDepositoAlmacen::LinBeforePost()

@@ -190,6 +190,12 @@ TEST_F(Depositos, ExitsAreStoredNegativeAndTheBatchStockIsTheSumOfItsLinesPerWar
     EXPECT_EQ(L("Cantidad")->AsCurrency(), D("-4"));
     EXPECT_EQ(L("Unidades")->AsCurrency(), D("-4"));
     EXPECT_EQ(Stock("C1", "ALM"), D("6"));
+    // A new line starts with the product and batch of the line before, with its name.
+    pc->Lin()->Append();
+    EXPECT_EQ(L("Producto")->AsString().toStdString() + "|" + L("Partida")->AsString().toStdString() + "|" +
+                  L("Descripcion")->AsString().toStdString(),
+              "CAF|C1|CAF");
+    pc->Lin()->Cancel();
     Linea(kEntrada, "C2", "5");
     Linea(kEntrada, "C2", "3", kRevisado, "AL2");
     EXPECT_EQ(Stock("C2", "ALM"), D("5"));
