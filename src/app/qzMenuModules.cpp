@@ -102,6 +102,12 @@ S|Pricol|
 M|PR410|Buscar|
 -|
 M|PR401|Importar|
+S|Depositos Aduana|
+M|PR601|Entrar|
+M|PR610|Buscar|
+-|
+M|PR631|Movimientos|
+M|PR652|Inventario|
 A|MFS|
 S|Productos|
 M|MF002|Entrar|
@@ -146,12 +152,6 @@ M|MF072|Inventario|
 M|MF073|Procesos Pendientes|
 M|MF074|Procesados a Expedir|
 =
-S|Depositos Aduana|
-M|PR601|Entrar|
-M|PR610|Buscar|
--|
-M|PR631|Movimientos|
-M|PR652|Inventario|
 A|GDA|
 S|Contenedores|
 M|GD031|Entrar|

@@ -2,6 +2,7 @@
 
 #include "accounting/ui/accountingUiLibrary.h"
 #include "app/ui/appUiLibrary.h"
+#include "customs/ui/customsUiLibrary.h"
 #include "exchange/exchangeLibrary.h"
 #include "portfolio/ui/portfolioUiLibrary.h"
 #include "production/productionLibrary.h"
@@ -26,7 +27,8 @@ const TkxLibraryList& ProgramLibraries()
                                           &production::Library(),
                                           &services::UiLibrary(),
                                           &tax::UiLibrary(),
-                                          &treasury::UiLibrary()};
+                                          &treasury::UiLibrary(),
+                                          &customs::UiLibrary()};
     return libraries;
 }
 

@@ -160,15 +160,16 @@ void TqrEtiquetasLineasStock::AcceptRecord(const Variant& keyValues, int current
     skip = !SeleccionarLinea(keyValues);
     if (skip) return;
     const auto texto = [this](const char* campo) { return m_lineas->FieldByName(QString::fromLatin1(campo))->AsString(); };
+    const QString lote = m_lineas->FieldByName(CampoLote)->AsString();
     SeleccionarCabecera();
     dcProductos->SelectByPK(Variant(texto("Producto")));
     const TField* caducidad = m_lineas->FieldByName(QStringLiteral("FechaCaducidad"));
     TDataSet* c = Calculados->DataSet();
     while (!c->IsEmpty()) c->Delete();
     c->Append();
-    c->FieldByName(QStringLiteral("ProductoYLote"))->SetAsString(ProductoYLote(texto("Producto"), texto("NumeroSerie")));
+    c->FieldByName(QStringLiteral("ProductoYLote"))->SetAsString(ProductoYLote(texto("Producto"), lote));
     c->FieldByName(QStringLiteral("ProductoLoteYFechaCaducidad"))
-        ->SetAsString(ProductoLoteYFechaCaducidad(texto("Producto"), texto("NumeroSerie"),
+        ->SetAsString(ProductoLoteYFechaCaducidad(texto("Producto"), lote,
                                                   caducidad->IsNull() ? QDateTime() : caducidad->AsDateTime()));
     if (m_alergenos) c->FieldByName(QStringLiteral("Alergenos"))->SetAsString(Alergenos(texto("Producto")));
     c->Post();

@@ -61,6 +61,8 @@ protected:
     virtual int Etiquetas() const = 0;
     // The header of the line selected (raising when missing).
     virtual void SeleccionarCabecera() = 0;
+    // The lines' field of the batch "Calculados" prints.
+    QString CampoLote = QStringLiteral("NumeroSerie");
 
 private:
     bool SeleccionarLinea(const Variant& keyValues);

@@ -94,20 +94,9 @@ protected:
                           Fecha(QDate(2027, 6, 30))));
     }
     // "&Visualizar" clicked: the report on the screen.
-    void Visualizar(TkxModuleLinesReport* w)
-    {
-        ActivarVentana(form.get(), w);
-        Clic(w->btnStart);
-        QApplication::processEvents();
-    }
+    void Visualizar(TkxModuleLinesReport* w) { VisualizarInforme(form.get(), w); }
     // A row of the options sheet, typed.
-    void Opcion(TkxModuleLinesReport* w, const char* caption, const QString& texto)
-    {
-        TkxDataSheet* hoja = nullptr;
-        TkxDataSheetNode* n = FilaTitulada(w, QString::fromUtf8(caption), &hoja);
-        ASSERT_NE(n, nullptr) << caption;
-        EscribirFila(hoja, n, texto);
-    }
+    void Opcion(TkxModuleLinesReport* w, const char* caption, const QString& texto) { OpcionInforme(w, caption, texto); }
     // The report's preview maximised and its picture saved under `foto`
     // (showing `texto`), then the line `linea` of `lineas` clicked: where
     // the tile `tile` lies, on the tile board that is returned (none when
@@ -186,29 +175,7 @@ protected:
         return timer;
     }
     // "&Imprimir", "PDF", the file's name typed: the text of the PDF.
-    QString Pdf(TkxModuleLinesReport* w, const QString& pdf)
-    {
-        KxWhenShown<QFileDialog>(form.get(), [&pdf](QFileDialog* f) {
-            auto* nombre = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(nombre, nullptr);
-            Clic(nombre);
-            Tecla(Qt::Key_A, Qt::ControlModifier);
-            Teclear(pdf);
-            Tecla(Qt::Key_Return);
-        });
-        Cuando<QMenu>(form.get(), [](QMenu* m) { return m->objectName() == QLatin1String("PrintMenu"); }, [](QMenu* m) {
-            for (QAction* a : m->actions())
-                if (a->text() == QLatin1String("PDF")) QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
-        });
-        ActivarVentana(form.get(), w);
-        Clic(Boton(w, QStringLiteral("Imprimir")));
-        Esperar([&pdf] { return QFileInfo::exists(pdf); });
-        if (!QFileInfo::exists(pdf)) return QStringLiteral("<no pdf>");
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        text.waitForFinished(60000);
-        return QString::fromUtf8(text.readAllStandardOutput());
-    }
+    QString Pdf(TkxModuleLinesReport* w, const QString& pdf) { return PdfInforme(form.get(), w, pdf); }
 };
 
 TEST_F(StockReportsMenu, TheValuedInventoryShowsRefusesAndPrints)

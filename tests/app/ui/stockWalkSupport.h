@@ -9,12 +9,17 @@
 #include "framework/data/kxMessages.h"
 #include "framework/reports/ReportEngine.h"
 #include "framework/reports/kxQueryLineReport.h"
+#include "framework/reports/ui/kxModulLinesReport.h"
+#include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxDlgs.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QRadioButton>
 
 // The next question with options (the stock warning): its message and
@@ -88,6 +93,42 @@ inline void TeclearNombreFichero(QFileDialog* f, const QString& fichero)
 inline void GuardarPdfComo(QObject* owner, const QString& pdf)
 {
     KxWhenShown<QFileDialog>(owner, [pdf](QFileDialog* f) { TeclearNombreFichero(f, pdf); });
+}
+
+// "&Visualizar" clicked: the list report on the screen.
+inline void VisualizarInforme(app::TqzMainForm* form, TkxModuleLinesReport* w)
+{
+    kxpaseo::ActivarVentana(form, w);
+    kxpaseo::Clic(w->btnStart);
+    QApplication::processEvents();
+}
+
+// A row of a list report's options sheet, typed.
+inline void OpcionInforme(TkxModuleLinesReport* w, const char* caption, const QString& texto)
+{
+    TkxDataSheet* hoja = nullptr;
+    TkxDataSheetNode* n = kxpaseo::FilaTitulada(w, QString::fromUtf8(caption), &hoja);
+    ASSERT_NE(n, nullptr) << caption;
+    kxpaseo::EscribirFila(hoja, n, texto);
+}
+
+// "&Imprimir", "PDF", the file's name typed: the text of the PDF
+// (pdftotext -layout).
+inline QString PdfInforme(app::TqzMainForm* form, TkxModuleLinesReport* w, const QString& pdf)
+{
+    GuardarPdfComo(form, pdf);
+    kxpaseo::Cuando<QMenu>(form, [](QMenu* m) { return m->objectName() == QLatin1String("PrintMenu"); }, [](QMenu* m) {
+        for (QAction* a : m->actions())
+            if (a->text() == QLatin1String("PDF")) QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, m->actionGeometry(a).center());
+    });
+    kxpaseo::ActivarVentana(form, w);
+    kxpaseo::Clic(kxpaseo::Boton(w, QStringLiteral("Imprimir")));
+    kxpaseo::Esperar([&pdf] { return QFileInfo::exists(pdf); });
+    if (!QFileInfo::exists(pdf)) return QStringLiteral("<no pdf>");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(60000);
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 // A file row of an options sheet given its file through its button as a
