@@ -1,4 +1,4 @@
-#include "sales/salesEdicionLin_p.h"
+#include "documents/kxEdicionLineas.h"
 
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxDBComponent.h"
@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace sales::edicion {
+namespace documents::edicion {
 
 namespace {
 
@@ -125,12 +125,12 @@ void InstalarReglasProducto(const TkxDataComponent& lin, const TReglasProducto& 
 
 void ComprobarUnidadProducto(const TkxDataComponent& lin, products::TdcProductos& productos,
                              products::TdcProductosUnidadesMed& unidadesMed, const QString& producto,
-                             const QString& productoAnterior)
+                             const QString& productoAnterior, const char* campoUnidad)
 {
     const QString base = productos.FieldByName(QStringLiteral("UnidadMedidaBase"))->AsString();
     QString unidad;
     if (producto != productoAnterior) {
-        unidad = productos.FieldByName(QStringLiteral("UnidadMedidaVenta"))->AsString();
+        unidad = productos.FieldByName(QString::fromLatin1(campoUnidad))->AsString();
         if (unidad.trimmed().isEmpty()) unidad = base;
     } else {
         unidad = CampoLin(lin, "UnidadMedida")->AsString();
@@ -223,4 +223,4 @@ void MemoEnUnaLinea(TField* memo)
     };
 }
 
-} // namespace sales::edicion
+} // namespace documents::edicion
