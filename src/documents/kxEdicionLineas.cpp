@@ -97,6 +97,23 @@ void RellenarLineaEANPeso(const TkxDataComponent& lin, const QString& codigo)
     CampoLin(lin, "Cantidad")->SetAsCurrency(leido.Peso);
 }
 
+bool AnadirProductosALineas(TkxDataComponent& lin, const QString& lista)
+{
+    TDataSet* ds = lin.DataSet();
+    TField* producto = CampoLin(lin, "Producto");
+    bool anadidas = false;
+    for (const QString& parte : lista.split(u'|')) {
+        const QString codigo = parte.trimmed();
+        if (codigo.isEmpty()) continue;
+        if (ds->State() != TDataSetState::Edit && ds->State() != TDataSetState::Insert) lin.Append();
+        if (producto->AsString().compare(codigo, Qt::CaseInsensitive) != 0) producto->SetAsString(codigo);
+        CampoLin(lin, "Cantidad")->SetAsCurrency(Money::FromInt(1));
+        lin.AppendRecord();
+        anadidas = true;
+    }
+    return anadidas;
+}
+
 void TerminarLineaPorCodigo(TkxDataComponent& lin, const std::function<void(const QString&)>& enfocarColumna)
 {
     lin.Post();

@@ -75,6 +75,9 @@ void RellenarLineaEAN(const TkxDataComponent& lin, const TProductoEAN& producto,
 // The line of a company weight barcode: its product, the barcode, one unit
 // and the weight as the quantity.
 void RellenarLineaEANPeso(const TkxDataComponent& lin, const QString& codigo);
+// Each code of a "|"-separated list (blanks skipped) a line of its product
+// and quantity 1, stored, the next one begun; true when any was added.
+bool AnadirProductosALineas(TkxDataComponent& lin, const QString& lista);
 // The line made from a code is posted, a new one appended, the grid sent to
 // its first column (an error there is ignored), and the typing ends with a
 // silent abort.

@@ -17,6 +17,7 @@
 #include "framework/data/kxStop.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/dmAuxiliaresComercial.h"
+#include "masters/dmContadores.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "masters/spAuxiliares.h"
 #include "products/dmProductosVariantes.h"
@@ -244,6 +245,28 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuProducto()
 QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuCantidades()
 {
     return {item("Stocks", [this] { Abrir(QStringLiteral("TqzPR032"), ValorLinea(QStringLiteral("Producto")), true); }, true)};
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuNumeroSerie()
+{
+    return {item("Asignar Automático", [this] { AsignarNumeroSerie(); }, true),
+            item("Contadores...", [this] {
+                Abrir(QStringLiteral("TqzGN031"), VariantList{Variant(GetClaseContador()), CabCampo(QStringLiteral("Serie"))->Value()},
+                      false);
+            })};
+}
+
+void TpcEdicionDocumentosCompras::AsignarNumeroSerie()
+{
+    if (!editando(*m_lin) && (!m_lin->GetActive() || m_lin->IsEmpty())) return;
+    TField* lote = LinCampo(QStringLiteral("NumeroSerie"));
+    if (!lote->AsString().trimmed().isEmpty() &&
+        !ConfirmYesNo(QStringLiteral("¿Desea sustituir el número actual?"), QString(), kPorDefectoNo))
+        return;
+    const QString numero = GetContadores()->GetNextNumber(23, CabCampo(QStringLiteral("Serie"))->AsInteger(),
+                                                          CabCampo(QStringLiteral("Fecha"))->AsDateTime().date());
+    if (!editando(*m_lin)) m_lin->Edit();
+    lote->SetAsString(numero);
 }
 
 // ------------------------------------------------------------ the header's events

@@ -26,6 +26,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TDataSet;
@@ -89,11 +90,19 @@ public:
     QList<TItemMenuDocumento> MenuProveedor();
     QList<TItemMenuDocumento> MenuProducto();
     QList<TItemMenuDocumento> MenuCantidades();
+    // The line's batch: "Asignar Automático" (the next number of counter
+    // 23 for the header's series and date; a batch already typed is
+    // replaced only when the user confirms) and "Contadores...".
+    QList<TItemMenuDocumento> MenuNumeroSerie();
+    void AsignarNumeroSerie();
 
     // ===== hooks the screen sets (the tests answer them) ==================
     // Besides the frame's: the supplier's note number and date of a receipt
     // (TqzPV202C); false: cancelled.
     std::function<bool(QString& albaran, QDate& fecha)> PedirAlbaranProveedor;
+    // The product finder (TqzPR010) from the line's code: the codes chosen
+    // (one, or several with `varios`); false when closed without a choice.
+    std::function<bool(const QString& texto, QStringList& codigos, bool& varios)> ElegirProductos;
 
     // ===== loading ========================================================
     // key: [TipoDoc, Numero] or [TipoDoc, Numero, Linea].
@@ -131,6 +140,10 @@ public:
     // breaks only.
     void BuscarPrecio(bool completa);
     void CambiarProducto();
+    // The field button of Producto: one product chosen goes into the line
+    // and the grid to the next column; several become a line each with
+    // quantity 1.
+    void BuscarProducto();
 
 protected:
     void SeleccionarLineas() override;

@@ -164,6 +164,7 @@ void TpcEdicionDocumentosCompras::InstalarReglasLineas()
         if (!almacen.isEmpty()) LinCampo(QStringLiteral("Almacen"))->SetAsString(almacen);
     };
     LinCampo(QStringLiteral("Referencia"))->OnValidate = [this](TField* f) { ValidarReferencia(f); };
+    GetFieldAnnex(producto)->OnEditButton = [this](TkxFieldAnnex*) { BuscarProducto(); };
 }
 
 // ------------------------------------------------------------ the dataset's events
@@ -600,6 +601,24 @@ void TpcEdicionDocumentosCompras::PrecioCambiado()
 }
 
 void TpcEdicionDocumentosCompras::CalcularLinea() { m_lin->CalcularImportes(m_cab); }
+
+void TpcEdicionDocumentosCompras::BuscarProducto()
+{
+    QStringList codigos;
+    bool varios = false;
+    if (!ElegirProductos || !ElegirProductos(LinCampo(QStringLiteral("Producto"))->AsString(), codigos, varios) || codigos.isEmpty())
+        return;
+    if (varios) {
+        if (edicion::AnadirProductosALineas(*m_lin, codigos.join(u'|')) && EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
+        return;
+    }
+    if (m_lin->GetState() == TDataSetState::Browse) {
+        if (m_lin->IsEmpty()) m_lin->Append();
+        else m_lin->Edit();
+    }
+    LinCampo(QStringLiteral("Producto"))->SetAsString(codigos.first());
+    if (EnfocarColumnaLinea) EnfocarColumnaLinea(QStringLiteral("+"));
+}
 
 // ------------------------------------------------------------ the supplier's reference
 

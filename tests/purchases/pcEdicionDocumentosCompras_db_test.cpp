@@ -513,6 +513,71 @@ TEST_F(EdicionCompras, ALineIsTypedByCodeBarcodeWeightBarcodeOrTheSuppliersRefer
     TotalesIguales();
 }
 
+TEST_F(EdicionCompras, TheBatchIsNumberedFromItsCounterAndATypedOneReplacedOnlyWhenConfirmed)
+{
+    KxExecWithDates(*conn, QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES "
+                                          "(1, 23, 1, '2026-01-01 00:00:00', 'L0041')"));
+    Nuevo(2, 101);
+    comp->Lin()->Append();
+    L("Producto")->SetAsString(QStringLiteral("P1"));
+    L("Cantidad")->SetAsCurrency(M("1"));
+    comp->AsignarNumeroSerie();
+    EXPECT_EQ(L("NumeroSerie")->AsString(), QStringLiteral("L0042"));
+    comp->Lin()->Post();
+    struct TCaso {
+        int Respuesta;
+        const char* Lote;
+    } casos[] = {{mrNo, "L0042"}, {mrYes, "L0043"}};
+    for (const TCaso& caso : casos) {
+        TkxScriptedQuestions q;
+        q.Answers = {caso.Respuesta};
+        comp->AsignarNumeroSerie();
+        if (comp->Lin()->GetState() != TDataSetState::Browse) comp->Lin()->Post();
+        EXPECT_EQ(Preguntas(q), QStringList{QStringLiteral("¿Desea sustituir el número actual?")});
+        ASSERT_FALSE(q.Asked.isEmpty());
+        EXPECT_EQ(q.Asked.at(0).DefaultButton, 2);
+        EXPECT_EQ(Rows("SELECT NumeroSerie FROM DocumentosComprasLin"), QStringList{QString::fromLatin1(caso.Lote)});
+    }
+    EXPECT_EQ(Rows("SELECT UltimoUsado FROM Contadores WHERE Codigo = 23"), QStringList{"L0043"});
+}
+
+TEST_F(EdicionCompras, TheProductFinderFillsTheLineOrAddsALinePerProductChosen)
+{
+    Nuevo(2, 101);
+    QStringList elegidos;
+    bool varios = false;
+    QString texto;
+    comp->ElegirProductos = [&](const QString& t, QStringList& codigos, bool& muchos) {
+        texto = t;
+        codigos = elegidos;
+        muchos = varios;
+        return !codigos.isEmpty();
+    };
+    // One product: the line takes it, priced from the tariff.
+    comp->Lin()->Append();
+    L("Descripcion")->SetAsString(QStringLiteral("Folio"));
+    elegidos = {QStringLiteral("P1")};
+    texto = QStringLiteral("-");
+    comp->BuscarProducto();
+    EXPECT_EQ(texto, QString());
+    EXPECT_EQ(L("Producto")->AsString(), QStringLiteral("P1"));
+    EXPECT_EQ(L("PrecioCompra")->AsCurrency(), M("5"));
+    L("Cantidad")->SetAsCurrency(M("2"));
+    comp->Lin()->Post();
+    // Several: a line each with quantity 1, a blank code skipped.
+    elegidos = {QStringLiteral("P2"), QString(), QStringLiteral("PUM")};
+    varios = true;
+    comp->BuscarProducto();
+    if (comp->Lin()->GetState() != TDataSetState::Browse) comp->Lin()->Cancel();
+    EXPECT_EQ(Filas("SELECT Producto, Cantidad, Unidades FROM DocumentosComprasLin ORDER BY Linea"),
+              (QStringList{"P1|2|2", "P2|1|1", "PUM|1|12"}));
+    // Closed without a choice: nothing.
+    elegidos.clear();
+    comp->BuscarProducto();
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM DocumentosComprasLin"), QStringList{"3"});
+    TotalesIguales();
+}
+
 // ------------------------------------------------------------ lines imported
 
 TEST_F(EdicionCompras, ImportedLinesKeepNoReceiptsNorLinksAndTakeTheTargetsDeliveryDate)

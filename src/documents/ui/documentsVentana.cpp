@@ -26,6 +26,17 @@ QString TextoClaveDocumento(const Variant& v)
     return v.IsEmpty() ? QString() : v.ToString();
 }
 
+QStringList CodigosElegidosDocumento(const TkxModuleForm& w)
+{
+    QStringList codigos;
+    if (w.Link().ResultKind() == QLatin1String("MS")) {
+        for (const QString& fila : w.Link().ResultValue.ToString().split(u'|', Qt::SkipEmptyParts)) codigos << fila.section(u'\t', -1);
+    } else if (const QString codigo = TextoClaveDocumento(w.Link().ResultValue); !codigo.isEmpty()) {
+        codigos << codigo;
+    }
+    return codigos;
+}
+
 void AbrirModuloDocumento(QObject* caller, const QString& clase, const Variant& valor, bool modal,
                        const std::function<void(TkxModuleForm*)>& preparar)
 {

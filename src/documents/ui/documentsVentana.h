@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,6 +33,10 @@ struct TLiberarModuloDocumento {
 // The text of a result key: the last element of an array (the number after
 // the company), or the value itself.
 QString TextoClaveDocumento(const Variant& v);
+
+// The codes a find window gave back: several rows ("MS": rows joined by
+// "|", the key's last field after a tab) or one key.
+QStringList CodigosElegidosDocumento(const TkxModuleForm& w);
 
 // Opens a window by class name with a start value ("PK"), its link
 // component the caller given; modally (freed after) or as a child window.

@@ -107,6 +107,17 @@ void TqzPV200Docs::BuildHooks()
     e.AbrirOpciones = [this](const QString& clase, const Variant& valor) { return AbrirOpciones(clase, valor); };
     e.EditarTexto = [this](const QString& titulo, QString& texto) { return documents::EditarTextoDocumento(this, titulo, texto); };
     e.EnfocarColumnaLinea = [this](const QString& campo) { documents::EnfocarColumnaDocumento(Rejilla(), *Edicion->Lin(), campo); };
+    e.ElegirProductos = [this](const QString& texto, QStringList& codigos, bool& varios) {
+        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR010"), this);
+        documents::TLiberarModuloDocumento liberar{w};
+        w->Link().SetInputKind(QStringLiteral("DOCUMENT"));
+        w->Link().InputValue = Variant(texto);
+        w->Link().CallerClassName = ClassName();
+        if (w->ShowModuleModal() != mrOk) return false;
+        varios = w->Link().ResultKind() == QLatin1String("MS");
+        codigos = documents::CodigosElegidosDocumento(*w);
+        return !codigos.isEmpty();
+    };
     e.EditandoNumero = [this] { return documents::EditaCampoEnfocado(this, Edicion->Cab()->FindField(kNumero)); };
 }
 
@@ -154,6 +165,7 @@ void TqzPV200Docs::BuildMenus()
     AsignarMenuCampo(lin,
                      {QStringLiteral("Cantidad"), QStringLiteral("CantRecibida"), QStringLiteral("Unidades"), QStringLiteral("UnidadesRecibidas")},
                      documents::MenuEmergenteDocumento(this, Edicion->MenuCantidades()));
+    AsignarMenuCampo(lin, {QStringLiteral("NumeroSerie")}, documents::MenuEmergenteDocumento(this, Edicion->MenuNumeroSerie()));
 }
 
 void TqzPV200Docs::LoadUserSettings()

@@ -19,17 +19,6 @@
 
 namespace sales {
 
-QStringList CodigosElegidosVentas(const TkxModuleForm& w)
-{
-    QStringList codigos;
-    if (w.Link().ResultKind() == QLatin1String("MS")) {
-        for (const QString& fila : w.Link().ResultValue.ToString().split(u'|', Qt::SkipEmptyParts)) codigos << fila.section(u'\t', -1);
-    } else if (const QString codigo = TextoClaveVentas(w.Link().ResultValue); !codigo.isEmpty()) {
-        codigos << codigo;
-    }
-    return codigos;
-}
-
 QStringList ProductosDeLineasVentas(TDataSet* lin)
 {
     QStringList productos;

@@ -28,9 +28,7 @@ struct TVarianteElegida;
 // documents' (documentsVentana.h) under sales' names.
 using TLiberarModuloVentas = documents::TLiberarModuloDocumento;
 inline QString TextoClaveVentas(const Variant& v) { return documents::TextoClaveDocumento(v); }
-// The codes a find window gave back: several rows ("MS": rows joined by
-// "|", the key's last field after a tab) or one key.
-QStringList CodigosElegidosVentas(const TkxModuleForm& w);
+inline QStringList CodigosElegidosVentas(const TkxModuleForm& w) { return documents::CodigosElegidosDocumento(w); }
 // The products of a lines dataset, in order (the current row kept).
 QStringList ProductosDeLineasVentas(TDataSet* lineas);
 
