@@ -9,6 +9,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxStop.h"
 #include "masters/dmAuxiliares.h"
 #include "masters/dmContadores.h"
@@ -120,6 +121,33 @@ void EnTransaccionDocumento(TkxConnection& connection, const std::function<void(
     }
 }
 
+void SaltarANumeroDocumento(TkxDataComponent& cab, TkxDataComponent& busqueda, const Variant& clave, const QString& numero,
+                        const std::function<void()>& cargar)
+{
+    const TDataSetState estado = cab.GetState();
+    if (estado != TDataSetState::Edit && !(estado == TDataSetState::Insert && !numero.isEmpty())) return;
+    const bool existe = busqueda.SelectByPK(clave);
+    busqueda.Close();
+    if (estado == TDataSetState::Insert && !existe) return; // the typed number stays: no counter at posting
+    cab.Cancel();
+    if (existe) {
+        cab.SelectByPKOrRaise(clave);
+        cargar();
+        return;
+    }
+    ShowWarning(QStringLiteral("Numero Inexistente: ") + numero);
+    cab.FieldByName(QStringLiteral("Numero"))->FocusControl();
+}
+
+bool EditandoNumeroDocumento(const std::function<bool()>& editandoNumero)
+{
+    try {
+        return editandoNumero && editandoNumero();
+    } catch (...) {
+        return false;
+    }
+}
+
 // ------------------------------------------------------------ the component
 
 TpcEdicionDocumentos::TpcEdicionDocumentos(QObject* owner, TkxConnection* connection)
@@ -214,6 +242,31 @@ void TpcEdicionDocumentos::NumerarCabecera(int clase)
     const QString numero = GetContadores()->GetNextNumber(static_cast<uint8_t>(clase), serie->AsInteger(),
                                                           CabCampo(QStringLiteral("Fecha"))->AsDateTime().date());
     CabCampo(QStringLiteral("Numero"))->SetAsString(numero);
+}
+
+// ------------------------------------------------------------ loading
+
+void TpcEdicionDocumentos::IrAClaveDocumento(const Variant& clave, const std::function<void()>& abrirLineas)
+{
+    const VariantList lista = clave.IsArray() ? clave.ToArray() : VariantList{};
+    if (lista.size() < 2) return;
+    m_cabDocumento->SelectByPK(VariantList{lista.at(0), lista.at(1)});
+    abrirLineas();
+    if (lista.size() > 2 && m_linDocumento->DataSet()->Locate(QStringLiteral("Linea"), lista.at(2))) {
+        try {
+            if (EnfocarColumnaLinea) EnfocarColumnaLinea(QStringLiteral("Producto"));
+        } catch (...) {
+        }
+    }
+}
+
+void TpcEdicionDocumentos::SeleccionarLineasClave(const Variant& clave)
+{
+    const VariantList lista = clave.IsArray() ? clave.ToArray() : VariantList{};
+    const Variant tipo = lista.size() > 0 ? lista.at(0) : Variant();
+    const Variant numero = lista.size() > 1 ? lista.at(1) : Variant();
+    m_linDocumento->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
+                                VariantList{tipo, numero}, VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
 }
 
 // ------------------------------------------------------------ the lines' list

@@ -98,6 +98,17 @@ void MoverLineaDocumento(TkxDataComponent& lin, bool subir, const std::function<
 void EnTransaccionDocumento(TkxConnection& connection, const std::function<void()>& trabajo,
                             const std::function<void()>& restaurar);
 
+// Going to a typed number: `busqueda` looks the key up. Editing: the edit
+// is cancelled and the document found is shown (cargar), or a warning when
+// there is none ("Numero Inexistente: "). Inserting a number: a found one
+// replaces the new header, otherwise the header keeps the typed number.
+void SaltarANumeroDocumento(TkxDataComponent& cab, TkxDataComponent& busqueda, const Variant& clave, const QString& numero,
+                            const std::function<void()>& cargar);
+
+// Whether the focused control edits the header's number (a failure asking
+// counts as no).
+bool EditandoNumeroDocumento(const std::function<bool()>& editandoNumero);
+
 class TpcEdicionDocumentos : public TkxProcedureComponent {
 public:
     ~TpcEdicionDocumentos() override;
@@ -197,6 +208,14 @@ protected:
     // Serie ("No puede quedarse sin rellenar."). In any other state, or with
     // kind 0, nothing is numbered.
     void NumerarCabecera(int clase);
+
+    // ----- loading --------------------------------------------------------
+    // The header of the key [TipoDoc, Numero] or [TipoDoc, Numero, Linea]
+    // selected, its lines read (abrirLineas); with a line, the lines go to
+    // it and the grid to its Producto (a failure of the grid ignored).
+    void IrAClaveDocumento(const Variant& clave, const std::function<void()>& abrirLineas);
+    // The lines of [TipoDoc, Numero] (an empty key: none), ordered by Linea.
+    void SeleccionarLineasClave(const Variant& clave);
 
     // ----- the lines' list ------------------------------------------------
     // The side reads the document's lines again, ordered by Linea.

@@ -1,6 +1,7 @@
 #include "purchases/pcRecibirPendientes.h"
 
 #include "documents/puServirDocumentos.h"
+#include "purchases/pcEdicionDocumentosCompras.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDBComponent.h"
@@ -290,7 +291,7 @@ void TpcRecibirPendientes::CrearAlbaran()
         RpF(m_albaran, "Almacen")->SetAsString(Almacen);
         RpF(m_albaran, "ComProveedor")->SetAsInteger(Proveedor);
         m_proveedores->SelectByPKOrRaise(Variant(Proveedor));
-        CopiarDatosProveedor(*m_proveedores, *m_albaran);
+        CopiarDatosProveedorDocumentoCompra(*m_albaran, *m_proveedores);
         RpF(m_albaran, "Serie")->SetAsInteger(Serie);
         RpF(m_albaran, "Numero")->SetAsString(m_contadores->GetNextNumber(kContadorAlbaranesCompras, Serie, Fecha));
         m_albaran->Post();

@@ -22,6 +22,7 @@ masters::TOpcionesArea<TPurchasesOptions> BuildPurchasesOptions()
           Fila(pedidos, QStringLiteral("Aviso de Pedidos Duplicados"), T::SiNo, QStringLiteral("ComprasAvisarPedidosDuplicados")));
     o.Add(&O::CopiasPedidosCompras, Fila(pedidos, QStringLiteral("Copias Pedidos"), T::Entero, QStringLiteral("CopiasPedidosCompras")));
     o.Add(&O::MargenMinimo, Opcion(QStringLiteral("MargenMinimo"), T::Decimal));
+    o.Add(&O::SerieIVAExento, Opcion(QStringLiteral("SerieIVAExento"), T::Entero));
     o.Add(&O::AvisaMargenMinimo, Opcion(QStringLiteral("AvisaMargenMinimo"), T::SiNo));
     o.AddTextos(libres, {
                             {&O::ProvLibreClave1Titulo, "Titulo Clave 1", "ProvLibreClave1Titulo"},

@@ -18,6 +18,7 @@ struct TPurchasesOptions {
     bool PedidosComprasGuardarHistorico = false; // history of received orders kept
     bool ComprasAvisarPedidosDuplicados = true;
     int32_t CopiasPedidosCompras = 1;            // printed copies of each order
+    int32_t SerieIVAExento = 0;                  // series of VAT-exempt documents (1 to 26; 0 none)
     // The company's minimum sale margin (percent) and whether a purchase
     // that leaves a product's margin below it warns: sales shows and keeps
     // them, purchases only reads them.

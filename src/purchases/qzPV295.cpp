@@ -12,6 +12,7 @@
 #include "products/dmProductosClasificacion.h"
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/dmProveedores.h"
+#include "purchases/pcEdicionDocumentosCompras.h"
 #include "purchases/pcComunDocumentosCompras.h"
 
 namespace purchases {
@@ -40,35 +41,6 @@ Money PvHaciaArriba(Money value)
 }
 
 } // namespace
-
-void CopiarDatosProveedor(const TkxDataComponent& proveedor, const TkxDataComponent& cab)
-{
-    static const std::pair<const char*, const char*> kCopia[] = {
-        {"Nombre", "ComNombre"},       {"DirFiscal1", "ComDirec1"},   {"DirFiscal2", "ComDirec2"},
-        {"CPostal", "ComCPostal"},     {"Poblacion", "ComPoblacion"}, {"Estado", "ComEstado"},
-        {"Pais", "ComPais"},           {"Responsable", "ComResponsable"}, {"Telefono1", "ComTelefono"},
-        {"Comprador", "Comprador"},    {"Dto", "DtoProveedor"},       {"Moneda", "Moneda"},
-        {"RegimenIVA", "RegimenIVA"},  {"TipoIRPF", "TipoIRPF"},      {"FormaPago", "FormaPago"},
-        {"CtaPago", "CtaPago"},        {"Transportista", "Transportista"}, {"Portes", "Portes"},
-        {"NIF", "NIF"},                {"TipoNIF", "TipoNIF"},
-    };
-    for (const auto& [desde, hacia] : kCopia)
-        if (TField* f = proveedor.FindField(QString::fromLatin1(desde))) PvF(cab, hacia)->SetValue(f->Value());
-    // A new header takes the supplier's own series.
-    if (TField* serie = proveedor.FindField(QStringLiteral("Serie"));
-        serie && serie->AsInteger() != 0 && cab.GetState() == TDataSetState::Insert)
-        PvF(cab, "Serie")->SetValue(serie->Value());
-    if (TField* grupo = proveedor.FindField(QStringLiteral("GrupoContable")); grupo && !grupo->AsString().trimmed().isEmpty())
-        PvF(cab, "GrupoContable")->SetValue(grupo->Value());
-    static const std::pair<const char*, const char*> kEnvio[] = {
-        {"ComNombre", "EnvNombre"},   {"ComDirec1", "EnvDirec1"},     {"ComDirec2", "EnvDirec2"},
-        {"ComCPostal", "EnvCPostal"}, {"ComPoblacion", "EnvPoblacion"}, {"ComEstado", "EnvEstado"},
-        {"ComPais", "EnvPais"},       {"ComResponsable", "EnvResponsable"},
-    };
-    for (const auto& [desde, hacia] : kEnvio) PvCopiar(cab, desde, cab, hacia);
-    TField* facturarA = proveedor.FindField(QStringLiteral("FacturarA"));
-    PvF(cab, "FrarProveedor")->SetValue(facturarA && facturarA->AsInteger() != 0 ? facturarA->Value() : PvF(cab, "ComProveedor")->Value());
-}
 
 TLineaVentaCompra LineaVentaCompraDe(const TkxDataComponent& l)
 {
@@ -132,7 +104,7 @@ void TqzPV295::NuevaCabecera(int proveedor, const QString& comentario, const QSt
     PvF(*m_cab, "ComProveedor")->SetAsInteger(proveedor);
     if (!comentario.isEmpty()) PvSetS(*m_cab, "Comentario", comentario);
     m_proveedores->SelectByPKOrRaise(Variant(proveedor));
-    CopiarDatosProveedor(*m_proveedores, *m_cab);
+    CopiarDatosProveedorDocumentoCompra(*m_cab, *m_proveedores);
     PvSetS(*m_cab, "Numero",
          m_contadores->GetNextNumber(kContadorPedidoCompras, PvF(*m_cab, "Serie")->AsInteger(), fecha));
     m_cab->Post();

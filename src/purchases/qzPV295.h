@@ -65,10 +65,6 @@ struct TLineaVentaCompra {
 // that holds the line's columns under their names.
 TLineaVentaCompra LineaVentaCompraDe(const TkxDataComponent& linea);
 
-// The supplier's data copied into a purchase header (an order's or a
-// delivery note's); a column the supplier record does not hold is left as
-// it is.
-void CopiarDatosProveedor(const TkxDataComponent& proveedor, const TkxDataComponent& cab);
 
 class TqzPV295 : public QObject {
 public:

@@ -59,7 +59,7 @@ void TpcEdicionAlbaranesVentas::InstalarEventosCabecera()
     m_cab->OnNewRecordHandler = [this](TkxDataComponent*) { NuevaCabecera(); };
     q->BeforeEdit = [this](TDataSet*) {
         m_confirmadaEdicionImpreso = false;
-        if (!salesEditandoNumero(EditandoNumero)) CheckModificable();
+        if (!documents::EditandoNumeroDocumento(EditandoNumero)) CheckModificable();
     };
     q->AfterEdit = [this](TDataSet*) {
         m_clienteAnterior = CabCampo(QStringLiteral("VenCliente"))->AsInteger();
@@ -252,7 +252,7 @@ void TpcEdicionAlbaranesVentas::AsignarNumero()
 void TpcEdicionAlbaranesVentas::SaltarANumero(TField* campo)
 {
     const QString numero = campo->AsString();
-    salesSaltarANumero(*m_cab, *GetCabBusqueda(), numero, numero, [this] { CargarAlbaranActual(); });
+    documents::SaltarANumeroDocumento(*m_cab, *GetCabBusqueda(), numero, numero, [this] { CargarAlbaranActual(); });
 }
 
 // ------------------------------------------------------------ modifiability

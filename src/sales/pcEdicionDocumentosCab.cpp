@@ -39,7 +39,7 @@ void TpcEdicionDocumentosVentas::InstalarEventosCabecera()
         CargarDocumentoActual();
     };
     q->BeforeEdit = [this](TDataSet*) {
-        if (!EnHistorico() || salesEditandoNumero(EditandoNumero)) return;
+        if (!EnHistorico() || documents::EditandoNumeroDocumento(EditandoNumero)) return;
         Info(kCabHistorico);
         throw EAbort(QString());
     };
@@ -92,7 +92,7 @@ void TpcEdicionDocumentosVentas::InstalarReglasCabecera()
     };
     CabCampo(QStringLiteral("Numero"))->OnChange = [this](TField* f) {
         const QString numero = f->AsString();
-        salesSaltarANumero(*m_cab, *GetCabBusqueda(), VariantList{Variant(m_cab->TipoDoc()), Variant(numero)}, numero,
+        documents::SaltarANumeroDocumento(*m_cab, *GetCabBusqueda(), VariantList{Variant(m_cab->TipoDoc()), Variant(numero)}, numero,
                            [this] { CargarDocumentoActual(); });
     };
     CabCampo(QStringLiteral("Serie"))->OnValidate = [this](TField*) { salesValidarSerieCabecera(*m_cab); };

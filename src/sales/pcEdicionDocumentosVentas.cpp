@@ -117,25 +117,12 @@ TdcDocumentosVentasLinComponentes* TpcEdicionDocumentosVentas::GetComponentes()
 
 void TpcEdicionDocumentosVentas::AbrirDocumento(const Variant& clave)
 {
-    const VariantList lista = clave.IsArray() ? clave.ToArray() : VariantList{};
-    if (lista.size() < 2) return;
-    m_cab->SelectByPK(VariantList{lista.at(0), lista.at(1)});
-    CargarLineas(VariantList{CabCampo(QStringLiteral("TipoDoc"))->Value(), CabCampo(QStringLiteral("Numero"))->Value()});
-    if (lista.size() > 2 && m_lin->DataSet()->Locate(QStringLiteral("Linea"), lista.at(2))) {
-        try {
-            if (EnfocarColumnaLinea) EnfocarColumnaLinea(QStringLiteral("Producto"));
-        } catch (...) {
-        }
-    }
+    IrAClaveDocumento(clave, [this] { CargarDocumentoActual(); });
 }
 
 void TpcEdicionDocumentosVentas::CargarLineas(const Variant& clave)
 {
-    const VariantList lista = clave.IsArray() ? clave.ToArray() : VariantList{};
-    const Variant tipo = lista.size() > 0 ? lista.at(0) : Variant();
-    const Variant numero = lista.size() > 1 ? lista.at(1) : Variant();
-    m_lin->SelectWhere({QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, 0, QStringLiteral("Linea"),
-                       VariantList{tipo, numero}, VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
+    SeleccionarLineasClave(clave);
     m_clientes->SelectByPK(CabCampo(QStringLiteral("VenCliente"))->Value());
     m_credito->Reset();
     CalcularTotales();

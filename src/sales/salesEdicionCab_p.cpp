@@ -103,33 +103,6 @@ void salesValoresCabeceraNueva(TkxDataComponent& cab, const QString& centro)
     edcCampo(cab, "GrupoContable")->SetAsString(masters::RegistroEmpresaActiva().GrupoContableNego);
 }
 
-void salesSaltarANumero(TkxDataComponent& cab, TkxDataComponent& busqueda, const Variant& clave, const QString& numero,
-                        const std::function<void()>& cargar)
-{
-    const TDataSetState estado = cab.GetState();
-    if (estado != TDataSetState::Edit && !(estado == TDataSetState::Insert && !numero.isEmpty())) return;
-    const bool existe = busqueda.SelectByPK(clave);
-    busqueda.Close();
-    if (estado == TDataSetState::Insert && !existe) return; // the typed number stays: no counter at posting
-    cab.Cancel();
-    if (existe) {
-        cab.SelectByPKOrRaise(clave);
-        cargar();
-        return;
-    }
-    ShowWarning(QStringLiteral("Numero Inexistente: ") + numero);
-    edcCampo(cab, "Numero")->FocusControl();
-}
-
-bool salesEditandoNumero(const std::function<bool()>& editandoNumero)
-{
-    try {
-        return editandoNumero && editandoNumero();
-    } catch (...) {
-        return false;
-    }
-}
-
 // ------------------------------------------------------------ customer
 
 void salesValidarClienteCabecera(TkxDataComponent& cab, TField* campo, TdcClientes& clientes,

@@ -43,17 +43,6 @@ void salesCambiarCentroCabecera(TkxDataComponent& cab, TField* centro, int serie
 // business accounting group.
 void salesValoresCabeceraNueva(TkxDataComponent& cab, const QString& centro);
 
-// Going to a typed number: `busqueda` looks the key up. Editing: the edit
-// is cancelled and the document found is shown (cargar), or a warning when
-// there is none. Inserting a number: a found one replaces the new header,
-// otherwise the header keeps the typed number.
-void salesSaltarANumero(TkxDataComponent& cab, TkxDataComponent& busqueda, const Variant& clave, const QString& numero,
-                        const std::function<void()>& cargar);
-
-// Whether the focused control edits the header's number (a failure asking
-// counts as no).
-bool salesEditandoNumero(const std::function<bool()>& editandoNumero);
-
 // --- customer ----------------------------------------------------------
 
 // Validate of the header's customer: a change on a stored header is

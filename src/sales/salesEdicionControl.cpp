@@ -191,23 +191,6 @@ void ConfirmarBorradoConComponentes()
         throw EAbort(QString());
 }
 
-bool AnadirProductosALineas(TkxDataComponent& lin, const QString& lista)
-{
-    TDataSet* ds = lin.DataSet();
-    TField* producto = campoDe(lin, "Producto");
-    bool anadidas = false;
-    for (const QString& parte : lista.split(u'|')) {
-        const QString codigo = parte.trimmed();
-        if (codigo.isEmpty()) continue;
-        if (ds->State() != TDataSetState::Edit && ds->State() != TDataSetState::Insert) lin.Append();
-        if (producto->AsString().compare(codigo, Qt::CaseInsensitive) != 0) producto->SetAsString(codigo);
-        campoDe(lin, "Cantidad")->SetAsCurrency(Money::FromInt(1));
-        lin.AppendRecord();
-        anadidas = true;
-    }
-    return anadidas;
-}
-
 void AcumularCredito(TcCreditoDisponibleCliente& credito, bool& conocido, int& clienteConocido, Money& libre,
                      int cliente, Money importe)
 {

@@ -6,6 +6,8 @@
 // per document, and the totals record.
 #pragma once
 
+#include "documents/kxEdicionLineas.h"
+
 #include "documents/pcEdicionDocumentos.h"
 #include "framework/data/kxMoney.h"
 
@@ -98,10 +100,8 @@ bool LineaTieneComponentes(TkxDataComponent& lin, const std::function<TkxDataCom
 // The question before deleting a line with components; No aborts.
 void ConfirmarBorradoConComponentes();
 
-// One line per code of the list ("A|B|"), quantity 1 each, each appended
-// after the current one is stored; a code already on the line is not typed
-// again (letter case ignored). True when any was added.
-bool AnadirProductosALineas(TkxDataComponent& lin, const QString& lista);
+// documents' (documents/kxEdicionLineas.h).
+using documents::edicion::AnadirProductosALineas;
 
 // The customer's credit against the growth of a document. Once a check has
 // passed, the credit left is kept and each further amount only takes from

@@ -106,6 +106,20 @@ void PaginasCampos(TTextoDiseno& t, TDataSet* ds, const QList<TPaginaCampos>& pa
     t.Linea(2, QStringLiteral("end"));
 }
 
+TFilas FilasDeCampos(TDataSet* ds, const QList<QList<TCampoAncho>>& filas)
+{
+    TFilas r;
+    for (const auto& fila : filas) {
+        QList<TCampoFila> campos;
+        for (const TCampoAncho& c : fila) {
+            const TField* f = ds->FindField(QString::fromLatin1(c.Campo));
+            campos << TCampoFila{QString::fromLatin1(c.Campo), f ? f->DisplayLabel() : QString::fromLatin1(c.Campo), c.Ancho};
+        }
+        r << campos;
+    }
+    return r;
+}
+
 void PanelFilas(TTextoDiseno& t, const QString& nombre, const QString& align, int ancho, int alto, TDataSet* ds,
                 const TFilas& filas, const QString& prefijo, int& orden)
 {

@@ -72,6 +72,14 @@ struct TCampoFila {
 };
 using TFilas = QList<QList<TCampoFila>>;
 
+// A field of a row and its edit's width, labelled with the field's caption
+// in the dataset (its name when the dataset lacks it).
+struct TCampoAncho {
+    const char* Campo;
+    int Ancho;
+};
+TFilas FilasDeCampos(TDataSet* ds, const QList<QList<TCampoAncho>>& filas);
+
 // A panel (level 2) of rows of labelled edits over the dataset; the objects
 // are named Prefijo + field. Orden is the tab order of the next object.
 void PanelFilas(TTextoDiseno& t, const QString& nombre, const QString& align, int ancho, int alto, TDataSet* ds,

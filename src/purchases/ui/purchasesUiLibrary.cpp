@@ -24,7 +24,10 @@
 #include "purchases/ui/qzPV032.h"
 #include "purchases/ui/qzPV070.h"
 #include "purchases/ui/qzPV072.h"
+#include "purchases/ui/qzPV102.h"
 #include "purchases/ui/qzPV102B.h"
+#include "purchases/ui/qzPV202.h"
+#include "purchases/ui/qzPV202L.h"
 #include "purchases/ui/qzPV410.h"
 #include "purchases/ui/qzPV200Base.h"
 #include "purchases/ui/qzPV202C.h"
@@ -61,6 +64,10 @@ void Register()
     RegisterModuleClass<TqzPV201>();
     // The print options of a quote.
     RegisterModuleClass<TqzPV102B>();
+    // The quote and order windows and their lines' import.
+    RegisterModuleClass<TqzPV102>();
+    RegisterModuleClass<TqzPV202>();
+    RegisterModuleClass<TqzPV202L>();
     // The print of purchase invoices (opened by the invoice window).
     RegisterModuleClass<TqzPV410>();
     // Receiving orders: the receipt's dialog, a product's pending receipts,

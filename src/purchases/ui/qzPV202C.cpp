@@ -28,6 +28,8 @@ void TqzPV202C::mfOnCreate()
 void TqzPV202C::Execute()
 {
     if (!GetFechaAlbaran().isValid() || GetNumeroAlbaran().trimmed().isEmpty()) RaiseStop(QStringLiteral("Debe rellenar todos los campos"));
+    // What the order window reads back: the supplier's note number and date.
+    Link().ResultValue = Variant(VariantList{Variant(GetNumeroAlbaran()), Variant(QDateTime(GetFechaAlbaran(), QTime()))});
     SetModalResult(mrOk);
 }
 
@@ -37,30 +39,6 @@ QDate TqzPV202C::GetFechaAlbaran() const
 {
     const Variant v = OptionSheet->NodeByName(kFechaAlbaran)->GetValue();
     return v.IsEmpty() ? QDate() : v.ToDateTime().date();
-}
-
-QString RecibirPedidoConDialogo(QObject* caller, const QString& pedido, TkxConnection* como)
-{
-    auto* dialogo = dynamic_cast<TqzPV202C*>(CreateModule(QStringLiteral("TqzPV202C"), caller));
-    if (!dialogo) return QString();
-    const bool aceptado = dialogo->ShowModuleModal() == mrOk;
-    const QString provAlbaran = dialogo->GetNumeroAlbaran();
-    const QDate fecha = dialogo->GetFechaAlbaran();
-    FreeModule(dialogo);
-    if (!aceptado) return QString();
-    const TResultadoServir r = RecibirPedido(pedido, provAlbaran, fecha, como);
-    if (!r.Ok) return QString();
-    // The note window, by its class name: its message when the program has
-    // none, the note made all the same.
-    try {
-        TkxModuleForm* albaran = CreateModule(QStringLiteral("TqzPV302"));
-        albaran->Link().InputValue = Variant(r.Numero);
-        albaran->Link().SetInputKind(QStringLiteral("PK"));
-        albaran->ShowModule();
-    } catch (const std::exception& e) {
-        ShowError(KxExceptionMessage(e));
-    }
-    return r.Numero;
 }
 
 } // namespace purchases

@@ -74,43 +74,6 @@ TLineaCatalogo LineaCatalogoDe(const Variant& resultado)
 
 } // namespace
 
-void CopiarItemsDocumento(TkxModuleForm* ventana, QMenu* menu, const QList<TItemMenuDocumento>& items, const QString& prefijo)
-{
-    int n = 0;
-    for (const TItemMenuDocumento& item : items) {
-        if (item.Texto.isEmpty() || item.Texto == QLatin1String("-")) {
-            ventana->AddMenuSeparator(menu);
-            continue;
-        }
-        const std::function<void()> accion = item.Accion;
-        ventana->AddAction(item.Texto, menu, 0, prefijo + QString::number(++n), QString(), [accion] {
-            if (accion) accion();
-        });
-    }
-}
-
-QMenu* MenuEmergenteDocumento(QWidget* parent, const QList<TItemMenuDocumento>& items)
-{
-    if (items.isEmpty()) return nullptr;
-    auto* menu = new QMenu(parent);
-    for (const TItemMenuDocumento& item : items) {
-        if (item.Texto.isEmpty() || item.Texto == QLatin1String("-")) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* a = menu->addAction(item.Texto);
-        // Shown in the pop-up, never a shortcut of the window.
-        if (!item.Atajo.isEmpty()) a->setShortcut(QKeySequence(item.Atajo));
-        a->setShortcutContext(Qt::WidgetShortcut);
-        const std::function<void()> accion = item.Accion;
-        QObject::connect(a, &QAction::triggered, menu, [accion] {
-            if (accion) accion();
-        });
-        if (item.PorDefecto && !menu->defaultAction()) menu->setDefaultAction(a);
-    }
-    return menu;
-}
-
 TqzVE200Docs::TqzVE200Docs(QObject* caller, bool embedded) : TqzVentasDocumento(caller, embedded) {}
 
 TqzVE200Docs::~TqzVE200Docs() = default;
@@ -135,24 +98,8 @@ void TqzVE200Docs::BuildHooks()
     e.RefrescarVentana = [this] { RefreshData(); };
     e.AbrirModulo = [this](const QString& clase, const Variant& valor, bool modal) { Abrir(clase, valor, modal); };
     e.AbrirOpciones = [this](const QString& clase, const Variant& valor) { return AbrirOpciones(clase, valor); };
-    e.EnfocarColumnaLinea = [this](const QString& campo) {
-        TkxDBGrid* g = Rejilla();
-        if (!g) return;
-        g->setFocus();
-        if (campo == QLatin1String("+")) {
-            g->TabToNextColumn();
-            return;
-        }
-        TField* f = campo.isEmpty() ? nullptr : Edicion->Lin()->FindField(campo);
-        if (!f && g->Columns().Count() > 0) f = Edicion->Lin()->FindField(g->Columns()[0]->FieldName());
-        if (f) g->SetSelectedField(f);
-    };
-    e.EditandoNumero = [this] {
-        const TField* numero = Edicion->Cab()->FindField(kNumero);
-        for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
-            if (auto* edit = dynamic_cast<TkxMaskDBEdit*>(w)) return edit->Field() == numero;
-        return false;
-    };
+    e.EnfocarColumnaLinea = [this](const QString& campo) { documents::EnfocarColumnaDocumento(Rejilla(), *Edicion->Lin(), campo); };
+    e.EditandoNumero = [this] { return documents::EditaCampoEnfocado(this, Edicion->Cab()->FindField(kNumero)); };
     e.ElegirDireccionEnvio = [this](int cliente, QString& codigo) { return ElegirDireccionEnvioVentas(this, cliente, codigo); };
     e.ElegirProductos = [this](const QString& texto, TProductosElegidos& elegidos) {
         TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR010"), this);
@@ -352,15 +299,7 @@ void TqzVE200Docs::RecalcularLineas(bool conPrecios) { Edicion->RecalcularLineas
 
 void TqzVE200Docs::OpenData()
 {
-    const Variant inicio = Link().InputValue;
-    if (!inicio.IsEmpty()) {
-        Edicion->AbrirDocumento(inicio);
-    } else {
-        // The remembered key ends with the number; without one the window
-        // opens on no document.
-        const VariantList guardada = StoredPosition.IsArray() ? StoredPosition.Elements() : VariantList{};
-        Edicion->AbrirDocumento(VarArrayOf({Variant(TipoDocumento()), guardada.isEmpty() ? Variant() : guardada.last()}));
-    }
+    Edicion->AbrirDocumento(documents::ClaveInicialDocumento(Link().InputValue, StoredPosition, TipoDocumento()));
     ActualizarAcciones();
 }
 

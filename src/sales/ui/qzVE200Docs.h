@@ -14,6 +14,7 @@
 // asks once, at its first activation, whether the lines take new prices.
 #pragma once
 
+#include "documents/ui/documentsVentana.h"
 #include "framework/data/kxVariant.h"
 #include "sales/ui/qzVentasDocumento.h"
 
@@ -31,14 +32,8 @@ namespace sales {
 class TpcEdicionDocumentosVentas;
 using documents::TItemMenuDocumento;
 
-// The component's items as entries of a window's menu: same captions and
-// handlers, no shortcuts, an empty or "-" caption a separator line; the
-// actions named prefijo + their number.
-void CopiarItemsDocumento(TkxModuleForm* ventana, QMenu* menu, const QList<TItemMenuDocumento>& items, const QString& prefijo);
-// The component's items as a field's pop-up menu (owned by parent), their
-// shortcuts shown and the first item marked default the menu's default
-// action; nullptr when there are none.
-QMenu* MenuEmergenteDocumento(QWidget* parent, const QList<TItemMenuDocumento>& items);
+using documents::CopiarItemsDocumento;
+using documents::MenuEmergenteDocumento;
 
 class TqzVE200Docs : public TqzVentasDocumento {
     Q_OBJECT

@@ -12,11 +12,7 @@ namespace {
 
 namespace disenos = accounting::disenos;
 
-// A labelled edit: the field and the edit's width.
-struct TCampoDoc {
-    const char* Campo;
-    int Ancho;
-};
+using TCampoDoc = disenos::TCampoAncho;
 using TFilasDoc = QList<QList<TCampoDoc>>;
 
 bool EsPedido(const QString& clase) { return clase.compare(QLatin1String("TqzVE202"), Qt::CaseInsensitive) == 0; }
@@ -42,20 +38,6 @@ const TFilasDoc kTotales = {
     {{"CosteTotal", 100}, {"MargenTotal", 100}, {"BeneficioTotal", 100}},
 };
 
-disenos::TFilas Filas(TDataSet* ds, const TFilasDoc& filas)
-{
-    disenos::TFilas r;
-    for (const auto& fila : filas) {
-        QList<disenos::TCampoFila> campos;
-        for (const TCampoDoc& c : fila) {
-            const TField* f = ds->FindField(QString::fromLatin1(c.Campo));
-            campos << disenos::TCampoFila{QString::fromLatin1(c.Campo), f ? f->DisplayLabel() : QString::fromLatin1(c.Campo), c.Ancho};
-        }
-        r << campos;
-    }
-    return r;
-}
-
 } // namespace
 
 QString ColumnasLineasDocumentosVentas(const QString& clase)
@@ -71,9 +53,9 @@ QString DisenoDocumentosVentas(const QString& clase, TDataSet* cabecera, TDataSe
     disenos::TTextoDiseno t;
     int orden = 0;
     t.Inicio(clase, 1000, 560);
-    disenos::PanelFilas(t, QStringLiteral("PanelCabecera"), QStringLiteral("alTop"), 1000, 114, cabecera, Filas(cabecera, Cabecera(clase)),
+    disenos::PanelFilas(t, QStringLiteral("PanelCabecera"), QStringLiteral("alTop"), 1000, 114, cabecera, disenos::FilasDeCampos(cabecera, Cabecera(clase)),
                         QString(), orden);
-    disenos::PanelFilas(t, QStringLiteral("PanelTotales"), QStringLiteral("alBottom"), 1000, 62, variables, Filas(variables, kTotales),
+    disenos::PanelFilas(t, QStringLiteral("PanelTotales"), QStringLiteral("alBottom"), 1000, 62, variables, disenos::FilasDeCampos(variables, kTotales),
                         QStringLiteral("Var"), orden);
     disenos::PanelRejilla(t, 114, 1000, 384, orden++, ColumnasLineasDocumentosVentas(clase), lineas);
     t.Fin();

@@ -19,28 +19,6 @@
 
 namespace sales {
 
-TLiberarModuloVentas::~TLiberarModuloVentas() { FreeModule(w); }
-
-QString TextoClaveVentas(const Variant& v)
-{
-    if (v.IsArray()) {
-        const VariantList l = v.Elements();
-        return l.isEmpty() ? QString() : l.last().ToString();
-    }
-    return v.IsEmpty() ? QString() : v.ToString();
-}
-
-QStringList CodigosElegidosVentas(const TkxModuleForm& w)
-{
-    QStringList codigos;
-    if (w.Link().ResultKind() == QLatin1String("MS")) {
-        for (const QString& fila : w.Link().ResultValue.ToString().split(u'|', Qt::SkipEmptyParts)) codigos << fila.section(u'\t', -1);
-    } else if (const QString codigo = TextoClaveVentas(w.Link().ResultValue); !codigo.isEmpty()) {
-        codigos << codigo;
-    }
-    return codigos;
-}
-
 QStringList ProductosDeLineasVentas(TDataSet* lin)
 {
     QStringList productos;
@@ -52,21 +30,6 @@ QStringList ProductosDeLineasVentas(TDataSet* lin)
     if (marca > 0) lin->SetRecNo(marca);
     lin->EnableControls();
     return productos;
-}
-
-void AbrirModuloVentas(QObject* caller, const QString& clase, const Variant& valor, bool modal,
-                       const std::function<void(TkxModuleForm*)>& preparar)
-{
-    TkxModuleForm* w = CreateModule(clase, caller);
-    if (preparar) preparar(w);
-    w->Link().InputValue = valor;
-    w->Link().SetInputKind(QStringLiteral("PK"));
-    if (modal) {
-        TLiberarModuloVentas liberar{w};
-        w->ShowModuleModal();
-        return;
-    }
-    w->ShowModule();
 }
 
 bool ElegirDireccionEnvioVentas(QObject* caller, int cliente, QString& codigo)
@@ -121,25 +84,6 @@ bool ElegirLoteVentas(QObject* caller, const QString& producto, const QString& a
     if (w->ShowModuleModal() != mrOk) return false;
     lote = w->Lote();
     caducidad = w->FechaCaducidad();
-    return true;
-}
-
-bool EditarTextoVentas(QWidget* parent, const QString& titulo, QString& texto)
-{
-    bool ok = false;
-    const QString nuevo = QInputDialog::getMultiLineText(parent, titulo, QString(), texto, &ok);
-    if (ok) texto = nuevo;
-    return ok;
-}
-
-bool PedirCodigoIrAVentas(QObject* caller, const QString& actual, QString& codigo)
-{
-    auto* w = dynamic_cast<TkxFormGotoRecord*>(CreateModule(QStringLiteral("TkxFormGotoRecord"), caller));
-    if (!w) return false;
-    TLiberarModuloVentas liberar{w};
-    w->SetRecordID(actual);
-    if (w->ShowModuleModal() != mrOk || w->GetRecordID().isEmpty()) return false;
-    codigo = w->GetRecordID();
     return true;
 }
 

@@ -5,6 +5,7 @@
 // shop's order page.
 #pragma once
 
+#include "documents/ui/documentsVentana.h"
 #include "framework/data/kxVariant.h"
 
 #include <QDate>
@@ -24,27 +25,18 @@ namespace sales {
 struct TPrecioElegido;
 struct TVarianteElegida;
 
-// Frees a window created here when it goes out of scope.
-struct TLiberarModuloVentas {
-    TkxModuleForm* w;
-    ~TLiberarModuloVentas();
-};
-
-// The text of a result key: the last element of an array (the number after
-// the company), or the value itself.
-QString TextoClaveVentas(const Variant& v);
-// The codes a find window gave back: several rows ("MS": rows joined by
-// "|", the key's last field after a tab) or one key.
-QStringList CodigosElegidosVentas(const TkxModuleForm& w);
+// documents' (documentsVentana.h) under sales' names.
+using TLiberarModuloVentas = documents::TLiberarModuloDocumento;
+inline QString TextoClaveVentas(const Variant& v) { return documents::TextoClaveDocumento(v); }
+inline QStringList CodigosElegidosVentas(const TkxModuleForm& w) { return documents::CodigosElegidosDocumento(w); }
 // The products of a lines dataset, in order (the current row kept).
 QStringList ProductosDeLineasVentas(TDataSet* lineas);
 
-// Opens a window by class name with a start value ("PK"), its link
-// component the caller given; modally (freed after) or as a child window.
-// The factory's class-not-found error when the class does not exist;
-// preparar, when given, sets the window up before it shows.
-void AbrirModuloVentas(QObject* caller, const QString& clase, const Variant& valor, bool modal,
-                       const std::function<void(TkxModuleForm*)>& preparar = {});
+inline void AbrirModuloVentas(QObject* caller, const QString& clase, const Variant& valor, bool modal,
+                              const std::function<void(TkxModuleForm*)>& preparar = {})
+{
+    documents::AbrirModuloDocumento(caller, clase, valor, modal, preparar);
+}
 // The customer's ship-to addresses (TqzVE004B): true and the code chosen.
 bool ElegirDireccionEnvioVentas(QObject* caller, int cliente, QString& codigo);
 // A price from the customer and product price history (TqzVE302K) on the
@@ -57,11 +49,14 @@ bool ElegirVariantesVentas(QObject* caller, const QString& producto, const TVari
 // The batch picker "Stocks por Lotes" (TqzPR002F) of a product, placed on
 // the warehouse: true and the batch picked with its expiry date.
 bool ElegirLoteVentas(QObject* caller, const QString& producto, const QString& almacen, QString& lote, QDate& caducidad);
-// A text edited in a memo editor: true when accepted.
-bool EditarTextoVentas(QWidget* parent, const QString& titulo, QString& texto);
-// The go-to-record dialog ("Ir al Registro") preset with the current code:
-// true and the code typed.
-bool PedirCodigoIrAVentas(QObject* caller, const QString& actual, QString& codigo);
+inline bool EditarTextoVentas(QWidget* parent, const QString& titulo, QString& texto)
+{
+    return documents::EditarTextoDocumento(parent, titulo, texto);
+}
+inline bool PedirCodigoIrAVentas(QObject* caller, const QString& actual, QString& codigo)
+{
+    return documents::PedirCodigoIrADocumento(caller, actual, codigo);
+}
 // The shop's back-office page of the order whose id the field holds,
 // through the link opener; the address (with its token) is written
 // nowhere. A field without an id: "Pedido no vinculado con PrestaShop".

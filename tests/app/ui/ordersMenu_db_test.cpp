@@ -18,8 +18,9 @@
 //   proposed supplier; "Cambiar Estado en Web eCommerce" writes a new state
 //   into the order and into the e-commerce service the test runs (its
 //   database over TLS, support/kxTestVumo.h).
-// The production-order and purchase-order windows are not part of the
-// program yet: the factory says so when the commands open them afterwards.
+// The production-order window is not part of the program yet: the factory
+// says so when the command opens it afterwards; the purchase order opens
+// in "Pedido Compra".
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "exchange/exchangeOptions.h"
@@ -30,6 +31,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxDSheet.h"
 #include "masters/qzParametrosEmpresa.h"
+#include "purchases/ui/qzPV202.h"
 #include "sales/dmDocumentosVentas.h"
 #include "sales/pcEdicionDocumentosVentas.h"
 #include "sales/ui/qzVE202.h"
@@ -442,7 +444,12 @@ TEST_F(OrdersMenu, AnOrderIsDuplicatedGivenProductionAndPurchaseOrdersAndItsWebS
     MenuVentana(pedido, QStringLiteral("Crear Pedido Compra"));
     QTest::qWait(300);
     EXPECT_EQ(compra, QString::fromUtf8("Crear Pedido de Compra|102 Tintas Sur (Último)|NUEVO"));
-    EXPECT_EQ(J(messages), J({QString::fromUtf8("No se encontró la Clase TqzPV202")}));
+    // "Pedido Compra" opens on the new purchase order.
+    EXPECT_EQ(J(messages), "");
+    auto* ventanaCompra = dynamic_cast<purchases::TqzPV202*>(Activa(form.get()));
+    ASSERT_NE(ventanaCompra, nullptr);
+    EXPECT_EQ(ventanaCompra->Numero(), QStringLiteral("PC0001"));
+    CerrarVentana(form.get(), ventanaCompra);
     EXPECT_EQ(Rows(QStringLiteral("SELECT c.Numero, c.ComProveedor, l.Producto, CAST(l.Cantidad AS INTEGER), l.PedidoVentaNumero, "
                                   "l.PedidoVentaLinea FROM DocumentosComprasCab c JOIN DocumentosComprasLin l ON l.Empresa = c.Empresa "
                                   "AND l.TipoDoc = c.TipoDoc AND l.Numero = c.Numero WHERE c.Empresa = %1").arg(e)),

@@ -4,8 +4,7 @@
 // "Compras > Pedidos > Buscar" (PV201) finds the orders by the digits of
 // their number, their supplier's name or their supplier's code, with each
 // order's amount and line count, and by two words; a double click on an
-// order opens the order window, which this program does not have yet (the
-// factory's class-not-found message). "Compras > Presupuestos > Buscar"
+// order opens the order window "Pedido Compra" on it. "Compras > Presupuestos > Buscar"
 // (PV101) lists the quotes only. "Compras > Proveedores > Histórico"
 // (PV031) lists the delivery-note lines with "Importe (DL)" at each note's
 // rate, and only the totals with "Solo Totales". The pictures of "Buscar
@@ -19,6 +18,7 @@
 #include "framework/windows/kxGrids.h"
 #include "purchases/ui/qzPV031.h"
 #include "purchases/ui/qzPV200Base.h"
+#include "purchases/ui/qzPV202.h"
 #include "support/ui/kxTestShots.h"
 
 using namespace app;
@@ -80,12 +80,18 @@ TEST_F(PurchaseFindMenu, OrdersAndQuotesAreFoundWithTheirTotals)
     // Two words: the name begins with the first and holds the second.
     EXPECT_EQ(Buscar(pedidos, QStringLiteral("torn ruiz"), columnas), (QStringList{"A-14|Tornillos Ruiz||"}));
 
-    // A double click opens the order's window: not in this program yet.
+    // A double click opens "Pedido Compra" on the order.
     Buscar(pedidos, QStringLiteral("A-12"), columnas);
     messages.clear();
     ASSERT_GE(DobleClicFila(Rejilla(pedidos), QString::fromUtf8("Nº Pedido"), QStringLiteral("A-12")), 0);
-    EXPECT_TRUE(Esperar([this] { return messages.join(u'|').contains(QStringLiteral("TqzPV202")); }))
+    purchases::TqzPV202* pedido = nullptr;
+    EXPECT_TRUE(Esperar([&] { return (pedido = dynamic_cast<purchases::TqzPV202*>(Activa(form.get()))) != nullptr; }))
         << messages.join(u'|').toStdString();
+    if (pedido) {
+        EXPECT_EQ(pedido->Numero(), QStringLiteral("A-12"));
+        EXPECT_EQ(Muestra(pedido, QStringLiteral("ComNombre")), QStringLiteral("Hierros del Sur"));
+        CerrarVentana(form.get(), pedido);
+    }
 
     auto* presupuestos = dynamic_cast<purchases::TqzPV101*>(
         Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Presupuestos"), QStringLiteral("Buscar")));

@@ -6,6 +6,7 @@
 // returns, the orders found by their lines' data (PV201L), a search text
 // that reaches the database only bound, and the document window opened on
 // a row.
+#include "purchases/ui/qzPV102.h"
 #include "purchases/ui/qzPV200Base.h"
 
 #include "framework/data/kxExceptions.h"
@@ -108,15 +109,14 @@ TEST_F(PurchaseFind, AQuoteWindowNeverListsOrders)
     quotes->SetSearchMode(false);
     quotes->Search();
     EXPECT_EQ(Found(quotes), QStringList());
-    // Outside the LOOKUP mode a row opens the quote's window, which does
-    // not exist yet.
+    // Outside the LOOKUP mode a row opens the quote's window on it.
     Search(quotes, QStringLiteral("2024"));
-    try {
-        quotes->SelectRecord();
-        ADD_FAILURE() << "the quote window opened";
-    } catch (const EkxBase& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("TqzPV102"))) << e.Message().toStdString();
-    }
+    quotes->SelectRecord();
+    QApplication::processEvents();
+    QMdiSubWindow* activa = main->MdiArea()->activeSubWindow();
+    auto* quote = activa ? dynamic_cast<TqzPV102*>(activa->widget()) : nullptr;
+    ASSERT_NE(quote, nullptr);
+    EXPECT_EQ(quote->Numero(), QStringLiteral("2024-P"));
 }
 
 TEST_F(PurchaseFind, OrdersFoundByTheirLines)

@@ -1,4 +1,4 @@
-#include "sales/salesEdicionLin_p.h"
+#include "documents/kxEdicionLineas.h"
 
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxDBComponent.h"
@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace sales::edicion {
+namespace documents::edicion {
 
 namespace {
 
@@ -97,6 +97,23 @@ void RellenarLineaEANPeso(const TkxDataComponent& lin, const QString& codigo)
     CampoLin(lin, "Cantidad")->SetAsCurrency(leido.Peso);
 }
 
+bool AnadirProductosALineas(TkxDataComponent& lin, const QString& lista)
+{
+    TDataSet* ds = lin.DataSet();
+    TField* producto = CampoLin(lin, "Producto");
+    bool anadidas = false;
+    for (const QString& parte : lista.split(u'|')) {
+        const QString codigo = parte.trimmed();
+        if (codigo.isEmpty()) continue;
+        if (ds->State() != TDataSetState::Edit && ds->State() != TDataSetState::Insert) lin.Append();
+        if (producto->AsString().compare(codigo, Qt::CaseInsensitive) != 0) producto->SetAsString(codigo);
+        CampoLin(lin, "Cantidad")->SetAsCurrency(Money::FromInt(1));
+        lin.AppendRecord();
+        anadidas = true;
+    }
+    return anadidas;
+}
+
 void TerminarLineaPorCodigo(TkxDataComponent& lin, const std::function<void(const QString&)>& enfocarColumna)
 {
     lin.Post();
@@ -125,12 +142,12 @@ void InstalarReglasProducto(const TkxDataComponent& lin, const TReglasProducto& 
 
 void ComprobarUnidadProducto(const TkxDataComponent& lin, products::TdcProductos& productos,
                              products::TdcProductosUnidadesMed& unidadesMed, const QString& producto,
-                             const QString& productoAnterior)
+                             const QString& productoAnterior, const char* campoUnidad)
 {
     const QString base = productos.FieldByName(QStringLiteral("UnidadMedidaBase"))->AsString();
     QString unidad;
     if (producto != productoAnterior) {
-        unidad = productos.FieldByName(QStringLiteral("UnidadMedidaVenta"))->AsString();
+        unidad = productos.FieldByName(QString::fromLatin1(campoUnidad))->AsString();
         if (unidad.trimmed().isEmpty()) unidad = base;
     } else {
         unidad = CampoLin(lin, "UnidadMedida")->AsString();
@@ -223,4 +240,4 @@ void MemoEnUnaLinea(TField* memo)
     };
 }
 
-} // namespace sales::edicion
+} // namespace documents::edicion
