@@ -430,6 +430,25 @@ QString PadLeft(int width, const QString& text)
     return text.rightJustified(std::max(width, 0), u' ', true);
 }
 
+QString CleanTextForTaxFile(const QString& text)
+{
+    static const QString kConAcento = QStringLiteral("ÁÀÄÉÈËÍÌÏÓÒÖÚÙÜ·");
+    static const QString kSinAcento = QStringLiteral("AAAEEEIIIOOOUUU.");
+    QString out;
+    out.reserve(text.size());
+    for (const QChar original : text) {
+        QChar c = original.toUpper();
+        const qsizetype i = kConAcento.indexOf(c);
+        if (i >= 0) c = kSinAcento.at(i);
+        const bool valida = c == u' ' || c == u',' || c == u'.' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
+                            c == u'Ç' || c == u'Ñ';
+        if (!valida) c = u' ';
+        if (c == u' ' && (out.isEmpty() || out.endsWith(u' '))) continue;
+        out += c;
+    }
+    return out.trimmed();
+}
+
 QString ZeroPad(int width, int64_t value)
 {
     return LeadingBlanksToZeros(QString::number(value).rightJustified(std::max(width, 0), u' '));

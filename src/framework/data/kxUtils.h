@@ -87,6 +87,11 @@ QString RepeatChar(QChar c, int n);
 QString PadRight(int width, const QString& text);
 // Cut to width (its first characters), or completed with blanks on the left.
 QString PadLeft(int width, const QString& text);
+// A name as the tax agency's files take it: upper case, the accented and
+// diaeresis vowels plain, the middle dot a full stop, every character other
+// than a blank, ",", ".", "0"-"9", "A"-"Z", "Ç" and "Ñ" a blank, runs of
+// blanks one blank, trimmed ("Pérez & Hijos, S.L." gives "PEREZ HIJOS, S.L.").
+QString CleanTextForTaxFile(const QString& text);
 // The number right-aligned in width with its leading blanks turned into "0";
 // a negative number keeps its sign after the zeros (ZeroPad(5, -12) = "00-12").
 QString ZeroPad(int width, int64_t value);

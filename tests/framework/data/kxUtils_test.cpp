@@ -102,6 +102,19 @@ TEST_F(UtilsTest, WidthAndFillFunctions)
     });
 }
 
+// Names in the tax agency's files: the declarant of the VAT return is
+// written from its fiscal name padded to 80 positions.
+TEST_F(UtilsTest, CleanTextForTaxFile)
+{
+    CheckTexts({
+        {"declarant", PadRight(80, CleanTextForTaxFile(u"Pérez & Hijos, S.L."_s)),
+         u"PEREZ HIJOS, S.L."_s + QString(63, u' ')},
+        {"accents, diaeresis and grave vowels", CleanTextForTaxFile(u"áàä éèë íìï óòö úùü"_s), u"AAA EEE III OOO UUU"_s},
+        {"Ç and Ñ stay, middle dot a stop", CleanTextForTaxFile(u"Caña Açores L·L"_s), u"CAÑA AÇORES L.L"_s},
+        {"other signs blanks, runs of blanks one, trimmed", CleanTextForTaxFile(u"  a-b_(c)  \t d/1 "_s), u"A B C D 1"_s},
+    });
+}
+
 TEST_F(UtilsTest, EditingFunctions)
 {
     CheckTexts({
