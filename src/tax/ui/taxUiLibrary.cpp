@@ -13,6 +13,7 @@
 #include "tax/ui/qzZEV561V.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
+#include "tax/ui/qzZEV564.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
 
@@ -46,6 +47,11 @@ void Register()
     RegisterModuleClass<TqzZEV575>();
     // The Intrastat declaration (Impuestos › Declaración › Intrastat).
     RegisterModuleClass<TqzGN201>();
+    // The withholdings' check, its docked grids and its invoices' detail.
+    RegisterModuleClass<TqzZEV564>();
+    RegisterModuleClass<TqzZEV564F>();
+    RegisterModuleClass<TqzZEV564C>();
+    RegisterModuleClass<TqzZEV564D>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {
