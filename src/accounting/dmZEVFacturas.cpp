@@ -211,7 +211,7 @@ void TdcZEVFacturasCab::DefineFields()
 void TdcZEVFacturasCab::SetEmitidas(bool value)
 {
     m_emitidas = value;
-    FieldByName(QStringLiteral("Tipo"))->SetDisplayFormat(JoinOptions(Textos(value ? kTiposEmitidas : kTiposRecibidas)));
+    FieldByName(QStringLiteral("Tipo"))->SetDisplayFormat(JoinOptions(NombresTiposFactura(value ? 1 : 0)));
 }
 
 void TdcZEVFacturasCab::OnNewRecord()
@@ -274,6 +274,11 @@ QDate TdcZEVFacturasCab::GetFechaLiquidacionIVA()
 }
 
 void TdcZEVFacturasCab::ComprobarPeriodoCerrado() { ComprobarPeriodoCerrado(GetFechaLiquidacionIVA()); }
+
+QStringList NombresTiposFactura(int libro)
+{
+    return Textos(libro == 1 ? kTiposEmitidas : kTiposRecibidas);
+}
 
 QString MensajePeriodoCerrado(const QDate& liquidacion)
 {

@@ -38,6 +38,9 @@ QString MensajeFueraPlazoSII();
 // The refusal of a change dated on or before the VAT-settlement date
 // `liquidacion`: the period is declared.
 QString MensajePeriodoCerrado(const QDate& liquidacion);
+// The names of the invoice kinds (Tipo) of a book, kind 0 first: Libro 0
+// received, 1 issued.
+QStringList NombresTiposFactura(int libro);
 
 class TdcZEVFacturasCab : public TkxDataComponent {
 public:

@@ -71,14 +71,7 @@ template <class F>
 void Leer(TkxConnection& connection, const QStringList& sql, const TkxSQLParamList& params,
           std::vector<TFieldType> types, F&& fila)
 {
-    TkxQuery q;
-    q.SetConnection(&connection);
-    q.SetSQL(sql);
-    params.ApplyTo(q.Params());
-    q.SetColumnTypes(std::move(types));
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) fila(q);
-    q.Close();
+    LeerFilas(connection, sql, params, std::move(types), std::forward<F>(fila));
 }
 
 Money Importe(const TField* field)

@@ -10,7 +10,9 @@
 // lives on the connection that built it, and only that connection sees it.
 #pragma once
 
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxMoney.h"
+#include "framework/data/kxSQLParams.h"
 
 #include <QHash>
 #include <QObject>
@@ -29,6 +31,22 @@ class TNURExisteCuenta;
 
 // The connection every balance component works on: the one given, or one of
 // its own, opened at creation.
+// Runs a read-only statement with its bound values and its columns' types
+// and hands each row to `fila`; the query is closed again.
+template <class F>
+void LeerFilas(TkxConnection& connection, const QStringList& sql, const TkxSQLParamList& params,
+               std::vector<TFieldType> types, F&& fila)
+{
+    TkxQuery q;
+    q.SetConnection(&connection);
+    q.SetSQL(sql);
+    params.ApplyTo(q.Params());
+    q.SetColumnTypes(std::move(types));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) fila(q);
+    q.Close();
+}
+
 class TNURSaldosConexion {
 public:
     explicit TNURSaldosConexion(TkxConnection* connection);
