@@ -1,6 +1,5 @@
 #include "tax/qzZEVTotalesFacturasIRPF.h"
 
-#include "accounting/accountingOptions.h"
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBQuery.h"
@@ -26,7 +25,6 @@ const char* const kTiposIRPF[] = {"Otros",
                                   "Intereses de préstamos no bancarios",
                                   "Atribución de cargos"};
 
-const QString kFormatoImporte = QStringLiteral("#,##0.00##;;");
 const QString kFormatoImporteBlanco = QStringLiteral("#,##0.00##;; ");
 
 TkxConnection* ConexionPropia(QObject* owner, TkxConnection* connection)
@@ -218,75 +216,28 @@ void TNURTotalesFacturaIRPF::Calcular(const QString& periodo, bool totales)
 // ------------------------------------------------------------ TNURTotalesCuentasIRPF
 
 TNURTotalesCuentasIRPF::TNURTotalesCuentasIRPF(QObject* owner, TkxConnection* connection)
-    : QObject(owner), m_connection(ConexionPropia(this, connection))
+    : TNURTotalesCuentas(owner, connection, QStringLiteral("CalculoICuentasIRPFCompra"), 50)
 {
-    m_tabla = NuevaTabla(this, QStringLiteral("CalculoICuentasIRPFCompra"), [this](TTablaTotales& t) {
-        Cuenta = t.Texto("Cuenta", 12, "Cuenta", 8);
-        Titulo = t.Texto("Titulo", 50, "Titulo", 50);
-        Contador = t.Entero("Contador", "Nº Total Registros", QStringLiteral("#,###"));
-        Debe = t.Importe("Debe", "Debe", kFormatoImporte);
-        Haber = t.Importe("Haber", "Haber", kFormatoImporte);
-        Saldo = t.Importe("Saldo", "Saldo", kFormatoImporte);
-    });
 }
-
-TNURTotalesCuentasIRPF::~TNURTotalesCuentasIRPF() = default;
-
-TkxMemoryDataSet* TNURTotalesCuentasIRPF::DataSet() const { return m_tabla->DataSet(); }
-
-QString TNURTotalesCuentasIRPF::Grupos() const { return accounting::AccountingOptions().ContableGruposIRPF; }
 
 void TNURTotalesCuentasIRPF::Calcular(const QString& periodo, bool totales)
 {
-    TkxConnection& c = *m_connection;
-    const TkxDialect& d = c.Dialect();
-    TkxSQLParamList params;
-    const QString empresa = params.Add(Variant(CurrentCompany()));
-    QString sql = QStringLiteral("SELECT ZEVAsientosLin.Cuenta, ZEVCuentas.Titulo, %1 AS SumaDebe, %2 AS SumaHaber, COUNT(*) AS Contador "
-                                 "FROM ZEVAsientosCab "
-                                 "LEFT JOIN ZEVAsientosLin ON ZEVAsientosLin.Empresa = ZEVAsientosCab.Empresa AND "
-                                 "ZEVAsientosLin.Ejercicio = ZEVAsientosCab.Ejercicio AND ZEVAsientosLin.Numero = "
-                                 "ZEVAsientosCab.Numero LEFT JOIN ZEVCuentas ON ZEVCuentas.Empresa = "
-                                 "ZEVAsientosLin.Empresa AND ZEVCuentas.Cuenta = ZEVAsientosLin.Cuenta "
-                                 "WHERE ZEVCuentas.Empresa = %3 AND ZEVAsientosCab.Estado = 1")
-                      .arg(d.SumMoney(QStringLiteral("ZEVAsientosLin.Debe")),
-                           d.SumMoney(QStringLiteral("ZEVAsientosLin.Haber")), empresa);
-    const QString grupos = AccountGroupsCondition(QStringLiteral("ZEVCuentas.Cuenta"), Grupos(), params);
-    if (!grupos.isEmpty()) sql += QStringLiteral(" AND ") + grupos;
-    sql += ConPeriodo(c, periodo, QStringLiteral("ZEVAsientosCab"), params);
-    sql += QStringLiteral(" GROUP BY ZEVAsientosLin.Cuenta, ZEVCuentas.Titulo ORDER BY ZEVAsientosLin.Cuenta, ZEVCuentas.Titulo");
-    const QList<VariantList> filas = Filas(c, sql, params);
-
-    TkxMemoryDataSet* set = DataSet();
-    TDisableControlsScope quieto(set);
-    Vaciar(m_tabla);
-    Money debe, haber;
-    int contador = 0;
-    for (const VariantList& f : filas) {
-        const Money de = f[2].ToMoney(), ha = f[3].ToMoney();
-        set->Append();
-        Cuenta->SetAsString(f[0].ToString());
-        Titulo->SetAsString(f[1].ToString());
-        Debe->SetAsCurrency(de);
-        Haber->SetAsCurrency(ha);
-        Saldo->SetAsCurrency(de - ha);
-        Contador->SetAsInteger(f[4].ToInt());
-        set->Post();
-        debe += de;
-        haber += ha;
-        contador += f[4].ToInt();
+    const std::vector<TCuentaTotales> cuentas =
+        LeerCuentas(periodo, GruposCuentas(QStringLiteral("ContableGruposIRPF"), QStringLiteral("4751")));
+    TDisableControlsScope controles(DataSet());
+    Vaciar();
+    TCuentaTotales suma;
+    for (const TCuentaTotales& c : cuentas) {
+        AnadirFila(c);
+        suma.Debe += c.Debe;
+        suma.Haber += c.Haber;
+        suma.Contador += c.Contador;
     }
     if (totales) {
-        FilaVacia(set);
-        set->Append();
-        Titulo->SetAsString(QStringLiteral("T O T A L E S"));
-        Debe->SetAsCurrency(debe);
-        Haber->SetAsCurrency(haber);
-        Saldo->SetAsCurrency(debe - haber);
-        Contador->SetAsInteger(contador);
-        set->Post();
+        AnadirVacia();
+        AnadirTotales(suma);
     }
-    set->First();
+    DataSet()->First();
 }
 
 } // namespace tax

@@ -6,6 +6,8 @@
 // reports show as it is.
 #pragma once
 
+#include "tax/qzZEVTotalesFacturas.h"
+
 #include <QObject>
 #include <QString>
 
@@ -63,31 +65,15 @@ public:
 
 // Debit, credit and balance of the withholding ledger accounts (the
 // company parameter ContableGruposIRPF, default "4751") over the entries in
-// the journal state of the period.
-class TNURTotalesCuentasIRPF : public QObject {
+// the journal state of the period, on the rows the VAT accounts' totals
+// share (TNURTotalesCuentas).
+class TNURTotalesCuentasIRPF : public TNURTotalesCuentas {
 public:
-    TNURTotalesCuentasIRPF(QObject* owner, TkxConnection* connection);
-    ~TNURTotalesCuentasIRPF() override;
+    explicit TNURTotalesCuentasIRPF(QObject* owner = nullptr, TkxConnection* connection = nullptr);
 
     // One row per account (Saldo = Debe − Haber); with totals, after all of
     // them (also when none moved), an empty row and "T O T A L E S".
-    void Calcular(const QString& periodo, bool totales);
-
-    TkxMemoryDataSet* DataSet() const;
-    TField* Cuenta = nullptr;
-    TField* Titulo = nullptr;
-    TField* Contador = nullptr;
-    TField* Debe = nullptr;
-    TField* Haber = nullptr;
-    TField* Saldo = nullptr;
-
-protected:
-    // The ";"-separated account prefixes summed.
-    virtual QString Grupos() const;
-
-private:
-    TkxConnection* m_connection;
-    TkxMemoryDataComponent* m_tabla;
+    void Calcular(const QString& periodo, bool totales) override;
 };
 
 class TNURTotalesCuentasIRPFCompra : public TNURTotalesCuentasIRPF {

@@ -1,6 +1,5 @@
 // The withholding totals of a period: per kind and supplier from the
 // received book, and the withholding accounts' movements of the journal.
-#include "accounting/accountingOptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "tax/qzZEVTotalesFacturasIRPF.h"
@@ -111,7 +110,7 @@ TEST_F(TotalesIRPF, WithholdingAccountsOfJournalEntriesWithTheirTotalsAlsoWhenNo
         EXPECT_EQ(Filas(totales.DataSet()), c.filas);
     }
     // Another group of accounts, as the company's parameter gives it.
-    accounting::AccountingOptions().ContableGruposIRPF = QStringLiteral(" 47510002 ; ");
+    masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("ContableGruposIRPF"), QStringLiteral(" 47510002 ; "));
     totales.Calcular(kTrimestre2, false);
     EXPECT_EQ(Filas(totales.DataSet()), QStringList{"47510002|H.P. Ret. Alquileres|1|0|152|-152"});
 }

@@ -83,7 +83,7 @@ void TqzZEV564C::Calcular(const QString& periodo, bool totales) { Calculo->Calcu
 
 void TqzZEV564C::GridDblClick()
 {
-    const QString cuenta = CuentaDobleClic564(Totales(), Calculo->Cuenta);
+    const QString cuenta = CuentaDobleClic564(Totales(), Calculo->Cuenta());
     if (cuenta.isEmpty()) return;
     MostrarConFiltros(QStringLiteral("TqzZEV541D"), {{QStringLiteral("ZEVAsientosCab"), QStringLiteral("Fecha"), Periodo()},
                                                       {QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"), cuenta}});
