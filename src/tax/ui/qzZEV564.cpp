@@ -12,8 +12,6 @@
 
 namespace tax {
 
-const QString kDobleClicCuenta = QStringLiteral("Haga Doble clic sobre una línea con número de cuenta");
-
 namespace {
 
 // The totals of a grid read on a connection of their own (the period's
@@ -23,15 +21,6 @@ TkxConnection* ConexionTotales564(QObject* owner)
     auto* conexion = new TkxConnection(owner);
     conexion->Open();
     return conexion;
-}
-
-// The account of the grid's current row; empty (after the message) on a
-// total, empty or missing row.
-QString CuentaDobleClic564(TDataSet* totales, const TField* cuenta)
-{
-    const QString texto = totales->IsEmpty() ? QString() : cuenta->AsString().trimmed();
-    if (texto.isEmpty()) ShowMessageKind(kDobleClicCuenta, QString(), TMsgDlgType::mtInformation);
-    return texto;
 }
 
 } // namespace
@@ -63,8 +52,11 @@ void TqzZEV564F::Calcular(const QString& periodo, bool totales) { Calculo->Calcu
 
 void TqzZEV564F::GridDblClick()
 {
-    const QString cuenta = CuentaDobleClic564(Totales(), Calculo->Cuenta);
-    if (cuenta.isEmpty()) return;
+    const QString cuenta = Totales()->IsEmpty() ? QString() : Calculo->Cuenta->AsString().trimmed();
+    if (cuenta.isEmpty()) {
+        ShowMessageKind(kDobleClicCuenta, QString(), TMsgDlgType::mtInformation);
+        return;
+    }
     MostrarConFiltros(QStringLiteral("TqzZEV564D"), {{QStringLiteral("ZEVFacturasCab"), QStringLiteral("Fecha"), Periodo()},
                                                       {QStringLiteral("ZEVFacturasCab"), QStringLiteral("Cuenta"), cuenta}});
 }
@@ -83,10 +75,7 @@ void TqzZEV564C::Calcular(const QString& periodo, bool totales) { Calculo->Calcu
 
 void TqzZEV564C::GridDblClick()
 {
-    const QString cuenta = CuentaDobleClic564(Totales(), Calculo->Cuenta());
-    if (cuenta.isEmpty()) return;
-    MostrarConFiltros(QStringLiteral("TqzZEV541D"), {{QStringLiteral("ZEVAsientosCab"), QStringLiteral("Fecha"), Periodo()},
-                                                      {QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"), cuenta}});
+    DetalleCuenta(Totales()->IsEmpty() ? QString() : Calculo->Cuenta()->AsString());
 }
 
 // ------------------------------------------------------------ the detail

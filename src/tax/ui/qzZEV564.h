@@ -26,9 +26,6 @@ protected:
     QStringList Docked() const override { return {QStringLiteral("TqzZEV564F"), QStringLiteral("TqzZEV564C")}; }
 };
 
-// The message of a double click on a row without account.
-extern const QString kDobleClicCuenta; // "Haga Doble clic sobre una línea con número de cuenta"
-
 class TqzZEV564F : public TqzZEVCuadreTotales {
     Q_OBJECT
 public:

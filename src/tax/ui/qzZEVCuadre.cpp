@@ -6,6 +6,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxFilters.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxHourglass.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 
 namespace tax {
+
+const QString kDobleClicCuenta = QStringLiteral("Haga Doble clic sobre una línea con número de cuenta");
 
 namespace {
 
@@ -269,6 +272,16 @@ void TqzZEVCuadreTotales::MostrarConFiltros(const QString& clase, const QList<QS
         else if (auto* informe = dynamic_cast<TkxModuleReportViewsForm*>(w)) informe->GetFieldFilters().Add(f[0], f[1], f[2]);
     }
     w->ShowModuleModal();
+}
+
+void TqzZEVCuadreTotales::DetalleCuenta(const QString& cuenta)
+{
+    if (cuenta.trimmed().isEmpty()) {
+        ShowMessageKind(kDobleClicCuenta, QString(), TMsgDlgType::mtInformation);
+        return;
+    }
+    MostrarConFiltros(QStringLiteral("TqzZEV541D"), {{QStringLiteral("ZEVAsientosCab"), QStringLiteral("Fecha"), Periodo()},
+                                                      {QStringLiteral("ZEVAsientosLin"), QStringLiteral("Cuenta"), cuenta.trimmed()}});
 }
 
 } // namespace tax

@@ -20,6 +20,9 @@ class TNURVerificarAsientosEnElBorradorConRegistroFactura;
 
 namespace tax {
 
+// The message of a double click on a row without account.
+extern const QString kDobleClicCuenta; // "Haga Doble clic sobre una línea con número de cuenta"
+
 // The design of a checking window: the period field above the docked
 // grids of the classes given: two one above the other, more two by two.
 QString DisenoCuadre(const QString& clase, TDataSet* temporal, const QStringList& docked);
@@ -91,6 +94,9 @@ protected:
     // Shows the list window of the class modally with the filters given
     // (table, field, expression).
     void MostrarConFiltros(const QString& clase, const QList<QStringList>& filtros);
+    // The account's journal lines of the period (TqzZEV541D); an empty
+    // account (a total or empty row) shows kDobleClicCuenta instead.
+    void DetalleCuenta(const QString& cuenta);
 };
 
 } // namespace tax

@@ -5,13 +5,20 @@
 // invoices' withholdings per kind and supplier beside the withholding
 // accounts' journal movements; a double click on a total row says to
 // click on a row with an account. The window's picture is checked and
-// saved.
+// saved. "Impuestos > Declaración > Cuadre y Liquidación IVA" shows the
+// first quarter's four grids, posts the settlement entry from
+// "&Liquidación > Generar Asiento " (the entry window opened on it) and
+// closes the period from "Cerrar Periodo ".
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "accounting/ui/qzZEV521.h"
+#include "masters/qzParametrosEmpresa.h"
 #include "support/ui/kxTestShots.h"
+#include "tax/ui/qzZEV568A.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 
 using namespace app;
 using namespace kxpaseo;
@@ -116,6 +123,112 @@ TEST_F(VatSettlementMenu, WithholdingsOfAQuarterBesideTheirAccounts)
     Esperar([&] { return !messages.isEmpty(); });
     EXPECT_EQ(J(messages), "Haga Doble clic sobre una línea con número de cuenta");
     EXPECT_EQ(form->MdiArea()->subWindowList().size(), subventanas);
+}
+
+class VatSettlementEntryMenu : public KxDatedMenuWalk {
+protected:
+    VatSettlementEntryMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 4, 10), QTime(10, 0))) {}
+
+    // The first quarter: an issued invoice of 1.000,00 at 21 % and a
+    // received one of 500,00 at 21 %, both posted to their VAT accounts.
+    void Datos()
+    {
+        EjercicioNatural(2026);
+        CuentasQueFalten({{"4", "ACREEDORES Y DEUDORES"}, {"47", "ADMINISTRACIONES PUBLICAS"}, {"470", "H.P. DEUDORA"},
+                          {"4700", "H.P. DEUDORA"}, {"472", "H.P. IVA SOPORTADO"}, {"4720", "H.P. IVA SOPORTADO"},
+                          {"475", "H.P. ACREEDORA"}, {"4750", "H.P. ACREEDORA"}, {"477", "H.P. IVA REPERCUTIDO"},
+                          {"4770", "H.P. IVA REPERCUTIDO"}, {"47000001", "H.P. DEUDOR POR IVA"},
+                          {"47200001", "H.P. IVA SOPORTADO"}, {"47500001", "H.P. ACREEDOR POR IVA"},
+                          {"47700001", "H.P. IVA REPERCUTIDO"}});
+        Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo, Estatus, NIF) VALUES "
+                            "(%1, '40000007', 'SUMINISTROS NORTE SL', 0, 'B95000001'), "
+                            "(%1, '43000001', 'CLIENTE UNO', 0, 'A41000002')")
+                 .arg(e));
+        Exec(QStringLiteral("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, Tipo, Cuenta, "
+                            "Nombre, Documento, ImporteFactura, Naturaleza) VALUES "
+                            "(%1, 2026, 0, 1, %2, %2, 0, '40000007', 'SUMINISTROS NORTE SL', 'N-1', 605, 0), "
+                            "(%1, 2026, 1, 1, %2, %2, 0, '43000001', 'CLIENTE UNO', 'V-1', 1210, 0)")
+                 .arg(e)
+                 .arg(Fecha(QDate(2026, 2, 12))));
+        Exec(QStringLiteral("INSERT INTO ZEVFacturasIVA (Empresa, Ejercicio, Libro, Numero, Lin, Base, PorcIVA, CuotaIVA, PorcRE, "
+                            "CuotaRE, PorcDeducible, CuotaDeducible) VALUES "
+                            "(%1, 2026, 0, 1, 10000, 500, 21, 105, 0, 0, 100, 105), "
+                            "(%1, 2026, 1, 1, 10000, 1000, 21, 210, 0, 0, 100, 0)")
+                 .arg(e));
+        Exec(QStringLiteral("INSERT INTO ZEVAsientosCab (Empresa, Ejercicio, Numero, Estado, Fecha) VALUES "
+                            "(%1, 2026, 1, 1, %2), (%1, 2026, 2, 1, %2)")
+                 .arg(e)
+                 .arg(Fecha(QDate(2026, 2, 12))));
+        Exec(QStringLiteral("INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, Cuenta, Signo, Importe) VALUES "
+                            "(%1, 2026, 1, 1, '47200001', 'D', 105), (%1, 2026, 2, 1, '47700001', 'H', 210)")
+                 .arg(e));
+        Exec(QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = 2 WHERE Empresa = %1 AND Ejercicio = 2026").arg(e));
+    }
+};
+
+TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+    QWidget* w = Menu(form.get(), QStringLiteral("Impuestos"), QString::fromUtf8("Declaración"),
+                      QString::fromUtf8("Cuadre y Liquidación IVA"));
+    ASSERT_NE(w, nullptr) << J(messages);
+    QPointer<QWidget> abierta(w);
+    Escribir(w, QStringLiteral("Texto1"), QStringLiteral("Trimestre 1"));
+    QList<TkxBaseDBGrid*> rejillas;
+    Esperar([&] {
+        if (!abierta) return false;
+        rejillas.clear();
+        for (TkxBaseDBGrid* g : w->findChildren<TkxBaseDBGrid*>())
+            if (g->isVisible() && g->model() && g->model()->rowCount() > 0) rejillas << g;
+        return rejillas.size() == 4;
+    });
+    ASSERT_EQ(rejillas.size(), 4) << J(messages);
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Cuadre y Liquidación IVA - 01-01-2026..31-03-2026"));
+    KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ZEV568_cuadre_liquidacion.png")),
+                      {QStringLiteral("47200001"), QStringLiteral("47700001")});
+
+    // The entry: its window proposes the day after the quarter; Aceptar
+    // posts it and the entry window shows it, closed with Esc.
+    QString tituloAsiento;
+    KxWhenShown<tax::TqzZEV568A>(form.get(), [&](tax::TqzZEV568A* a) {
+        Esperar([a] { return Delante(a); });
+        KxSaveCheckedShot(a, KxTestFilePath(QStringLiteral("ZEV568A_asiento_liquidacion.png")),
+                          {QStringLiteral("Fecha Asiento"), QStringLiteral("47500001")});
+        KxWhenShown<accounting::TqzZEV521>(form.get(), [&](accounting::TqzZEV521* asiento) {
+            Esperar([asiento] { return Delante(asiento); });
+            tituloAsiento = asiento->windowTitle();
+            QTest::keyClick(asiento, Qt::Key_Escape);
+        });
+        Clic(Boton(a, QStringLiteral("Aceptar")));
+    });
+    MenuVentana(w, QStringLiteral("Generar Asiento"));
+    Esperar([&] { return !tituloAsiento.isEmpty(); });
+    EXPECT_FALSE(tituloAsiento.isEmpty()) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Signo, Importe, Concepto FROM ZEVAsientosLin WHERE Empresa = %1 AND "
+                                  "Ejercicio = 2026 AND Numero = 3 ORDER BY Linea")
+                       .arg(e)),
+              (QStringList{"47700001|D|210|IVA 1T-2026", "47200001|H|105|IVA 1T-2026", "47500001|H|105|IVA 1T-2026"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Fecha FROM ZEVAsientosCab WHERE Empresa = %1 AND Numero = 3").arg(e)).value(0).left(10),
+              QStringLiteral("01-04-2026"));
+
+    // The closing proposes the quarter's end and writes it.
+    bool cerrado = false;
+    KxWhenShown<tax::TqzZEV568C>(form.get(), [&](tax::TqzZEV568C* c) {
+        Esperar([c] { return Delante(c); });
+        KxSaveCheckedShot(c, KxTestFilePath(QStringLiteral("ZEV568C_cerrar_periodo.png")), {QStringLiteral("31-03-2026")});
+        Clic(Boton(c, QStringLiteral("Aceptar")));
+        cerrado = true;
+    });
+    ActivarVentana(form.get(), w);
+    MenuVentana(w, QStringLiteral("Cerrar Periodo"));
+    Esperar([&] { return cerrado && !Rows(QStringLiteral("SELECT Parametros FROM Empresa WHERE ID = %1").arg(e)).value(0).isEmpty(); });
+    EXPECT_EQ(masters::GetParametroEmpresa(form->Connection(), e, QStringLiteral("LiquidacionIVAHastaFecha")),
+              QStringLiteral("31-03-2026"))
+        << J(messages);
 }
 
 } // namespace
