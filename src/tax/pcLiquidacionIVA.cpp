@@ -6,9 +6,12 @@
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 #include "framework/data/kxVariant.h"
 #include "framework/data/qmAudit.h"
 #include "masters/qzParametrosEmpresa.h"
+
+#include <QSaveFile>
 
 namespace tax {
 
@@ -177,6 +180,38 @@ accounting::TAsientoContabilizado ContabilizarLiquidacionIVA(TkxConnection& conn
         motor.ContabilizarEnEmpresa(0, asiento, 0, QString(), resultado);
     });
     return resultado;
+}
+
+} // namespace tax
+
+namespace tax {
+
+namespace {
+
+QString ParteNombreFichero(const QString& texto)
+{
+    QString limpio;
+    for (const QChar c : texto)
+        limpio += c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c) ? QChar(u'_') : c;
+    return limpio;
+}
+
+} // namespace
+
+QString NombreFichero303(const QString& carpeta, const QString& ejercicio, const QString& periodo, const QString& empresa)
+{
+    QString base = carpeta.trimmed();
+    while (base.size() > 1 && (base.endsWith(u'/') || base.endsWith(u'\\'))) base.chop(1);
+    return base + QStringLiteral("/IVA 303_") + ParteNombreFichero(ejercicio) + u'_' + ParteNombreFichero(periodo) + u'_' +
+           ParteNombreFichero(empresa) + QStringLiteral(".txt");
+}
+
+void EscribirFichero303(const QString& fichero, const QString& texto)
+{
+    QSaveFile f(fichero);
+    if (!f.open(QIODevice::WriteOnly)) throw EStop(fichero + QStringLiteral(": ") + f.errorString());
+    f.write(ToWindows1252(texto));
+    if (!f.commit()) throw EStop(fichero + QStringLiteral(": ") + f.errorString());
 }
 
 } // namespace tax

@@ -114,3 +114,20 @@ accounting::TAsientoContabilizado ContabilizarLiquidacionIVA(TkxConnection& conn
                                                              const QString& concepto);
 
 } // namespace tax
+
+namespace tax {
+
+// ------------------------------------------------------------ the 303 file
+
+// The name of the 303 file: the folder (without its trailing separator),
+// "/IVA 303_", the year, "_", the period code, "_", the company's name and
+// ".txt". The year, the code and the name are kept to file-name
+// characters: a path separator, a character that names no file on the
+// desktops ( : * ? " < > | ) or a control character becomes "_", so that
+// the name cannot leave the folder.
+QString NombreFichero303(const QString& carpeta, const QString& ejercicio, const QString& periodo, const QString& empresa);
+// Writes the text in Windows-1252, replacing an existing file; a failure
+// stops with the system's message (EStop) and leaves no partial file.
+void EscribirFichero303(const QString& fichero, const QString& texto);
+
+} // namespace tax

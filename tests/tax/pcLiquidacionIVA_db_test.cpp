@@ -20,6 +20,16 @@ namespace {
 
 Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
 
+QString Refused303(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const EkxBase& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
 class LiquidacionIVA : public TaxDatabase {
 protected:
     void SetUp() override
@@ -261,6 +271,34 @@ TEST_F(LiquidacionIVA, TwoDesktopsClosingAtOnceOneWinsWithBothParametersAndTheIn
     EXPECT_TRUE(Refused([&] { cab->Post(); }).startsWith(QStringLiteral("PERIODO CERRADO PARA CONTABILIZACIÓN FACTURAS")));
     cab->Cancel();
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVFacturasCab WHERE Empresa = 1"), QStringList{"0"});
+}
+
+} // namespace
+
+namespace {
+
+TEST(Fichero303, TheNameKeepsToTheFolderAndTheTextIsWindows1252)
+{
+    struct Case {
+        const char *carpeta, *ejercicio, *periodo, *empresa, *nombre;
+    };
+    const Case cases[] = {
+        {"/tmp/aeat/", "2024", "1T", "Pérez & Hijos, S.L.", "/tmp/aeat/IVA 303_2024_1T_Pérez & Hijos, S.L..txt"},
+        {"/tmp/aeat", "2024", "0A (Anual)", "Ventas/../../etc", "/tmp/aeat/IVA 303_2024_0A (Anual)_Ventas_.._.._etc.txt"},
+        {"/tmp/aeat", "2024", "1T", "A:B*C?\"D<E>F|G\\H", "/tmp/aeat/IVA 303_2024_1T_A_B_C__D_E_F_G_H.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tax::NombreFichero303(QString::fromUtf8(c.carpeta), QString::fromUtf8(c.ejercicio),
+                                        QString::fromUtf8(c.periodo), QString::fromUtf8(c.empresa)),
+                  QString::fromUtf8(c.nombre));
+
+    QTemporaryDir dir;
+    const QString fichero = tax::NombreFichero303(dir.path(), QStringLiteral("2024"), QStringLiteral("1T"), QStringLiteral("Ñu"));
+    tax::EscribirFichero303(fichero, QStringLiteral("<T3030PEÑA"));
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<T3030PE\xD1" "A"));
+    EXPECT_FALSE(Refused303([&] { tax::EscribirFichero303(dir.filePath(QStringLiteral("no/existe.txt")), QStringLiteral("x")); }).isEmpty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tax/qzZEVTotalesFacturas.h"
 #include "tax/taxPeriodos.h"
 #include "tax/ui/qzZEV568A.h"
+#include "tax/ui/qzZEV568M3.h"
 
 namespace tax {
 
@@ -37,6 +38,9 @@ void TqzZEV568::mfOnCreate()
     libro("Soportado", "mnuSoportado", QStringLiteral("TqzZEV568SF"), QStringLiteral("TqzZEV568SC"));
     libro("Repercutido", "mnuRepercutido", QStringLiteral("TqzZEV568RF"), QStringLiteral("TqzZEV568RC"));
     QMenu* liquidacion = AddMenu(QStringLiteral("&Liquidación"), QStringLiteral("mnuLiquidacion"));
+    AddAction(QStringLiteral("Generar Fichero Modelo 303 "), liquidacion, 0, QStringLiteral("actModelo303"), QString(),
+              [this] { AbrirLiquidacion(QStringLiteral("TqzZEV568M3")); });
+    AddMenuSeparator(liquidacion);
     AddAction(QStringLiteral("Generar Asiento "), liquidacion, 0, QStringLiteral("actGenerarAsiento"), QString(),
               [this] { AbrirLiquidacion(QStringLiteral("TqzZEV568A")); });
     AddMenuSeparator(liquidacion);
@@ -64,6 +68,7 @@ void TqzZEV568::AbrirLiquidacion(const QString& clase)
     TLiberar568 liberar{w};
     if (auto* asiento = dynamic_cast<TqzZEV568A*>(w)) asiento->SetPeriodo(Periodo());
     else if (auto* cierre = dynamic_cast<TqzZEV568C*>(w)) cierre->SetPeriodo(Periodo());
+    else if (auto* modelo = dynamic_cast<TqzZEV568M3*>(w)) modelo->SetPeriodo(Periodo());
     w->ShowModuleModal();
 }
 

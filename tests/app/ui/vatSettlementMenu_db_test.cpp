@@ -15,8 +15,13 @@
 #include "masters/qzParametrosEmpresa.h"
 #include "support/ui/kxTestShots.h"
 #include "tax/ui/qzZEV568A.h"
+#include "tax/ui/qzZEV568M3.h"
+#include "support/kxTestQuestions.h"
+#include "framework/windows/kxDSheet.h"
 
+#include <QFile>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QTest>
 
@@ -190,6 +195,37 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Cuadre y Liquidación IVA - 01-01-2026..31-03-2026"));
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ZEV568_cuadre_liquidacion.png")),
                       {QStringLiteral("47200001"), QStringLiteral("47700001")});
+
+    // The 303 file: its window takes the year and the quarter; the folder
+    // typed, Aceptar writes it and "Salir" leaves.
+    QTemporaryDir carpeta;
+    bool escrito = false;
+    {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {2};
+        KxWhenShown<tax::TqzZEV568M3>(form.get(), [&](tax::TqzZEV568M3* m3) {
+            Esperar([m3] { return Delante(m3); });
+            TkxDataSheet* hoja = nullptr;
+            TkxDataSheetNode* fila = FilaTitulada(m3, QStringLiteral("Carpeta Destino Archivo"), &hoja);
+            ASSERT_NE(fila, nullptr);
+            EscribirFila(hoja, fila, carpeta.path());
+            KxSaveCheckedShot(m3, KxTestFilePath(QStringLiteral("ZEV568M3_modelo_303.png")),
+                              {QStringLiteral("2026"), QStringLiteral("1T"), QStringLiteral("47000001")});
+            Clic(Boton(m3, QStringLiteral("Aceptar")));
+            escrito = true;
+        });
+        MenuVentana(w, QStringLiteral("Generar Fichero Modelo 303"));
+        Esperar([&] { return escrito && !preguntas.Asked.isEmpty(); });
+    }
+    const QString fichero = carpeta.filePath(QStringLiteral("IVA 303_2026_1T_") + Session().CurrentCompanyName + QStringLiteral(".txt"));
+    QFile f303(fichero);
+    ASSERT_TRUE(f303.open(QIODevice::ReadOnly)) << fichero.toStdString() << J(messages);
+    const QByteArray texto = f303.readAll();
+    EXPECT_EQ(texto.size(), 2927);
+    // Page 1 starts at 329: the declaration type (to pay, no bank) at its
+    // 13th position; page 3 at 1771: RESULTADO at its 242nd, 105,00.
+    EXPECT_EQ(texto.mid(328, 13), QByteArray("<T30301000> I"));
+    EXPECT_EQ(texto.mid(328 + 1442 + 241, 17), QByteArray("00000000000010500"));
 
     // The entry: its window proposes the day after the quarter; Aceptar
     // posts it and the entry window shows it, closed with Esc.
