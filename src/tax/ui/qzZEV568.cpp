@@ -10,6 +10,7 @@
 #include "tax/qzZEVTotalesFacturas.h"
 #include "tax/taxPeriodos.h"
 #include "tax/ui/qzZEV568A.h"
+#include "tax/ui/qzZEV568L.h"
 #include "tax/ui/qzZEV568M3.h"
 
 namespace tax {
@@ -38,6 +39,9 @@ void TqzZEV568::mfOnCreate()
     libro("Soportado", "mnuSoportado", QStringLiteral("TqzZEV568SF"), QStringLiteral("TqzZEV568SC"));
     libro("Repercutido", "mnuRepercutido", QStringLiteral("TqzZEV568RF"), QStringLiteral("TqzZEV568RC"));
     QMenu* liquidacion = AddMenu(QStringLiteral("&Liquidación"), QStringLiteral("mnuLiquidacion"));
+    AddAction(QStringLiteral("Imprimir Liquidación"), liquidacion, 0, QStringLiteral("actImprimirLiquidacion"), QString(),
+              [this] { AbrirLiquidacion(QStringLiteral("TqzZEV568L")); });
+    AddMenuSeparator(liquidacion);
     AddAction(QStringLiteral("Generar Fichero Modelo 303 "), liquidacion, 0, QStringLiteral("actModelo303"), QString(),
               [this] { AbrirLiquidacion(QStringLiteral("TqzZEV568M3")); });
     AddMenuSeparator(liquidacion);
@@ -69,6 +73,7 @@ void TqzZEV568::AbrirLiquidacion(const QString& clase)
     if (auto* asiento = dynamic_cast<TqzZEV568A*>(w)) asiento->SetPeriodo(Periodo());
     else if (auto* cierre = dynamic_cast<TqzZEV568C*>(w)) cierre->SetPeriodo(Periodo());
     else if (auto* modelo = dynamic_cast<TqzZEV568M3*>(w)) modelo->SetPeriodo(Periodo());
+    else if (auto* impresion = dynamic_cast<TqzZEV568L*>(w)) impresion->SetPeriodo(Periodo());
     w->ShowModuleModal();
 }
 

@@ -2,6 +2,7 @@
 
 #include "accounting/dmZEVTemporal.h"
 #include "accounting/qmZEV.h"
+#include "framework/data/kxClass.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"

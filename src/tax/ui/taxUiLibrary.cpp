@@ -16,6 +16,7 @@
 #include "tax/ui/qzZEV564.h"
 #include "tax/ui/qzZEV568.h"
 #include "tax/ui/qzZEV568A.h"
+#include "tax/ui/qzZEV568L.h"
 #include "tax/ui/qzZEV568M3.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
@@ -67,6 +68,7 @@ void Register()
     RegisterModuleClass<TqzZEV568A>();
     RegisterModuleClass<TqzZEV568C>();
     RegisterModuleClass<TqzZEV568M3>();
+    RegisterModuleClass<TqzZEV568L>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

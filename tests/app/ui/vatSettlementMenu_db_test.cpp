@@ -11,15 +11,22 @@
 // closes the period from "Cerrar Periodo ".
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/pdfWalkSupport.h"
 #include "accounting/ui/qzZEV521.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "support/ui/kxTestShots.h"
 #include "tax/ui/qzZEV568A.h"
+#include "tax/ui/qzZEV568L.h"
+#include "framework/reports/ui/kxPDFOptions.h"
+#include "framework/reports/ui/kxQueryPageReport.h"
 #include "tax/ui/qzZEV568M3.h"
+#include "support/kxTestCertificate.h"
 #include "support/kxTestQuestions.h"
 #include "framework/windows/kxDSheet.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QPointer>
@@ -130,9 +137,9 @@ TEST_F(VatSettlementMenu, WithholdingsOfAQuarterBesideTheirAccounts)
     EXPECT_EQ(form->MdiArea()->subWindowList().size(), subventanas);
 }
 
-class VatSettlementEntryMenu : public KxDatedMenuWalk {
+class VatSettlementEntryMenu : public KxPdfMenuWalk {
 protected:
-    VatSettlementEntryMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 4, 10), QTime(10, 0))) {}
+    VatSettlementEntryMenu() : KxPdfMenuWalk(QDateTime(QDate(2026, 4, 10), QTime(10, 0)), "liquidacion.pdf") {}
 
     // The first quarter: an issued invoice of 1.000,00 at 21 % and a
     // received one of 500,00 at 21 %, both posted to their VAT accounts.
@@ -195,6 +202,34 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
     EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Cuadre y Liquidación IVA - 01-01-2026..31-03-2026"));
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ZEV568_cuadre_liquidacion.png")),
                       {QStringLiteral("47200001"), QStringLiteral("47700001")});
+
+    // The settlement print as a PDF: the first quarter's boxes; its first
+    // page drawn.
+    bool impresa = false;
+    KxWhenShown<tax::TqzZEV568L>(form.get(), [&](tax::TqzZEV568L* v) {
+        Esperar([v] { return Delante(v); });
+        Cuando<TkxPDFOptionsEmailReport>(form.get(), [](TkxPDFOptionsEmailReport*) { return true; },
+                                         [](TkxPDFOptionsEmailReport* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        Pulsar(v, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
+        QApplication::processEvents();
+        Esperar([this] { return QFileInfo(pdf).size() > 0; });
+        impresa = true;
+        QTest::keyClick(v, Qt::Key_Escape);
+    });
+    MenuVentana(w, QString::fromUtf8("Imprimir Liquidación"));
+    Esperar([&] { return impresa; });
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << J(messages);
+    QString impreso = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+    impreso.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+    EXPECT_TRUE(impreso.contains(QStringLiteral("1T-2026"))) << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains(QString::fromUtf8("Total cuota devengada 210,00"))) << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains(QStringLiteral("Total a deducir 105,00"))) << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains(QString::fromUtf8("Resultado de la liquidación 105,00"))) << impreso.toStdString();
+    EXPECT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                      QStringLiteral("-singlefile"), pdf,
+                                                      KxTestFilePath(QStringLiteral("ZEV568L_liquidacion"))})
+                  .Code,
+              0);
 
     // The 303 file: its window takes the year and the quarter; the folder
     // typed, Aceptar writes it and "Salir" leaves.
