@@ -5,6 +5,8 @@
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxMemData.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxVariant.h"
@@ -212,6 +214,63 @@ void EscribirFichero303(const QString& fichero, const QString& texto)
     if (!f.open(QIODevice::WriteOnly)) throw EStop(fichero + QStringLiteral(": ") + f.errorString());
     f.write(ToWindows1252(texto));
     if (!f.commit()) throw EStop(fichero + QStringLiteral(": ") + f.errorString());
+}
+
+} // namespace tax
+
+namespace tax {
+
+namespace {
+
+class TListaIncidencias : public TkxMemoryDataComponent {
+public:
+    using TkxMemoryDataComponent::TkxMemoryDataComponent;
+
+protected:
+    void DefineFields() override
+    {
+        TField* incidencia = AddStringField(QStringLiteral("Incidencia"), 100);
+        incidencia->SetDisplayLabel(QStringLiteral("Inciencia"));
+        incidencia->SetDisplayWidth(50);
+        TField* fecha = AddDateTimeField(QStringLiteral("Fecha"));
+        fecha->SetDisplayLabel(QStringLiteral("Fecha"));
+        fecha->SetAlignment(Qt::AlignCenter);
+        AddSmallintField(QStringLiteral("Libro"))->SetDisplayLabel(QStringLiteral("Libro"));
+        AddSmallintField(QStringLiteral("Ejercicio"))->SetDisplayLabel(QStringLiteral("Ejercicio"));
+        AddIntegerField(QStringLiteral("Numero"))->SetDisplayLabel(QStringLiteral("Nº Registro"));
+    }
+};
+
+} // namespace
+
+TkxMemoryDataSet* CrearListaIncidencias(QObject* owner)
+{
+    auto* lista = CreateMemoryDataComponent<TListaIncidencias>(owner, QStringLiteral("ListaIncidencias"));
+    lista->DataSet()->Open();
+    return lista->DataSet();
+}
+
+void AnadirIncidencia(TkxMemoryDataSet* lista, int ejercicio, int libro, const QString& texto, const QDateTime& fecha,
+                      int numero)
+{
+    lista->Append();
+    lista->FieldByName(QStringLiteral("Incidencia"))->SetAsString(texto.left(100));
+    lista->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(fecha);
+    lista->FieldByName(QStringLiteral("Libro"))->SetAsInteger(libro);
+    lista->FieldByName(QStringLiteral("Ejercicio"))->SetAsInteger(ejercicio);
+    lista->FieldByName(QStringLiteral("Numero"))->SetAsInteger(numero);
+    lista->Post();
+}
+
+std::function<void(TkxMemoryDataSet* lista)>& MostrarIncidenciasHook()
+{
+    static std::function<void(TkxMemoryDataSet*)> hook;
+    return hook;
+}
+
+void MostrarIncidencias(TkxMemoryDataSet* lista)
+{
+    if (MostrarIncidenciasHook()) MostrarIncidenciasHook()(lista);
 }
 
 } // namespace tax

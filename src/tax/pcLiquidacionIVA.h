@@ -10,8 +10,10 @@
 #include "framework/data/kxMoney.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class TkxConnection;
@@ -129,5 +131,27 @@ QString NombreFichero303(const QString& carpeta, const QString& ejercicio, const
 // Writes the text in Windows-1252, replacing an existing file; a failure
 // stops with the system's message (EStop) and leaves no partial file.
 void EscribirFichero303(const QString& fichero, const QString& texto);
+
+} // namespace tax
+
+class QObject;
+class TkxMemoryDataSet;
+
+namespace tax {
+
+// ------------------------------------------------------------ form 340 incidents
+
+// The incident list of a declaration, "ListaIncidencias": Incidencia (text
+// 100, "Inciencia", width 50), Fecha ("Fecha", centred), Libro, Ejercicio,
+// Numero ("Nº Registro"); one row per invoice the declaration cannot carry
+// unchanged. Created, defined and opened, owned by `owner`.
+TkxMemoryDataSet* CrearListaIncidencias(QObject* owner);
+// Appends and posts one row.
+void AnadirIncidencia(TkxMemoryDataSet* lista, int ejercicio, int libro, const QString& texto, const QDateTime& fecha,
+                      int numero);
+// Shows the list modally (the window library installs the window that
+// does; without one nothing is shown).
+void MostrarIncidencias(TkxMemoryDataSet* lista);
+std::function<void(TkxMemoryDataSet* lista)>& MostrarIncidenciasHook();
 
 } // namespace tax

@@ -3,6 +3,7 @@
 #include "accounting/dmZEVFacturas.h"
 #include "framework/data/kxClass.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMemData.h"
 #include "support/kxTestWorkers.h"
 #include "support/kxWorkerDatabase.h"
 #include "tax/pcLiquidacionIVA.h"
@@ -299,6 +300,36 @@ TEST(Fichero303, TheNameKeepsToTheFolderAndTheTextIsWindows1252)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("<T3030PE\xD1" "A"));
     EXPECT_FALSE(Refused303([&] { tax::EscribirFichero303(dir.filePath(QStringLiteral("no/existe.txt")), QStringLiteral("x")); }).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Incidencias340, TheListHoldsItsFieldsInOrderAndEachRowAppended)
+{
+    QObject owner;
+    TkxMemoryDataSet* lista = tax::CrearListaIncidencias(&owner);
+    ASSERT_TRUE(lista->Active());
+    EXPECT_EQ(lista->Name(), QStringLiteral("ListaIncidencias"));
+    QStringList campos;
+    for (TField* f : lista->Fields()) campos << f->FieldName() + u'=' + f->DisplayLabel();
+    EXPECT_EQ(campos, (QStringList{"Incidencia=Inciencia", "Fecha=Fecha", "Libro=Libro", "Ejercicio=Ejercicio",
+                                   QString::fromUtf8("Numero=Nº Registro")}));
+    tax::AnadirIncidencia(lista, 2026, 1, QStringLiteral("Falta el NIF"), QDateTime(QDate(2026, 2, 3), QTime()), 17);
+    tax::AnadirIncidencia(lista, 2026, 0, QStringLiteral("Sin factura"), QDateTime(), 0);
+    ASSERT_EQ(lista->RecordCount(), 2);
+    lista->First();
+    EXPECT_EQ(lista->FieldByName(QStringLiteral("Incidencia"))->AsString(), QStringLiteral("Falta el NIF"));
+    EXPECT_EQ(lista->FieldByName(QStringLiteral("Numero"))->AsInteger(), 17);
+    EXPECT_EQ(lista->FieldByName(QStringLiteral("Libro"))->AsInteger(), 1);
+    // Shown through the window the window library installs.
+    int mostradas = 0;
+    const auto antes = tax::MostrarIncidenciasHook();
+    tax::MostrarIncidenciasHook() = [&](TkxMemoryDataSet* l) { mostradas += l->RecordCount(); };
+    tax::MostrarIncidencias(lista);
+    tax::MostrarIncidenciasHook() = antes;
+    EXPECT_EQ(mostradas, 2);
 }
 
 } // namespace

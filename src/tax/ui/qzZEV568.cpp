@@ -11,6 +11,7 @@
 #include "tax/taxPeriodos.h"
 #include "tax/ui/qzZEV568A.h"
 #include "tax/ui/qzZEV568L.h"
+#include "tax/ui/qzZEV568M.h"
 #include "tax/ui/qzZEV568M3.h"
 
 namespace tax {
@@ -44,6 +45,8 @@ void TqzZEV568::mfOnCreate()
     AddMenuSeparator(liquidacion);
     AddAction(QStringLiteral("Generar Fichero Modelo 303 "), liquidacion, 0, QStringLiteral("actModelo303"), QString(),
               [this] { AbrirLiquidacion(QStringLiteral("TqzZEV568M3")); });
+    AddAction(QStringLiteral("Generar Fichero Modelo 340 "), liquidacion, 0, QStringLiteral("actModelo340"), QString(),
+              [this] { AbrirLiquidacion(QStringLiteral("TqzZEV568M")); });
     AddMenuSeparator(liquidacion);
     AddAction(QStringLiteral("Generar Asiento "), liquidacion, 0, QStringLiteral("actGenerarAsiento"), QString(),
               [this] { AbrirLiquidacion(QStringLiteral("TqzZEV568A")); });
@@ -74,6 +77,7 @@ void TqzZEV568::AbrirLiquidacion(const QString& clase)
     else if (auto* cierre = dynamic_cast<TqzZEV568C*>(w)) cierre->SetPeriodo(Periodo());
     else if (auto* modelo = dynamic_cast<TqzZEV568M3*>(w)) modelo->SetPeriodo(Periodo());
     else if (auto* impresion = dynamic_cast<TqzZEV568L*>(w)) impresion->SetPeriodo(Periodo());
+    else if (auto* modelo340 = dynamic_cast<TqzZEV568M*>(w)) modelo340->SetPeriodo(Periodo());
     w->ShowModuleModal();
 }
 

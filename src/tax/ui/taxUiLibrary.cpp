@@ -17,6 +17,7 @@
 #include "tax/ui/qzZEV568.h"
 #include "tax/ui/qzZEV568A.h"
 #include "tax/ui/qzZEV568L.h"
+#include "tax/ui/qzZEV568M.h"
 #include "tax/ui/qzZEV568M3.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
@@ -69,6 +70,9 @@ void Register()
     RegisterModuleClass<TqzZEV568C>();
     RegisterModuleClass<TqzZEV568M3>();
     RegisterModuleClass<TqzZEV568L>();
+    RegisterModuleClass<TqzZEV568M>();
+    RegisterModuleClass<TqzZEV568MR>();
+    RegistrarVentanaIncidencias();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

@@ -17,6 +17,7 @@
 #include "support/ui/kxTestShots.h"
 #include "tax/ui/qzZEV568A.h"
 #include "tax/ui/qzZEV568L.h"
+#include "tax/ui/qzZEV568M.h"
 #include "framework/reports/ui/kxPDFOptions.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "tax/ui/qzZEV568M3.h"
@@ -261,6 +262,25 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
     // 13th position; page 3 at 1771: RESULTADO at its 242nd, 105,00.
     EXPECT_EQ(texto.mid(328, 13), QByteArray("<T30301000> I"));
     EXPECT_EQ(texto.mid(328 + 1442 + 241, 17), QByteArray("00000000000010500"));
+
+    // The form 340 of a first declaration: number 1; its generation is the
+    // forms' component, not in this program yet.
+    QString numero340;
+    const QString contador = masters::GetParametroEmpresa(form->Connection(), e, QStringLiteral("LiquidacionIVAContador"));
+    KxWhenShown<tax::TqzZEV568M>(form.get(), [&](tax::TqzZEV568M* m) {
+        Esperar([m] { return Delante(m); });
+        numero340 = FilaTitulada(m, QString::fromUtf8("Nº Declaración"))->GetValue().ToString();
+        Clic(Boton(m, QStringLiteral("Aceptar")));
+        Esperar([&] { return !messages.isEmpty(); });
+        QTest::keyClick(m, Qt::Key_Escape);
+    });
+    messages.clear();
+    ActivarVentana(form.get(), w);
+    MenuVentana(w, QStringLiteral("Generar Fichero Modelo 340"));
+    Esperar([&] { return !messages.isEmpty() && !numero340.isEmpty(); });
+    EXPECT_EQ(numero340, QStringLiteral("1"));
+    EXPECT_EQ(J(messages), "No se encontró la Clase TNURModelo340");
+    EXPECT_EQ(masters::GetParametroEmpresa(form->Connection(), e, QStringLiteral("LiquidacionIVAContador")), contador);
 
     // The entry: its window proposes the day after the quarter; Aceptar
     // posts it and the entry window shows it, closed with Esc.
