@@ -320,6 +320,27 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
     EXPECT_EQ(masters::GetParametroEmpresa(form->Connection(), e, QStringLiteral("LiquidacionIVAHastaFecha")),
               QStringLiteral("31-03-2026"))
         << J(messages);
+    // The received invoice of the closed quarter, found and changed: its
+    // save is refused with the declared period's message.
+    QWidget* b = Menu(form.get(), QStringLiteral("Impuestos"), QStringLiteral("Facturas Recibidas"), QStringLiteral("Buscar "));
+    ASSERT_NE(b, nullptr) << J(messages);
+    Esperar([b] { return DelanteConTeclado(b); });
+    Pulsar(b, QStringLiteral("Buscar >"));
+    TkxBaseDBGrid* g = nullptr;
+    Esperar([&] { return (g = Rejilla(b)) && g->model() && g->model()->rowCount() > 0; });
+    ASSERT_NE(g, nullptr) << J(messages);
+    ClicFila(g, QStringLiteral("Documento"), QStringLiteral("N-1"));
+    Tecla(Qt::Key_Return);
+    QWidget* factura = nullptr;
+    Esperar([&] { return (factura = Activa(form.get())) && factura != b && factura != w; });
+    ASSERT_NE(factura, nullptr) << J(messages);
+    messages.clear();
+    Escribir(factura, QStringLiteral("Documento"), QStringLiteral("N-1B"));
+    Tecla(Qt::Key_Escape);
+    Esperar([&] { return !messages.isEmpty(); });
+    EXPECT_TRUE(J(messages).find("PERIODO CERRADO PARA CONTABILIZACIÓN FACTURAS") != std::string::npos) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Documento FROM ZEVFacturasCab WHERE Empresa = %1 AND Libro = 0 AND Numero = 1").arg(e)),
+              QStringList{"N-1"});
 }
 
 } // namespace
