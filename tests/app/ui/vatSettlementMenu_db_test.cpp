@@ -6,9 +6,12 @@
 // accounts' journal movements; a double click on a total row says to
 // click on a row with an account. The window's picture is checked and
 // saved. "Impuestos > Declaración > Cuadre y Liquidación IVA" shows the
-// first quarter's four grids, posts the settlement entry from
-// "&Liquidación > Generar Asiento " (the entry window opened on it) and
-// closes the period from "Cerrar Periodo ".
+// first quarter's four grids; from "&Liquidación" it prints the settlement
+// as a PDF (read back with pdftotext, its page drawn with pdftoppm), writes
+// the 303 file (read back at its positions), numbers the first form 340
+// declaration (whose generation is not in this program yet), posts the
+// settlement entry (the entry window opened on it) and closes the period;
+// a received invoice of the quarter changed then is refused.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "app/ui/pdfWalkSupport.h"
