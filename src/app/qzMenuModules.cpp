@@ -690,6 +690,8 @@ M|ZEV573|Libro Facturas Cobradas |
 =
 S|Declaración|
 M|ZEV568|Cuadre y Liquidación IVA|
+M|ZEV568C|Cerrar Periodo IVA|H
+M|ZEV568CR|Reabrir Periodo IVA|H
 -|
 M|ZEV564|Cuadre y Resumen IRPF|
 -|

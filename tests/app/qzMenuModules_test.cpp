@@ -129,7 +129,7 @@ TEST(MenuModules, TheRulesFindACodeListedTwiceAModuleOutsideAnAreaAndAnUnknownPr
     }
 }
 
-TEST(MenuModules, EveryEntryStartsWithoutAccessAndOnlyTwoAreHidden)
+TEST(MenuModules, EveryEntryStartsWithoutAccessAndOnlyTheseAreHidden)
 {
     TkxModulesCollection c;
     RegisterMenuModules(c, AllOptions());
@@ -138,7 +138,10 @@ TEST(MenuModules, EveryEntryStartsWithoutAccessAndOnlyTwoAreHidden)
         EXPECT_EQ(c[i]->Access, 0);
         if (!c[i]->Visible) hidden << c[i]->Code;
     }
-    EXPECT_EQ(hidden, (QStringList{QStringLiteral("PV032"), QStringLiteral("VE032")}));
+    // The two last are rights of the VAT period's closing, given in the
+    // rights editor and opened by no menu entry.
+    EXPECT_EQ(hidden, (QStringList{QStringLiteral("PV032"), QStringLiteral("VE032"), QStringLiteral("ZEV568C"),
+                                   QStringLiteral("ZEV568CR")}));
 }
 
 TEST(MenuModules, RestrictedCodes)

@@ -13,6 +13,12 @@
 #include "tax/ui/qzZEV561V.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
+#include "tax/ui/qzZEV564.h"
+#include "tax/ui/qzZEV568.h"
+#include "tax/ui/qzZEV568A.h"
+#include "tax/ui/qzZEV568L.h"
+#include "tax/ui/qzZEV568M.h"
+#include "tax/ui/qzZEV568M3.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
 
@@ -46,6 +52,27 @@ void Register()
     RegisterModuleClass<TqzZEV575>();
     // The Intrastat declaration (Impuestos › Declaración › Intrastat).
     RegisterModuleClass<TqzGN201>();
+    // The withholdings' check, its docked grids and its invoices' detail.
+    RegisterModuleClass<TqzZEV564>();
+    RegisterModuleClass<TqzZEV564F>();
+    RegisterModuleClass<TqzZEV564C>();
+    RegisterModuleClass<TqzZEV564D>();
+    // The VAT settlement's check, its docked grids, the books' listings its
+    // rows open, its entry and its period closing.
+    RegisterModuleClass<TqzZEV568>();
+    RegisterModuleClass<TqzZEV568SF>();
+    RegisterModuleClass<TqzZEV568RF>();
+    RegisterModuleClass<TqzZEV568SC>();
+    RegisterModuleClass<TqzZEV568RC>();
+    RegisterModuleClass<TqzZEV563D>();
+    RegisterModuleClass<TqzZEV567D>();
+    RegisterModuleClass<TqzZEV568A>();
+    RegisterModuleClass<TqzZEV568C>();
+    RegisterModuleClass<TqzZEV568M3>();
+    RegisterModuleClass<TqzZEV568L>();
+    RegisterModuleClass<TqzZEV568M>();
+    RegisterModuleClass<TqzZEV568MR>();
+    RegistrarVentanaIncidencias();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

@@ -18,6 +18,7 @@
 // data/designs/CA340.xml (KX_WRITE_DESIGNS=1 writes it there).
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/pdfWalkSupport.h"
 #include "accounting/ui/qzZEV521.h"
 #include "framework/data/kxModulesXML.h"
 #include "framework/reports/ui/kxPDFOptions.h"
@@ -52,29 +53,9 @@ namespace {
 
 std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
 
-class PaymentRemittancesMenu : public KxDatedMenuWalk {
+class PaymentRemittancesMenu : public KxPdfMenuWalk {
 protected:
-    PaymentRemittancesMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
-    void SetUp() override
-    {
-        KxDatedMenuWalk::SetUp();
-        savedHooks = QueryPageReportHooks();
-        // The file the user names in the save dialog of a PDF; nothing opens
-        // it afterwards.
-        QueryPageReportHooks().AskPDFFileName = [this](QString& file) {
-            file = pdf;
-            return true;
-        };
-        QueryPageReportHooks().OpenFile = [](const QString&) {};
-    }
-    void TearDown() override
-    {
-        QueryPageReportHooks() = savedHooks;
-        KxDatedMenuWalk::TearDown();
-    }
-    TkxQueryPageReportHooks savedHooks;
-    QTemporaryDir salidaPdf;
-    QString pdf = salidaPdf.filePath(QStringLiteral("cheques.pdf"));
+    PaymentRemittancesMenu() : KxPdfMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0)), "cheques.pdf") {}
 
     // The year, the suppliers' and the bank's accounts, supplier 1, bank 1
     // with its IBAN, BIC and suffix, the company's identifier and address;

@@ -1,0 +1,122 @@
+#include "tax/ui/qzZEV568M.h"
+
+#include "framework/data/kxCCC.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxFilters.h"
+#include "framework/data/kxMemData.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxSession.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "tax/taxPeriodos.h"
+#include "tax/ui/qzZEV568A.h"
+
+namespace tax {
+
+namespace {
+
+const QString kNumero340 = QStringLiteral("Numero");
+const QString kEjercicio340 = QStringLiteral("Ejercicio");
+const QString kPeriodo340 = QStringLiteral("Periodo");
+
+} // namespace
+
+void TqzZEV568M::mfOnCreate()
+{
+    TkxModuleOptionsForm::mfOnCreate();
+    SetTitle(QStringLiteral("Generar Modelo 340"));
+    SetButtonsMode(1);
+    resize(640, 260);
+    OptionSheet->Add(QString::fromUtf8("Nº Declaración"), kNumero340, ntInteger);
+    OptionSheet->Add(QStringLiteral("Ejercicio"), kEjercicio340, ntInteger);
+    TkxDataSheetNode* periodo = OptionSheet->Add(QStringLiteral("Periodo"), kPeriodo340, ntString);
+    periodo->EditStyle = 2;
+    GetTaxPeriodCodes(periodo->Items());
+    masters::TqzParametrosEmpresa parametros(MainConnection());
+    const QString nombre = parametros.GetNombreFiscal();
+    OptionSheet->Add(QStringLiteral("NIF Declarante"), QStringLiteral("NIFDeclarante"), ntString)
+        ->SetValue(Variant(StripToAlphanumeric(masters::RegistroEmpresaActiva().NIF)));
+    OptionSheet->Add(QStringLiteral("Nombre Declarante"), QStringLiteral("NombreDeclarante"), ntString)
+        ->SetValue(Variant(nombre.isEmpty() ? Session().CurrentCompanyName : nombre));
+    OptionSheet->Add(QStringLiteral("Persona Contacto (Apellidos, Nombre)"), QStringLiteral("PersonaContacto"), ntString);
+    OptionSheet->Add(QString::fromUtf8("Teléfono Contacto"), QStringLiteral("TelefonoContacto"), ntString);
+    OptionSheet->Add(QStringLiteral("Carpeta Destino Archivo"), QStringLiteral("CarpetaDestino"), ntString)
+        ->SetValue(Variant(QStringLiteral("C:\\AEAT\\340")));
+    m_ultimo = UltimaDeclaracion340(*MainConnection());
+    m_hasta = masters::GetLiquidacionIVAHastaFecha(MainConnection(), CurrentCompany()).date();
+}
+
+void TqzZEV568M::SetPeriodo(const QString& periodo)
+{
+    m_periodo = periodo;
+    int ejercicio = 0;
+    QString codigo;
+    QDate hasta;
+    DecodificarPeriodo(periodo, ejercicio, codigo, hasta);
+    m_fin = hasta.isValid() ? hasta : FinPeriodo(periodo);
+    m_modo = ModoDeclaracion340(m_hasta, m_fin);
+    if (m_modo != TModoDeclaracion340::Nueva && !ConfirmYesNo(PreguntaRepetirDeclaracion340(m_hasta))) throw EAbort(QString());
+    OptionSheet->NodeByName(kNumero340)->SetValue(Variant(NumeroDeclaracion340(m_modo, m_ultimo)));
+    OptionSheet->NodeByName(kEjercicio340)->SetValue(Variant(ejercicio));
+    OptionSheet->NodeByName(kPeriodo340)->SetValue(Variant(codigo));
+}
+
+void TqzZEV568M::Execute()
+{
+    const Variant numero = OptionSheet->NodeByName(kNumero340)->GetValue();
+    ComprobarNumeroDeclaracion340(numero.IsEmpty() ? 0 : numero.ToInt());
+    // The declaration's data and file come from the form 340 component,
+    // found by its class name.
+    TkxModuleForm* modelo = CreateModule(QStringLiteral("TNURModelo340"), this);
+    FreeModule(modelo);
+}
+
+// ------------------------------------------------------------ the incidents
+
+void TqzZEV568MR::mfOnCreate()
+{
+    TkxModuleFormGrid::mfOnCreate();
+    SetTitle(QStringLiteral("Incidencias"));
+    SetGridMode(1);
+}
+
+void TqzZEV568MR::SetIncidencias(TkxMemoryDataSet* lista)
+{
+    m_lista = lista;
+    DataSets().Add(lista);
+    SetDataSet(lista);
+    SetSharedDataSet(true);
+    SetGridDataSet(lista);
+    SetReadOnly(1);
+}
+
+void TqzZEV568MR::OpenRecord()
+{
+    if (!m_lista || m_lista->IsEmpty()) return;
+    const int numero = m_lista->FieldByName(QStringLiteral("Numero"))->AsInteger();
+    if (numero <= 0) return;
+    const int libro = m_lista->FieldByName(QStringLiteral("Libro"))->AsInteger();
+    const int ejercicio = m_lista->FieldByName(QStringLiteral("Ejercicio"))->AsInteger();
+    ShowModuleModalWithKey(libro == 0 ? QStringLiteral("TqzZEV561") : QStringLiteral("TqzZEV565"),
+                           Variant(VariantList{Variant(ejercicio), Variant(libro), Variant(numero)}), this);
+}
+
+void RegistrarVentanaIncidencias()
+{
+    MostrarIncidenciasHook() = [](TkxMemoryDataSet* lista) {
+        auto* w = dynamic_cast<TqzZEV568MR*>(CreateModule(QStringLiteral("TqzZEV568MR")));
+        if (!w) return;
+        struct TLiberar {
+            TkxModuleForm* w;
+            ~TLiberar() { FreeModule(w); }
+        } liberar{w};
+        w->SetIncidencias(lista);
+        w->ShowModuleModal();
+    };
+}
+
+} // namespace tax
