@@ -51,6 +51,7 @@
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
+#include "production/productionSchema.h"
 #include "products/productsSchema.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
@@ -133,6 +134,7 @@ void Rellenar(TBenchDatabase& db)
     CreateTables(c, stock::StockTables());
     CreateTables(c, purchases::PurchasesTables());
     CreateTables(c, sales::SalesTables());
+    CreateTables(c, production::ProductionTables());
     QuitarTotales(c);
     RunInTransaction(c, [&] {
         {

@@ -17,6 +17,7 @@
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
+#include "production/productionSchema.h"
 #include "products/productsSchema.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
@@ -60,6 +61,8 @@ inline void KxCrearEscenarioVentas(TBenchDatabase& db, bool retencionIRPF)
     // The purchase orders, which stock's view of the units to receive reads.
     CreateTables(c, purchases::PurchasesTables());
     CreateTables(c, stock::StockTables());
+    // The production orders' lines, which stock's views of launched orders read.
+    CreateTables(c, production::ProductionTables());
     CreateViews(c, sales::SalesViews());
     CreateViews(c, stock::StockViews());
     CreateRowTriggers(c);

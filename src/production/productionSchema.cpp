@@ -8,14 +8,85 @@ using T = TFieldType;
 
 // The database version that brought the production orders.
 constexpr int kProductionOrdersVersion = 46;
+// The version that brought the orders' consumption and output lines, their
+// pallets and the supply orders.
+constexpr int kOrderLinesVersion = 70;
 
-// A table new with the production orders: it and every column of it.
-TkxTableDecl NewTable(TkxTableDecl table)
+// A table new in `version`: it and every column of it.
+TkxTableDecl NewTable(TkxTableDecl table, int version = kProductionOrdersVersion)
 {
-    table.Version = kProductionOrdersVersion;
+    table.Version = version;
     table.PerCompany = true;
-    for (TkxColumnDecl& c : table.Columns) c.Version = kProductionOrdersVersion;
+    for (TkxColumnDecl& c : table.Columns) c.Version = version;
     return table;
+}
+
+// What a launched order consumes and produces, its pallets, and the supply
+// orders: the columns the stock figures and the batch locations read.
+void AddOrderLines(QList<TkxTableDecl>& tables)
+{
+    const auto text = [](const char* name, int size) { return SchemaColumn(name, T::String, size); };
+    const auto cantidad = [](const char* name) { return WithDefault(SchemaColumn(name, T::BCD), "0", true); };
+    const QStringList orden = {QStringLiteral("Empresa"), QStringLiteral("Numero")};
+
+    const QStringList linea = {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea")};
+    // A line of an order: its product in a warehouse and the columns given,
+    // found by product and warehouse, deleted with its order.
+    const auto lineaDeOrden = [&](const char* name, QList<TkxColumnDecl> columnas) {
+        TkxTableDecl t;
+        t.Name = QString::fromLatin1(name);
+        t.Columns = {NotNull(SchemaColumn("Empresa", T::Smallint)), NotNull(text("Numero", 20)), NotNull(SchemaColumn("Linea", T::Integer)),
+                     text("Producto", 30), text("Almacen", 30)};
+        t.Columns << columnas;
+        t.PrimaryKey = linea;
+        t.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen")}, false, false}};
+        t.ForeignKeys = {{orden, QStringLiteral("OrdenesProduccionCab"), orden, true}};
+        tables << NewTable(std::move(t), kOrderLinesVersion);
+    };
+    // The components an order consumes: how much it needs and how much it
+    // has consumed.
+    lineaDeOrden("OrdenesProduccionCon", {cantidad("CantNecesaria"), cantidad("CantConsumida")});
+    // What an order produces: the batch and expiry date made, the units and
+    // quantity made and rejected, and the quantity it was to make.
+    lineaDeOrden("OrdenesProduccionEnt",
+                 {text("NumeroSerie", 30), SchemaColumn("FechaCaducidad", T::DateTime), cantidad("Unidades"), cantidad("UnidadesRechazo"),
+                  cantidad("Cantidad"), cantidad("CantidadRechazo"), cantidad("CantidadNecesaria")});
+
+    // The pallets of an output line (NumeroOrden: the pallet's number in
+    // the line), with their SSCC, boxes and where they lie.
+    TkxTableDecl palets;
+    palets.Name = QStringLiteral("OrdenesProduccionPalets");
+    palets.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(text("Numero", 20)),
+        NotNull(SchemaColumn("Linea", T::Integer)),
+        NotNull(SchemaColumn("NumeroOrden", T::Integer)),
+        text("SSCC", 20),
+        WithDefault(SchemaColumn("CantPorPalet", T::Integer), "0"),
+        text("Ubicacion", 30),
+    };
+    palets.PrimaryKey = linea;
+    palets.PrimaryKey << QStringLiteral("NumeroOrden");
+    palets.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("SSCC")}, false, false}};
+    palets.ForeignKeys = {{linea, QStringLiteral("OrdenesProduccionEnt"), linea, true}};
+    tables << NewTable(std::move(palets), kOrderLinesVersion);
+
+    // A supply order: a product to bring into a warehouse by a date; state
+    // 0 pending, 1 dealt with, 2 cancelled.
+    TkxTableDecl aprovisionamiento;
+    aprovisionamiento.Name = QStringLiteral("OrdenesAprovisionamiento");
+    aprovisionamiento.Columns = {
+        NotNull(SchemaColumn("Empresa", T::Smallint)),
+        NotNull(text("Numero", 20)),
+        text("CodProducto", 30),
+        text("Almacen", 30),
+        SchemaColumn("FechaEntrega", T::DateTime),
+        cantidad("Cantidad"),
+        WithDefault(SchemaColumn("Estado", T::Smallint), "0", true),
+    };
+    aprovisionamiento.PrimaryKey = orden;
+    aprovisionamiento.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("CodProducto")}, false, false}};
+    tables << NewTable(std::move(aprovisionamiento), kOrderLinesVersion);
 }
 
 QList<TkxTableDecl> Build()
@@ -112,6 +183,7 @@ QList<TkxTableDecl> Build()
     };
     componentes.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("LineaComponente")};
     tables << NewTable(std::move(componentes));
+    AddOrderLines(tables);
     return tables;
 }
 

@@ -159,7 +159,8 @@ const QString kPdteSalidaProduccion = QStringLiteral("CALPdteSalidaProduccion");
 
 // The views the pending figures are read from, in the order of
 // TPendientesStock, with what each sums: the units of the open orders, and
-// what the launched production orders still produce and still consume.
+// what the launched production orders still produce (needed less made and
+// rejected) and still consume.
 struct TVistaPendiente {
     const char* View;
     const char* Sum;
@@ -167,7 +168,7 @@ struct TVistaPendiente {
 const TVistaPendiente kVistasPendientes[] = {
     {"VistaProductosPdtServir", "SUM(Unidades)"},
     {"VistaProductosPdtRecibir", "SUM(Unidades)"},
-    {"VistaProductosOPLanzadasEntrada", "SUM(COALESCE(CantNecesaria, 0) - COALESCE(CantProducida, 0))"},
+    {"VistaProductosOPLanzadasEntrada", "SUM(COALESCE(CantNecesaria, 0) - COALESCE(CantProducida, 0) - COALESCE(CantRechazo, 0))"},
     {"VistaProductosOPLanzadasConsumo", "SUM(COALESCE(CantNecesaria, 0) - COALESCE(CantConsumida, 0))"},
 };
 

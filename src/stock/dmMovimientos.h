@@ -30,7 +30,7 @@ QString StockActualSQL(const QString& empresa, const QString& producto, const QS
 // besides its stock, summed over the variants: the units on open sales
 // orders (VistaProductosPdtServir) and on open purchase orders
 // (VistaProductosPdtRecibir), and what launched production orders still
-// produce (needed less produced, VistaProductosOPLanzadasEntrada) and
+// produce (needed less produced and rejected, VistaProductosOPLanzadasEntrada) and
 // still consume (needed less consumed, VistaProductosOPLanzadasConsumo).
 struct TPendientesStock {
     Money PdtServir;

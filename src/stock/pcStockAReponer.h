@@ -74,7 +74,13 @@ QDate FinProximoTrimestre(const QDate& hoy);
 // Fecha, Unidades: the lines of open purchase and sales orders with their
 // delivery date), "Ventas" (Empresa, Producto, Almacen, Fecha, Serie,
 // Unidades: the units delivered to customers), "Proveedores" (Empresa,
-// Proveedor, PlazoEntrega). A source nobody gave reads as empty.
+// Proveedor, PlazoEntrega); with the columns of the first two, the
+// production figures: "CantNecesaria" and "CantConsumida" (the components
+// of launched production orders, by the order's date), "CantAProducir" and
+// "CantProducida" (the products launched orders make, and what they made
+// or rejected), "CantPlanificada" (planned orders, by their planned end)
+// and "PdteOrdenesAprovision" (pending supply orders, by their delivery
+// date). A source nobody gave reads as empty.
 void ContributeFuenteReposicion(const QString& nombre, const QString& select);
 // The source given, or the empty SELECT of its columns.
 QString FuenteReposicion(const QString& nombre);

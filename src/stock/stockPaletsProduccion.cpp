@@ -1,6 +1,7 @@
 #include "stock/stockPaletsProduccion.h"
 
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
@@ -14,6 +15,12 @@ TPaletsProduccion& Registrados()
 {
     static TPaletsProduccion palets;
     return palets;
+}
+
+TConsultaUbicacionesLote& ConsultaUbicaciones()
+{
+    static TConsultaUbicacionesLote consulta;
+    return consulta;
 }
 
 } // namespace
@@ -50,6 +57,17 @@ void CambiarCajasPalet(TkxConnection* connection, const TPaletEtiqueta& palet, i
                                      QStringLiteral("%1;%2;%3").arg(palet.Numero).arg(palet.Linea).arg(palet.NumeroOrden),
                                      QStringLiteral("OrdenesProduccionPalets"), 1);
     });
+}
+
+void RegistrarUbicacionesLote(TConsultaUbicacionesLote consulta) { ConsultaUbicaciones() = std::move(consulta); }
+
+void PrepararUbicacionesLote(TkxQuery& query, const TLoteUbicacion& lote)
+{
+    if (ConsultaUbicaciones()) {
+        ConsultaUbicaciones()(query, CurrentCompany(), lote);
+        return;
+    }
+    query.SetSQLText(QStringLiteral("SELECT CAST(NULL AS VARCHAR(30)) AS Ubicacion WHERE 1 = 0"));
 }
 
 } // namespace stock

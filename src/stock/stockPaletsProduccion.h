@@ -1,5 +1,6 @@
 // The production pallets as the label reprint (PR338, "Reimprimir
-// etiqueta Palet") reaches them. The pallets and their labels belong to
+// etiqueta Palet") and the locations of a batch ("Ubicación" of the batch
+// pickers) reach them. The pallets and their labels belong to
 // production, which sits beside stock: it registers here how a pallet is
 // found by its SSCC, how its box count changes and how its label prints.
 // Until it does no pallet is found.
@@ -9,12 +10,14 @@
 // checked here, not only in the window; every change is audited.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class TkxConnection;
+class TkxQuery;
 
 namespace stock {
 
@@ -55,5 +58,19 @@ bool PuedeEditarPalets();
 // pallet-edit right: "No tiene permiso para realizar esta acción" and
 // nothing changes; the same count changes nothing.
 void CambiarCajasPalet(TkxConnection* connection, const TPaletEtiqueta& palet, int cajas);
+
+// A batch of a product in a warehouse (no expiry date: a null one).
+struct TLoteUbicacion {
+    QString Almacen, Producto, Lote;
+    QDate FechaCaducidad;
+};
+// What production registers: sets the query's text and binds its values so
+// that it lists, in a column Ubicacion, the distinct locations of the
+// company's pallets that hold the batch.
+using TConsultaUbicacionesLote = std::function<void(TkxQuery& query, int empresa, const TLoteUbicacion& lote)>;
+void RegistrarUbicacionesLote(TConsultaUbicacionesLote consulta);
+// The query made ready (not opened) for the batch of the current company:
+// with nothing registered, a statement of no rows with the same column.
+void PrepararUbicacionesLote(TkxQuery& query, const TLoteUbicacion& lote);
 
 } // namespace stock

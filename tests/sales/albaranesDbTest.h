@@ -14,6 +14,7 @@
 // NuevoAlbaran, NuevaLinea; Lineas() gives the lines of a note as rows.
 #pragma once
 
+#include "production/productionSchema.h"
 #include "salesDbTest.h"
 
 #include "framework/data/kxMoney.h"
@@ -44,6 +45,8 @@ protected:
         // The purchase orders, which stock's view of the units to receive reads.
         CreateTables(*conn, purchases::PurchasesTables());
         CreateTables(*conn, stock::StockTables());
+        // The production orders' lines, which stock's views of launched orders read.
+        CreateTables(*conn, production::ProductionTables());
         CreateViews(*conn, stock::StockViews());
         CreateViews(*conn, sales::SalesViews());
         masters::RegistroEmpresaActiva().Decimales = 2;

@@ -3,6 +3,7 @@
 // every insert, change and delete of a line and the changes of its note;
 // the stock the stock reader gives follows them. The lines are written by
 // SQL, as any writer of the tables would.
+#include "production/productionSchema.h"
 #include "salesDbTest.h"
 
 #include "app/appLibrary.h"
@@ -27,6 +28,7 @@ protected:
         // The purchase orders, which stock's view of the units to receive reads.
         CreateTables(*conn, purchases::PurchasesTables());
         CreateTables(*conn, stock::StockTables());
+        CreateTables(*conn, production::ProductionTables());
         CreateViews(*conn, stock::StockViews());
         for (const char* almacen : {"ALM", "NORTE"})
             Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, '%1')").arg(QLatin1String(almacen)));

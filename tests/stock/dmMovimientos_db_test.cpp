@@ -375,7 +375,8 @@ TEST_F(Stock, ThePendingFiguresComeFromTheViewsAndTheProductionSwitchShowsThePro
     } cases[] = {
         {"never set", -1, {"A|Central|5|6|-|-", "B|Norte|4|0|-|-"}},
         {"off", 0, {"A|Central|5|6|-|-", "B|Norte|4|0|-|-"}},
-        {"on", 1, {"A|Central|5|6|11|5", "B|Norte|4|0|0|0"}},
+        // In: needed less made and rejected, (10 - 4 - 3) + (5 - 0 - 0).
+        {"on", 1, {"A|Central|5|6|8|5", "B|Norte|4|0|0|0"}},
     };
     for (const auto& [lectura, filas] : kLecturas) {
         for (const Case& c : cases) {

@@ -1,11 +1,14 @@
 // The production pallets as the label reprint reaches them, once per
 // backend: none is found until production registers its lookup; a box
 // count changes only with the pallet-edit right, checked by the rule, and
-// each change is audited. Production is faked by a pallet kept here.
+// each change is audited. Production is faked by a pallet kept here. A
+// batch's locations, with nothing registered, are a statement of no rows
+// with their one column.
 #include "stock/stockPaletsProduccion.h"
 
 #include "traspasosDatabase.h"
 
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/qmAudit.h"
 
@@ -82,6 +85,16 @@ TEST_F(PaletsProduccion, TheBoxCountChangesOnlyWithThePalletEditRightAndIsAudite
     // The count it has changes nothing.
     EXPECT_EQ(Intentar([&] { CambiarCajasPalet(conn.get(), palet, 36); }), QString());
     EXPECT_EQ(Auditado(), QStringLiteral("CantPorPalet: 40 -> 36|7;10000;3"));
+}
+
+TEST_F(PaletsProduccion, ABatchHasNoLocationsUntilProductionRegistersItsQuery)
+{
+    TkxQuery query(nullptr);
+    query.SetConnection(conn.get());
+    PrepararUbicacionesLote(query, {QStringLiteral("A1"), QStringLiteral("P"), QStringLiteral("L1"), QDate(2027, 1, 31)});
+    RerunQuery(query);
+    EXPECT_TRUE(query.IsEmpty());
+    EXPECT_NE(query.FindField(QStringLiteral("Ubicacion")), nullptr);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "products/ui/qzPR002D.h"
 #include "products/ui/qzPR002E.h"
 #include "products/ui/qzPR002F.h"
+#include "products/ui/qzPR002FU.h"
 #include "products/ui/qzPR002M.h"
 #include "products/ui/qzPR002VA.h"
 #include "products/ui/qzPR002VD.h"
@@ -104,6 +105,7 @@ void Register()
     RegisterModuleClass<TqzPR002VU>();
     // The stock of a product per batch, the batch picker of the documents.
     RegisterModuleClass<TqzPR002F>();
+    RegisterModuleClass<TqzPR002FU>();
     RegisterModuleClass<TqzPR035>();
     RegisterModuleClass<TqzPR035B>();
     RegisterModuleClass<TqzPR035D1>();

@@ -5,8 +5,10 @@
 #include "framework/data/kxSession.h"
 #include "framework/windows/kxGrids.h"
 #include "masters/mastersCampos.h"
+#include "products/ui/qzPR002FU.h"
 #include "stock/stockSchema.h"
 
+#include <QMenu>
 #include <QPainter>
 
 namespace products {
@@ -27,6 +29,9 @@ void TqzPR002F::mfOnCreate()
     SetDefaultColumns(QStringLiteral("NumeroSerie;FechaCaducidad;Almacen;Stock"));
     SetReadOnly(1);
     SetGridMode(1);
+    // Where the current row's batch lies on production pallets.
+    QMenu* ubicacion = AddMenu(QStringLiteral("Ubicación"), QStringLiteral("mnuUbicacion"));
+    connect(ubicacion->menuAction(), &QAction::triggered, this, [this] { AbrirUbicacionLote(this, m_query, m_producto); });
     AddOkMenu();
     // The rows of other warehouses than the one given, in silver.
     Grid()->OnDrawColumnText = [this](QPainter* p, const QRect& r, int col, TColumn* c) {

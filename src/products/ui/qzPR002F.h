@@ -6,6 +6,8 @@
 // greys the rows of other warehouses. "  OK  " or a double click on a row
 // keeps its batch, expiry date, warehouse and stock (also the result value
 // [batch, warehouse, stock, expiry date]) with the modal result OK.
+// "Ubicación" shows where the current row's batch lies on production
+// pallets (TqzPR002FU).
 #pragma once
 
 #include "framework/data/kxMoney.h"

@@ -13,9 +13,11 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "products/dmProductos.h"
 #include "products/ui/qzPR002F.h"
+#include "products/ui/qzPR002FU.h"
 #include "stock/qmStockAlmacenes.h"
 
 #include <QMdiSubWindow>
+#include <QMenu>
 
 namespace products {
 
@@ -278,6 +280,8 @@ void TqzPR032L::mfOnCreate()
     SetDefaultColumns(QStringLiteral("NumeroSerie;FechaCaducidad;Almacen;Stock"));
     SetReadOnly(1);
     SetGridMode(1);
+    QMenu* ubicacion = AddMenu(QStringLiteral("Ubicación"), QStringLiteral("mnuUbicacion"));
+    connect(ubicacion->menuAction(), &QAction::triggered, this, [this] { AbrirUbicacionLote(this, m_query, m_producto.Codigo()); });
 }
 
 void TqzPR032L::OpenData()

@@ -19,7 +19,8 @@
 // detail lists (TqzPR002P, TqzPR002R) of the row's warehouse.
 //
 // TqzPR032L "Stocks por Lotes": the batches of the product as the batch
-// picker lists them, read only.
+// picker lists them, read only; "Ubicación" shows where the current row's
+// batch lies on production pallets (TqzPR002FU).
 #pragma once
 
 #include "framework/windows/kxModulGrid.h"

@@ -205,7 +205,6 @@ QString TqrStockAReponerBase::BuildCalculoStockSQL(TkxQueryMaker* maker)
         const QString c = Condicion(maker, columna, TFieldType::String, m_almacenes);
         return c.isEmpty() ? QString() : QStringLiteral(" AND (") + c + u')';
     };
-    const QString cero = QStringLiteral("CAST(0 AS NUMERIC(18, 4))");
     QStringList joins;
     joins << QStringLiteral("LEFT JOIN (SELECT V.Producto, %1 AS STOCK FROM VistaProductosStocks V WHERE V.Empresa = :stkEmpresa%2 "
                             "GROUP BY V.Producto) STOCKS ON (Productos.Codigo = STOCKS.Producto)")
@@ -215,8 +214,16 @@ QString TqrStockAReponerBase::BuildCalculoStockSQL(TkxQueryMaker* maker)
     joins << QStringLiteral("LEFT JOIN (SELECT S.Producto, %1 AS StockMinimo FROM ProductosStocks S WHERE S.Empresa = :stkEmpresa "
                             "AND S.StockMinimo > 0%2 GROUP BY S.Producto) SMINIMO ON (Productos.Codigo = SMINIMO.Producto)")
                  .arg(d.SumMoney(QStringLiteral("S.StockMinimo")), almacen(QStringLiteral("S.Almacen")));
+    // The orders' lines up to the forecast date, each from the source that
+    // the area keeping them gives (none given: nothing).
     for (const auto& [fuente, alias, campo] :
-         {std::tuple{"PdteRecibir", "UND_PDT_RECIBIR", "PdteRecibir"}, std::tuple{"PdteServir", "UND_PDT_SERVIR", "PdteServir"}}) {
+         {std::tuple{"PdteRecibir", "UND_PDT_RECIBIR", "PdteRecibir"}, std::tuple{"PdteServir", "UND_PDT_SERVIR", "PdteServir"},
+          std::tuple{"CantNecesaria", "PRODUCCION_NECESIDADES", "CantNecesaria"},
+          std::tuple{"CantConsumida", "PRODUCCION_CONSUMO", "CantConsumida"},
+          std::tuple{"CantProducida", "PRODUCCION_PRODUCIDO", "CantProducida"},
+          std::tuple{"CantAProducir", "PRODUCCION_A_PRODUCIR", "CantAProducir"},
+          std::tuple{"CantPlanificada", "PRODUCCION_PLANIFICADO", "CantPlanificada"},
+          std::tuple{"PdteOrdenesAprovision", "ORDENES_APROVISIONAMIENTO_PDTES", "PdteOrdenesAprovision"}}) {
         const QString a = QString::fromLatin1(alias);
         joins << QStringLiteral("LEFT JOIN (SELECT F.Producto, %1 AS %2 FROM (%3) F WHERE F.Empresa = :stkEmpresa AND F.Fecha < :stkPrevision%4 "
                                 "GROUP BY F.Producto) %5 ON (Productos.Codigo = %5.Producto)")
@@ -227,13 +234,14 @@ QString TqrStockAReponerBase::BuildCalculoStockSQL(TkxQueryMaker* maker)
     joins << QStringLiteral("LEFT JOIN (SELECT M.Producto, MAX(M.Fecha) AS Fecha FROM Movimientos M WHERE M.Empresa = :stkEmpresa "
                             "AND M.Tipo = 1 AND M.Origen IN (5, 8)%1 GROUP BY M.Producto) ULT_SALIDA ON (Productos.Codigo = ULT_SALIDA.Producto)")
                  .arg(almacen(QStringLiteral("M.Almacen")));
-    // Production and supply orders are not kept by this program: their figures are 0.
     return QStringLiteral("SELECT Productos.Codigo AS Codigo, STOCKS.STOCK AS StockActual, SMINIMO.StockMinimo AS StockMinimo, "
                           "UND_PDT_RECIBIR.PdteRecibir AS PdteRecibir, UND_PDT_SERVIR.PdteServir AS PdteServir, "
-                          "%1 AS CantNecesaria, %1 AS CantConsumida, %1 AS CantProducida, %1 AS CantAProducir, %1 AS CantPlanificada, "
-                          "%1 AS PdteOrdenesAprovision, ULT_SALIDA.Fecha AS FechaUltimaSalida FROM Productos %2 "
-                          "WHERE Productos.Empresa = :stkEmpresa")
-        .arg(cero, joins.join(u' '));
+                          "PRODUCCION_NECESIDADES.CantNecesaria AS CantNecesaria, PRODUCCION_CONSUMO.CantConsumida AS CantConsumida, "
+                          "PRODUCCION_PRODUCIDO.CantProducida AS CantProducida, PRODUCCION_A_PRODUCIR.CantAProducir AS CantAProducir, "
+                          "PRODUCCION_PLANIFICADO.CantPlanificada AS CantPlanificada, "
+                          "ORDENES_APROVISIONAMIENTO_PDTES.PdteOrdenesAprovision AS PdteOrdenesAprovision, "
+                          "ULT_SALIDA.Fecha AS FechaUltimaSalida FROM Productos %1 WHERE Productos.Empresa = :stkEmpresa")
+        .arg(joins.join(u' '));
 }
 
 QString TqrStockAReponerBase::BuildVentasSinTemporadaSQL(TkxQueryMaker* maker)

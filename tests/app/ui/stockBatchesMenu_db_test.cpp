@@ -12,14 +12,18 @@
 // F6 starts blocked and is saved with its reason typed; its history shows
 // through "Ver Histórial Bloqueos Lote"; the window opens again on the same
 // product; an exit of the blocked batch typed in "Almacén > Entradas/Salidas
-// > Entrar" is refused with its reason. The windows' pictures are checked
-// and saved.
+// > Entrar" is refused with its reason; there, F2 twice on a new batch
+// opens the batch picker "Stocks por Lotes", whose "Ubicación" lists where
+// the current batch lies on production pallets. The windows' pictures are
+// checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "app/ui/stockWalkSupport.h"
 #include "framework/data/kxRegist.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
+#include "products/ui/qzPR002F.h"
+#include "products/ui/qzPR002FU.h"
 #include "sales/ui/qzPR361.h"
 #include "stock/ui/qzPR359.h"
 #include "stock/ui/qzPR310.h"
@@ -234,6 +238,75 @@ TEST_F(StockBatchesMenu, ABatchBlockedWithItsHistory)
     KxSaveCheckedShot(diario, KxTestFilePath(QStringLiteral("pr310_walk_lote_bloqueado.png")), {QStringLiteral("Tornillos")});
     Tecla(Qt::Key_Escape);
     CerrarVentana(form.get(), diario);
+}
+
+// The batch picker of "Bloqueo Lotes" and its "Ubicación": L1 of the
+// centre's warehouse made by OP1 on pallets at R1-02 and R1-01 (twice),
+// not the pallet of the order's other line nor that of L1 in another
+// warehouse.
+TEST_F(StockBatchesMenu, TheLocationsOfABatchFromThePicker)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Productos({{"P1", "Tornillos", "Normal", "1"}});
+    const QString almacen = Rows(QStringLiteral("SELECT Almacen FROM Centros WHERE Empresa = %1").arg(e)).value(0);
+    ASSERT_FALSE(almacen.isEmpty());
+    Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion, Activo) VALUES (%1, 'W2', 'Norte', 1)").arg(e));
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Tipo, Unidades, Cantidad, Origen, NumeroSerie, "
+                        "FechaCaducidad) VALUES (%1, 'P1', '%2', %3, 0, 10, 10, 0, 'L1', %4), (%1, 'P1', 'W2', %3, 0, 4, 4, 0, 'L1', %4)")
+             .arg(e)
+             .arg(almacen, Fecha(QDate(2026, 3, 1)), Fecha(QDate(2027, 6, 30))));
+    Exec(QStringLiteral("INSERT INTO OrdenesProduccionCab (Empresa, Numero, Estado, CodConjunto, AlmacenProduccion) VALUES "
+                        "(%1, 'OP1', 2, 'P1', '%2')")
+             .arg(e)
+             .arg(almacen));
+    Exec(QStringLiteral("INSERT INTO OrdenesProduccionEnt (Empresa, Numero, Linea, Producto, Almacen, NumeroSerie, FechaCaducidad) VALUES "
+                        "(%1, 'OP1', 1, 'P1', '%2', 'L1', %3), (%1, 'OP1', 2, 'P1', '%2', 'L2', %3), (%1, 'OP1', 3, 'P1', 'W2', 'L1', %3)")
+             .arg(e)
+             .arg(almacen, Fecha(QDate(2027, 6, 30))));
+    Exec(QStringLiteral("INSERT INTO OrdenesProduccionPalets (Empresa, Numero, Linea, NumeroOrden, SSCC, Ubicacion) VALUES "
+                        "(%1, 'OP1', 1, 1, '1', 'R1-02'), (%1, 'OP1', 1, 2, '2', 'R1-01'), (%1, 'OP1', 1, 3, '3', 'R1-01'), "
+                        "(%1, 'OP1', 2, 1, '4', 'R9-09'), (%1, 'OP1', 3, 1, '5', 'N-07')")
+             .arg(e));
+
+    auto* w = dynamic_cast<stock::TqzPR365*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Almacenes"), QStringLiteral("Bloqueo Lotes")));
+    ASSERT_NE(w, nullptr) << J(messages);
+    Escribir(w, QStringLiteral("Texto1"), QStringLiteral("P1"));
+    TkxBaseDBGrid* g = Rejilla(w, QStringLiteral("Lote"));
+    ASSERT_NE(g, nullptr);
+    Clic(g->viewport(), QPoint(30, 10));
+    Tecla(Qt::Key_F6);
+
+    QStringList lotes, ubicaciones;
+    KxWhenShown<products::TqzPR002F>(form.get(), [&](products::TqzPR002F* picker) {
+        QTest::qWait(50);
+        TkxBaseDBGrid* pg = picker->findChild<TkxBaseDBGrid*>();
+        lotes = KxFilasRejilla(pg, {QStringLiteral("Lote"), QStringLiteral("Almacén"), QStringLiteral("Stock")});
+        KxWhenShown<products::TqzPR002FU>(form.get(), [&](products::TqzPR002FU* u) {
+            QTest::qWait(50);
+            ubicaciones = KxFilasRejilla(u->findChild<TkxBaseDBGrid*>(), {QStringLiteral("Ubicación")});
+            KxSaveCheckedShot(u, KxTestFilePath(QStringLiteral("pr002fu_walk_ubicacion.png")), {QStringLiteral("R1-01")});
+            Tecla(Qt::Key_Escape);
+        });
+        KxSaveCheckedShot(picker, KxTestFilePath(QStringLiteral("pr002f_walk_stocks_por_lotes.png")), {almacen});
+        // The row of the centre's warehouse, then "Ubicación".
+        ClicFila(pg, QStringLiteral("Almacén"), almacen);
+        Pulsar(picker, QStringLiteral("Ubicación"));
+        Esperar([&] { return !ubicaciones.isEmpty(); });
+        Tecla(Qt::Key_Escape);
+    });
+    // F2 opens the cell's editor (the grid keeps the keys until it is
+    // open), F2 again presses its button.
+    QTest::qWait(50);
+    for (int i = 0; i < 2 && QApplication::focusWidget() == g; ++i) Tecla(Qt::Key_F2);
+    Tecla(Qt::Key_F2);
+    Esperar([&] { return !lotes.isEmpty(); });
+    QTest::qWait(100);
+    EXPECT_EQ(J(lotes), J({QStringLiteral("L1|%1|10").arg(almacen), QStringLiteral("L1|W2|4")})) << J(messages);
+    EXPECT_EQ(J(ubicaciones), "R1-01|R1-02");
+    Tecla(Qt::Key_Escape);
+    CerrarVentana(form.get(), w);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxSchema.h"
 #include "portfolio/portfolioSchema.h"
+#include "production/productionSchema.h"
 #include "purchases/purchasesSchema.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
@@ -20,5 +21,7 @@ inline void KxCrearTablasVentanasVentas(TkxConnection& c)
     // The purchase orders, which stock's view of the units to receive reads.
     CreateTables(c, purchases::PurchasesTables());
     CreateTables(c, stock::StockTables());
+    // The production orders' lines, which stock's views of launched orders read.
+    CreateTables(c, production::ProductionTables());
     CreateViews(c, stock::StockViews());
 }
