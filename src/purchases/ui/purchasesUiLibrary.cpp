@@ -25,6 +25,7 @@
 #include "purchases/ui/qzPV070.h"
 #include "purchases/ui/qzPV072.h"
 #include "purchases/ui/qzPV102B.h"
+#include "purchases/ui/qzPV296.h"
 #include "purchases/ui/qzPV410.h"
 #include "purchases/ui/qzPV200Base.h"
 
@@ -61,6 +62,8 @@ void Register()
     RegisterModuleClass<TqzPV102B>();
     // The print of purchase invoices (opened by the invoice window).
     RegisterModuleClass<TqzPV410>();
+    // The sales order made from a purchase order (opened by the order window).
+    RegisterModuleClass<TqzPV296>();
 }
 
 } // namespace
