@@ -186,6 +186,10 @@ void Rellenar(TBenchDatabase& db)
         Cabecera(cab, kPedidoLineas, 1, Dia(2026, 12, 30));
         Cabecera(cab, kPedidoRecibir, 1, Dia(2026, 12, 30));
         cab.Flush();
+        // The headers' statistics before the lines: PostgreSQL plans the
+        // check of a line's key to its header once, and on a table it
+        // believes empty it would read every header for each line.
+        if (c.Backend() == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE DocumentosComprasCab"));
         TkxBulkInserter lin(c, QStringLiteral("DocumentosComprasLin"), ColumnasLinea());
         for (int n = 1; n <= kPedidos; ++n)
             for (int l = 1; l <= kLineasPedido; ++l)
