@@ -20,6 +20,8 @@ constexpr int kSupplierDataVersion = 52;
 // analyses, the purchase invoices, the keys of the documents' details to
 // their headers and of their coded columns to their lists.
 constexpr int kPurchaseDocumentsDataVersion = 61;
+// The index of the orders and quotes by kind and date.
+constexpr int kPurchaseOrdersByDateVersion = 65;
 
 using T = TFieldType;
 
@@ -199,6 +201,12 @@ void AddPurchaseOrders(QList<TkxTableDecl>& tables)
     // proposes to add to.
     cab.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("ComProveedor"), QStringLiteral("TipoDoc")}, false, false}};
     cab = PurchaseOrdersTable(std::move(cab));
+    // The find windows list a kind's documents newest first: read backwards
+    // through this index, a search stops at the rows it shows.
+    cab.Indexes << TkxIndexDecl{QString(), Names({"Empresa", "TipoDoc", "Fecha", "Numero"}), false, false};
+    cab.Upgrades << TkxTableDecl::Upgrade{kPurchaseOrdersByDateVersion,
+                                          QStringLiteral("CREATE INDEX IF NOT EXISTS IX_DocumentosComprasCab_Empresa_TipoDoc_Fecha_Numero "
+                                                         "ON DocumentosComprasCab (Empresa, TipoDoc, Fecha, Numero)")};
     tables << cab;
 
     TkxTableDecl lin;

@@ -1,6 +1,7 @@
 #include "sales/salesLibrary.h"
 #include "sales/pcIntrastatVentas.h"
 #include "sales/salesReposicion.h"
+#include "sales/puPedidoVentaDesdeCompra.h"
 
 #include "framework/data/kxFields.h"
 #include "framework/data/kxKeptViews.h"
@@ -177,6 +178,8 @@ void Register()
     // The units sold that the product card's statistics show.
     products::UnidadesVendidasPorMes() = &UnidadesVendidasPorMes;
     ContributeReposicion();
+    // The sales order made from a purchase order in another company.
+    ContributePedidoVentaDesdeCompra();
 }
 
 } // namespace

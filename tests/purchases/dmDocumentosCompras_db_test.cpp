@@ -33,6 +33,23 @@ TEST_F(DocumentosCompras, ANewHeaderTakesItsKindAndDefaultsAndEverySaveItsStamps
     F(*cab, "Numero")->SetAsString(QStringLiteral("Q1"));
     F(*cab, "ComProveedor")->SetAsInteger(101);
     F(*cab, "FrarProveedor")->SetAsInteger(101);
+    // The centre, payment method, business group and warehouse are
+    // required: without any one of them the header is refused.
+    Listas();
+    const std::pair<const char*, const char*> requeridos[] = {
+        {"Centro", "CEN"}, {"FormaPago", "CONT"}, {"GrupoContable", "NAC"}, {"Almacen", "A1"}};
+    for (const auto& [campo, valor] : requeridos) F(*cab, campo)->SetAsString(QString::fromLatin1(valor));
+    for (const auto& [campo, valor] : requeridos) {
+        F(*cab, campo)->Clear();
+        QString error;
+        try {
+            cab->Post();
+        } catch (const EkxBase& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error, QStringLiteral("El campo %1 debe tener un valor.").arg(F(*cab, campo)->DisplayLabel())) << campo;
+        F(*cab, campo)->SetAsString(QString::fromLatin1(valor));
+    }
     cab->Post();
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT TipoDoc, Numero, Operador FROM DocumentosComprasCab")), QStringList{"1|Q1|7"});
 }

@@ -21,7 +21,8 @@ protected:
         ComprasDbTest::SetUp();
         Session().CurrentCentre = QStringLiteral("CEN");
         Exec("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'A1', 1)");
-        Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles del Norte'), (1, 102, 'Tintas del Sur')");
+        Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 101, 'Papeles del Norte', 'CONT'), "
+             "(1, 102, 'Tintas del Sur', 'CONT')");
         Exec("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'GEN', 21)");
         Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, TCCosteEstandard, PreveedorHabitual, ProveedorUltimo) VALUES "
              "(1, 'P1', 'Folio', 'GEN', 2, 101, 102), (1, 'P2', 'Tinta', 'GEN', 3, 0, 102), (1, 'P3', 'Sobre', 'GEN', 1, 101, 0), "

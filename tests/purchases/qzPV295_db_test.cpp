@@ -5,11 +5,12 @@
 // lines added to an order follow its last line; a missing order or
 // supplier is refused with nothing of that call written; series -1 takes
 // the user's centre's series and warehouse unless the supplier has a
-// series of its own; a line from a sales-order line carries its number and
+// series of its own; a supplier without a payment method gets no order; a line from a sales-order line carries its number and
 // line.
 #include "purchases/qzPV295.h"
 
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
 
 #include "comprasDbTest.h"
 
@@ -22,8 +23,10 @@ protected:
     void SetUp() override
     {
         ComprasDbTest::SetUp();
-        Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, DirFiscal1, Poblacion) VALUES (1, 101, 'Papeles del Norte', "
-             "'Calle Mayor 1', 'Burgos')");
+        Listas();
+        Session().CurrentCentre = QStringLiteral("CEN");
+        Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, DirFiscal1, Poblacion, FormaPago) VALUES (1, 101, 'Papeles del Norte', "
+             "'Calle Mayor 1', 'Burgos', 'CONT')");
         Exec("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'GEN', 21)");
         Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, UnidadMedidaCompra, TipoIVA, TCCosteEstandard, PreveedorHabitual) "
              "VALUES (1, 'P1', 'Folio', 'CAJA12', 'GEN', 2, 101)");
@@ -56,7 +59,8 @@ TEST_F(AnadirLineaPedidoCompra, TwentyFiveUnitsInBoxesOfTwelveMakeANewOrderOfThr
 TEST_F(AnadirLineaPedidoCompra, LinesFollowTheLastLineOfTheOrder)
 {
     KxExecWithDates(*conn, QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Fecha, ComProveedor, "
-                                          "FrarProveedor) VALUES (1, 2, 'PC0001', '2026-04-01 00:00:00', 101, 101)"));
+                                          "FrarProveedor, Centro, FormaPago, GrupoContable, Almacen) VALUES "
+                                          "(1, 2, 'PC0001', '2026-04-01 00:00:00', 101, 101, 'CEN', 'CONT', 'NAC', 'A1')"));
     TqzPV295 pv(nullptr, conn.get());
     EXPECT_EQ(Anadir(pv, QStringLiteral("PC0001"), 101, "12"), QStringLiteral("PC0001"));
     EXPECT_EQ(Anadir(pv, QStringLiteral("PC0001"), 101, "1"), QStringLiteral("PC0001"));
@@ -71,6 +75,15 @@ TEST_F(AnadirLineaPedidoCompra, AMissingOrderOrSupplierIsRefused)
     TqzPV295 pv(nullptr, conn.get());
     EXPECT_ANY_THROW(Anadir(pv, QStringLiteral("PC9999"), 101, "1"));
     EXPECT_ANY_THROW(Anadir(pv, QString(), 999, "1"));
+    // An order needs a payment method: a supplier without one gets no
+    // order, with the message of the field.
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 103, 'Sin Forma de Pago')");
+    try {
+        Anadir(pv, QString(), 103, "1");
+        ADD_FAILURE() << "an order without a payment method was saved";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(KxExceptionMessage(e), QStringLiteral("El campo Forma Pago debe tener un valor."));
+    }
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM DocumentosComprasCab"), QStringList{"0"});
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM DocumentosComprasLin"), QStringList{"0"});
 }
@@ -82,7 +95,7 @@ TEST_F(AnadirLineaPedidoCompra, SeriesMinusOneTakesTheCentresSeriesAndWarehouseU
                                           "(1, 4, 2, '2026-01-01 00:00:00', 'PB0001')"));
     KxExecWithDates(*conn, QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES "
                                           "(1, 4, 3, '2026-01-01 00:00:00', 'PD0007')"));
-    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, Serie) VALUES (1, 102, 'Serie Propia', 3)");
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, Serie, FormaPago) VALUES (1, 102, 'Serie Propia', 3, 'CONT')");
     Session().CurrentCentre = QStringLiteral("CEN2");
     struct Case {
         int proveedor;
@@ -119,8 +132,8 @@ TEST_F(AnadirLineaPedidoCompra, ALineFromASalesOrderLineCarriesItsNumberAndLine)
     venta.Cantidad = M("2");
     venta.CantPorUnidadMedida = M("12");
     TqzPV295 pv(nullptr, conn.get());
-    pv.AddLineaPedido(QString(), 101, QString(), QString(), M("24"), &venta, QStringLiteral("P1"), QStringLiteral("A1"), QString(),
-                      QString(), QDateTime(), QDate(2026, 4, 8), 1);
+    pv.AddLineaPedido(QString(), 101, QString(), QString(), M("24"), &venta, QStringLiteral("P1"), QStringLiteral("A1"),
+                      QStringLiteral("CEN"), QString(), QDateTime(), QDate(2026, 4, 8), 1);
     EXPECT_EQ(Filas("SELECT Linea, Descripcion, PedidoVentaNumero, PedidoVentaLinea, Cantidad, Unidades, Almacen FROM "
                     "DocumentosComprasLin"),
               QStringList{"10000|Folio para el pedido|PV0005|20000|2|24|A1"});

@@ -24,8 +24,10 @@ protected:
     {
         PedidoDerivadoDbTest::SetUp();
         masters::RegistroEmpresaActiva().Decimales = 2;
-        Insert(QStringLiteral("Proveedores"), {{"Codigo", 101}, {"Nombre", "Papeles del Norte"}});
-        Insert(QStringLiteral("Proveedores"), {{"Codigo", 102}, {"Nombre", "Tintas Sur"}});
+        // The business group a new purchase order takes.
+        masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
+        Insert(QStringLiteral("Proveedores"), {{"Codigo", 101}, {"Nombre", "Papeles del Norte"}, {"FormaPago", "CON"}});
+        Insert(QStringLiteral("Proveedores"), {{"Codigo", 102}, {"Nombre", "Tintas Sur"}, {"FormaPago", "CON"}});
         Insert(QStringLiteral("TiposIVA"), {{"Nombre", "GEN"}, {"IVA", M("21")}});
         Insert(QStringLiteral("Productos"), {{"Codigo", "P1"},
                                              {"Nombre", "Folio"},
@@ -71,7 +73,7 @@ protected:
     {
         Insert(QStringLiteral("DocumentosComprasCab"),
                {{"TipoDoc", 2}, {"Numero", numero}, {"Serie", 1}, {"Fecha", fecha}, {"ComProveedor", proveedor}, {"FrarProveedor", proveedor},
-                {"Estado", estado}});
+                {"Estado", estado}, {"Centro", "CEN"}, {"FormaPago", "CON"}, {"GrupoContable", "NAC"}, {"Almacen", "ALM"}});
     }
     std::unique_ptr<TpcPedidoCompraPedido> Reglas(int linea = 10000)
     {

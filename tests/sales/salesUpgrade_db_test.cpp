@@ -93,7 +93,6 @@ protected:
         KxUpgradeTestDatabase(db);
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Version, Rev FROM _Properties")),
                   QStringList{QStringLiteral("%1|%2").arg(app::kDatabaseVersion).arg(app::kDatabaseRevision)});
-        EXPECT_GE(app::kDatabaseVersion, 62);
     }
 
     TkxSession saved;

@@ -28,6 +28,7 @@
 #include "purchases/ui/qzPV102B.h"
 #include "purchases/ui/qzPV202.h"
 #include "purchases/ui/qzPV202L.h"
+#include "purchases/ui/qzPV296.h"
 #include "purchases/ui/qzPV410.h"
 #include "purchases/ui/qzPV200Base.h"
 #include "purchases/ui/qzPV202C.h"
@@ -76,6 +77,8 @@ void Register()
     RegisterModuleClass<TqzPV202X>();
     RegisterModuleClass<TqzPV302P>();
     RegisterModuleClass<TqzPV291>();
+    // The sales order made from a purchase order (opened by the order window).
+    RegisterModuleClass<TqzPV296>();
 }
 
 } // namespace

@@ -9,6 +9,8 @@ namespace {
 
 const QString kCab = QStringLiteral("DocumentosComprasCab");
 const QString kLin = QStringLiteral("DocumentosComprasLin");
+// Each document's totals by VAT rate, kept by the writes of its lines.
+const QString kTotales = QStringLiteral("VistaDocumentosComprasTotales");
 
 } // namespace
 
@@ -19,12 +21,13 @@ documents::TDocumentosFind TqzPV200Base::Busqueda() const
     find.PartyField = QStringLiteral("ComProveedor");
     find.SearchFields = {QStringLiteral("Numero"), QStringLiteral("ComNombre")};
     if (dcDocumentos && dcDocumentos->TipoDoc() != 0) find.KindFilter = QString::number(dcDocumentos->TipoDoc());
-    // Each document's amount and lines, summed from its lines.
-    find.TotalsView = kLin;
+    // Each document's amount and lines, read from its kept totals: a lookup
+    // by its key, whatever the number of lines.
+    find.TotalsView = kTotales;
     find.TotalsKey = {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")};
     find.Totals = {
         {QStringLiteral("SumaImportes"), QStringLiteral("Suma Importes"), QStringLiteral("TOTALES.Importe"), true},
-        {QStringLiteral("Lineas"), QString::fromUtf8("Nº de Líneas"), QStringLiteral("1"), false},
+        {QStringLiteral("Lineas"), QString::fromUtf8("Nº de Líneas"), QStringLiteral("TOTALES.NumMovi"), false},
     };
     return find;
 }

@@ -4,7 +4,8 @@
 // the other kind, whatever its filter rows say. The simple search finds the
 // words' prefix in the number or the supplier's name, and, for a text of
 // digits, the documents of the supplier with that code too; the amount and
-// line count of each document are summed from its lines. A double click
+// line count of each document are read from its kept totals
+// (VistaDocumentosComprasTotales). A double click
 // opens the document's window (TqzPV102, TqzPV202) on the row; the window
 // picks the number in the "LOOKUP" mode. PV201L lists the orders once per
 // line, so that they are found by the lines' data.

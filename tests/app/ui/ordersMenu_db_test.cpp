@@ -320,7 +320,13 @@ TEST_F(OrdersMenu, AnOrderIsDuplicatedGivenProductionAndPurchaseOrdersAndItsWebS
     Exec(QStringLiteral("INSERT INTO ProductosConjuntos (Empresa, Conjunto, Linea, Elemento, Cantidad) VALUES (%1, 'KIT', 10000, 'TABLERO', 1), "
                         "(%1, 'KIT', 20000, 'PATA', 4)").arg(e));
     // The paper's usual supplier and the last one.
-    Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (%1, 101, 'Papeles del Norte'), (%1, 102, 'Tintas Sur')").arg(e));
+    // Both paid cash (an order needs a payment method), its orders in the
+    // business group "NAC".
+    Exec(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (%1, 'CON', 'Contado')").arg(e));
+    Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (%1, 101, 'Papeles del Norte', 'CON'), "
+                        "(%1, 102, 'Tintas Sur', 'CON')")
+             .arg(e));
+    masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("GrupoContableNego"), QStringLiteral("NAC"));
     Exec(QStringLiteral("UPDATE Productos SET PreveedorHabitual = 101, ProveedorUltimo = 102 WHERE Empresa = %1 AND Codigo = 'FOL'").arg(e));
     // The orders of series 1 come from the shop: numbered as its orders of
     // year 15.

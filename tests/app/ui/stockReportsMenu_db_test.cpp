@@ -487,7 +487,10 @@ TEST_F(StockReportsMenu, TheStockToReplenishAndItsPurchaseOrders)
     ASSERT_TRUE(form->CompanyOpen()) << J(messages);
     e = Session().CurrentCompany;
     Datos();
-    Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (%1, 101, 'Papeles del Norte'), (%1, 102, 'Tintas del Sur')")
+    // Suppliers paid cash: an order needs a payment method.
+    Exec(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (%1, 'CON', 'Contado')").arg(e));
+    Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (%1, 101, 'Papeles del Norte', 'CON'), "
+                        "(%1, 102, 'Tintas del Sur', 'CON')")
              .arg(e));
     Exec(QStringLiteral("UPDATE Productos SET PreveedorHabitual = 101 WHERE Empresa = %1 AND Codigo = 'P1'").arg(e));
     Exec(QStringLiteral("UPDATE Productos SET PreveedorHabitual = 0, ProveedorUltimo = 102 WHERE Empresa = %1 AND Codigo = 'P2'").arg(e));

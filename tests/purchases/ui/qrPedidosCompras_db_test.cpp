@@ -77,8 +77,9 @@ protected:
                    std::initializer_list<std::tuple<const char*, const char*, int>> lineas)
     {
         Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Fecha, Serie, Estado, ComProveedor, FrarProveedor, ComNombre, "
-                            "ComDirec1, ComCPostal, ComPoblacion, ComEstado, ComPais, MonedaDecimales, Cotizacion) VALUES "
-                            "(1, %1, '%2', '2026-03-01 00:00:00.000', 1, %3, %4, %4, '%5', 'Calle Luna 2', '41001 ', 'Sevilla', 'Sevilla', 'ES', 2, 1)")
+                            "ComDirec1, ComCPostal, ComPoblacion, ComEstado, ComPais, MonedaDecimales, Cotizacion, Centro, FormaPago, GrupoContable, "
+                            "Almacen) VALUES (1, %1, '%2', '2026-03-01 00:00:00.000', 1, %3, %4, %4, '%5', 'Calle Luna 2', '41001 ', "
+                            "'Sevilla', 'Sevilla', 'ES', 2, 1, 'CEN', 'CONT', 'NAC', 'A1')")
                  .arg(tipo)
                  .arg(QString::fromLatin1(numero))
                  .arg(estado)

@@ -1,7 +1,7 @@
 // The purchase quote and order find windows over their tables, once per
 // backend: the simple search (the words' prefix over number and supplier's
 // name, and the supplier's code for a text of digits), each document's
-// amount summed from its lines and its line count, a quote window
+// amount and line count read from its kept totals, a quote window
 // that never lists orders whatever its filter rows, the number a LOOKUP
 // returns, the orders found by their lines' data (PV201L), a search text
 // that reaches the database only bound, and the document window opened on
@@ -13,6 +13,7 @@
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxGrids.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "purchases/pcVistasCompras.h"
 #include "purchasesWindowsFixture.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ protected:
     void SetUp() override
     {
         PurchasesWindows::SetUp();
+        // The documents' kept totals, which the windows read.
+        CreateViews(*conn, purchases::PurchasesViews());
         masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00##;; ");
         // Orders (2) and a quote (1): kind, number, date, supplier, name.
         Exec(QStringLiteral(

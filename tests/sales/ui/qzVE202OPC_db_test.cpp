@@ -9,6 +9,7 @@
 // factory's message). A picture of the window with its supplier list open
 // is saved under the build folder.
 #include "sales/ui/qzVE202OPC.h"
+#include "masters/qzRegistroEmpresaActiva.h"
 #include "salesWindowsStage.h"
 
 #include "framework/data/kxClock.h"
@@ -52,17 +53,21 @@ protected:
         CreateTables(*conn, production::ProductionTables());
         CreateTables(*conn, purchases::PurchasesTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
-        Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles del Norte'), (1, 102, 'Tintas Sur')"));
+        // The business group a new purchase order takes.
+        masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
+        Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 101, 'Papeles del Norte', 'CON'), "
+                            "(1, 102, 'Tintas Sur', 'CON')"));
         Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, PreveedorHabitual, ProveedorUltimo) VALUES "
                             "(1, 'P1', 'Folio', 101, 102)"));
         Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (1, 4, 1, %1, 'PC0009')")
                  .arg(Fecha(2026, 1, 1)));
         // Supplier 102's open order of 7 days ago, 101's of 8 days ago.
         Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Serie, Fecha, ComProveedor, FrarProveedor, "
-                            "Estado, Cotizacion) VALUES (1, 2, 'PC0100', 1, %1, 102, 102, 0, 1), (1, 2, 'PC0200', 1, %2, 101, 101, 0, 1)")
+                            "Estado, Cotizacion, Centro, FormaPago, GrupoContable, Almacen) VALUES (1, 2, 'PC0100', 1, %1, 102, 102, 0, 1, 'CEN', 'CON', "
+                            "'NAC', 'ALM'), (1, 2, 'PC0200', 1, %2, 101, 101, 0, 1, 'CEN', 'CON', 'NAC', 'ALM')")
                  .arg(Fecha(2026, 3, 13), Fecha(2026, 3, 12)));
         Exec(QStringLiteral("INSERT INTO DocumentosVentasCab (Empresa, TipoDoc, Numero, Serie, Fecha, Estado, VenCliente, VenNombre, "
-                            "Almacen, Cotizacion, MonedaDecimales) VALUES (1, 2, 'PV1', 1, %1, 0, 10, 'Muebles Ruiz', 'ALM', 1, 2)")
+                            "Almacen, Cotizacion, MonedaDecimales, Centro) VALUES (1, 2, 'PV1', 1, %1, 0, 10, 'Muebles Ruiz', 'ALM', 1, 2, 'CEN')")
                  .arg(Fecha(2026, 3, 1)));
         Exec(QStringLiteral("INSERT INTO DocumentosVentasLin (Empresa, TipoDoc, Numero, Linea, Producto, Descripcion, Unidades, Cantidad, "
                             "CantPorEnvase) VALUES (1, 2, 'PV1', 10000, 'P1', 'Folio', 2, 2, 1), (1, 2, 'PV1', 20000, 'P1', 'Folio', 3, 3, 1)"));
