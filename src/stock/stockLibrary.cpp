@@ -7,6 +7,7 @@
 #include "stock/dmLotesCostes.h"
 #include "stock/dmMovimientos.h"
 #include "stock/dmTraspasos.h"
+#include "stock/qzRecalcularCostes.h"
 #include "stock/spProductos.h"
 #include "stock/spStock.h"
 #include "stock/stockDiarios.h"
@@ -37,6 +38,10 @@ void RegisterRebuilds()
             throw;
         }
         status(QString());
+    });
+    // "Recalcular Stocks" (PR901): the same rebuild of the kept totals.
+    app::RegisterRecalculation(kRecalcularStocks, [](TkxConnection& connection) {
+        app::RunRecalculation(QStringLiteral("RebuildVistaProductosStocks"), connection);
     });
     const struct {
         const char* Operation;
