@@ -9,6 +9,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
+#include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxMainFrm.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -87,6 +89,7 @@ void TqzPR903::mfOnCreate()
     m_repetir = OptionSheet->AddChild(automatico, QStringLiteral("Repetir Todos los dias"), ntBoolean, kRepetir);
     automatico->Expand();
     btnUser->setText(QStringLiteral("Ver Logs Recalculo"));
+    btnUser->setMinimumWidth(btnUser->fontMetrics().horizontalAdvance(btnUser->text()) + 24);
     btnUser->show();
     btnStart->setText(QStringLiteral("Seguir >"));
 }
@@ -156,7 +159,8 @@ void TqzPR903L::mfOnCreate()
     SetDefaultColumns(QStringLiteral("Fecha;Actividad"));
     TkxModuleFormGrid::mfOnCreate();
     SetGridMode(1);
-    resize(760, 420);
+    // The activity texts are long.
+    setMinimumSize(980, 380);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, [this] { TimerTick(); });
@@ -174,6 +178,11 @@ void TqzPR903L::AddLog(const QString& texto)
     ds->FieldByName(QStringLiteral("Actividad"))->SetAsString(texto.left(255));
     ds->Post();
     ds->SetReadOnly(true);
+    // The activity texts are long.
+    for (int i = 0; i < Grid()->Columns().Count(); ++i)
+        if (Grid()->Columns()[i]->FieldName() == QLatin1String("Actividad"))
+            Grid()->Columns()[i]->SetWidth(Grid()->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 95);
+
     try {
         EscribirLogRecalculo(RecalculoCostesLogPath(), LineaLogRecalculo(ahora, CurrentUserLogin(), texto));
     } catch (...) {
@@ -184,6 +193,7 @@ void TqzPR903L::AddLog(const QString& texto)
 void TqzPR903L::Start(const QString& empresas, int recalcular, bool repetir, const QString& horaInicio, int modo)
 {
     ShowModule();
+    // The activity is long: the window is as wide as it needs.
     m_programado = false;
     m_repetir = repetir;
     m_empresas = EmpresasRecalculo(empresas);
