@@ -9,6 +9,7 @@
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "support/kxTestWorkers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -213,6 +214,28 @@ TEST_F(RecalcularCostes, ACancelledRunLeavesWholeProductsDone)
     auto pendientes = Recalculo();
     pendientes->Execute(1, false);
     EXPECT_EQ(Costes("P3", "A1"), (QStringList{"5.0000/10.0000/0", "6.0000/20.0000/0"}));
+}
+
+// A full run killed (kill -9) in the middle of a product: the products
+// before it are done, it and those after are still pending as they were;
+// a pending run then gives what an uninterrupted run gives.
+TEST_F(RecalcularCostes, ARunKilledHalfWayLeavesWholeProductsAndAPendingRunFinishes)
+{
+    for (const char* p : {"P1", "P2", "P3"})
+        for (int i = 0; i < 4; ++i)
+            Mov(QString::fromLatin1(p), "A1", Dia(i), i == 2 ? 1 : 0, i == 2 ? 5 : 4, "5", QString::number(2 + i));
+    // Killed at the second movement of P2.
+    auto worker = KxStartWorkerProgram(db, QStringLiteral(KX_RECALCULO_WORKER), {QStringLiteral("5")});
+    EXPECT_EQ(KxReadWorkerLine(*worker).trimmed(), QByteArray("half"));
+    worker->kill();
+    worker->waitForFinished(10000);
+    const QStringList hecho{"2.0000/5.0000/0", "2.5000/10.0000/0", "2.5000/5.0000/0", "3.7500/10.0000/0"};
+    const QStringList pendiente{"0.0000/0.0000/1", "0.0000/0.0000/1", "0.0000/0.0000/1", "0.0000/0.0000/1"};
+    EXPECT_EQ(Costes("P1", "A1"), hecho);
+    EXPECT_EQ(Costes("P2", "A1"), pendiente);
+    EXPECT_EQ(Costes("P3", "A1"), pendiente);
+    Recalculo()->Execute(1, false);
+    for (const char* p : {"P1", "P2", "P3"}) EXPECT_EQ(Costes(QString::fromLatin1(p), "A1"), hecho) << p;
 }
 
 // ------------------------------------------------------------ the independent computation
