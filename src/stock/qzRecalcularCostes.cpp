@@ -12,6 +12,7 @@
 #include "stock/qzStock.h"
 
 #include <QDir>
+#include <QThread>
 #include <QMap>
 #include <QTextStream>
 
@@ -73,6 +74,9 @@ Money CalcPrecioLinea(const QString& unidadMedida, Money cantPorUnidadMedida, Mo
 }
 
 namespace {
+
+// The times a product's transaction is tried when it had to give way.
+constexpr int kIntentosProducto = 40;
 
 struct TRegistroReprecio {
     QMap<QPair<int, int>, TReprecioMovimiento> Reglas;
@@ -268,6 +272,37 @@ void TqzRecalcularCostes::Execute(int empresa, bool completo)
     m_debug.close();
 }
 
+void TqzRecalcularCostes::EnTransaccion(const std::function<void()>& trabajo)
+{
+    const qint64 procesados = Procesados, modificados = Modificados;
+    const bool cambios = m_cambios;
+    const QDateTime protegida = m_fechaProtegida;
+    for (int intento = 1;; ++intento) {
+        try {
+            RunInTransaction(*m_connection, [&] {
+                // On PostgreSQL a row another program holds is waited for a
+                // short while only: the recalculation gives way (its
+                // product is done again) rather than ever be the other
+                // half of a deadlock that would reach that program's user.
+                if (m_connection->Backend() == TkxBackend::PostgreSQL)
+                    m_connection->ExecuteDirect(QStringLiteral("SET LOCAL lock_timeout = '100ms'"));
+                trabajo();
+            });
+            return;
+        } catch (const std::exception& e) {
+            const QString texto = QString::fromUtf8(e.what());
+            const bool espera = texto.contains(QStringLiteral("lock timeout"), Qt::CaseInsensitive) ||
+                                texto.contains(QStringLiteral("deadlock"), Qt::CaseInsensitive);
+            if (!espera || intento >= kIntentosProducto) throw;
+            Procesados = procesados;
+            Modificados = modificados;
+            m_cambios = cambios;
+            m_fechaProtegida = protegida;
+            QThread::msleep(static_cast<unsigned long>(20 * intento));
+        }
+    }
+}
+
 void TqzRecalcularCostes::PasadaCompleta()
 {
     QList<TGrupo> grupos;
@@ -286,7 +321,7 @@ void TqzRecalcularCostes::PasadaCompleta()
         const QString key = costes::MakeAcumuladosKey(grupos[i].Producto, grupos[i].Almacen);
         int fin = i + 1;
         while (fin < grupos.size() && costes::MakeAcumuladosKey(grupos[fin].Producto, grupos[fin].Almacen) == key) ++fin;
-        RunInTransaction(*m_connection, [&] {
+        EnTransaccion([&] {
             m_acumulados.Reset(grupos[i].Producto, grupos[i].Almacen);
             SetFase(QStringLiteral("Recalculando Producto: ") + grupos[i].Producto + QStringLiteral(" (") + grupos[i].Almacen +
                     u')');
@@ -318,7 +353,7 @@ bool TqzRecalcularCostes::CicloPendientes()
         const QDateTime primera = p.value(2).IsEmpty() ? QDateTime() : p.value(2).ToDateTime();
         SetFase(QStringLiteral("Recalculando Producto: ") + producto + QStringLiteral(" (") + almacen + u')');
         if (almacen.isEmpty()) RaiseStop(QStringLiteral("Debe Indicar el Almacen"));
-        RunInTransaction(*m_connection, [&] {
+        EnTransaccion([&] {
             QDateTime desde;
             if (primera.isValid()) {
                 const QList<VariantList> r = KxPreparedRows(*m_connection, kSqlUltimoRecalculado,
@@ -446,19 +481,27 @@ bool TqzRecalcularCostes::ReglaA(TkxDataComponent* linea, const TMovimientoRecal
     const Money anterior = linea->FieldByName(QStringLiteral("PrecioNeto"))->AsCurrency();
     const Money objetivo = TieneLote(fila) ? GetCosteLote(fila, coste) : coste;
     if (SameCoste(anterior, objetivo)) return false;
+    Money nuevo;
     linea->Edit();
-    linea->FieldByName(QStringLiteral("Precio"))
-        ->SetAsCurrency(CalcPrecioLinea(linea->FieldByName(QStringLiteral("UnidadMedida"))->AsString(),
-                                        linea->FieldByName(QStringLiteral("CantPorUnidadMedida"))->AsCurrency(), objetivo,
-                                        linea->FieldByName(QStringLiteral("Unidades"))->AsCurrency()));
-    if (auto* t = dynamic_cast<TdcTraspasosProductosLin*>(linea)) t->CalcImporte();
-    else static_cast<TdcDiarioMovProductosLin*>(linea)->CalcImporte();
-    const Money nuevo = linea->FieldByName(QStringLiteral("PrecioNeto"))->AsCurrency();
-    if (nuevo == anterior) {
+    try {
+        linea->FieldByName(QStringLiteral("Precio"))
+            ->SetAsCurrency(CalcPrecioLinea(linea->FieldByName(QStringLiteral("UnidadMedida"))->AsString(),
+                                            linea->FieldByName(QStringLiteral("CantPorUnidadMedida"))->AsCurrency(), objetivo,
+                                            linea->FieldByName(QStringLiteral("Unidades"))->AsCurrency()));
+        if (auto* t = dynamic_cast<TdcTraspasosProductosLin*>(linea)) t->CalcImporte();
+        else static_cast<TdcDiarioMovProductosLin*>(linea)->CalcImporte();
+        nuevo = linea->FieldByName(QStringLiteral("PrecioNeto"))->AsCurrency();
+        if (nuevo == anterior) {
+            linea->Cancel();
+            return false;
+        }
+        // A line whose write fails leaves no edit behind (the product's
+        // transaction may be tried again).
+        linea->Post();
+    } catch (...) {
         linea->Cancel();
-        return false;
+        throw;
     }
-    linea->Post();
     LogCambioLinea(etiqueta, fila, almacenLog, nuevo, anterior);
     return true;
 }

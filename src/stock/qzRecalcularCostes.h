@@ -170,6 +170,9 @@ private:
     void WriteDebugLog(const QString& texto);
     void ComprobarBucles();
     void ComprobarCancelado();
+    // One product and warehouse in one transaction, tried again when it
+    // had to give way to another program's locks.
+    void EnTransaccion(const std::function<void()>& trabajo);
     void PasadaCompleta();
     bool CicloPendientes();
     QList<TMovimientoRecalculo> LeerMovimientos(const QString& producto, const QString& almacen, const QDateTime& desde);

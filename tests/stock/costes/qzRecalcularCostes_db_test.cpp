@@ -408,4 +408,50 @@ TEST_F(CostesIndependientes, EveryMovementAndAverageEqualsTheIndependentComputat
     EXPECT_EQ(again->Modificados, 0);
 }
 
+// Recalculations while two programs write transfer lines of the product
+// they average (stock_worker "salidas"): none fails; after a pending run
+// every movement and average is what the independent computation makes of
+// the movements as they stand, which changes nothing.
+TEST_F(CostesIndependientes, RecalculationsWhileTwoProgramsWriteTransferLines)
+{
+    for (const char* almacen : {"ALM", "TPV", "CEN"})
+        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, '%1')").arg(QLatin1String(almacen)));
+    Producto(QStringLiteral("P"));
+    for (int i = 0; i < 6; ++i) Mov("P", "ALM", Dia(i), 0, 4, "40", Precio(), QStringLiteral("C%1").arg(i));
+    QList<std::shared_ptr<QProcess>> programas;
+    for (int p = 1; p <= 2; ++p)
+        programas << std::shared_ptr<QProcess>(KxStartWorkerProgram(db, QStringLiteral(KX_STOCK_WORKER),
+                                                                    {QStringLiteral("salidas"), QString::number(p),
+                                                                     QStringLiteral("40"), QString::number(17 * p)}));
+    int vueltas = 0;
+    const auto corriendo = [&] {
+        for (const auto& p : programas)
+            if (p->state() != QProcess::NotRunning) return true;
+        return false;
+    };
+    while (corriendo() && vueltas < 200) {
+        ++vueltas;
+        auto r = Recalculo();
+        EXPECT_NO_THROW(r->Execute(1, vueltas % 2 == 0));
+        for (const auto& p : programas) p->waitForFinished(20);
+    }
+    for (const auto& p : programas) {
+        if (p->state() != QProcess::NotRunning) p->waitForFinished(60000);
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
+    }
+    // A re-priced transfer line's movements come again with new numbers,
+    // which moves them after the others of their day: a few runs settle it.
+    Recalculo()->Execute(1, false);
+    qint64 modificados = -1;
+    for (int i = 0; i < 10 && modificados != 0; ++i) {
+        auto again = Recalculo();
+        again->Execute(1, true);
+        modificados = again->Modificados;
+    }
+    EXPECT_EQ(modificados, 0);
+    const QStringList esperado = Guion(Exportar());
+    EXPECT_TRUE(Resultado() == esperado) << Resultado().join(u'\n').toStdString() << "\n--\n" << esperado.join(u'\n').toStdString();
+}
+
 } // namespace
