@@ -184,4 +184,40 @@ TEST_F(StockCostsMenu, TwoCompaniesRecalculatedNowAndOneScheduledAMinuteAhead)
     EXPECT_TRUE(lineas[6].startsWith(QStringLiteral("10/03/26 10:01\t"))) << J(lineas);
 }
 
+// Scheduled and repeated, the log window closed before the hour asks and
+// logs the cancellation; "Recalcular Stocks" makes a wrong kept total
+// right and says so.
+TEST_F(StockCostsMenu, AScheduleClosedBeforeItsHourAndTheKeptStocksRebuilt)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Movimientos(e);
+
+    QWidget* w = Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Utilidades"), QStringLiteral("Recalcular Costes"));
+    ASSERT_NE(dynamic_cast<stock::TqzPR903*>(w), nullptr) << J(messages);
+    Opciones(w, {{QStringLiteral("Modo"), QStringLiteral("Programado")}, {QStringLiteral("Hora Inicio"), QStringLiteral("09:00")}});
+    stock::TqzPR903L* log = Seguir(w);
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(J(Actividad(log)), QString::fromUtf8("Próximo Inicio programado para el dia: 11/03/2026 09:00:00").toStdString());
+    messages.clear();
+    CerrarVentana(form.get(), log);
+    Esperar([&] { return !messages.isEmpty(); });
+    EXPECT_EQ(J(messages), "Si cierra esta ventana, el recalculo programado no se realizara. ¿Desea Salir?");
+    QFile f(stock::RecalculoCostesLogPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("\tEl Recalculo Programado ha sido Cancelado\r\n")));
+
+    Exec(QStringLiteral("UPDATE VistaProductosStocks SET Unidades = 999 WHERE Empresa = %1").arg(e));
+    QWidget* stocks = Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Utilidades"), QStringLiteral("Recalcular Stocks"));
+    ASSERT_NE(dynamic_cast<stock::TqzPR901*>(stocks), nullptr) << J(messages);
+    messages.clear();
+    Clic(Boton(stocks, QString::fromUtf8("Iniciar Regeneración")));
+    Esperar([&] { return !messages.isEmpty(); });
+    EXPECT_EQ(J(messages), "Proceso Finalizado Correctamente.");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tipo, Unidades FROM VistaProductosStocks WHERE Empresa = %1 ORDER BY Tipo").arg(e)).size(), 2);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM VistaProductosStocks WHERE Empresa = %1 AND Unidades = 999").arg(e)),
+              QStringList{"0"});
+}
+
 } // namespace
