@@ -291,8 +291,11 @@ void TqzRecalcularCostes::EnTransaccion(const std::function<void()>& trabajo)
             return;
         } catch (const std::exception& e) {
             const QString texto = QString::fromUtf8(e.what());
+            // Another program's rows waited for too long, or a line it
+            // changed or deleted since it was read.
             const bool espera = texto.contains(QStringLiteral("lock timeout"), Qt::CaseInsensitive) ||
-                                texto.contains(QStringLiteral("deadlock"), Qt::CaseInsensitive);
+                                texto.contains(QStringLiteral("deadlock"), Qt::CaseInsensitive) ||
+                                dynamic_cast<const EDBRowNotFound*>(&e) != nullptr;
             if (!espera || intento >= kIntentosProducto) throw;
             Procesados = procesados;
             Modificados = modificados;

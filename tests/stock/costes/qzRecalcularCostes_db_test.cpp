@@ -265,7 +265,13 @@ protected:
         const QStringList almacenes{"A1", "A2", "A3", "A4"};
         const QDateTime caduca = Dia(400);
         int documento = 0;
-        for (int p = 0; p < 6; ++p) {
+        // The suite's size; a manual run may ask for a larger one
+        // (KX_COSTES_PRODUCTOS, KX_COSTES_MOVIMIENTOS per product).
+        const int productos = qEnvironmentVariableIntValue("KX_COSTES_PRODUCTOS") > 0 ? qEnvironmentVariableIntValue("KX_COSTES_PRODUCTOS") : 6;
+        const int porProducto =
+            qEnvironmentVariableIntValue("KX_COSTES_MOVIMIENTOS") > 0 ? qEnvironmentVariableIntValue("KX_COSTES_MOVIMIENTOS") : 45;
+        conn->BeginTrans();
+        for (int p = 0; p < productos; ++p) {
             const QString producto = QStringLiteral("PR%1").arg(p);
             Producto(producto);
             // Protected rows, not pending, with wrong figures; then a
@@ -274,8 +280,8 @@ protected:
             Mov(producto, "A1", Dia(2, p), 1, 5, "3", "0", QStringLiteral("PROS%1").arg(p), 0, "1", "1");
             Mov(producto, "A1", Dia(6, p), 0, 4, "10", Precio(), QStringLiteral("PRIM%1").arg(p));
             int minuto = 0;
-            for (int i = 0; i < 45; ++i) {
-                const QDateTime fecha = Dia(7 + i, p * 60 + (++minuto));
+            for (int i = 0; i < porProducto; ++i) {
+                const QDateTime fecha = Dia(7 + i / 10, (p % 100) * 60 + (++minuto));
                 const QString almacen = almacenes[Azar(4)];
                 const QString doc = QStringLiteral("X%1").arg(++documento, 5, 10, QLatin1Char('0'));
                 const QString unidades = QString::number(1 + Azar(12));
@@ -325,6 +331,7 @@ protected:
                 }
             }
         }
+        conn->CommitTrans();
     }
 
     // The movements as the script reads them.
