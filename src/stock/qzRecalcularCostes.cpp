@@ -355,7 +355,10 @@ bool TqzRecalcularCostes::CicloPendientes()
         const QString almacen = p.value(1).ToString();
         const QDateTime primera = p.value(2).IsEmpty() ? QDateTime() : p.value(2).ToDateTime();
         SetFase(QStringLiteral("Recalculando Producto: ") + producto + QStringLiteral(" (") + almacen + u')');
-        if (almacen.isEmpty()) RaiseStop(QStringLiteral("Debe Indicar el Almacen"));
+        if (almacen.isEmpty()) {
+            Procesando = producto + QStringLiteral(" - ") + almacen;
+            RaiseStop(QStringLiteral("Debe Indicar el Almacen"));
+        }
         EnTransaccion([&] {
             QDateTime desde;
             if (primera.isValid()) {

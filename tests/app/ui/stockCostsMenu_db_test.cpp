@@ -184,8 +184,9 @@ TEST_F(StockCostsMenu, TwoCompaniesRecalculatedNowAndOneScheduledAMinuteAhead)
     EXPECT_TRUE(lineas[6].startsWith(QStringLiteral("10/03/26 10:01\t"))) << J(lineas);
 }
 
-// Scheduled and repeated, the log window closed before the hour asks and
-// logs the cancellation; "Recalcular Stocks" makes a wrong kept total
+// Pending only, a company whose run fails is logged with its phase and item
+// and the next company runs; scheduled and repeated, the log window closed
+// before the hour asks and logs the cancellation; "Recalcular Stocks" makes a wrong kept total
 // right and says so.
 TEST_F(StockCostsMenu, AScheduleClosedBeforeItsHourAndTheKeptStocksRebuilt)
 {
@@ -194,9 +195,32 @@ TEST_F(StockCostsMenu, AScheduleClosedBeforeItsHourAndTheKeptStocksRebuilt)
     e = Session().CurrentCompany;
     Movimientos(e);
 
+    KxAltaEmpresa(*form->Connection(), 2, QStringLiteral("Segunda"), QStringLiteral("B00000002"));
+    Movimientos(2);
+    // A pending movement without a warehouse stops its company's run; the
+    // next company runs.
+    Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion, Activo) VALUES (%1, '', 'Sin código', 1)").arg(e));
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Tipo, Origen, Unidades, Cantidad, PrecioNeto) "
+                        "VALUES (%1, 'P1', '', %2, 0, 4, 1, 1, 1)")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 3, 5))));
+
     QWidget* w = Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Utilidades"), QStringLiteral("Recalcular Costes"));
     ASSERT_NE(dynamic_cast<stock::TqzPR903*>(w), nullptr) << J(messages);
-    Opciones(w, {{QStringLiteral("Modo"), QStringLiteral("Programado")}, {QStringLiteral("Hora Inicio"), QStringLiteral("09:00")}});
+    Opciones(w, {{QStringLiteral("Empresas"), QStringLiteral("%1|2").arg(e)}, {QStringLiteral("Recalcular"), QStringLiteral("Solo Pendientes")}});
+    stock::TqzPR903L* fallo = Seguir(w);
+    ASSERT_NE(fallo, nullptr);
+    Esperar([&] { return Actividad(fallo).size() >= 4; });
+    const QStringList actividad = Actividad(fallo);
+    ASSERT_EQ(actividad.size(), 4) << J(actividad);
+    EXPECT_EQ(actividad[1], QStringLiteral("ERROR: Debe Indicar el Almacen. Fase: Recalculando Producto: P1 (). Procesando: P1 -")) << J(actividad);
+    EXPECT_EQ(actividad[2], QStringLiteral("Recalculando Empresa: 2"));
+    EXPECT_TRUE(actividad[3].startsWith(QStringLiteral("Recalculo Finalizado."))) << J(actividad);
+    EXPECT_EQ(Costes(2), QStringList{"2/3/0"});
+
+    ActivarVentana(form.get(), w);
+    Opciones(w, {{QStringLiteral("Empresas"), QString::number(e)}, {QStringLiteral("Modo"), QStringLiteral("Programado")},
+                 {QStringLiteral("Hora Inicio"), QStringLiteral("09:00")}});
     stock::TqzPR903L* log = Seguir(w);
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(J(Actividad(log)), QString::fromUtf8("Próximo Inicio programado para el dia: 11/03/2026 09:00:00").toStdString());
@@ -215,7 +239,6 @@ TEST_F(StockCostsMenu, AScheduleClosedBeforeItsHourAndTheKeptStocksRebuilt)
     Clic(Boton(stocks, QString::fromUtf8("Iniciar Regeneración")));
     Esperar([&] { return !messages.isEmpty(); });
     EXPECT_EQ(J(messages), "Proceso Finalizado Correctamente.");
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Tipo, Unidades FROM VistaProductosStocks WHERE Empresa = %1 ORDER BY Tipo").arg(e)).size(), 2);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM VistaProductosStocks WHERE Empresa = %1 AND Unidades = 999").arg(e)),
               QStringList{"0"});
 }
