@@ -40,9 +40,7 @@ void RegisterRebuilds()
         status(QString());
     });
     // "Recalcular Stocks" (PR901): the same rebuild of the kept totals.
-    app::RegisterRecalculation(kRecalcularStocks, [](TkxConnection& connection) {
-        app::RunRecalculation(QStringLiteral("RebuildVistaProductosStocks"), connection);
-    });
+    app::RegisterRecalculation(kRecalcularStocks, [](TkxConnection& connection) { RebuildVistaProductosStocks(connection); });
     const struct {
         const char* Operation;
         QStringList Views;

@@ -1,6 +1,5 @@
 #include "stock/ui/qzPR903.h"
 
-#include "app/pcRecalculos.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxExecut.h"
@@ -18,6 +17,7 @@
 #include "masters/dmEmpresa.h"
 #include "stock/qzRecalcularCostes.h"
 #include "stock/spProductos.h"
+#include "stock/stockTotales.h"
 #include "stock/ui/qzDiariosMovProductos.h"
 
 #include <QApplication>
@@ -319,15 +319,14 @@ void TqzPR901::Execute()
 {
     TkxHourglass reloj;
     btnStart->setEnabled(false);
-    const auto estado = app::RecalculationStatusHook();
-    app::RecalculationStatusHook() = [](const QString& t) { ModuleStatusBar().SetText(t); };
+    ModuleStatusBar().SetText(QStringLiteral("Regenerar Vista Stocks"));
     try {
-        app::RunRecalculation(kRecalcularStocks, *Connection());
+        RebuildVistaProductosStocks(*Connection());
     } catch (...) {
-        app::RecalculationStatusHook() = estado;
+        ModuleStatusBar().SetText(QString());
         throw;
     }
-    app::RecalculationStatusHook() = estado;
+    ModuleStatusBar().SetText(QString());
     ShowMessageKind(QStringLiteral("Proceso Finalizado Correctamente."), QString(), TMsgDlgType::mtInformation);
     close();
 }
