@@ -28,15 +28,16 @@
 //   and line count from the kept totals, the rows bound to its grid; the
 //   rows and an order's totals are checked against a GROUP BY over the
 //   lines before the clock.
-// The measured sides of typing the lines (Lines/<backend>/200: the same 200
-// lines typed through the order rules as the window does) and of receiving
-// the order (Receive/<backend>/200: through the serving of an order) are one
-// function each below, TeclearLineas and RecibirPedido, run once those
-// rules exist; until then they are left out of the run.
+// - Lines/<backend>/200: the same 200 lines typed through the order rules
+//   (TpcEdicionDocumentosCompras) as the window does, each post timed apart
+//   too (its median, and lines 191-200 against lines 1-10).
+// - Receive/<backend>/200: "R-BENCH" received whole through the serving of
+//   an order (TpuServirPedido), put back outside the clock.
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxRowTriggers.h"
@@ -47,6 +48,9 @@
 #include "framework/windows/kxModulFind.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "purchases/dmDocumentosCompras.h"
+#include "purchases/pcEdicionDocumentosCompras.h"
+#include "purchases/puServirDocumentosCompras.h"
 #include "purchases/ui/purchasesUiLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -62,6 +66,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -234,14 +239,27 @@ std::vector<TLineaTecleada> LineasATeclear()
 
 // The measured side of typing (Lines/<backend>/200): the lines typed into
 // `pedido` through the order rules as the window does (product code,
-// quantity, the supplier's tariff, the post with every check, the totals).
-// Empty when done, else what failed. To be filled in once the rules exist.
-[[maybe_unused]] std::string TeclearLineas(TBenchDatabase& db, const QString& pedido, const std::vector<TLineaTecleada>& lineas)
+// quantity, the supplier's tariff, the post with every check, the totals),
+// each post's time added to `posts`. Empty when done, else what failed.
+std::string TeclearLineas(TBenchDatabase& db, const QString& pedido, const std::vector<TLineaTecleada>& lineas,
+                          std::vector<double>* posts = nullptr)
 {
-    Q_UNUSED(db);
-    Q_UNUSED(pedido);
-    Q_UNUSED(lineas);
-    return "the purchase order rules are not built yet";
+    try {
+        purchases::TpcEdicionDocumentosCompras comp(nullptr, db.conn.get());
+        comp.Cab()->SetTipoDoc(2);
+        comp.IrADocumento(VariantList{Variant(2), Variant(pedido)});
+        for (const TLineaTecleada& l : lineas) {
+            const auto t0 = std::chrono::steady_clock::now();
+            comp.Lin()->Append();
+            comp.Lin()->FieldByName(QStringLiteral("Producto"))->SetAsString(l.Producto);
+            comp.Lin()->FieldByName(QStringLiteral("Cantidad"))->SetAsCurrency(Money::FromInt(l.Cajas));
+            comp.Lin()->Post();
+            if (posts) posts->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        return {};
+    } catch (const std::exception& e) {
+        return KxExceptionMessage(e).toStdString();
+    }
 }
 
 void BorrarLineas(TkxConnection& c)
@@ -314,11 +332,11 @@ void RawLines(benchmark::State& state, TkxBackend backend)
 // received whole into a new note with the supplier's note number and date,
 // in one run of the serving of an order (note, lines, stock checks,
 // movements, order lines updated). Empty when committed, else what failed.
-// To be filled in once the serving exists.
-[[maybe_unused]] std::string RecibirPedido(TBenchDatabase& db)
+std::string RecibirPedido(TBenchDatabase& db)
 {
-    Q_UNUSED(db);
-    return "the serving of purchase orders is not built yet";
+    const purchases::TResultadoServir r =
+        purchases::RecibirPedido(kPedidoRecibir, QStringLiteral("PA-1"), QDate(2026, 12, 31), db.conn.get(), false);
+    return r.Ok ? std::string() : ("the order was not received: " + r.Incidencias.join(u' ').toStdString());
 }
 
 // The order, note and counter as they were before a receipt.
@@ -420,6 +438,63 @@ void RawReceive(benchmark::State& state, TkxBackend backend)
     ReponerRecepcion(c);
 }
 
+// Lines typed through the order rules, each post timed apart as well.
+void Lines(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    const std::vector<TLineaTecleada> lineas = LineasATeclear();
+    BorrarLineas(c);
+    if (std::string e = TeclearLineas(*db, kPedidoLineas, lineas); !e.empty()) return state.SkipWithError(e.c_str());
+    if (Contar(c, QStringLiteral("SELECT Sum(NumMovi) FROM VistaDocumentosComprasTotales WHERE Empresa = 1 AND TipoDoc = 2 AND Numero = '%1'")
+                      .arg(kPedidoLineas)) != kLineas)
+    {
+        const TFilas f = Leer(c, QStringLiteral("SELECT TipoDoc, Numero, IVA, RE, Count(*) FROM DocumentosComprasLin WHERE Numero NOT LIKE '2026/%' GROUP BY TipoDoc, Numero, IVA, RE"));
+        std::string t;
+        for (const auto& r : f.Filas) t += r[0].ToString().toStdString() + "/" + r[1].ToString().toStdString() + "/" + r[2].ToString().toStdString() + "/" + r[3].ToString().toStdString() + "=" + r[4].ToString().toStdString() + " ";
+        const std::string m = "the kept totals do not follow the lines typed: " + t;
+        return state.SkipWithError(m.c_str());
+    }
+    std::vector<double> posts, primeras, ultimas;
+    std::string error;
+    Medir(state, "Lines/" + NombreMotor(backend), [&] { BorrarLineas(c); posts.clear(); }, [&] {
+        error = TeclearLineas(*db, kPedidoLineas, lineas, &posts);
+        if (posts.size() == lineas.size()) {
+            primeras.insert(primeras.end(), posts.begin(), posts.begin() + 10);
+            ultimas.insert(ultimas.end(), posts.end() - 10, posts.end());
+        }
+    }, {});
+    BorrarLineas(c);
+    if (!error.empty()) return state.SkipWithError(error.c_str());
+    state.counters["post_median_ms"] = BenchMedian(posts) * 1e3;
+    state.counters["last10_vs_first10"] = BenchMedian(ultimas) / BenchMedian(primeras);
+    Medidas()["LinePost/" + NombreMotor(backend)] = BenchMedian(posts);
+    Medidas()["LinePostLast/" + NombreMotor(backend)] = BenchMedian(ultimas) / BenchMedian(primeras);
+}
+
+void Receive(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = Base(state, backend);
+    if (!db) return;
+    TkxConnection& c = *db->conn;
+    ReponerRecepcion(c);
+    if (std::string e = RecibirPedido(*db); !e.empty()) return state.SkipWithError(e.c_str());
+    if (std::string e = ComprobarRecepcion(c); !e.empty()) {
+        const TFilas f = Leer(c, QStringLiteral("SELECT Linea, Unidades, Cantidad, UnidadesRecibidas, CantRecibida, TotCantRecibida FROM DocumentosComprasLin WHERE Numero = '%1' ORDER BY Linea").arg(kPedidoRecibir));
+        std::string t = e + ": " + std::to_string(f.Filas.size()) + " ";
+        if (!f.Filas.empty()) for (const auto& v : f.Filas.front()) t += v.ToString().toStdString() + ",";
+        const TFilas n = Leer(c, QStringLiteral("SELECT Numero, NumPedido, Estado FROM AlbaranesComprasCab"));
+        for (const auto& r : n.Filas) t += " note " + r[0].ToString().toStdString() + "/" + r[1].ToString().toStdString();
+        ReponerRecepcion(c);
+        return state.SkipWithError(t.c_str());
+    }
+    std::string error;
+    Medir(state, "Receive/" + NombreMotor(backend), [&] { ReponerRecepcion(c); }, [&] { error = RecibirPedido(*db); }, {});
+    ReponerRecepcion(c);
+    if (!error.empty()) state.SkipWithError(error.c_str());
+}
+
 // ------------------------------------------------------------ the find window
 
 struct TPedidoHallado {
@@ -478,7 +553,9 @@ int main(int argc, char** argv)
     RegisterLibraries({&purchases::UiLibrary(), &stock::Library()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
+        RegistrarCaso("Lines/" + b + "/200", &Lines, backend, 5);
         RegistrarCaso("Raw/" + b + "/200", &RawLines, backend, 10);
+        RegistrarCaso("Receive/" + b + "/200", &Receive, backend, 10);
         RegistrarCaso("ReceiveRaw/" + b + "/200", &RawReceive, backend, 10);
         RegistrarCaso("Find/" + b + "/" + std::to_string(kPedidos), &Find, backend, 20);
     }
@@ -492,8 +569,11 @@ int main(int argc, char** argv)
         if (m.count("RawLines/" + b))
             std::printf("%-28s %10.2f ms  %8.3f ms a line\n", ("Raw, " + b).c_str(), m.at("RawLines/" + b) * 1e3,
                         m.at("RawLines/" + b) * 1e3 / kLineas);
-        if (m.count("RawReceive/" + b))
-            std::printf("%-28s %10.2f ms\n", ("ReceiveRaw, " + b).c_str(), m.at("RawReceive/" + b) * 1e3);
+        if (m.count("LinePost/" + b))
+            std::printf("%-28s %10.3f ms a post (median; <= %d ms), lines 191-200 %.2f x lines 1-10 (<= 1.5)\n",
+                        ("Lines, " + b).c_str(), m.at("LinePost/" + b) * 1e3, b == "sqlite" ? 10 : 20, m.at("LinePostLast/" + b));
+        Objetivo("Lines", b, b == "sqlite" ? 2000 : 4000);
+        Objetivo("Receive", b, b == "sqlite" ? 300 : 600, " <= 10 x");
         Objetivo("Find", b, 200);
     }
     SetMainConnection(nullptr);

@@ -24,6 +24,7 @@
 #include "sales/dmFacturasVentas.h"
 #include "sales/dmPromociones.h"
 #include "sales/salesMovimientos.h"
+#include "sales/salesCostes.h"
 #include "sales/salesOptions.h"
 #include "sales/pcVistasVentas.h"
 #include "sales/salesSchema.h"
@@ -165,6 +166,7 @@ void Register()
     RegisterKeptViews();
     RegisterIntrastatVentas();
     RegisterMovimientosAlbaranes();
+    RegisterCostesVentas();
     ContributePendingToServe();
     RegisterClientes();
     RegisterDataComponentClass<TdcCentrosAdministrativos>();

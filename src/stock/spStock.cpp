@@ -6,13 +6,11 @@
 #include "framework/data/kxFields.h"
 #include "stock/qmStock.h"
 #include "stock/spProductos.h"
+#include "stock/qzRecalcularCostes.h"
 
 #include <mutex>
 
 namespace stock {
-
-const QString kRecalculoNoDisponible =
-    QStringLiteral("El recálculo de stocks y costes no está disponible en esta versión del programa.");
 
 namespace {
 
@@ -61,9 +59,12 @@ void GetProductoUnidadesPorMedidaProc(TkxConnection& connection, TkxParams& para
     Out(params, "@Cantidad", q.IsEmpty() || q.Fields()[0]->IsNull() ? Variant(Money()) : Variant(q.Fields()[0]->AsCurrency()));
 }
 
-void RecalculoNoDisponible(TkxConnection&, TkxParams&)
+// The cost recalculation of the company on the procedure's connection, of
+// every movement or from the pending ones on.
+void RecalcularGrupo(TkxConnection& connection, TkxParams& params, bool completo)
 {
-    throw EkxException(kRecalculoNoDisponible);
+    TqzRecalcularCostes recalculo(nullptr, &connection);
+    recalculo.Execute(In(params, "@Empresa").ToInt(), completo);
 }
 
 } // namespace
@@ -90,8 +91,10 @@ void RegisterStockProcedures()
     std::call_once(once, [] {
         TkxDBStoredProc::Register(QStringLiteral("GetCosteVenta"), GetCosteVentaProc);
         TkxDBStoredProc::Register(QStringLiteral("GetProductoUnidadesPorMedida"), GetProductoUnidadesPorMedidaProc);
-        TkxDBStoredProc::Register(QStringLiteral("RecalcularGrupoStocksYCostes"), RecalculoNoDisponible);
-        TkxDBStoredProc::Register(QStringLiteral("RecalcularGrupoStocksYCostesPdtes"), RecalculoNoDisponible);
+        TkxDBStoredProc::Register(QStringLiteral("RecalcularGrupoStocksYCostes"),
+                                  [](TkxConnection& c, TkxParams& p) { RecalcularGrupo(c, p, true); });
+        TkxDBStoredProc::Register(QStringLiteral("RecalcularGrupoStocksYCostesPdtes"),
+                                  [](TkxConnection& c, TkxParams& p) { RecalcularGrupo(c, p, false); });
     });
 }
 

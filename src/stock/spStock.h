@@ -9,9 +9,9 @@
 //   @Cantidad): the stock units of one unit of measure of the product
 //   (ProductosUnidadesMed; 0 when the product has no such unit);
 // - "RecalcularGrupoStocksYCostes" and "RecalcularGrupoStocksYCostesPdtes"
-//   (@Empresa): the cost recalculation of the movements, which this program
-//   does not have yet: they refuse with kRecalculoNoDisponible and change
-//   nothing.
+//   (@Empresa): the cost recalculation of the company's movements
+//   (TqzRecalcularCostes, qzRecalcularCostes.h), of every one or from the
+//   pending ones on, in the procedure's one transaction.
 #pragma once
 
 #include "framework/data/kxMoney.h"
@@ -23,8 +23,6 @@
 class TkxConnection;
 
 namespace stock {
-
-extern const QString kRecalculoNoDisponible;
 
 // The sale costs of many products of a company in a warehouse, as
 // TspGetCosteVenta gives each one, read 500 products a statement: by

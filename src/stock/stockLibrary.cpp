@@ -7,6 +7,7 @@
 #include "stock/dmLotesCostes.h"
 #include "stock/dmMovimientos.h"
 #include "stock/dmTraspasos.h"
+#include "stock/qzRecalcularCostes.h"
 #include "stock/spProductos.h"
 #include "stock/spStock.h"
 #include "stock/stockDiarios.h"
@@ -38,6 +39,8 @@ void RegisterRebuilds()
         }
         status(QString());
     });
+    // "Recalcular Stocks" (PR901): the same rebuild of the kept totals.
+    app::RegisterRecalculation(kRecalcularStocks, [](TkxConnection& connection) { RebuildVistaProductosStocks(connection); });
     const struct {
         const char* Operation;
         QStringList Views;

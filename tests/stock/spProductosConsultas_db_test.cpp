@@ -396,12 +396,7 @@ TEST_F(StockConsultas, UnitsOfMeasureRecalculationsAndTheProductionOrderCall)
         EXPECT_EQ(pendientes.Connection()->CommandTimeout(), 0);
         for (TspRecalcularStocksYCostes* recalculo : {&todos, static_cast<TspRecalcularStocksYCostes*>(&pendientes)}) {
             recalculo->Empresa = 1;
-            try {
-                recalculo->Execute();
-                ADD_FAILURE() << "the recalculation ran";
-            } catch (const EkxException& e) {
-                EXPECT_EQ(e.Message(), kRecalculoNoDisponible);
-            }
+            EXPECT_TRUE(recalculo->Execute());
         }
     }
     DBSettings() = settings;

@@ -86,22 +86,18 @@ TEST_F(StockProcedures, GetProductoUnidadesPorMedidaGivesTheStockUnitsOfTheUnit)
     }
 }
 
-TEST_F(StockProcedures, TheStockAndCostRecalculationsAreNotAvailableYet)
+// Each procedure recalculates the company's movements: the pending one
+// gets its running stock and average cost and is no longer pending.
+TEST_F(StockProcedures, TheStockAndCostRecalculationsRecalculateTheMovements)
 {
-    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, Origen, Recalcular) "
-                        "VALUES (1, 'P1', 'ALM', 0, 10, 10, 0, 1)"));
-    for (const char* name : {"RecalcularGrupoStocksYCostes", "RecalcularGrupoStocksYCostesPdtes"}) {
+    for (const char* name : {"RecalcularGrupoStocksYCostesPdtes", "RecalcularGrupoStocksYCostes"}) {
         SCOPED_TRACE(name);
-        QString message;
-        try {
-            Run(name, {{"@Empresa", 1}}, {});
-        } catch (const EkxException& e) {
-            message = e.Message();
-        }
-        EXPECT_EQ(message, stock::kRecalculoNoDisponible);
-        EXPECT_TRUE(message.contains(QStringLiteral("no está disponible")));
+        Exec(QStringLiteral("DELETE FROM Movimientos"));
+        Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, Origen, Recalcular, "
+                            "PrecioNeto) VALUES (1, 'P1', 'ALM', 0, 10, 10, 4, 1, 3)"));
+        Run(name, {{"@Empresa", 1}}, {});
         EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Recalcular, CosteMedio, Stock FROM Movimientos")),
-                  QStringList{"1|0|0"});
+                  QStringList{"0|3|10"});
     }
 }
 

@@ -10,6 +10,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/pcEdicionDocumentosCompras.h"
+#include "purchases/ui/qzPV296.h"
 
 #include <QAction>
 
@@ -100,7 +101,10 @@ void TqzPV202::CrearPedidoVenta()
         TkxHourglass reloj;
         SaveData();
     }
-    Abrir(QStringLiteral("TqzPV296"), Variant(Numero()), true);
+    // "Crear comp Pedido de Venta en Empresa" on this order, shown by its Mostrar.
+    auto* w = dynamic_cast<TqzPV296*>(CreateModule(QStringLiteral("TqzPV296"), this));
+    documents::TLiberarModuloDocumento liberar{w};
+    if (w) w->Mostrar(Numero());
     RefreshData();
 }
 

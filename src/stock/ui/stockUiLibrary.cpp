@@ -14,6 +14,7 @@
 #include "stock/ui/qzPR335.h"
 #include "stock/ui/qzPR335B.h"
 #include "stock/ui/qzPR905.h"
+#include "stock/ui/qzPR903.h"
 #include "stock/ui/qzPR030.h"
 #include "stock/ui/qzPR341.h"
 #include "stock/ui/qzPR351.h"
@@ -61,6 +62,12 @@ void Register()
     RegisterModuleClass<TqzPR335B>();
     // The product list for the hand-held reader.
     RegisterModuleClass<TqzPR905>();
+    // The cost recalculation with its log window, the database's two
+    // recalculations and the rebuild of the kept stock totals.
+    RegisterModuleClass<TqzPR903>();
+    RegisterModuleClass<TqzPR903L>();
+    RegisterModuleClass<TqzPR902>();
+    RegisterModuleClass<TqzPR901>();
     // The product's stock ledger.
     RegisterModuleClass<TqzPR030>();
     // The stock reports: the movement journal, the valued inventory, the

@@ -1,0 +1,205 @@
+// The stock cost recalculation of one company (TqzRecalcularCostes): the
+// moving-average cost and the running stock of every movement, product by
+// product and warehouse by warehouse in date order (Fecha, Tipo, Origen,
+// Numero), written into its CosteMedio and Stock with Recalcular 0; the
+// last average of each product and warehouse into ProductosStocks
+// (CosteMedio, 0 when the final stock is 0); the journal and transfer lines
+// whose price follows the average re-priced (their movements come again
+// pending from the database, so the work runs in loops until one writes
+// nothing); at the end the closing statements of the areas above stock
+// (the costs of the sales delivery-note lines and invoices) run.
+//
+// A run of every movement (Completo) or only from the pending ones on: each
+// pending product and warehouse starts at the last recalculated movement
+// before its first pending one. Each product and warehouse is written in
+// one transaction of its own, so a run that stops half way leaves whole
+// products done and the rest still pending; the loops stop after MaxBucles
+// with an error naming what still changes. Movements dated before the
+// company's protected stock date are counted but not written, unless one
+// of them is pending: that lifts the protection for the rest of the run.
+#pragma once
+
+#include "framework/data/kxMoney.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TkxConnection;
+class TkxDataComponent;
+
+namespace stock {
+
+class TdcDiarioMovProductosLin;
+class TdcTraspasosProductosLin;
+class TqzPeriodoProtegidoAlmacen2;
+
+namespace costes {
+
+// "Producto<TAB>Almacen", both upper case and trimmed.
+QString MakeAcumuladosKey(const QString& producto, const QString& almacen);
+
+// The weighted average of an entry: with stock before it above 0 and after
+// it above 0, (Stock x Coste + Unidades x Precio) / (Stock + Unidades)
+// rounded half away from zero to four decimals; otherwise the entry's
+// price.
+Money CosteMedioPonderado(Money stock, Money coste, Money unidades, Money precio);
+
+// The running average and stock of one product in one warehouse.
+struct TAcumulados {
+    QString Key;
+    QString Producto;
+    QString Almacen;
+    Money Stock;
+    Money Coste;
+    qint64 Count = 0;
+
+    void Reset(const QString& producto, const QString& almacen);
+    // One movement: an exit lowers the stock; an entry first takes the
+    // weighted average (a regularisation entry of negative units, Origen 1,
+    // keeps the cost) and then adds its units.
+    void Add(int origen, int tipo, Money precio, Money unidades);
+};
+
+} // namespace costes
+
+// The price of a journal or transfer line for a unit cost: 0 without
+// units; the cost times CantPorUnidadMedida for a line in a unit of
+// measure with that factor; else the cost.
+Money CalcPrecioLinea(const QString& unidadMedida, Money cantPorUnidadMedida, Money coste, Money unidades);
+
+// What the recalculation shows while it runs; any hook may be empty.
+// Cancelado is asked between products: true stops the run with
+// kRecalculoCancelado, whatever is done staying done.
+struct TProgresoRecalculo {
+    std::function<void(const QString&)> Tarea;
+    std::function<void(const QString&)> Fase;
+    std::function<void(int)> Pasos;
+    std::function<void()> Paso;
+    std::function<bool()> Cancelado;
+};
+
+extern const QString kRecalculoCancelado;
+
+// The name under which stock registers with the administration's
+// recalculations the rebuild of the kept stock totals from the movements
+// ("Recalcular Stocks"): one transaction, plain statements.
+extern const QString kRecalcularStocks;
+
+// One movement as the recalculation reads it.
+struct TMovimientoRecalculo {
+    qint64 Numero = 0;
+    QString Producto;
+    QString Almacen;
+    int Tipo = 0;
+    Money Unidades;
+    Money PrecioNeto;
+    Money CosteMedio;
+    Money Stock;
+    int Recalcular = 0;
+    int Origen = 0;
+    QString Documento;
+    int DocumentoLin = 0;
+    QDateTime Fecha;
+    QString NumeroSerie;
+    QDateTime FechaCaducidad;
+};
+
+// A re-pricing rule of an area above stock for the movements of one origin
+// and kind (production consumptions and outputs): given the movement and
+// the cost it should carry, it re-prices its document line and answers
+// whether it changed it.
+using TReprecioMovimiento =
+    std::function<bool(TkxConnection& connection, int empresa, const TMovimientoRecalculo& movimiento, Money coste)>;
+void RegisterReprecioMovimiento(int origen, int tipo, TReprecioMovimiento regla);
+
+// A closing statement of an area above stock, run after the loops (the
+// costs of the sales delivery-note lines and invoices): it shows its task
+// and returns the rows it wrote.
+using TCierreRecalculoCostes =
+    std::function<qint64(TkxConnection& connection, int empresa, const std::function<void(const QString&)>& tarea)>;
+// Registers (or replaces) the closing statement of a name; an empty one
+// removes it. They run in the order of their names.
+void RegisterCierreRecalculoCostes(const QString& nombre, TCierreRecalculoCostes cierre);
+
+class TqzRecalcularCostes : public QObject {
+public:
+    // Without a connection it opens its own to the program's database.
+    explicit TqzRecalcularCostes(QObject* owner = nullptr, TkxConnection* connection = nullptr);
+    ~TqzRecalcularCostes() override;
+
+    // Runs the recalculation of the company: every movement (completo) or
+    // from the pending ones on. Raises database and file errors, and the
+    // stop of a run that does not settle or is cancelled; Fase and
+    // Procesando then tell where it stopped.
+    void Execute(int empresa, bool completo);
+
+    // Costs within 0.01 of each other, signs compared.
+    static bool SameCoste(Money a, Money b);
+
+    int Bucles = 0;
+    qint64 Procesados = 0;
+    qint64 Modificados = 0;
+    QString Fase;
+    QString Procesando;
+    // The loops a run may take before it stops.
+    int MaxBucles = 50;
+    TProgresoRecalculo Progreso;
+
+    // The detailed log of the last run, "Debug Recalculo.Log" in the user's
+    // data folder unless set.
+    QString DebugLogPath;
+    static QString DefaultDebugLogPath();
+
+    TkxConnection& Connection() const { return *m_connection; }
+
+private:
+    struct TGrupo {
+        QString Producto;
+        QString Almacen;
+        int Filas = 0;
+    };
+    void SetFase(const QString& fase = QString());
+    void Tarea(const QString& texto);
+    void WriteDebugLog(const QString& texto);
+    void ComprobarBucles();
+    void ComprobarCancelado();
+    // One product and warehouse in one transaction, tried again when it
+    // had to give way to another program's locks.
+    void EnTransaccion(const std::function<void()>& trabajo);
+    void PasadaCompleta();
+    bool CicloPendientes();
+    QList<TMovimientoRecalculo> LeerMovimientos(const QString& producto, const QString& almacen, const QDateTime& desde);
+    void ProcesarMovimientos(const QList<TMovimientoRecalculo>& filas, int desde, bool conPasos);
+    void ProcesarFila(const TMovimientoRecalculo& fila);
+    bool Reprecio(const TMovimientoRecalculo& fila, Money coste);
+    bool ReglaA(TkxDataComponent* linea, const TMovimientoRecalculo& fila, Money coste, const QString& etiqueta,
+                const QString& almacenLog);
+    Money GetCosteLote(const TMovimientoRecalculo& fila, Money porDefecto);
+    void UpdateMovimiento(const TMovimientoRecalculo& fila);
+    void SaveCosteMedio();
+    void MarcarCambio();
+    void UpdateCostesVentas();
+    void LogCambioLinea(const QString& etiqueta, const TMovimientoRecalculo& fila, const QString& almacen, Money nuevo,
+                        Money anterior);
+
+    TkxConnection* m_connection;
+    costes::TAcumulados m_acumulados;
+    TdcTraspasosProductosLin* m_traspasos;
+    TdcDiarioMovProductosLin* m_diarios;
+    TqzPeriodoProtegidoAlmacen2* m_periodo;
+    int m_empresa = 0;
+    bool m_cambios = false;
+    QDateTime m_fechaProtegida;
+    QFile m_debug;
+    // What changed in the current loop, "Producto (Almacen)".
+    QSet<QString> m_cambiados;
+};
+
+} // namespace stock
