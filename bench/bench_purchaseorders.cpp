@@ -39,6 +39,7 @@
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
@@ -51,6 +52,7 @@
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/pcEdicionDocumentosCompras.h"
 #include "purchases/puServirDocumentosCompras.h"
+#include "purchases/purchasesOptions.h"
 #include "purchases/ui/purchasesUiLibrary.h"
 #include "stock/stockLibrary.h"
 
@@ -244,6 +246,19 @@ std::vector<TLineaTecleada> LineasATeclear()
 std::string TeclearLineas(TBenchDatabase& db, const QString& pedido, const std::vector<TLineaTecleada>& lineas,
                           std::vector<double>* posts = nullptr)
 {
+    // The questions a line asks (the supplier's minimum, ...) answered yes,
+    // a choice with its proposed option.
+    const TkxMessagePresenter mensajes = SetMessagePresenter([](const TkxMessageRequest&) { return int(mrYes); });
+    const TkxOptionsPresenter opciones = SetOptionsPresenter([](const TkxOptionsRequest& r) { return r.optionIndex; });
+    struct Reponer {
+        TkxMessagePresenter m;
+        TkxOptionsPresenter o;
+        ~Reponer()
+        {
+            SetMessagePresenter(m);
+            SetOptionsPresenter(o);
+        }
+    } reponer{mensajes, opciones};
     try {
         purchases::TpcEdicionDocumentosCompras comp(nullptr, db.conn.get());
         comp.Cab()->SetTipoDoc(2);
@@ -257,8 +272,10 @@ std::string TeclearLineas(TBenchDatabase& db, const QString& pedido, const std::
             if (posts) posts->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
         return {};
+    } catch (const EkxBase& e) {
+        return "the lines refused: " + (QString::fromLatin1(e.ClassName()) + u' ' + e.Message()).toStdString();
     } catch (const std::exception& e) {
-        return KxExceptionMessage(e).toStdString();
+        return "the lines refused: " + KxExceptionMessage(e).toStdString();
     }
 }
 
@@ -334,6 +351,8 @@ void RawLines(benchmark::State& state, TkxBackend backend)
 // movements, order lines updated). Empty when committed, else what failed.
 std::string RecibirPedido(TBenchDatabase& db)
 {
+    // The order kept in history with the note's number, as the bare side leaves it.
+    purchases::PurchasesOptions().PedidosComprasGuardarHistorico = true;
     const purchases::TResultadoServir r =
         purchases::RecibirPedido(kPedidoRecibir, QStringLiteral("PA-1"), QDate(2026, 12, 31), db.conn.get(), false);
     return r.Ok ? std::string() : ("the order was not received: " + r.Incidencias.join(u' ').toStdString());
@@ -449,21 +468,16 @@ void Lines(benchmark::State& state, TkxBackend backend)
     if (std::string e = TeclearLineas(*db, kPedidoLineas, lineas); !e.empty()) return state.SkipWithError(e.c_str());
     if (Contar(c, QStringLiteral("SELECT Sum(NumMovi) FROM VistaDocumentosComprasTotales WHERE Empresa = 1 AND TipoDoc = 2 AND Numero = '%1'")
                       .arg(kPedidoLineas)) != kLineas)
-    {
-        const TFilas f = Leer(c, QStringLiteral("SELECT TipoDoc, Numero, IVA, RE, Count(*) FROM DocumentosComprasLin WHERE Numero NOT LIKE '2026/%' GROUP BY TipoDoc, Numero, IVA, RE"));
-        std::string t;
-        for (const auto& r : f.Filas) t += r[0].ToString().toStdString() + "/" + r[1].ToString().toStdString() + "/" + r[2].ToString().toStdString() + "/" + r[3].ToString().toStdString() + "=" + r[4].ToString().toStdString() + " ";
-        const std::string m = "the kept totals do not follow the lines typed: " + t;
-        return state.SkipWithError(m.c_str());
-    }
+        return state.SkipWithError("the kept totals do not follow the lines typed");
     std::vector<double> posts, primeras, ultimas;
     std::string error;
-    Medir(state, "Lines/" + NombreMotor(backend), [&] { BorrarLineas(c); posts.clear(); }, [&] {
-        error = TeclearLineas(*db, kPedidoLineas, lineas, &posts);
-        if (posts.size() == lineas.size()) {
-            primeras.insert(primeras.end(), posts.begin(), posts.begin() + 10);
-            ultimas.insert(ultimas.end(), posts.end() - 10, posts.end());
-        }
+    Medir(state, "Lines/" + NombreMotor(backend), [&] { BorrarLineas(c); }, [&] {
+        std::vector<double> estas;
+        error = TeclearLineas(*db, kPedidoLineas, lineas, &estas);
+        if (estas.size() != lineas.size()) return;
+        posts.insert(posts.end(), estas.begin(), estas.end());
+        primeras.insert(primeras.end(), estas.begin(), estas.begin() + 10);
+        ultimas.insert(ultimas.end(), estas.end() - 10, estas.end());
     }, {});
     BorrarLineas(c);
     if (!error.empty()) return state.SkipWithError(error.c_str());
@@ -480,15 +494,7 @@ void Receive(benchmark::State& state, TkxBackend backend)
     TkxConnection& c = *db->conn;
     ReponerRecepcion(c);
     if (std::string e = RecibirPedido(*db); !e.empty()) return state.SkipWithError(e.c_str());
-    if (std::string e = ComprobarRecepcion(c); !e.empty()) {
-        const TFilas f = Leer(c, QStringLiteral("SELECT Linea, Unidades, Cantidad, UnidadesRecibidas, CantRecibida, TotCantRecibida FROM DocumentosComprasLin WHERE Numero = '%1' ORDER BY Linea").arg(kPedidoRecibir));
-        std::string t = e + ": " + std::to_string(f.Filas.size()) + " ";
-        if (!f.Filas.empty()) for (const auto& v : f.Filas.front()) t += v.ToString().toStdString() + ",";
-        const TFilas n = Leer(c, QStringLiteral("SELECT Numero, NumPedido, Estado FROM AlbaranesComprasCab"));
-        for (const auto& r : n.Filas) t += " note " + r[0].ToString().toStdString() + "/" + r[1].ToString().toStdString();
-        ReponerRecepcion(c);
-        return state.SkipWithError(t.c_str());
-    }
+    if (std::string e = ComprobarRecepcion(c); !e.empty()) return state.SkipWithError(e.c_str());
     std::string error;
     Medir(state, "Receive/" + NombreMotor(backend), [&] { ReponerRecepcion(c); }, [&] { error = RecibirPedido(*db); }, {});
     ReponerRecepcion(c);
