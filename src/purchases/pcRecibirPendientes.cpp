@@ -1,7 +1,6 @@
 #include "purchases/pcRecibirPendientes.h"
 
 #include "documents/puServirDocumentos.h"
-#include "purchases/pcEdicionDocumentosCompras.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDBComponent.h"
@@ -32,6 +31,38 @@ namespace {
 TField* RpF(const TkxDataComponent* dc, const char* campo) { return dc->FieldByName(QString::fromLatin1(campo)); }
 Money RpM(const TkxDataComponent* dc, const char* campo) { return RpF(dc, campo)->AsCurrency(); }
 void RpSetM(TkxDataComponent* dc, const char* campo, Money valor) { RpF(dc, campo)->SetAsCurrency(valor); }
+
+// The supplier's data copied into a new delivery note's header; a column
+// the supplier record does not hold is left as it is. (The order's header
+// takes more: CopiarDatosProveedorDocumentoCompra.)
+void CopiarProveedorAlbaran(const TkxDataComponent& proveedor, const TkxDataComponent& cab)
+{
+    static const std::pair<const char*, const char*> kCopia[] = {
+        {"Nombre", "ComNombre"},       {"DirFiscal1", "ComDirec1"},   {"DirFiscal2", "ComDirec2"},
+        {"CPostal", "ComCPostal"},     {"Poblacion", "ComPoblacion"}, {"Estado", "ComEstado"},
+        {"Pais", "ComPais"},           {"Responsable", "ComResponsable"}, {"Telefono1", "ComTelefono"},
+        {"Comprador", "Comprador"},    {"Dto", "DtoProveedor"},       {"Moneda", "Moneda"},
+        {"RegimenIVA", "RegimenIVA"},  {"TipoIRPF", "TipoIRPF"},      {"FormaPago", "FormaPago"},
+        {"CtaPago", "CtaPago"},        {"Transportista", "Transportista"}, {"Portes", "Portes"},
+        {"NIF", "NIF"},                {"TipoNIF", "TipoNIF"},
+    };
+    for (const auto& [desde, hacia] : kCopia)
+        if (TField* f = proveedor.FindField(QString::fromLatin1(desde))) RpF(&cab, hacia)->SetValue(f->Value());
+    // A new header takes the supplier's own series.
+    if (TField* serie = proveedor.FindField(QStringLiteral("Serie"));
+        serie && serie->AsInteger() != 0 && cab.GetState() == TDataSetState::Insert)
+        RpF(&cab, "Serie")->SetValue(serie->Value());
+    if (TField* grupo = proveedor.FindField(QStringLiteral("GrupoContable")); grupo && !grupo->AsString().trimmed().isEmpty())
+        RpF(&cab, "GrupoContable")->SetValue(grupo->Value());
+    static const std::pair<const char*, const char*> kEnvio[] = {
+        {"ComNombre", "EnvNombre"},   {"ComDirec1", "EnvDirec1"},     {"ComDirec2", "EnvDirec2"},
+        {"ComCPostal", "EnvCPostal"}, {"ComPoblacion", "EnvPoblacion"}, {"ComEstado", "EnvEstado"},
+        {"ComPais", "EnvPais"},       {"ComResponsable", "EnvResponsable"},
+    };
+    for (const auto& [desde, hacia] : kEnvio) RpF(&cab, hacia)->SetValue(RpF(&cab, desde)->Value());
+    TField* facturarA = proveedor.FindField(QStringLiteral("FacturarA"));
+    RpF(&cab, "FrarProveedor")->SetValue(facturarA && facturarA->AsInteger() != 0 ? facturarA->Value() : RpF(&cab, "ComProveedor")->Value());
+}
 
 // The columns the user types; every other column is read-only.
 const char* const kEditables[] = {"CantRecibida", "UnidadesRecibidas", "EnvasesRecibidos", "CantAFacturar",
@@ -291,7 +322,7 @@ void TpcRecibirPendientes::CrearAlbaran()
         RpF(m_albaran, "Almacen")->SetAsString(Almacen);
         RpF(m_albaran, "ComProveedor")->SetAsInteger(Proveedor);
         m_proveedores->SelectByPKOrRaise(Variant(Proveedor));
-        CopiarDatosProveedorDocumentoCompra(*m_albaran, *m_proveedores);
+        CopiarProveedorAlbaran(*m_proveedores, *m_albaran);
         RpF(m_albaran, "Serie")->SetAsInteger(Serie);
         RpF(m_albaran, "Numero")->SetAsString(m_contadores->GetNextNumber(kContadorAlbaranesCompras, Serie, Fecha));
         m_albaran->Post();

@@ -10,6 +10,7 @@
 // saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "masters/qzParametrosEmpresa.h"
 #include "purchases/ui/qzPV102.h"
 #include "purchases/ui/qzPV202.h"
 
@@ -31,7 +32,12 @@ protected:
     void Datos()
     {
         e = Session().CurrentCompany;
-        Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, RegimenIVA) VALUES (%1, 7, 'Papeles del Norte', 0)").arg(e));
+        // An order needs a payment method and a business group.
+        masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("GrupoContableNego"), QStringLiteral("General"));
+        masters::LoadActiveCompanySettings(form->Connection());
+        Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, RegimenIVA, FormaPago) VALUES (%1, 7, 'Papeles del Norte', 0, "
+                            "'Contado')")
+                 .arg(e));
         Productos({{"TOR", "Tornillo 6 mm", "Normal", "0.30"}, {"BRO", "Broca 8 mm", "Normal", "6"}});
         Exec(QStringLiteral("INSERT INTO ProductosProveedores (Empresa, Producto, Proveedor, TCCosteEstandard, TCDto1, TCDto2) VALUES "
                             "(%1, 'TOR', 7, 0.15, 10, 0), (%1, 'BRO', 7, 4, 0, 0)")

@@ -13,6 +13,9 @@
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxMoney.h"
 #include "masters/qzParametrosEmpresa.h"
+#include "purchases/ui/qzPV102.h"
+#include "purchases/ui/qzPV202.h"
+#include "purchases/ui/qzPV202C.h"
 #include "purchases/ui/qzPV302P.h"
 #include "stock/qmStock.h"
 #include "support/ui/kxTestShots.h"
@@ -47,10 +50,10 @@ protected:
                  .arg(Fecha(QDate(2000, 1, 1))));
         for (const char* pedido : {"PC-1", "PC-2"})
             Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Serie, Numero, Fecha, Estado, Conforme, ComProveedor, "
-                                "FrarProveedor, ComNombre, Almacen, FormaPago, GrupoContable) VALUES (%1, 2, 1, '%2', %3, 0, 1, 7, 7, "
-                                "'Papeles del Norte', 'Central', 'Contado', 'General')")
+                                "FrarProveedor, ComNombre, Almacen, FormaPago, GrupoContable, Centro) VALUES (%1, 2, 1, '%2', %3, 0, 1, 7, 7, "
+                                "'Papeles del Norte', 'Central', 'Contado', 'General', '%4')")
                      .arg(e)
-                     .arg(QLatin1String(pedido), Fecha(QDate(2026, 3, 2))));
+                     .arg(QLatin1String(pedido), Fecha(QDate(2026, 3, 2)), Session().CurrentCentre));
         const struct {
             const char *Pedido, *Producto, *Descripcion, *Cantidad, *Precio;
             int Linea;
@@ -156,6 +159,93 @@ TEST_F(PurchaseReceiveMenu, PendingLinesOfTwoOrdersAreReceivedIntoOneNote)
     for (const char* fila : {"Proveedor", "Almacen", "Serie", "Fecha Albarán"})
         propuestos << FilaTitulada(w, QString::fromUtf8(fila))->GetDisplayText();
     EXPECT_EQ(propuestos, (QStringList{"7", "Central", "A", ""}));
+}
+
+// A quote typed in "Presupuesto Compra" becomes an order with "Crear
+// Pedido..." (the quote kept); in "Pedido Compra" the folios' quantity
+// received is typed down to 60 and "Crear Albarán..." receives the order
+// into a note of the supplier's number and date, the rest of the folios
+// left on the order.
+TEST_F(PurchaseReceiveMenu, AQuoteBecomesAnOrderThatIsReceivedInPartFromItsMenu)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    Exec(QStringLiteral("DELETE FROM DocumentosComprasLin WHERE Empresa = %1 AND Numero = 'PC-1'").arg(e));
+    Exec(QStringLiteral("DELETE FROM DocumentosComprasCab WHERE Empresa = %1 AND Numero = 'PC-1'").arg(e));
+    for (int clase : {3, 4})
+        Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (%1, %2, 1, %3, '%4')")
+                 .arg(e)
+                 .arg(clase)
+                 .arg(Fecha(QDate(2000, 1, 1)), clase == 3 ? QStringLiteral("PR0000") : QStringLiteral("PC0000")));
+    messages.clear();
+
+    // ---- The quote: 100 folios and 20 ink cartridges of supplier 7.
+    auto* presupuestos = dynamic_cast<purchases::TqzPV102*>(
+        Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Presupuestos"), QStringLiteral("Entrar")));
+    ASSERT_NE(presupuestos, nullptr) << J(messages);
+    TkxMaskDBEdit* proveedor = Campo(presupuestos, QStringLiteral("ComProveedor"));
+    ASSERT_NE(proveedor, nullptr);
+    Clic(proveedor->Editor());
+    Tecla(Qt::Key_F6);
+    Escribir(presupuestos, QStringLiteral("ComProveedor"), QStringLiteral("7"));
+    TeclearLineas(Rejilla(presupuestos, QStringLiteral("Producto")), {QStringLiteral("Producto"), QStringLiteral("Cantidad")},
+                  {{QStringLiteral("P1"), QStringLiteral("100")}, {QStringLiteral("P3"), QStringLiteral("20")}});
+    EXPECT_EQ(presupuestos->Numero(), QStringLiteral("PR0001")) << J(messages);
+
+    // ---- "Crear Pedido...": "¿Conservar el Presupuesto?" answered with its
+    // proposed "&Si"; the order window opens on the new order.
+    MenuVentana(presupuestos, QStringLiteral("Crear Pedido..."));
+    purchases::TqzPV202* pedidos = nullptr;
+    EXPECT_TRUE(Esperar([&] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* p = dynamic_cast<purchases::TqzPV202*>(w); p && p->isVisible() && p->Numero() == QStringLiteral("PC0001"))
+                pedidos = p;
+        return pedidos != nullptr;
+    })) << J(messages);
+    ASSERT_NE(pedidos, nullptr) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, NumAlbaran FROM DocumentosComprasCab WHERE Empresa = %1 AND TipoDoc = 1").arg(e)),
+              QStringList{"2|PC0001"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Cantidad, CantRecibida FROM DocumentosComprasLin WHERE Empresa = %1 AND TipoDoc = 2 "
+                                  "AND Numero = 'PC0001' ORDER BY Linea")
+                       .arg(e)),
+              (QStringList{"P1|100|100", "P3|20|20"}));
+
+    // ---- 60 of the folios this time, then "Crear Albarán...": the
+    // supplier's note F-80 of 10 March.
+    TkxBaseDBGrid* grid = Rejilla(pedidos, QStringLiteral("Producto"));
+    ASSERT_NE(grid, nullptr);
+    const int fila = ClicFila(grid, QStringLiteral("Producto"), QStringLiteral("P1"));
+    ASSERT_GE(fila, 0);
+    ClicCelda(grid, fila, QStringLiteral("Cant. Recibida"));
+    Teclear(QStringLiteral("60"));
+    Tecla(Qt::Key_Return);
+    KxWhenShown<purchases::TqzPV202C>(form.get(), [&](purchases::TqzPV202C* d) {
+        for (const auto& [caption, texto] : {std::pair<const char*, const char*>{"Nº Albarán Proveedor", "F-80"}, {"Fecha Albarán", "10-03-2026"}}) {
+            TkxDataSheet* hoja = nullptr;
+            TkxDataSheetNode* n = FilaTitulada(d, QString::fromUtf8(caption), &hoja);
+            ASSERT_NE(n, nullptr) << caption;
+            EscribirFila(hoja, n, QLatin1String(texto));
+        }
+        KxSaveShot(d, "VURaru_recibir_pedido_PV202C.png");
+        Clic(Boton(d, QStringLiteral("Aceptar")));
+    });
+    messages.clear();
+    MenuVentana(pedidos, QString::fromUtf8("Crear Albarán..."));
+    // The note is made; its window is not in this program yet.
+    EXPECT_TRUE(Esperar([this] { return messages.join(u'|').contains(QStringLiteral("TqzPV302")); })) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, ProvAlbaran FROM AlbaranesComprasCab")), QStringList{"AC0001|F-80"});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Cantidad FROM AlbaranesComprasLin ORDER BY Linea")),
+              (QStringList{"P1|60", "P3|20"}));
+    // The order keeps 40 folios to receive.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Cantidad, TotCantRecibida FROM DocumentosComprasLin WHERE Empresa = %1 AND "
+                                  "TipoDoc = 2 AND Numero = 'PC0001' ORDER BY Linea")
+                       .arg(e)),
+              QStringList{"P1|40|60"});
+
+    stock::TqzGetStock lector(nullptr, form->Connection());
+    EXPECT_EQ(lector.Execute(e, QStringLiteral("P1"), QStringLiteral("Central")).ToSqlText(), Money::FromInt(60).ToSqlText());
 }
 
 } // namespace
