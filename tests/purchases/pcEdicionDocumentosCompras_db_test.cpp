@@ -47,8 +47,10 @@ protected:
         Listas();
         Exec("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'GEN', 21, 5.2)");
         Exec("INSERT INTO GruposContablesProductos (Empresa, Codigo) VALUES (1, 'MER')");
-        Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, RegimenIVA, Dto) VALUES (1, 101, 'Papeles del Norte', 0, 0), "
-             "(1, 102, 'Sobres del Sur', 1, 5)");
+        // An order needs a payment method and a business group.
+        masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
+        Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, RegimenIVA, Dto, FormaPago) VALUES (1, 101, 'Papeles del Norte', 0, 0, "
+             "'CON'), (1, 102, 'Sobres del Sur', 1, 5, 'CON')");
         // P1 priced by supplier 101's tariff at 5 less 10 % and 5 %; PUM
         // bought in boxes of 12.
         Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, GrupoContable, TCCosteEstandard, CantPorEnvase) VALUES "

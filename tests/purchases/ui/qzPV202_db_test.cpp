@@ -9,13 +9,15 @@
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
+#include "framework/data/kxSchema.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/pcEdicionDocumentosCompras.h"
+#include "purchases/pcVistasCompras.h"
 #include "purchases/ui/qzPV200Base.h"
 
 #include "purchasesWindowsFixture.h"
-#include "stock/ui/ventanasStockTest.h"
+#include "support/ui/kxVentanasTest.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -31,6 +33,8 @@ protected:
     void SetUp() override
     {
         PurchasesWindows::SetUp();
+        // The documents' kept totals, which the finders read.
+        CreateViews(*conn, purchases::PurchasesViews());
         Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles del Norte')"));
         for (const auto& [tipo, numero, estado] : {std::tuple{1, "Q1", 0}, std::tuple{2, "P0", 0}, std::tuple{2, "P1", 1},
                                                    std::tuple{2, "P2", 2}})

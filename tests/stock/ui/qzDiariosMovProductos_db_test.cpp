@@ -39,7 +39,7 @@
 #include "stock/stockSchema.h"
 #include "support/kxTestConnection.h"
 #include "support/ui/kxTestMainWindow.h"
-#include "ventanasStockTest.h"
+#include "support/ui/kxVentanasTest.h"
 
 #include <QAction>
 #include <QFile>
@@ -118,7 +118,7 @@ protected:
         return r;
     }
 
-    // The shipped design's round trip (ventanasStockTest.h).
+    // The shipped design's round trip (support/ui/kxVentanasTest.h).
     void DisenoEnviado(const QString& clase, const QString& titulo, const QString& fichero)
     {
         KxDisenoEnviado(conn.get(), clase, titulo, fichero);

@@ -27,7 +27,7 @@
 #include "stock/stockSchema.h"
 #include "support/kxTestConnection.h"
 #include "support/ui/kxTestMainWindow.h"
-#include "ventanasStockTest.h"
+#include "support/ui/kxVentanasTest.h"
 
 #include <QAction>
 #include <QFile>
@@ -74,7 +74,7 @@ protected:
         masters::RegistroEmpresaActiva() = savedRegistro;
     }
     static QStringList Menu(QWidget* w, const char* nombre) { return KxTextosMenu(w, nombre); }
-    // The shipped design's round trip (ventanasStockTest.h).
+    // The shipped design's round trip (support/ui/kxVentanasTest.h).
     void DisenoEnviado(const QString& clase, const QString& titulo, const QString& fichero)
     {
         KxDisenoEnviado(conn.get(), clase, titulo, fichero);

@@ -1,4 +1,4 @@
-// What the stock windows' tests share: the texts of a window's menu and the
+// What window tests share: the texts of a window's menu and the
 // round trip of a design the program ships in data/designs.
 #pragma once
 
