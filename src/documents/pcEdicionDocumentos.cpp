@@ -155,6 +155,16 @@ TpcEdicionDocumentos::TpcEdicionDocumentos(QObject* owner, TkxConnection* connec
 {
 }
 
+TItemMenuDocumento ItemMenuDocumento(const char* texto, std::function<void()> accion, bool porDefecto, const char* atajo)
+{
+    TItemMenuDocumento item;
+    item.Texto = QString::fromUtf8(texto);
+    item.Atajo = QString::fromLatin1(atajo);
+    item.PorDefecto = porDefecto;
+    item.Accion = std::move(accion);
+    return item;
+}
+
 TpcEdicionDocumentos::~TpcEdicionDocumentos() = default;
 
 void TpcEdicionDocumentos::EnlazarDocumento(TkxDataComponent* cab, TkxDataComponent* lin, const QString& camposMaestro)

@@ -63,6 +63,9 @@ struct TItemMenuDocumento {
     bool PorDefecto = false;
     std::function<void()> Accion;
 };
+// An item of the texts given (the caption in UTF-8, the shortcut in Latin-1).
+TItemMenuDocumento ItemMenuDocumento(const char* texto, std::function<void()> accion, bool porDefecto = false,
+                                     const char* atajo = "");
 
 // Sets a guard for the life of the object and clears it after.
 class TGuardaDocumento {

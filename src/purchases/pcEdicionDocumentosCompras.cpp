@@ -45,17 +45,6 @@ bool editando(const TkxDataComponent& dc)
     return st == TDataSetState::Edit || st == TDataSetState::Insert;
 }
 
-
-TItemMenuDocumento item(const char* texto, std::function<void()> accion, bool porDefecto = false, const char* atajo = "")
-{
-    TItemMenuDocumento i;
-    i.Texto = QString::fromUtf8(texto);
-    i.Atajo = QString::fromLatin1(atajo);
-    i.PorDefecto = porDefecto;
-    i.Accion = std::move(accion);
-    return i;
-}
-
 } // namespace
 
 
@@ -188,25 +177,26 @@ void TpcEdicionDocumentosCompras::CalcularSumaImportes()
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuNumero()
 {
-    return {item("Asignar Automático", [this] { AsignarNumero(); }, true), item("Contadores...", [this] { VerContadores(); })};
+    return {ItemMenuDocumento("Asignar Automático", [this] { AsignarNumero(); }, true),
+            ItemMenuDocumento("Contadores...", [this] { VerContadores(); })};
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuProveedor()
 {
     const auto proveedor = [this] { return CabCampo(QStringLiteral("ComProveedor"))->AsInteger(); };
     return {
-        item("Ficha",
+        ItemMenuDocumento("Ficha",
              [this, proveedor] {
                  if (proveedor() != 0) Abrir(QStringLiteral("TqzPV002"), Variant(proveedor()), false);
              },
              true),
-        item("Explorar",
+        ItemMenuDocumento("Explorar",
              [this, proveedor] {
                  Abrir(QStringLiteral("TqzPV015"), Variant(proveedor()), false);
                  Refrescar();
              }),
-        item("Estadísticas", [this, proveedor] { Abrir(QStringLiteral("TqzPV002E"), Variant(proveedor()), true); }),
-        item("Histórico", [this, proveedor] { Abrir(QStringLiteral("TqzPV002H"), Variant(proveedor()), false); }),
+        ItemMenuDocumento("Estadísticas", [this, proveedor] { Abrir(QStringLiteral("TqzPV002E"), Variant(proveedor()), true); }),
+        ItemMenuDocumento("Histórico", [this, proveedor] { Abrir(QStringLiteral("TqzPV002H"), Variant(proveedor()), false); }),
     };
 }
 
@@ -214,13 +204,13 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuProducto()
 {
     const auto producto = [this] { return ValorLinea(QStringLiteral("Producto")); };
     return {
-        item("Ficha", [this, producto] { Abrir(QStringLiteral("TqzPR002"), producto(), false); }, true),
-        item("Explorar",
+        ItemMenuDocumento("Ficha", [this, producto] { Abrir(QStringLiteral("TqzPR002"), producto(), false); }, true),
+        ItemMenuDocumento("Explorar",
              [this, producto] {
                  Abrir(QStringLiteral("TqzPR011"),
                        VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie"))}, false);
              }),
-        item("Extracto",
+        ItemMenuDocumento("Extracto",
              [this, producto] {
                  Abrir(QStringLiteral("TqzPR030"),
                        VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie")),
@@ -229,21 +219,21 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuProducto()
              },
              false, "F3"),
         TItemMenuDocumento{},
-        item("Stocks", [this, producto] { Abrir(QStringLiteral("TqzPR032"), producto(), true); }),
-        item("Tarifas Proveedores", [this, producto] { Abrir(QStringLiteral("TqzPR019"), producto(), false); }),
-        item("Histórico", [this, producto] { Abrir(QStringLiteral("TqzPR002H"), producto(), false); }),
+        ItemMenuDocumento("Stocks", [this, producto] { Abrir(QStringLiteral("TqzPR032"), producto(), true); }),
+        ItemMenuDocumento("Tarifas Proveedores", [this, producto] { Abrir(QStringLiteral("TqzPR019"), producto(), false); }),
+        ItemMenuDocumento("Histórico", [this, producto] { Abrir(QStringLiteral("TqzPR002H"), producto(), false); }),
     };
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuCantidades()
 {
-    return {item("Stocks", [this] { Abrir(QStringLiteral("TqzPR032"), ValorLinea(QStringLiteral("Producto")), true); }, true)};
+    return {ItemMenuDocumento("Stocks", [this] { Abrir(QStringLiteral("TqzPR032"), ValorLinea(QStringLiteral("Producto")), true); }, true)};
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuNumeroSerie()
 {
-    return {item("Asignar Automático", [this] { AsignarNumeroSerie(); }, true),
-            item("Contadores...", [this] {
+    return {ItemMenuDocumento("Asignar Automático", [this] { AsignarNumeroSerie(); }, true),
+            ItemMenuDocumento("Contadores...", [this] {
                 Abrir(QStringLiteral("TqzGN031"), VariantList{Variant(GetClaseContador()), CabCampo(QStringLiteral("Serie"))->Value()},
                       false);
             })};

@@ -48,6 +48,7 @@ class TdcDocumentosComprasCab;
 class TdcDocumentosComprasLin;
 class TdcProveedores;
 using documents::TGuardaDocumento;
+using documents::ItemMenuDocumento;
 using documents::TItemMenuDocumento;
 
 // A regime whose lines carry no VAT type: exempt, intra-community, import.

@@ -147,15 +147,6 @@ bool TpcEdicionDocumentosVentas::AsignarAutomaticoActivo() const { return m_cab-
 
 namespace {
 
-TItemMenuDocumento frmItem(const char* texto, std::function<void()> accion, bool porDefecto = false, const char* atajo = "")
-{
-    TItemMenuDocumento item;
-    item.Texto = QString::fromUtf8(texto);
-    item.Atajo = QString::fromLatin1(atajo);
-    item.PorDefecto = porDefecto;
-    item.Accion = std::move(accion);
-    return item;
-}
 
 TItemMenuDocumento frmSeparador() { return TItemMenuDocumento{}; }
 
@@ -163,26 +154,26 @@ TItemMenuDocumento frmSeparador() { return TItemMenuDocumento{}; }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuNumero()
 {
-    return {frmItem("Asignar Automático", [this] { AsignarNumero(); }, true),
-            frmItem("Contadores...", [this] { VerContadores(); })};
+    return {ItemMenuDocumento("Asignar Automático", [this] { AsignarNumero(); }, true),
+            ItemMenuDocumento("Contadores...", [this] { VerContadores(); })};
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCliente()
 {
     const auto cliente = [this] { return CabCampo(QStringLiteral("VenCliente"))->AsInteger(); };
     return {
-        frmItem("Ficha",
+        ItemMenuDocumento("Ficha",
                 [this, cliente] {
                     if (cliente() != 0) Abrir(QStringLiteral("TqzVE002"), Variant(cliente()), false);
                 },
                 true),
-        frmItem("Explorar",
+        ItemMenuDocumento("Explorar",
                 [this, cliente] {
                     Abrir(QStringLiteral("TqzVE015"), Variant(cliente()), false);
                     Refrescar();
                 }),
         frmSeparador(),
-        frmItem("Extracto",
+        ItemMenuDocumento("Extracto",
                 [this, cliente] {
                     TdcClientes* clientes = GetClientes();
                     if (cliente() == 0 || !clientes->SelectByPK(Variant(cliente()))) return;
@@ -190,16 +181,16 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCliente()
                     if (!cuenta.isEmpty()) Abrir(QStringLiteral("TqzZEV531D"), Variant(cuenta), false);
                 }),
         frmSeparador(),
-        frmItem("Estadísticas", [this, cliente] { Abrir(QStringLiteral("TqzVE002E"), Variant(cliente()), true); }),
+        ItemMenuDocumento("Estadísticas", [this, cliente] { Abrir(QStringLiteral("TqzVE002E"), Variant(cliente()), true); }),
         frmSeparador(),
-        frmItem("Consumo", [this] { AnadirConsumoCliente(); }),
-        frmItem("Histórico", [this, cliente] { Abrir(QStringLiteral("TqzVE002H"), Variant(cliente()), false); }),
+        ItemMenuDocumento("Consumo", [this] { AnadirConsumoCliente(); }),
+        ItemMenuDocumento("Histórico", [this, cliente] { Abrir(QStringLiteral("TqzVE002H"), Variant(cliente()), false); }),
     };
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProyecto()
 {
-    return {frmItem("Ficha", [this] { Abrir(QStringLiteral("TqzPY002"), CabCampo(QStringLiteral("Proyecto"))->Value(), false); },
+    return {ItemMenuDocumento("Ficha", [this] { Abrir(QStringLiteral("TqzPY002"), CabCampo(QStringLiteral("Proyecto"))->Value(), false); },
                     true)};
 }
 
@@ -208,13 +199,13 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto()
 {
     const auto producto = [this] { return ValorLinea(QStringLiteral("Producto")); };
     return {
-        frmItem("Ficha",
+        ItemMenuDocumento("Ficha",
                 [this, producto] {
                     const Variant p = producto();
                     Abrir(QStringLiteral("TqzPR002"), p.ToString().trimmed().isEmpty() ? Variant() : p, false);
                 },
                 true),
-        frmItem("Explorar",
+        ItemMenuDocumento("Explorar",
                 [this, producto] {
                     Abrir(QStringLiteral("TqzPR011"),
                           VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie"))},
@@ -222,7 +213,7 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto()
                     Refrescar();
                 }),
         frmSeparador(),
-        frmItem("Extracto",
+        ItemMenuDocumento("Extracto",
                 [this, producto] {
                     Abrir(QStringLiteral("TqzPR030"),
                           VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie")),
@@ -231,26 +222,26 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuProducto()
                 },
                 false, "F3"),
         frmSeparador(),
-        frmItem("Stocks", [this, producto] { Abrir(QStringLiteral("TqzPR032"), producto(), true); }),
+        ItemMenuDocumento("Stocks", [this, producto] { Abrir(QStringLiteral("TqzPR032"), producto(), true); }),
         frmSeparador(),
-        frmItem("Precios", [this] { VerPreciosProducto(); }),
-        frmItem("Pricol", [this] { ImportarLineaPricol(); }, false, "Ctrl+T"),
+        ItemMenuDocumento("Precios", [this] { VerPreciosProducto(); }),
+        ItemMenuDocumento("Pricol", [this] { ImportarLineaPricol(); }, false, "Ctrl+T"),
         frmSeparador(),
-        frmItem("Consumo", [this, producto] { Abrir(QStringLiteral("TqzPR002C"), producto(), false); }),
-        frmItem("Histórico", [this, producto] { Abrir(QStringLiteral("TqzPR002H"), producto(), false); }),
+        ItemMenuDocumento("Consumo", [this, producto] { Abrir(QStringLiteral("TqzPR002C"), producto(), false); }),
+        ItemMenuDocumento("Histórico", [this, producto] { Abrir(QStringLiteral("TqzPR002H"), producto(), false); }),
         frmSeparador(),
-        frmItem("Componentes Conjunto", [this] { VerComponentesConjunto(); }),
+        ItemMenuDocumento("Componentes Conjunto", [this] { VerComponentesConjunto(); }),
     };
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuCantidades()
 {
-    return {frmItem("Stocks", [this] { Abrir(QStringLiteral("TqzPR032"), ValorLinea(QStringLiteral("Producto")), true); }, true)};
+    return {ItemMenuDocumento("Stocks", [this] { Abrir(QStringLiteral("TqzPR032"), ValorLinea(QStringLiteral("Producto")), true); }, true)};
 }
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosVentas::MenuPrecio()
 {
-    return {frmItem("Precios", [this] { VerPreciosProducto(); }, true)};
+    return {ItemMenuDocumento("Precios", [this] { VerPreciosProducto(); }, true)};
 }
 
 // ------------------------------------------------------------- copy routines

@@ -63,6 +63,7 @@ struct TPrecioElegido;
 struct TVarianteElegida;
 
 // An entry of a menu the component offers (documents' TItemMenuDocumento).
+using documents::ItemMenuDocumento;
 using documents::TItemMenuDocumento;
 
 // A row of the manufacturers' price catalogue picked from a find window
