@@ -10,6 +10,7 @@
 #include "products/dmProductos.h"
 #include "products/dmProductosClasificacion.h"
 #include "products/dmProductosVariantes.h"
+#include "products/dmVariantes.h"
 #include "stock/qmStock.h"
 
 #include <algorithm>
@@ -108,6 +109,25 @@ bool AnadirProductosALineas(TkxDataComponent& lin, const QString& lista)
         if (ds->State() != TDataSetState::Edit && ds->State() != TDataSetState::Insert) lin.Append();
         if (producto->AsString().compare(codigo, Qt::CaseInsensitive) != 0) producto->SetAsString(codigo);
         CampoLin(lin, "Cantidad")->SetAsCurrency(Money::FromInt(1));
+        lin.AppendRecord();
+        anadidas = true;
+    }
+    return anadidas;
+}
+
+bool AnadirVariantesALineas(TkxDataComponent& lin, const QString& producto, const QList<products::TVarianteSeleccionada>& variantes)
+{
+    TDataSet* ds = lin.DataSet();
+    TField* campoProducto = CampoLin(lin, "Producto");
+    bool anadidas = false;
+    for (const products::TVarianteSeleccionada& v : variantes) {
+        if (v.Unidades == 0) continue;
+        if (ds->State() != TDataSetState::Edit && ds->State() != TDataSetState::Insert) lin.Append();
+        if (campoProducto->AsString().compare(producto, Qt::CaseInsensitive) != 0) campoProducto->SetAsString(producto);
+        CampoLin(lin, "Atributo1")->SetAsString(v.Atributo1);
+        CampoLin(lin, "Atributo2")->SetAsString(v.Atributo2);
+        CampoLin(lin, "Atributo3")->SetAsString(v.Atributo3);
+        CampoLin(lin, "Cantidad")->SetAsCurrency(Money::FromDouble(v.Unidades));
         lin.AppendRecord();
         anadidas = true;
     }

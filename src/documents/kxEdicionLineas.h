@@ -8,6 +8,7 @@
 #include "framework/data/kxMoney.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -17,6 +18,7 @@ class TkxDataComponent;
 namespace products {
 class TdcProductos;
 class TdcProductosUnidadesMed;
+struct TVarianteSeleccionada;
 } // namespace products
 namespace stock {
 class TqzBuscarPorEAN;
@@ -78,6 +80,10 @@ void RellenarLineaEANPeso(const TkxDataComponent& lin, const QString& codigo);
 // Each code of a "|"-separated list (blanks skipped) a line of its product
 // and quantity 1, stored, the next one begun; true when any was added.
 bool AnadirProductosALineas(TkxDataComponent& lin, const QString& lista);
+// Each variant of the selector given a quantity other than 0 a line of
+// the product with its three attributes and quantity, stored, the next one
+// begun (the line in edition takes the first); true when any was added.
+bool AnadirVariantesALineas(TkxDataComponent& lin, const QString& producto, const QList<products::TVarianteSeleccionada>& variantes);
 // The line made from a code is posted, a new one appended, the grid sent to
 // its first column (an error there is ignored), and the typing ends with a
 // silent abort.

@@ -2,6 +2,7 @@
 
 #include "framework/data/kxClock.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
@@ -114,6 +115,16 @@ void TdcDocumentosComprasLin::DefineFields()
 void TdcDocumentosComprasLin::OnNewRecord()
 {
     TkxDataComponent::OnNewRecord();
+    // The columns the table gives 0 by default start at 0: a line stored
+    // with them empty holds 0, and editing it again finds the row it read.
+    static const QStringList ceros = [] {
+        QStringList nombres;
+        for (const TkxColumnDecl& c : purchases::Table(QStringLiteral("DocumentosComprasLin")).Columns)
+            if (c.Default == QLatin1String("0")) nombres << c.Name;
+        return nombres;
+    }();
+    for (const QString& nombre : ceros)
+        if (TField* f = FindField(nombre); f && f->IsNull() && !f->Calculated()) f->SetValue(Variant(0));
     F(*this, "CantPorEnvase")->SetAsFloat(1);
     F(*this, "DimVariantes")->SetAsInteger(0);
 }

@@ -25,6 +25,7 @@
 #include "products/productsOptions.h"
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/dmProveedores.h"
+#include "purchases/pcCompradorCompras.h"
 #include "purchases/pcComunDocumentosCompras.h"
 #include "purchases/purchasesOptions.h"
 #include "stock/dmMovimientos.h"
@@ -239,6 +240,18 @@ QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuNumeroSerie()
             })};
 }
 
+QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuPrecioCompra()
+{
+    return {ItemMenuDocumento("Históricos", [this] { ElegirPrecioHistorico(); }, true),
+            ItemMenuDocumento("Tarifas Proveedores",
+                              [this] { Abrir(QStringLiteral("TqzPR019"), ValorLinea(QStringLiteral("Producto")), false); })};
+}
+
+QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuProyecto()
+{
+    return {ItemMenuDocumento("Ficha", [this] { Abrir(QStringLiteral("TqzPY002"), ValorLinea(QStringLiteral("Proyecto")), false); }, true)};
+}
+
 void TpcEdicionDocumentosCompras::AsignarNumeroSerie()
 {
     if (!editando(*m_lin) && (!m_lin->GetActive() || m_lin->IsEmpty())) return;
@@ -334,6 +347,7 @@ void TpcEdicionDocumentosCompras::InstalarReglasCabecera()
         if (m_guardandoCabecera) return;
         CopiarProveedor();
     };
+    CabCampo(QStringLiteral("Comprador"))->OnValidate = [this](TField* f) { ComprobarComprador(this, *m_connection, f->Value()); };
     CabCampo(QStringLiteral("Moneda"))->OnValidate = [this](TField* f) {
         TField* decimales = CabCampo(QStringLiteral("MonedaDecimales"));
         if (f->AsString().trimmed().isEmpty()) {

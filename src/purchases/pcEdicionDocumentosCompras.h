@@ -21,6 +21,8 @@
 #include "documents/pcEdicionDocumentos.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxVariant.h"
+#include "products/dmVariantes.h"
+#include "purchases/qzPreciosHistoricosCompra.h"
 
 #include <QDate>
 #include <QList>
@@ -82,6 +84,11 @@ public:
     // replaced only when the user confirms) and "Contadores...".
     QList<TItemMenuDocumento> MenuNumeroSerie();
     void AsignarNumeroSerie();
+    // The line's price: "Históricos" (ElegirPrecioHistorico) and
+    // "Tarifas Proveedores".
+    QList<TItemMenuDocumento> MenuPrecioCompra();
+    // The line's project: "Ficha" (the project window on it).
+    QList<TItemMenuDocumento> MenuProyecto();
 
     // ===== hooks the screen sets (the tests answer them) ==================
     // Besides the frame's: the supplier's note number and date of a receipt
@@ -90,6 +97,18 @@ public:
     // The product finder (TqzPR010) from the line's code: the codes chosen
     // (one, or several with `varios`); false when closed without a choice.
     std::function<bool(const QString& texto, QStringList& codigos, bool& varios)> ElegirProductos;
+    // The variant selector (TqzPR002VU) of the product, preset with the
+    // line's attributes and quantity: the variants chosen with their
+    // quantities; false when closed without a choice.
+    std::function<bool(const QString& producto, const products::TVarianteSeleccionada& linea,
+                       QList<products::TVarianteSeleccionada>& variantes)>
+        ElegirVariantes;
+    // The supplier's earlier prices of the product (TqzPV302H): the price
+    // and discounts of the line chosen; false when closed without one.
+    std::function<bool(int proveedor, const QString& producto, TPrecioHistoricoCompra& precio)> ElegirHistoricoPrecios;
+    // A new product of the supplier's reference, made by the product card
+    // without showing it: its code, empty when none was made.
+    std::function<QString(int proveedor, const QString& referencia)> CrearProductoProveedor;
 
     // ===== loading ========================================================
     // key: [TipoDoc, Numero] or [TipoDoc, Numero, Linea].
@@ -131,6 +150,14 @@ public:
     // and the grid to the next column; several become a line each with
     // quantity 1.
     void BuscarProducto();
+    // The button of Cantidad and Unidades: the stock window of a product
+    // without variants; for a product with variants, on a new line or the
+    // last one, the variant selector, each variant given a quantity
+    // becoming a line (a warning on any other line).
+    void SeleccionarVariantes();
+    // "Históricos" (also the button of PrecioCompra): the line takes the
+    // price and discounts of the supplier's earlier line chosen.
+    void ElegirPrecioHistorico();
 
 protected:
     void SeleccionarLineas() override;
@@ -172,6 +199,7 @@ private:
     void CalcularLinea();
     void PrecioCambiado();
     void ValidarReferencia(TField* campo);
+    void CambioReferencia(TField* campo);
     void LinBeforeInsert();
     void LinAfterInsert();
     void LinBeforeEdit();

@@ -9,6 +9,7 @@
 
 #include "documents/kxEdicionLineas.h"
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBUtils.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -164,7 +165,11 @@ void TpcEdicionDocumentosCompras::InstalarReglasLineas()
         if (!almacen.isEmpty()) LinCampo(QStringLiteral("Almacen"))->SetAsString(almacen);
     };
     LinCampo(QStringLiteral("Referencia"))->OnValidate = [this](TField* f) { ValidarReferencia(f); };
+    LinCampo(QStringLiteral("Referencia"))->OnChange = [this](TField* f) { CambioReferencia(f); };
     GetFieldAnnex(producto)->OnEditButton = [this](TkxFieldAnnex*) { BuscarProducto(); };
+    for (const char* cantidad : {"Cantidad", "Unidades"})
+        GetFieldAnnex(LinCampo(QString::fromLatin1(cantidad)))->OnEditButton = [this](TkxFieldAnnex*) { SeleccionarVariantes(); };
+    GetFieldAnnex(LinCampo(QStringLiteral("PrecioCompra")))->OnEditButton = [this](TkxFieldAnnex*) { ElegirPrecioHistorico(); };
 }
 
 // ------------------------------------------------------------ the dataset's events
@@ -636,6 +641,58 @@ void TpcEdicionDocumentosCompras::ValidarReferencia(TField* campo)
         !ConfirmYesNo(QString::fromUtf8("¿Confirma el cambio de Producto para esta línea?")))
         throw EAbort(QString());
     producto->SetAsString(codigo);
+}
+
+void TpcEdicionDocumentosCompras::CambioReferencia(TField* campo)
+{
+    // A reference no product of the supplier has, typed on a line without
+    // product, may become a new product.
+    if (m_aplicandoProducto || m_recalculando || m_buscandoPrecio || !CrearProductoProveedor) return;
+    const QString referencia = campo->AsString().trimmed();
+    if (referencia.isEmpty() || !LinCampo(QStringLiteral("Producto"))->AsString().trimmed().isEmpty()) return;
+    if (!ConfirmYesNo(QString::fromUtf8("¿No existe ningun producto de este Proveedor con la Referencia: ") + referencia +
+                          QStringLiteral("\r\n") + QString::fromUtf8("¿Desea crearlo?"),
+                      QString(), kLineaPorDefectoNo))
+        return;
+    const QString codigo = CrearProductoProveedor(CabCampo(QStringLiteral("ComProveedor"))->AsInteger(), referencia);
+    if (!codigo.isEmpty()) LinCampo(QStringLiteral("Producto"))->SetAsString(codigo);
+}
+
+// ------------------------------------------------------------ variants and earlier prices
+
+void TpcEdicionDocumentosCompras::SeleccionarVariantes()
+{
+    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString().trimmed();
+    if (producto.isEmpty()) return;
+    if (LinCampo(QStringLiteral("DimVariantes"))->AsInteger() < 1) {
+        Abrir(QStringLiteral("TqzPR032"), Variant(producto), true);
+        return;
+    }
+    if (m_lin->GetState() != TDataSetState::Insert && !IsLastRecord(m_lin->DataSet())) {
+        ShowWarning(QString::fromUtf8("Solo es posible seleccionar Variantes si la línea es nueva o es la última de la lista"));
+        return;
+    }
+    if (m_lin->GetState() == TDataSetState::Browse) m_lin->Edit();
+    const products::TVarianteSeleccionada linea{LinCampo(QStringLiteral("Atributo1"))->AsString(),
+                                                LinCampo(QStringLiteral("Atributo2"))->AsString(),
+                                                LinCampo(QStringLiteral("Atributo3"))->AsString(),
+                                                LinCampo(QStringLiteral("Cantidad"))->AsCurrency().ToDouble()};
+    QList<products::TVarianteSeleccionada> variantes;
+    if (!ElegirVariantes || !ElegirVariantes(producto, linea, variantes)) return;
+    if (edicion::AnadirVariantesALineas(*m_lin, producto, variantes) && EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
+}
+
+void TpcEdicionDocumentosCompras::ElegirPrecioHistorico()
+{
+    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString().trimmed();
+    if (producto.isEmpty() || !ElegirHistoricoPrecios) return;
+    TPrecioHistoricoCompra precio;
+    if (!ElegirHistoricoPrecios(CabCampo(QStringLiteral("ComProveedor"))->AsInteger(), producto, precio)) return;
+    if (m_lin->GetState() == TDataSetState::Browse) m_lin->Edit();
+    LinCampo(QStringLiteral("PrecioCompra"))->SetAsCurrency(precio.Precio);
+    LinCampo(QStringLiteral("DtoLinea1"))->SetAsCurrency(precio.Dto1);
+    LinCampo(QStringLiteral("DtoLinea2"))->SetAsCurrency(precio.Dto2);
+    LinCampo(QStringLiteral("DtoCantidad"))->SetAsCurrency(precio.DtoCantidad);
 }
 
 } // namespace purchases

@@ -9,6 +9,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 #include "masters/dmContadores.h"
 #include "products/dmProductos.h"
 #include "purchases/dmAlbaranesCompras.h"

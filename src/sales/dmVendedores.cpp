@@ -3,7 +3,10 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "masters/dmAuxiliaresGeo.h"
+#include "purchases/pcCompradorCompras.h"
 #include "sales/salesSchema.h"
+
+#include <memory>
 
 namespace sales {
 
@@ -172,6 +175,11 @@ void RegisterVendedores()
     RegisterDataComponentClass<TdcComisiones>();
     RegisterLookUpListClass<TluVendedores>();
     RegisterLookUpListClass<TluComisionesGrupos>();
+    // The buyer of a purchase document is one of the agents.
+    purchases::RegisterComprobarComprador([](QObject* owner, TkxConnection& connection, const Variant& comprador) {
+        std::unique_ptr<TdcVendedores> vendedores(CreateDataComponent<TdcVendedores>(owner, &connection));
+        vendedores->SelectByPKOrRaise(comprador);
+    });
 }
 
 } // namespace sales

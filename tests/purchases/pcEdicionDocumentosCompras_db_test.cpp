@@ -6,6 +6,7 @@
 // change, the delivery date, the line checks and the kept totals.
 #include "purchases/pcEdicionDocumentosCompras.h"
 
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
@@ -15,6 +16,7 @@
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/pcCopiarLineasCompras.h"
 #include "purchases/pcVistasCompras.h"
+#include "purchases/qzPreciosHistoricosCompra.h"
 #include "purchases/purchasesOptions.h"
 #include "stock/stockSchema.h"
 #include "support/kxTestQuestions.h"
@@ -577,6 +579,208 @@ TEST_F(EdicionCompras, TheProductFinderFillsTheLineOrAddsALinePerProductChosen)
     elegidos.clear();
     comp->BuscarProducto();
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM DocumentosComprasLin"), QStringList{"3"});
+    TotalesIguales();
+}
+
+// ------------------------------------------------------------ line tools
+
+// The button of Cantidad on the polo shirt PV (sizes S, M, L, 4 each from
+// supplier 101): the selector gets the line's product, size and 3; its S 2,
+// M 0 and L 1 become two lines priced from the tariff. On a line that is
+// neither new nor the last one the selector is refused; a product without
+// variants opens its stocks.
+TEST_F(EdicionCompras, TheVariantsGivenAQuantityInTheSelectorBecomeLinesOfTheNewOrLastLine)
+{
+    Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, GrupoContable, TCCosteEstandard, CantPorEnvase, DimVariantes) VALUES "
+         "(1, 'PV', 'Polo', 'GEN', 'MER', 9, 0, 1)");
+    for (const char* talla : {"S", "M", "L"})
+        Exec(QStringLiteral("INSERT INTO ProductosVariantes (Empresa, CodProducto, NumVariante, Atributo) VALUES (1, 'PV', 1, '%1')")
+                 .arg(QLatin1String(talla))
+                 .toUtf8()
+                 .constData());
+    Exec("INSERT INTO ProductosProveedores (Empresa, Producto, Proveedor, TCCosteEstandard, TCDto1, TCDto2) VALUES (1, 'PV', 101, 4, 0, 0)");
+    Nuevo(2, 101);
+    QStringList pedidos, abiertos;
+    comp->AbrirModulo = [&](const QString& clase, const Variant& valor, bool modal) {
+        abiertos << clase + u':' + valor.ToString() + (modal ? QStringLiteral(":modal") : QString());
+    };
+    comp->ElegirVariantes = [&](const QString& producto, const products::TVarianteSeleccionada& linea,
+                                QList<products::TVarianteSeleccionada>& variantes) {
+        pedidos << QStringLiteral("%1|%2|%3").arg(producto, linea.Atributo1).arg(linea.Unidades);
+        variantes = {{QStringLiteral("S"), QString(), QString(), 2}, {QStringLiteral("M"), QString(), QString(), 0},
+                     {QStringLiteral("L"), QString(), QString(), 1}};
+        return true;
+    };
+    comp->Lin()->Append();
+    L("Producto")->SetAsString(QStringLiteral("PV"));
+    L("Atributo1")->SetAsString(QStringLiteral("M"));
+    L("Cantidad")->SetAsCurrency(M("3"));
+    comp->SeleccionarVariantes();
+    EXPECT_EQ(pedidos, QStringList{"PV|M|3"});
+    EXPECT_EQ(comp->Lin()->GetState(), TDataSetState::Insert);
+    comp->Lin()->Cancel();
+    EXPECT_EQ(Filas("SELECT Producto, Atributo1, Cantidad, Unidades, PrecioCompra, Importe FROM DocumentosComprasLin ORDER BY Linea"),
+              (QStringList{"PV|S|2|2|4|8", "PV|L|1|1|4|4"}));
+    // The first line, stored and not the last: a warning, no selector.
+    comp->Lin()->First();
+    {
+        TkxScriptedQuestions q;
+        comp->SeleccionarVariantes();
+        EXPECT_EQ(Preguntas(q), QStringList{QString::fromUtf8("Solo es posible seleccionar Variantes si la línea es nueva o es la "
+                                                              "última de la lista")});
+    }
+    EXPECT_EQ(pedidos.size(), 1);
+    // The last line may.
+    comp->Lin()->Last();
+    comp->SeleccionarVariantes();
+    EXPECT_EQ(pedidos.size(), 2);
+    if (comp->Lin()->GetState() != TDataSetState::Browse) comp->Lin()->Cancel();
+    // A product without variants: its stocks, modally.
+    Linea("P1", "1");
+    comp->SeleccionarVariantes();
+    EXPECT_EQ(abiertos, QStringList{"TqzPR032:P1:modal"});
+    TotalesIguales();
+}
+
+// "Históricos" on a line of P1 (tariff 5 less 10 % and 5 %): the earlier
+// line chosen gives 4 less 10 %, 0 % and 5 % by quantity, so 10 cost
+// 10 x 4 x 0.9 x 0.95 = 34.20. Closed without a choice, the line keeps
+// its price.
+TEST_F(EdicionCompras, TheSuppliersEarlierLineChosenGivesTheLineItsPriceAndDiscounts)
+{
+    Nuevo(2, 101);
+    Linea("P1", "10");
+    struct TCaso {
+        bool Elegido;
+        const char* Linea;
+    } casos[] = {{false, "5|10|5|0|42.75"}, {true, "4|10|0|5|34.2"}};
+    for (const TCaso& caso : casos) {
+        QString pedido;
+        comp->ElegirHistoricoPrecios = [&](int proveedor, const QString& producto, TPrecioHistoricoCompra& precio) {
+            pedido = QString::number(proveedor) + u'|' + producto;
+            precio = {M("4"), M("10"), M("0"), M("5")};
+            return caso.Elegido;
+        };
+        comp->ElegirPrecioHistorico();
+        if (comp->Lin()->GetState() != TDataSetState::Browse) comp->Lin()->Post();
+        EXPECT_EQ(pedido, QStringLiteral("101|P1"));
+        EXPECT_EQ(Filas("SELECT PrecioCompra, DtoLinea1, DtoLinea2, DtoCantidad, Importe FROM DocumentosComprasLin"),
+                  QStringList{QString::fromLatin1(caso.Linea)});
+    }
+    TotalesIguales();
+}
+
+// The rows the price history lists: the supplier's note lines of the
+// product, newest first, neither another supplier's nor another product's.
+TEST_F(EdicionCompras, ThePriceHistoryListsTheSuppliersLinesOfTheProductNewestFirst)
+{
+    const struct {
+        const char* Numero;
+        int Proveedor;
+        const char* Fecha;
+    } notas[] = {{"AC1", 101, "2026-01-10"}, {"AC2", 102, "2026-02-10"}, {"AC3", 101, "2026-03-10"}};
+    for (const auto& n : notas)
+        KxExecWithDates(*conn, QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, ComProveedor, NumFactura) VALUES "
+                                              "(1, '%1', '%2 00:00:00', %3, 'F-%1')")
+                                   .arg(QLatin1String(n.Numero), QLatin1String(n.Fecha))
+                                   .arg(n.Proveedor));
+    const struct {
+        const char* Numero;
+        int Linea;
+        const char* Producto;
+        const char* Precio;
+    } lineas[] = {{"AC1", 10000, "P1", "4.1"}, {"AC1", 20000, "P2", "1"}, {"AC2", 10000, "P1", "3"}, {"AC3", 10000, "P1", "4.3"}};
+    for (const auto& l : lineas)
+        Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Cantidad, CantAFacturar, PrecioCompra, "
+                            "DtoLinea1, DtoLinea2, DtoCantidad, DtoProveedor) VALUES (1, '%1', %2, '%3', 5, 5, %4, 10, 0, 2, 0)")
+                 .arg(QLatin1String(l.Numero))
+                 .arg(l.Linea)
+                 .arg(QLatin1String(l.Producto), QLatin1String(l.Precio))
+                 .toUtf8()
+                 .constData());
+    TqzPreciosHistoricosCompra historico(nullptr, conn.get());
+    historico.Execute(101, QStringLiteral("P1"));
+    QStringList filas;
+    TkxQuery* q = historico.Query();
+    for (q->First(); !q->Eof(); q->Next())
+        filas << q->FieldByName(QStringLiteral("Numero"))->AsString() + u'|' + q->FieldByName(QStringLiteral("NumFactura"))->AsString() +
+                     u'|' + q->FieldByName(QStringLiteral("PrecioCompra"))->AsCurrency().ToSqlText();
+    EXPECT_EQ(filas, (QStringList{"AC3|F-AC3|4.3", "AC1|F-AC1|4.1"}));
+    q->First();
+    const TPrecioHistoricoCompra elegido = historico.Fila();
+    EXPECT_EQ(elegido.Precio, M("4.3"));
+    EXPECT_EQ(elegido.Dto1, M("10"));
+    EXPECT_EQ(elegido.DtoCantidad, M("2"));
+}
+
+// A reference no product of the supplier has, typed on a line without
+// product: the question (No proposed); Yes makes the product for the
+// supplier and the reference and the line takes it, No leaves the line
+// without product. A reference of a known product asks nothing.
+TEST_F(EdicionCompras, AnUnknownReferenceOnALineWithoutProductOffersToMakeTheProduct)
+{
+    Exec("UPDATE ProductosProveedores SET Referencia = 'FOL-80'");
+    Nuevo(2, 101);
+    QStringList pedidos;
+    comp->CrearProductoProveedor = [&](int proveedor, const QString& referencia) {
+        pedidos << QString::number(proveedor) + u'|' + referencia;
+        Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, GrupoContable, TCCosteEstandard, CantPorEnvase, "
+                            "Referencia) VALUES (1, 'N%1', '%2', 'GEN', 'MER', 7, 0, '%2')")
+                 .arg(pedidos.size())
+                 .arg(referencia)
+                 .toUtf8()
+                 .constData());
+        return QStringLiteral("N%1").arg(pedidos.size());
+    };
+    const QString pregunta = QString::fromUtf8("¿No existe ningun producto de este Proveedor con la Referencia: CAJ-9\r\n¿Desea crearlo?");
+    struct TCaso {
+        int Respuesta;
+        const char* Producto;
+        int Creados;
+    } casos[] = {{mrNo, "", 0}, {mrYes, "N1", 1}};
+    for (const TCaso& caso : casos) {
+        TkxScriptedQuestions q;
+        q.Answers = {caso.Respuesta};
+        comp->Lin()->Append();
+        L("Referencia")->SetAsString(QStringLiteral("CAJ-9"));
+        EXPECT_EQ(Preguntas(q), QStringList{pregunta});
+        ASSERT_FALSE(q.Asked.isEmpty());
+        EXPECT_EQ(q.Asked.at(0).DefaultButton, 2);
+        EXPECT_EQ(L("Producto")->AsString().toStdString(), caso.Producto);
+        EXPECT_EQ(pedidos.size(), caso.Creados);
+        comp->Lin()->Cancel();
+    }
+    EXPECT_EQ(pedidos, QStringList{"101|CAJ-9"});
+    // Priced as the product's card says when the supplier has no tariff row.
+    comp->Lin()->Append();
+    {
+        TkxScriptedQuestions q;
+        q.Answers = {mrYes};
+        L("Referencia")->SetAsString(QStringLiteral("CAJ-10"));
+        L("Cantidad")->SetAsCurrency(M("2"));
+        comp->Lin()->Post();
+    }
+    EXPECT_EQ(Filas("SELECT Producto, Referencia, Importe FROM DocumentosComprasLin"), QStringList{"N2|CAJ-10|14"});
+    // A known reference: its product, without a question.
+    TkxScriptedQuestions q;
+    comp->Lin()->Append();
+    L("Referencia")->SetAsString(QStringLiteral("FOL-80"));
+    EXPECT_EQ(L("Producto")->AsString(), QStringLiteral("P1"));
+    EXPECT_TRUE(q.Asked.isEmpty()) << Preguntas(q).join(u'|').toStdString();
+    comp->Lin()->Cancel();
+}
+
+// A line typed and stored is edited again in the same opening: the
+// columns the table fills with 0 are 0 on the line too, so the change of
+// its quantity discount (20 % more off 42.75: 34.20) finds the row.
+TEST_F(EdicionCompras, ALineJustStoredTakesAQuantityDiscountInTheSameOpening)
+{
+    Nuevo(2, 101);
+    Linea("P1", "10");
+    comp->Lin()->Edit();
+    L("DtoCantidad")->SetAsCurrency(M("20"));
+    EXPECT_EQ(Rechazo([&] { comp->Lin()->Post(); }), "");
+    EXPECT_EQ(Filas("SELECT DtoCantidad, Importe FROM DocumentosComprasLin"), QStringList{"20|34.2"});
     TotalesIguales();
 }
 

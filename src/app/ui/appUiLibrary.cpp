@@ -44,20 +44,13 @@ namespace {
 bool ElegirVariantesProducto(QWidget* parent, const QString& producto, const QString& atributo1, const QString& atributo2,
                              const QString& atributo3, Money cantidad, QList<stock::TVarianteDiario>& variantes)
 {
-    auto* w = dynamic_cast<products::TqzPR002VU*>(CreateModule(QStringLiteral("TqzPR002VU"), parent));
-    if (!w) return false;
-    struct TLiberar {
-        TkxModuleForm* w;
-        ~TLiberar() { FreeModule(w); }
-    } liberar{w};
-    w->Link().InputValue = Variant(producto);
-    w->Link().SetInputKind(QStringLiteral("PK"));
-    w->SetDatosLinea(atributo1, atributo2, atributo3, cantidad.ToDouble());
-    if (w->ShowModuleModal() != mrOk) return false;
+    QList<products::TVarianteSeleccionada> elegidas;
+    if (!products::ElegirVariantesLinea(parent, producto, {atributo1, atributo2, atributo3, cantidad.ToDouble()}, elegidas))
+        return false;
     variantes.clear();
-    for (const products::TVarianteSeleccionada& s : w->Seleccion())
+    for (const products::TVarianteSeleccionada& s : elegidas)
         variantes << stock::TVarianteDiario{s.Atributo1, s.Atributo2, s.Atributo3, Money::FromDouble(s.Unidades)};
-    return !variantes.isEmpty();
+    return true;
 }
 
 void Register()

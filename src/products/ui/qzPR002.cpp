@@ -860,4 +860,19 @@ QString TqzPR002::NuevoProducto(const QString& codigo, const QString& referencia
     return dcProductos->GetActive() && !dcProductos->IsEmpty() ? dcProductos->FieldByName(kPR002Codigo)->AsString() : QString();
 }
 
+QString TqzPR002::CrearProductoProveedor(int proveedor, const QString& referencia)
+{
+    m_nuevoProducto = true;
+    dcProductos->AppendRecord();
+    AsignarCodigoAutomatico();
+    TField* codigo = dcProductos->FieldByName(kPR002Codigo);
+    if (codigo->AsString().trimmed().isEmpty()) codigo->SetAsString(referencia);
+    dcProductos->FieldByName(QStringLiteral("Referencia"))->SetAsString(referencia);
+    dcProductos->FieldByName(QStringLiteral("PreveedorHabitual"))->SetAsInteger(proveedor);
+    TField* nombre = dcProductos->FieldByName(QStringLiteral("Nombre"));
+    if (nombre->AsString().trimmed().isEmpty()) nombre->SetAsString(referencia);
+    dcProductos->Post();
+    return codigo->AsString();
+}
+
 } // namespace products

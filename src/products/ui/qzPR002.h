@@ -53,6 +53,11 @@ public:
     // with the code (when given), reference and usual supplier, the window
     // shown modally; the code saved, or empty.
     QString NuevoProducto(const QString& codigo, const QString& referencia, int proveedor);
+    // A product made for a supplier's reference without showing the card:
+    // the next code of counter 2 (the reference when the counter gives
+    // none), the reference, the supplier as the usual one and the reference
+    // as its name, stored with the card's defaults; its code.
+    QString CrearProductoProveedor(int proveedor, const QString& referencia);
 
     // The actions, in the order of their menus.
     void AsignarCodigoAutomatico();

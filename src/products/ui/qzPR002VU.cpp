@@ -2,6 +2,7 @@
 
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/windows/kxModulsFactory.h"
 
 #include <QAction>
 
@@ -53,5 +54,22 @@ void TqzPR002VU::Aceptar()
 }
 
 QList<TVarianteSeleccionada> TqzPR002VU::Seleccion() const { return Variantes()->Seleccion(); }
+
+bool ElegirVariantesLinea(QObject* caller, const QString& producto, const TVarianteSeleccionada& linea,
+                          QList<TVarianteSeleccionada>& variantes)
+{
+    auto* w = dynamic_cast<TqzPR002VU*>(CreateModule(QStringLiteral("TqzPR002VU"), caller));
+    if (!w) return false;
+    struct TLiberar {
+        TkxModuleForm* w;
+        ~TLiberar() { FreeModule(w); }
+    } liberar{w};
+    w->Link().InputValue = Variant(producto);
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    w->SetDatosLinea(linea.Atributo1, linea.Atributo2, linea.Atributo3, linea.Unidades);
+    if (w->ShowModuleModal() != mrOk) return false;
+    variantes = w->Seleccion();
+    return !variantes.isEmpty();
+}
 
 } // namespace products

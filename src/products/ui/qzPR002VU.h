@@ -26,4 +26,10 @@ public:
     QList<TVarianteSeleccionada> Seleccion() const;
 };
 
+// The selector shown modally on the product for a document line, preset
+// with the line's values and quantity: the variants given a quantity
+// (false when closed without OK or without any).
+bool ElegirVariantesLinea(QObject* caller, const QString& producto, const TVarianteSeleccionada& linea,
+                          QList<TVarianteSeleccionada>& variantes);
+
 } // namespace products

@@ -32,6 +32,7 @@
 #include "purchases/ui/qzPV410.h"
 #include "purchases/ui/qzPV200Base.h"
 #include "purchases/ui/qzPV202C.h"
+#include "purchases/ui/qzPV302H.h"
 #include "purchases/ui/qzPV302P.h"
 
 namespace purchases {
@@ -74,6 +75,7 @@ void Register()
     // Receiving orders: the receipt's dialog, a product's pending receipts,
     // the picker of pending lines and "Crear Albarán".
     RegisterModuleClass<TqzPV202C>();
+    RegisterModuleClass<TqzPV302H>();
     RegisterModuleClass<TqzPV202X>();
     RegisterModuleClass<TqzPV302P>();
     RegisterModuleClass<TqzPV291>();

@@ -13,9 +13,12 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsStatusBar.h"
 #include "products/dmProductos.h"
+#include "products/ui/qzPR002.h"
+#include "products/ui/qzPR002VU.h"
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/pcEdicionDocumentosCompras.h"
 #include "purchases/ui/qzPV202L.h"
+#include "purchases/ui/qzPV302H.h"
 #include "stock/dmMovimientos.h"
 
 #include <QAction>
@@ -53,10 +56,10 @@ QString DisenoDocumentosCompras(const QString& clase, TDataSet* cabecera, TDataS
         {{"NumAlbaran", 90}, {"Comentario", 400}},
     };
     const QString columnas =
-        pedido ? QStringLiteral("Producto;Descripcion;Cantidad;Unidades;CantRecibida;PrecioCompra;DtoLinea1;DtoLinea2;Importe;TipoIVA;"
-                                "Almacen;FechaEntrega;TotCantRecibida")
-               : QStringLiteral("Producto;Descripcion;Cantidad;Unidades;CantRecibida;UnidadesRecibidas;PrecioCompra;DtoLinea1;DtoLinea2;"
-                                "Importe;TipoIVA;Almacen");
+        pedido ? QStringLiteral("Producto;Descripcion;Referencia;Cantidad;Unidades;CantRecibida;PrecioCompra;DtoLinea1;DtoLinea2;Importe;"
+                                "TipoIVA;Almacen;FechaEntrega;TotCantRecibida;Proyecto")
+               : QStringLiteral("Producto;Descripcion;Referencia;Cantidad;Unidades;CantRecibida;UnidadesRecibidas;PrecioCompra;DtoLinea1;"
+                                "DtoLinea2;Importe;TipoIVA;Almacen;Proyecto");
     disenos::TTextoDiseno t;
     int orden = 0;
     t.Inicio(clase, 1000, 560);
@@ -119,6 +122,26 @@ void TqzPV200Docs::BuildHooks()
         return !codigos.isEmpty();
     };
     e.EditandoNumero = [this] { return documents::EditaCampoEnfocado(this, Edicion->Cab()->FindField(kNumero)); };
+    e.ElegirVariantes = [this](const QString& producto, const products::TVarianteSeleccionada& linea,
+                               QList<products::TVarianteSeleccionada>& variantes) {
+        return products::ElegirVariantesLinea(this, producto, linea, variantes);
+    };
+    e.ElegirHistoricoPrecios = [this](int proveedor, const QString& producto, TPrecioHistoricoCompra& precio) {
+        auto* w = dynamic_cast<TqzPV302H*>(CreateModule(QStringLiteral("TqzPV302H"), this));
+        if (!w) return false;
+        documents::TLiberarModuloDocumento liberar{w};
+        w->SetProveedor(QString::number(proveedor));
+        w->SetProducto(producto);
+        if (w->ShowModuleModal() != mrOk) return false;
+        precio = w->Elegido();
+        return true;
+    };
+    e.CrearProductoProveedor = [this](int proveedor, const QString& referencia) {
+        auto* w = dynamic_cast<products::TqzPR002*>(CreateModule(QStringLiteral("TqzPR002"), this));
+        if (!w) return QString();
+        documents::TLiberarModuloDocumento liberar{w};
+        return w->CrearProductoProveedor(proveedor, referencia);
+    };
 }
 
 void TqzPV200Docs::BuildMenus()
@@ -166,6 +189,8 @@ void TqzPV200Docs::BuildMenus()
                      {QStringLiteral("Cantidad"), QStringLiteral("CantRecibida"), QStringLiteral("Unidades"), QStringLiteral("UnidadesRecibidas")},
                      documents::MenuEmergenteDocumento(this, Edicion->MenuCantidades()));
     AsignarMenuCampo(lin, {QStringLiteral("NumeroSerie")}, documents::MenuEmergenteDocumento(this, Edicion->MenuNumeroSerie()));
+    AsignarMenuCampo(lin, {QStringLiteral("PrecioCompra")}, documents::MenuEmergenteDocumento(this, Edicion->MenuPrecioCompra()));
+    AsignarMenuCampo(lin, {QStringLiteral("Proyecto")}, documents::MenuEmergenteDocumento(this, Edicion->MenuProyecto()));
 }
 
 void TqzPV200Docs::LoadUserSettings()

@@ -61,17 +61,14 @@ bool ElegirPrecioHistoricoVentas(QObject* caller, int cliente, const QString& pr
 bool ElegirVariantesVentas(QObject* caller, const QString& producto, const TVarianteElegida& linea,
                            QList<TVarianteElegida>& variantes)
 {
-    auto* w = dynamic_cast<products::TqzPR002VU*>(CreateModule(QStringLiteral("TqzPR002VU"), caller));
-    if (!w) return false;
-    TLiberarModuloVentas liberar{w};
-    w->Link().InputValue = Variant(producto);
-    w->Link().SetInputKind(QStringLiteral("PK"));
-    w->SetDatosLinea(linea.Atributo1, linea.Atributo2, linea.Atributo3, linea.Cantidad);
-    if (w->ShowModuleModal() != mrOk) return false;
+    QList<products::TVarianteSeleccionada> elegidas;
+    if (!products::ElegirVariantesLinea(caller, producto, {linea.Atributo1, linea.Atributo2, linea.Atributo3, linea.Cantidad},
+                                        elegidas))
+        return false;
     variantes.clear();
-    for (const products::TVarianteSeleccionada& s : w->Seleccion())
+    for (const products::TVarianteSeleccionada& s : elegidas)
         variantes << TVarianteElegida{s.Atributo1, s.Atributo2, s.Atributo3, s.Unidades};
-    return !variantes.isEmpty();
+    return true;
 }
 
 bool ElegirLoteVentas(QObject* caller, const QString& producto, const QString& almacen, QString& lote, QDate& caducidad)
