@@ -9,6 +9,7 @@
 #include "app/ui/deliveryNoteWalkSupport.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/variantSelectorWalkSupport.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "products/ui/qzPR002VU.h"
 #include "stock/ui/qzPR310.h"
@@ -118,29 +119,7 @@ TEST_F(JournalVariantSelector, SizesTypedInTheSelectorOfTheQuantityBecomeLines)
     // Cerrar".
     QStringList tallas;
     KxWhenShown<products::TqzPR002VU>(form.get(), [&](products::TqzPR002VU* v) {
-        Esperar([v] { return DelanteConTeclado(v); });
-        TkxBaseDBGrid* g = Rejilla(v, QStringLiteral("Unidades"));
-        Esperar([g] { return g && g->model() && g->model()->rowCount() >= 3; });
-        tallas = KxFilasRejilla(g, {QStringLiteral("Variante")});
-        ClicActual(g);
-        for (const auto& [talla, unidades] : {std::pair{"S", "2"}, std::pair{"L", "1"}}) {
-            const int fila = static_cast<int>(tallas.indexOf(QLatin1String(talla)));
-            if (fila < 0) {
-                ADD_FAILURE() << "no size " << talla << " in " << J(tallas);
-                continue;
-            }
-            while (g->currentIndex().row() < fila) Tecla(Qt::Key_Down);
-            while (g->currentIndex().row() > fila) Tecla(Qt::Key_Up);
-            Teclear(QLatin1String(unidades));
-        }
-        KxSaveShot(v, "pr002vu_walk_diario.png");
-        QPointer<products::TqzPR002VU> guard(v);
-        MenuVentana(v, QStringLiteral("Guardar y Cerrar"));
-        Esperar([&guard] { return !guard || !guard->isVisible(); });
-        if (guard && guard->isVisible()) {
-            ADD_FAILURE() << "\"Guardar y Cerrar\" left the selector open";
-            guard->close();
-        }
+        tallas = KxTeclearVariantes(v, {{"S", "2"}, {"L", "1"}}, [v] { KxSaveShot(v, "pr002vu_walk_diario.png"); });
     });
     KxBotonCelda(grid, QStringLiteral("Cantidad"));
     Esperar([&] { return !tallas.isEmpty() && DelanteConTeclado(w); });
