@@ -8,7 +8,8 @@
 // one delivery note of both; the delivery-note window it then opens is not
 // in this program yet (the factory's class-not-found message). The note's
 // lines, the orders left and the stock are read back; the picture of the
-// picker is checked and saved.
+// picker is checked and saved. A second walk takes one purchase from the
+// quote to its second delivery note.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxMoney.h"
@@ -81,6 +82,58 @@ protected:
         Teclear(QLatin1String(cantidad));
         Tecla(Qt::Key_Return);
     }
+    // "Compras > Pedidos > Crear Albarán" (PV291): its window.
+    purchases::TqzPV291* CrearAlbaran()
+    {
+        return dynamic_cast<purchases::TqzPV291*>(
+            Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Pedidos"), QString::fromUtf8("Crear Albarán")));
+    }
+    // Its rows typed: supplier 7, his note `albaran` of 10 March, the
+    // warehouse Central and the series A.
+    static void Rellenar(purchases::TqzPV291* w, const char* albaran)
+    {
+        const std::pair<const char*, const char*> filas[] = {
+            {"Proveedor", "7"}, {"Nº Albarán Proveedor", albaran}, {"Fecha Albarán", "10-03-2026"}, {"Almacen", "Central"}, {"Serie", "A"}};
+        for (const auto& [caption, texto] : filas) {
+            TkxDataSheet* hoja = nullptr;
+            TkxDataSheetNode* n = FilaTitulada(w, QString::fromUtf8(caption), &hoja);
+            ASSERT_NE(n, nullptr) << caption;
+            EscribirFila(hoja, n, QString::fromUtf8(texto));
+        }
+    }
+    // "Siguiente >": in "Productos en Pedidos Pendientes", once its
+    // `filas` rows show, the quantities received typed, its picture saved
+    // as `foto` (showing the descriptions received) and "  OK  ". The rows
+    // it listed (description and quantity pending).
+    QStringList Seleccionar(purchases::TqzPV291* w, int filas, std::initializer_list<std::pair<const char*, const char*>> recibir,
+                            const char* foto)
+    {
+        QStringList vistas;
+        KxWhenShown<purchases::TqzPV302P>(form.get(), [&](purchases::TqzPV302P* p) {
+            TkxBaseDBGrid* grid = nullptr;
+            Esperar([&] { return (grid = Rejilla(p, QStringLiteral("Cant. Recibida"))) && grid->model() && grid->model()->rowCount() == filas; });
+            ASSERT_NE(grid, nullptr);
+            vistas = KxFilasRejilla(grid, {QString::fromUtf8("Descripción"), QStringLiteral("Cant. Pdte.")});
+            QStringList recibidas;
+            for (const auto& [descripcion, cantidad] : recibir) {
+                Recibir(grid, descripcion, cantidad);
+                recibidas << QString::fromUtf8(descripcion);
+            }
+            p->resize(1000, p->height());
+            EXPECT_TRUE(KxSaveCheckedShot(p, KxTestFilePath(QString::fromLatin1(foto)), recibidas));
+            // "  OK  " in the window's bar.
+            QToolButton* ok = nullptr;
+            Esperar([&] {
+                for (QToolButton* b : p->findChildren<QToolButton*>(QStringLiteral("OkMenuItem")))
+                    if (b->isVisible()) ok = b;
+                return ok != nullptr;
+            });
+            ASSERT_NE(ok, nullptr);
+            Clic(ok);
+        });
+        Clic(Boton(w, QStringLiteral("Siguiente >")));
+        return vistas;
+    }
 };
 
 TEST_F(PurchaseReceiveMenu, PendingLinesOfTwoOrdersAreReceivedIntoOneNote)
@@ -91,49 +144,19 @@ TEST_F(PurchaseReceiveMenu, PendingLinesOfTwoOrdersAreReceivedIntoOneNote)
     Datos();
     messages.clear();
 
-    auto* w = dynamic_cast<purchases::TqzPV291*>(Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Pedidos"),
-                                                       QString::fromUtf8("Crear Albarán")));
+    auto* w = CrearAlbaran();
     ASSERT_NE(w, nullptr) << J(messages);
     EXPECT_EQ(w->Title(), QString::fromUtf8("Crear Albarán a partir de Pedidos"));
-    const auto fila = [&](const QString& caption, const QString& texto) {
-        TkxDataSheet* hoja = nullptr;
-        TkxDataSheetNode* n = FilaTitulada(w, caption, &hoja);
-        ASSERT_NE(n, nullptr) << caption.toStdString();
-        EscribirFila(hoja, n, texto);
-    };
     // Nothing typed: the first row missing is named.
     Clic(Boton(w, QStringLiteral("Siguiente >")));
     EXPECT_TRUE(Esperar([this] { return messages.join(u'|').contains(QString::fromUtf8("Debe rellenar el campo Fecha Albarán")); }))
         << J(messages);
-    fila(QStringLiteral("Proveedor"), QStringLiteral("7"));
-    fila(QString::fromUtf8("Nº Albarán Proveedor"), QStringLiteral("F-77"));
-    fila(QString::fromUtf8("Fecha Albarán"), QStringLiteral("10-03-2026"));
-    fila(QStringLiteral("Almacen"), QStringLiteral("Central"));
-    fila(QStringLiteral("Serie"), QStringLiteral("A"));
+    Rellenar(w, "F-77");
     messages.clear();
 
-    QStringList filas;
-    KxWhenShown<purchases::TqzPV302P>(form.get(), [&](purchases::TqzPV302P* p) {
-        TkxBaseDBGrid* grid = nullptr;
-        Esperar([&] { return (grid = Rejilla(p, QStringLiteral("Cant. Recibida"))) && grid->model() && grid->model()->rowCount() == 3; });
-        ASSERT_NE(grid, nullptr);
-        filas = KxFilasRejilla(grid, {QString::fromUtf8("Descripción"), QStringLiteral("Cant. Pdte.")});
-        // 60 of the folios, all the envelopes of the other order.
-        Recibir(grid, "Folios A4", "60");
-        Recibir(grid, "Sobres", "10");
-        EXPECT_TRUE(KxSaveCheckedShot(p, KxTestFilePath(QStringLiteral("VURaru_productos_pedidos_pendientes_PV302P.png")),
-                                      {QStringLiteral("Folios A4"), QStringLiteral("Sobres")}));
-        // "  OK  " in the window's bar.
-        QToolButton* ok = nullptr;
-        Esperar([&] {
-            for (QToolButton* b : p->findChildren<QToolButton*>(QStringLiteral("OkMenuItem")))
-                if (b->isVisible()) ok = b;
-            return ok != nullptr;
-        });
-        ASSERT_NE(ok, nullptr);
-        Clic(ok);
-    });
-    Clic(Boton(w, QStringLiteral("Siguiente >")));
+    // 60 of the folios, all the envelopes of the other order.
+    const QStringList filas =
+        Seleccionar(w, 3, {{"Folios A4", "60"}, {"Sobres", "10"}}, "VURaru_productos_pedidos_pendientes_PV302P.png");
     EXPECT_EQ(filas, (QStringList{"Folios A4|100", "Sobres|10", "Tinta|20"}));
     // The note is made, and its window is not in this program yet.
     EXPECT_TRUE(Esperar([this] { return messages.join(u'|').contains(QStringLiteral("TqzPV302")); })) << J(messages);
@@ -152,8 +175,7 @@ TEST_F(PurchaseReceiveMenu, PendingLinesOfTwoOrdersAreReceivedIntoOneNote)
     // Opened again, the window proposes the user's last supplier, warehouse
     // and series.
     CerrarVentana(form.get(), w);
-    w = dynamic_cast<purchases::TqzPV291*>(Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Pedidos"),
-                                                 QString::fromUtf8("Crear Albarán")));
+    w = CrearAlbaran();
     ASSERT_NE(w, nullptr) << J(messages);
     QStringList propuestos;
     for (const char* fila : {"Proveedor", "Almacen", "Serie", "Fecha Albarán"})
@@ -161,12 +183,16 @@ TEST_F(PurchaseReceiveMenu, PendingLinesOfTwoOrdersAreReceivedIntoOneNote)
     EXPECT_EQ(propuestos, (QStringList{"7", "Central", "A", ""}));
 }
 
-// A quote typed in "Presupuesto Compra" becomes an order with "Crear
-// Pedido..." (the quote kept); in "Pedido Compra" the folios' quantity
-// received is typed down to 60 and "Crear Albarán..." receives the order
-// into a note of the supplier's number and date, the rest of the folios
-// left on the order.
-TEST_F(PurchaseReceiveMenu, AQuoteBecomesAnOrderThatIsReceivedInPartFromItsMenu)
+// A purchase from the quote to the last delivery note: a quote typed in
+// "Presupuesto Compra" becomes an order with "Crear Pedido..." (the quote
+// kept); in "Pedido Compra" the folios' quantity received is typed down
+// to 60 and "Crear Albarán..." receives the order into a note of the
+// supplier's number and date, the rest of the folios left on the order;
+// the order goes to history and back from its menu; then "Crear Albarán"
+// (PV291) and its picker receive the 40 folios left with the envelopes of
+// the supplier's other order into a second note, and both orders, received
+// whole, are gone.
+TEST_F(PurchaseReceiveMenu, AQuoteBecomesAnOrderReceivedInTwoPartsTheSecondWithAnotherOrdersLineThroughThePicker)
 {
     StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << J(messages);
@@ -246,6 +272,41 @@ TEST_F(PurchaseReceiveMenu, AQuoteBecomesAnOrderThatIsReceivedInPartFromItsMenu)
 
     stock::TqzGetStock lector(nullptr, form->Connection());
     EXPECT_EQ(lector.Execute(e, QStringLiteral("P1"), QStringLiteral("Central")).ToSqlText(), Money::FromInt(60).ToSqlText());
+
+    // ---- "Pasar a Histórico..." (its question answered with the proposed
+    // Yes): "Crear Albarán..." goes grey with "Insertar"; "Retroceder..."
+    // brings it back.
+    const auto estado = [&] {
+        return Rows(QStringLiteral("SELECT Estado FROM DocumentosComprasCab WHERE Empresa = %1 AND TipoDoc = 2 AND Numero = 'PC0001'").arg(e));
+    };
+    messages.clear();
+    MenuVentana(pedidos, QString::fromUtf8("Pasar a Histórico..."));
+    EXPECT_TRUE(Esperar([&] { return estado() == QStringList{"2"}; })) << J(messages);
+    EXPECT_FALSE(pedidos->actInsertar->isEnabled());
+    MenuVentana(pedidos, QStringLiteral("Retroceder..."));
+    EXPECT_TRUE(Esperar([&] { return estado() == QStringList{"0"}; })) << J(messages);
+    EXPECT_TRUE(messages.contains(QStringLiteral("¿Confirma Retroceso?"))) << J(messages);
+    EXPECT_TRUE(pedidos->actInsertar->isEnabled());
+
+    // ---- The second part through the picker: the 40 folios of PC0001
+    // with the envelopes of PC-2, the supplier's note F-81.
+    auto* w = CrearAlbaran();
+    ASSERT_NE(w, nullptr) << J(messages);
+    Rellenar(w, "F-81");
+    messages.clear();
+    const QStringList filas = Seleccionar(w, 2, {{"Folios A4", "40"}, {"Sobres", "10"}}, "VURaru_segunda_recepcion_PV302P.png");
+    EXPECT_EQ(filas, (QStringList{"Folios A4|40", "Sobres|10"}));
+    EXPECT_TRUE(Esperar([this] { return messages.join(u'|').contains(QStringLiteral("TqzPV302")); })) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, ProvAlbaran FROM AlbaranesComprasCab ORDER BY Numero")),
+              (QStringList{"AC0001|F-80", "AC0002|F-81"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PedidoCompraNumero, Producto, Cantidad FROM AlbaranesComprasLin WHERE Numero = 'AC0002' "
+                                  "ORDER BY Linea")),
+              (QStringList{"PC0001|P1|40", "PC-2|P2|10"}));
+    // Both orders were received whole; the quote stays in history.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TipoDoc, Numero, Estado FROM DocumentosComprasCab WHERE Empresa = %1").arg(e)),
+              QStringList{"1|PR0001|2"});
+    EXPECT_EQ(lector.Execute(e, QStringLiteral("P1"), QStringLiteral("Central")).ToSqlText(), Money::FromInt(100).ToSqlText());
+    EXPECT_EQ(lector.Execute(e, QStringLiteral("P2"), QStringLiteral("Central")).ToSqlText(), Money::FromInt(10).ToSqlText());
 }
 
 } // namespace
