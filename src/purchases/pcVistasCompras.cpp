@@ -77,10 +77,13 @@ const QList<TkxViewDecl>& PurchasesViews()
 
 void RegisterVistasCompras()
 {
+    // What both totals read of a line besides its document: a receipt that
+    // writes an order line's quantities leaves them alone.
+    const QStringList leidas = Columnas({"IVA", "RE", "Importe", "ImporteSuplidos", "ImporteConIVA"});
     RegisterKeptView(QStringLiteral("VistaAlbaranesComprasTotales"), QStringLiteral("AlbaranesComprasLin"),
-                     {QStringLiteral("Empresa"), QStringLiteral("Numero")});
+                     {QStringLiteral("Empresa"), QStringLiteral("Numero")}, leidas);
     RegisterKeptView(QStringLiteral("VistaDocumentosComprasTotales"), QStringLiteral("DocumentosComprasLin"),
-                     {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")});
+                     {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero")}, leidas);
 }
 
 } // namespace purchases

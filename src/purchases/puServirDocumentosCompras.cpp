@@ -15,6 +15,7 @@
 #include "purchases/dmAlbaranesCompras.h"
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/purchasesOptions.h"
+#include "stock/qmStock.h"
 #include "stock/qzStock.h"
 
 namespace purchases {
@@ -150,6 +151,14 @@ void TpuServirPedido::ProcessStep()
         return;
     }
 
+    // What the lines cannot change is read once for the whole run.
+    m_stock->BeginPasada();
+    struct TFinPasada {
+        stock::TqzStock* s;
+        ~TFinPasada() { s->EndPasada(); }
+    } finPasada{m_stock};
+    LeerProductos();
+
     CrearCabecera();
     VaciarComponente(m_albaranLin);
     int contador = 0;
@@ -164,6 +173,33 @@ void TpuServirPedido::ProcessStep()
     NumAlbaran = ScS(m_albaran, "Numero");
     NombreProveedor = ScS(m_albaran, "ComNombre");
     DoProgress();
+}
+
+void TpuServirPedido::LeerProductos()
+{
+    m_leidos.clear();
+    // The products of the lines to receive, by the warehouse they enter.
+    QHash<QString, QStringList> porAlmacen;
+    QStringList todos;
+    for (m_pedidoLin->First(); !m_pedidoLin->Eof(); m_pedidoLin->Next()) {
+        const QString producto = ScS(m_pedidoLin, "Producto");
+        if (producto.isEmpty() || ScM(m_pedidoLin, "CantRecibida").IsZero()) continue;
+        QString almacen = ScS(m_pedidoLin, "Almacen");
+        if (almacen.isEmpty()) almacen = ScS(m_pedido, "Almacen");
+        QStringList& deAlmacen = porAlmacen[almacen];
+        if (!deAlmacen.contains(producto)) deAlmacen << producto;
+        if (!todos.contains(producto)) todos << producto;
+    }
+    const int empresa = CurrentCompany();
+    for (auto it = porAlmacen.cbegin(); it != porAlmacen.cend(); ++it) m_stock->PrecargarPasada(empresa, it.value(), it.key());
+    TkxQuery q;
+    q.SetConnection(ProcessConnection);
+    q.SetSQLText(QStringLiteral("SELECT Codigo, ProveedorUltimo, TVBaseCalculo FROM Productos WHERE Empresa = :PARAM_EMPRESA AND Codigo IN (%1)")
+                     .arg(stock::ListaCodigosConsulta()));
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(empresa);
+    stock::LeerPorCodigos(q, todos, [&](TkxQuery& f) {
+        m_leidos.insert(f.Fields()[0]->AsString(), {f.Fields()[1]->Value().ToString(), f.Fields()[2]->AsInteger()});
+    });
 }
 
 void TpuServirPedido::CrearCabecera()
@@ -279,7 +315,8 @@ void TpuServirPedido::CheckLineaStock()
     const TdcAlbaranesComprasLin* l = m_albaranLin;
     const QString producto = ScS(l, "Producto");
     if (!ScM(l, "Unidades").IsZero() && !producto.isEmpty()) {
-        m_productos->SelectByPKOrRaise(Variant(producto));
+        // A product the run did not find is refused as its record would be.
+        if (!m_leidos.contains(producto)) m_productos->SelectByPKOrRaise(Variant(producto));
         stock::TMovimientoStock movimiento = stock::MovimientoDeLinea(*l);
         // A line without its own warehouse moves in the note's.
         if (movimiento.Almacen.isEmpty()) movimiento.Almacen = ScS(m_albaran, "Almacen");
@@ -302,13 +339,18 @@ void TpuServirPedido::CheckLineaStock()
 void TpuServirPedido::ActualizarProducto()
 {
     const QString producto = ScS(m_pedidoLin, "Producto");
-    if (producto.isEmpty() || !m_productos->SelectByPK(Variant(producto)) || m_productos->IsEmpty()) return;
+    const auto leido = m_leidos.find(producto);
+    if (producto.isEmpty() || leido == m_leidos.end()) return;
     const Variant proveedor = ScF(m_pedido, "ComProveedor")->Value();
+    // The product's record is read only to be written.
+    if (leido->ProveedorUltimo == proveedor.ToString() && leido->BaseCalculo != 3) return;
+    if (!m_productos->SelectByPK(Variant(producto)) || m_productos->IsEmpty()) return;
     if (ScF(m_productos, "ProveedorUltimo")->Value().ToString() != proveedor.ToString()) {
         m_productos->Edit();
         ScF(m_productos, "ProveedorUltimo")->SetValue(proveedor);
         m_productos->Post();
     }
+    leido->ProveedorUltimo = proveedor.ToString();
     if (m_productos->GetBaseCalculo() == 3) {
         m_productos->RecalcTarifaVenta(true, true);
         m_productos->RecalcTarifasEspeciales(true);

@@ -18,6 +18,7 @@
 #include "documents/puServirDocumentos.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -88,6 +89,16 @@ private:
     void CheckLineaStock();
     void ActualizarProducto();
     void CerrarPedido();
+    void LeerProductos();
+
+    // What the run reads once of each product of the order's lines: its
+    // last supplier (as text) and its price basis; a product not found has
+    // no entry.
+    struct TProductoLeido {
+        QString ProveedorUltimo;
+        int BaseCalculo = 0;
+    };
+    QHash<QString, TProductoLeido> m_leidos;
 
     TdcAlbaranesComprasCab* m_albaran = nullptr;
     TdcAlbaranesComprasLin* m_albaranLin = nullptr;

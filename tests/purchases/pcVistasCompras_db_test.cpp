@@ -65,6 +65,20 @@ TEST_F(VistasCompras, TheKeptTotalsFollowEveryOperationOnTheLines)
         "UPDATE AlbaranesComprasLin SET Importe = 90, ImporteConIVA = 108.9 WHERE Numero = 'C1' AND Linea = 10000",
         "UPDATE AlbaranesComprasLin SET IVA = 10, RE = 1.4 WHERE Numero = 'C1' AND Linea = 20000",
         "UPDATE DocumentosComprasLin SET IVA = 21 WHERE TipoDoc = 2 AND Linea = 20000",
+        // Each column the totals read changed alone, and a line moved to
+        // another document of its kind and back.
+        "UPDATE AlbaranesComprasLin SET ImporteSuplidos = 7 WHERE Numero = 'C1' AND Linea = 10000",
+        "UPDATE AlbaranesComprasLin SET ImporteConIVA = 60 WHERE Numero = 'C1' AND Linea = 30000",
+        "UPDATE AlbaranesComprasLin SET RE = 0.5 WHERE Numero = 'C1' AND Linea = 30000",
+        "UPDATE DocumentosComprasLin SET Importe = 21 WHERE TipoDoc = 2 AND Linea = 10000",
+        "UPDATE DocumentosComprasLin SET ImporteSuplidos = 2 WHERE TipoDoc = 2 AND Linea = 10000",
+        "UPDATE DocumentosComprasLin SET ImporteConIVA = 25.41 WHERE TipoDoc = 2 AND Linea = 10000",
+        "UPDATE DocumentosComprasLin SET RE = 0.5 WHERE TipoDoc = 2 AND Linea = 20000",
+        "UPDATE DocumentosComprasLin SET TipoDoc = 1 WHERE TipoDoc = 2 AND Linea = 20000",
+        "UPDATE DocumentosComprasLin SET TipoDoc = 2, RE = 0 WHERE TipoDoc = 1 AND Linea = 20000",
+        "UPDATE AlbaranesComprasLin SET Numero = 'C2' WHERE Numero = 'C1' AND Linea = 30000",
+        "UPDATE AlbaranesComprasLin SET Numero = 'C1', Importe = 50 WHERE Numero = 'C2' AND Linea = 30000",
+        "UPDATE DocumentosComprasLin SET Cantidad = 4, CantRecibida = 1, TotCantRecibida = 3 WHERE TipoDoc = 2",
         "UPDATE AlbaranesComprasCab SET Numero = 'C3' WHERE Numero = 'C2'",
         "DELETE FROM AlbaranesComprasLin WHERE Numero = 'C1' AND Linea = 30000",
         "DELETE FROM DocumentosComprasCab WHERE TipoDoc = 1",
@@ -77,7 +91,28 @@ TEST_F(VistasCompras, TheKeptTotalsFollowEveryOperationOnTheLines)
     }
     // What is left: the note renumbered, the order.
     EXPECT_EQ(Rows("SELECT Numero FROM VistaAlbaranesComprasTotales"), QStringList{"C3"});
-    EXPECT_EQ(Filas("SELECT TipoDoc, Numero, IVA, Importe, NumMovi FROM VistaDocumentosComprasTotales"), QStringList{"2|P1|21|23.33|2"});
+    EXPECT_EQ(Filas("SELECT TipoDoc, Numero, IVA, Importe, NumMovi FROM VistaDocumentosComprasTotales"), QStringList{"2|P1|21|24.33|2"});
+}
+
+// A change of a line's quantities alone (what a receipt writes on the
+// order's lines) leaves the kept totals as they are: a row of them put
+// wrong on purpose stays wrong until a column they read changes.
+TEST_F(VistasCompras, AChangeOfColumnsTheTotalsDoNotReadLeavesThemAlone)
+{
+    Exec("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, ComProveedor) VALUES (1, 2, 'P1', 101)");
+    Exec("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, IVA, RE, Importe, ImporteConIVA) VALUES "
+         "(1, 2, 'P1', 10000, 21, 0, 10, 12.1)");
+    Exec("INSERT INTO AlbaranesComprasCab (Empresa, Numero, ComProveedor, Cotizacion) VALUES (1, 'C1', 101, 1)");
+    Exec("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, IVA, RE, Importe, ImporteConIVA) VALUES (1, 'C1', 10000, 21, 0, 7, 8.47)");
+    Exec("UPDATE VistaDocumentosComprasTotales SET Importe = 999");
+    Exec("UPDATE VistaAlbaranesComprasTotales SET Importe = 999");
+    Exec("UPDATE DocumentosComprasLin SET Cantidad = 4, CantRecibida = 1, TotCantRecibida = 3, Descripcion = 'x'");
+    Exec("UPDATE AlbaranesComprasLin SET Cantidad = 4, CantPdte = 1, Descripcion = 'x'");
+    EXPECT_EQ(Rows("SELECT Importe FROM VistaDocumentosComprasTotales"), QStringList{"999"});
+    EXPECT_EQ(Rows("SELECT Importe FROM VistaAlbaranesComprasTotales"), QStringList{"999"});
+    Exec("UPDATE DocumentosComprasLin SET Importe = 11");
+    Exec("UPDATE AlbaranesComprasLin SET Importe = 8");
+    Comparar();
 }
 
 // A note in dollars at 0.9: its own totals in dollars, the supplier's in

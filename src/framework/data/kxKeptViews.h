@@ -18,8 +18,13 @@ class TkxConnection;
 struct TkxViewDecl;
 
 // Registers the view of that name (a library's, from its Register) as kept
-// from the source table, grouped by the columns.
-void RegisterKeptView(const QString& view, const QString& sourceTable, const QStringList& groupColumns);
+// from the source table, grouped by the columns. `readColumns`, when given,
+// are every other source column the view's SELECT reads: an update of a
+// source row that changes none of them nor a group column then leaves the
+// view as it is, and one that keeps the row in its group computes that
+// group once (the writes of a document's quantities cost nothing there).
+void RegisterKeptView(const QString& view, const QString& sourceTable, const QStringList& groupColumns,
+                      const QStringList& readColumns = {});
 bool IsKeptView(const QString& view);
 
 // Creates the kept view (helper view, table, index, triggers) when its table
