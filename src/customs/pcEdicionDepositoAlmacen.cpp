@@ -49,6 +49,7 @@ TpcEdicionDepositoAlmacen::TpcEdicionDepositoAlmacen(QObject* owner, TkxConnecti
     } catch (const EkxBase&) {
         // No centre: series 1 and no warehouse.
     }
+    CrearVariables();
     InstalarCabecera();
     InstalarLineas();
 }
@@ -286,15 +287,8 @@ void TpcEdicionDepositoAlmacen::LoadLineas()
                        VarArrayOf({Variant(QStringLiteral("="))}));
     RecalcularSuma();
     if (!m_lin->IsEmpty()) m_lin->First();
-}
-
-void TpcEdicionDepositoAlmacen::RecalcularSuma()
-{
-    m_sumaImportes = Money();
-    if (!m_lin->GetActive()) return;
-    TDataSet* ds = m_lin->DataSet();
-    const TField* importe = LinCampo("Importe");
-    for (int i = 0; i < ds->RecordCount(); ++i) m_sumaImportes += ds->RecordValues(i)[importe->Index()].ToMoney();
+    // No line has been edited yet: no product's figures.
+    CifrasProducto(QString());
 }
 
 bool TpcEdicionDepositoAlmacen::Navigate(int direccion)

@@ -7,8 +7,11 @@
 // beyond the batch's stock, checked in the write's own transaction with
 // the batch held so that two programs never take a batch below zero), and
 // the invoicing of a line into a sales delivery note with its deposit and
-// storage charges. The deposit window (TqzPR601) owns one and answers its
-// hooks; the tests answer the same hooks.
+// storage charges. It keeps the record "Variables" the window shows beside
+// the lines (the sum of the amounts, the current line's product figures)
+// and the items of the pop-up menus of the number, the customer and the
+// product. The deposit window (TqzPR601) owns one and answers its hooks;
+// the tests answer the same hooks.
 #pragma once
 
 #include "customs/dmDepositoAlmacen.h"
@@ -17,6 +20,11 @@
 #include <QDate>
 #include <functional>
 
+class TkxMemoryDataSet;
+
+namespace documents {
+struct TItemMenuDocumento;
+} // namespace documents
 namespace masters {
 class TdcCentros;
 class TdcTiposIVA;
@@ -24,6 +32,9 @@ class TdcTiposIVA;
 namespace sales {
 class TdcClientes;
 } // namespace sales
+namespace stock {
+class TdcProductosStocks;
+} // namespace stock
 
 namespace customs {
 
@@ -84,14 +95,34 @@ public:
     std::function<void(const QString& mensaje)> MostrarError;
 
     // ===== the state ======================================================
+    // The one-row record "Variables": SumaImportes (the sum of the lines'
+    // Importe) and the figures of the current line's product in its
+    // warehouse: StockActual, Ubicacion, ReferenciaProducto,
+    // CategoriaProducto, ComentarioProducto.
+    TkxMemoryDataSet* Variables() const { return m_variables; }
     // The sum of the lines' Importe.
-    Money SumaImportes() const { return m_sumaImportes; }
+    Money SumaImportes() const;
+    // The product figures of "Variables" read again for the current line
+    // (all cleared for a line without product).
+    void CargarCifrasProducto();
     bool Cerrado() const;
     void OpenDeposito(const QString& numero);
     void LoadLineas();
     bool Navigate(int direccion);
     void PostPending();
     void GetDeleteQuestion(const TDataSet* dataSet, QString& pregunta);
+
+    // ===== the pop-up menus ================================================
+    // The number's: "Asignar Automático" (default) and "Contadores...".
+    QList<documents::TItemMenuDocumento> MenuNumero();
+    // The customer's, repeated by the window's "Cliente" menu: "Ficha",
+    // "Consumo Ventas", "Histórico Ventas".
+    QList<documents::TItemMenuDocumento> MenuCliente();
+    // The line product's, repeated by the window's "Producto" menu:
+    // "Ficha", "Consumo Ventas", "Histórico Ventas/Compras".
+    QList<documents::TItemMenuDocumento> MenuProducto();
+    // "Asignar Automático" is offered only while a new header is inserted.
+    bool AsignarAutomaticoActivo() const;
 
     // ===== operations =====================================================
     void AsignarNumero();
@@ -133,6 +164,12 @@ private:
     void AsignarIVA();
     void ReaplicarLineas(bool tipoIVA);
     void RecalcularSuma();
+    void CrearVariables();
+    // The current line's product (empty: none, or no line).
+    QString ProductoLinea() const;
+    // The figures of the product (empty: cleared) in the line's warehouse.
+    void CifrasProducto(const QString& producto);
+    stock::TdcProductosStocks* ProductosStocks();
     bool ConfirmarOpcion(const QString& pregunta, const QString& titulo);
     int Decimales() const;
     void ComprobarPermisoFacturar();
@@ -147,13 +184,14 @@ private:
     TqzGetStockPartidaAlmacen* m_stockAlmacen;
     TqzGetStockPartida* m_stockPartida;
     TqzGetPrimeraEntradaPartida* m_primeraEntrada;
+    TkxMemoryDataSet* m_variables = nullptr;
+    stock::TdcProductosStocks* m_productosStocks = nullptr;
 
     QString m_centroUsuario;
     int m_serieCentro = 1;
     QString m_almacenCentro;
     int m_nuevaLinea = 10000;
     QString m_productoAnterior, m_partidaAnterior, m_productoEdicion;
-    Money m_sumaImportes;
     bool m_reabriendo = false;
     bool m_reaplicando = false;
     bool m_cambiandoNumero = false;

@@ -39,7 +39,10 @@ void TpcEdicionDepositoAlmacen::InstalarLineas()
         }
         if (Editando(m_cab->DataSet())) m_cab->Post();
     };
-    ds->AfterEdit = [this](TDataSet*) { m_productoEdicion = LinCampo("Producto")->AsString(); };
+    ds->AfterEdit = [this](TDataSet*) {
+        CargarCifrasProducto();
+        m_productoEdicion = LinCampo("Producto")->AsString();
+    };
     ds->BeforePost = [this](TDataSet*) { LinBeforePost(); };
     ds->AfterPost = [this](TDataSet*) { RecalcularSuma(); };
     ds->BeforeDelete = [this](TDataSet*) {
@@ -87,6 +90,10 @@ void TpcEdicionDepositoAlmacen::InstalarLineas()
     };
     LinCampo("UnidadMedida")->OnChange = [this](TField*) {
         if (!m_reaplicando) CambioUnidadMedida();
+    };
+    // The product's figures in the line's new warehouse.
+    LinCampo("Almacen")->OnChange = [this](TField*) {
+        if (!m_reaplicando) CargarCifrasProducto();
     };
     LinCampo("TipoIVA")->OnValidate = [this](TField* f) {
         if (!f->AsString().isEmpty()) m_tiposIVA->SelectByPKOrRaise(Variant(f->AsString()));
@@ -177,7 +184,10 @@ void TpcEdicionDepositoAlmacen::CambioProducto()
 {
     if (!Editando(m_lin->DataSet())) return;
     const QString codigo = LinCampo("Producto")->AsString();
-    if (codigo.isEmpty()) return;
+    if (codigo.isEmpty()) {
+        CargarCifrasProducto();
+        return;
+    }
     if (codigo.compare(m_productoEdicion, Qt::CaseInsensitive) != 0 && Productos()->SelectByPK(Variant(codigo))) {
         auto prod = [this](const char* nombre) { return m_productos->FieldByName(QString::fromLatin1(nombre)); };
         LinCampo("Descripcion")->SetAsString(prod("Nombre")->AsString());
@@ -211,6 +221,7 @@ void TpcEdicionDepositoAlmacen::CambioUnidadMedida()
         if (!LinCampo("Cantidad")->AsCurrency().IsZero()) LinCampo("Unidades")->SetAsCurrency(m_lin->CalcUnidades());
     }
     CalcImporte();
+    CargarCifrasProducto();
 }
 
 void TpcEdicionDepositoAlmacen::CambioCantidad(TField* campo)
@@ -282,6 +293,7 @@ void TpcEdicionDepositoAlmacen::ReaplicarLineas(bool tipoIVA)
     m_lin->NoValidar = true;
     try {
         for (m_lin->First(); !m_lin->Eof(); m_lin->Next()) {
+            // Its edit reads its product's figures again.
             m_lin->Edit();
             if (tipoIVA) AssignTipoIVALin();
             m_lin->CalcImporte(Decimales());

@@ -4,15 +4,19 @@
 // negative and refused beyond the batch's stock (the old units of an edited
 // exit given back), closing and reopening, and the invoicing of a line into
 // a sales delivery note with the deposit charges and the storage in
-// fortnights, refused to a user whose group may not use delivery notes.
+// fortnights, refused to a user whose group may not use delivery notes;
+// the record "Variables" beside the lines and the items of the pop-up
+// menus of the number, the customer and the product.
 #include "customs/customsLibrary.h"
 #include "customs/customsSchema.h"
 #include "customs/dmDepositoAlmacen.h"
 #include "customs/pcEdicionDepositoAlmacen.h"
+#include "documents/pcEdicionDocumentos.h"
 #include "sales/albaranesDbTest.h"
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxStop.h"
 
@@ -351,6 +355,149 @@ TEST_F(Depositos, AUserWhoseGroupMayNotUseDeliveryNotesCannotInvoiceADeposit)
     Session() = sesion;
     EXPECT_EQ(error, "Permiso Denegado para el Módulo: Albaranes (TqzVE302)");
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab")).join(u'|').toStdString(), "0");
+}
+
+// "Variables": SumaImportes follows every post and delete of a line and is
+// the sum again when the deposit loads; the product's figures (its stock,
+// location, reference, category and comment in the line's warehouse) are
+// read when a line's edit begins and when its product or warehouse
+// changes, and cleared without a product and on loading.
+TEST_F(Depositos, TheVariablesHoldTheSumOfTheAmountsAndTheFiguresOfTheEditedLinesProduct)
+{
+    Exec(QStringLiteral("UPDATE Productos SET Referencia = 'REF-CAF', Categoria = 'GRANO', Comentario = 'Cafe de Colombia' "
+                        "WHERE Codigo = 'CAF'"));
+    Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, Ubicacion) VALUES (1, 'CAF', 'ALM', 'P-12')"));
+    for (const char* unidades : {"150", "-30"})
+        Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, Origen, Recalcular) "
+                            "VALUES (1, 'CAF', 'ALM', %1, %2, %2, 0, 1)")
+                 .arg(QLatin1String(unidades).startsWith(u'-') ? 1 : 0)
+                 .arg(QLatin1String(unidades).startsWith(u'-') ? QLatin1String(unidades).mid(1) : QLatin1String(unidades)));
+    TkxMemoryDataSet* v = pc->Variables();
+    ASSERT_NE(v, nullptr);
+    const auto V = [v](const char* campo) { return v->FieldByName(QString::fromLatin1(campo)); };
+    const auto cifras = [&] {
+        QStringList t;
+        for (const char* c : {"StockActual", "Ubicacion", "ReferenciaProducto", "CategoriaProducto", "ComentarioProducto"})
+            t << V(c)->DisplayText();
+        return t.join(u'|').toStdString();
+    };
+    EXPECT_EQ(V("SumaImportes")->DisplayLabel().toStdString() + "|" + V("StockActual")->DisplayLabel().toStdString() + "|" +
+                  V("ReferenciaProducto")->DisplayLabel().toStdString() + "|" + V("CategoriaProducto")->DisplayLabel().toStdString() +
+                  "|" + V("ComentarioProducto")->DisplayLabel().toStdString(),
+              "Suma Importes|Stock Actual|Referencia Producto|Categoria Producto|Comentario Producto");
+    Deposito();
+    // Each line: kind, batch, quantity, customs quantity, price; then the
+    // sum after its post, worked by hand (an exit's amount is negative).
+    const struct {
+        int tipo;
+        const char *partida, *cantidad, *dua, *precio, *suma;
+    } lineas[] = {{kEntrada, "C1", "10", "3", "2.5", "7.5"}, {kEntrada, "C2", "4", "4", "1.25", "12.5"}, {kSalida, "C1", "2", "2", "2.5", "7.5"}};
+    for (const auto& l : lineas) {
+        SCOPED_TRACE(l.suma);
+        pc->Lin()->Append();
+        L("TipoMov")->SetAsInteger(l.tipo);
+        L("Producto")->SetAsString(QStringLiteral("CAF"));
+        L("UnidadMedida")->Clear();
+        L("Partida")->SetAsString(QString::fromLatin1(l.partida));
+        L("Situacion")->SetAsInteger(l.tipo == kEntrada ? kRevisado : 0);
+        if (l.tipo == kSalida) L("Destinatario")->SetAsInteger(5);
+        L("Cantidad")->SetAsCurrency(D(l.cantidad));
+        L("CantidadDUA")->SetAsCurrency(D(l.dua));
+        L("Precio")->SetAsCurrency(D(l.precio));
+        // The line's product in its warehouse: 150 in, 30 out.
+        EXPECT_EQ(cifras(), "120|P-12|REF-CAF|GRANO|Cafe de Colombia");
+        pc->Lin()->Post();
+        EXPECT_EQ(pc->SumaImportes(), D(l.suma));
+        EXPECT_EQ(V("SumaImportes")->AsCurrency(), D(l.suma));
+    }
+    // The second entry (5,00) deleted: 2,50.
+    pc->Lin()->First();
+    pc->Lin()->Next();
+    pc->Lin()->Delete();
+    EXPECT_EQ(pc->SumaImportes(), D("2.5"));
+    // Loaded again: the sum of its lines, no product's figures.
+    pc->OpenDeposito(C("Numero")->AsString());
+    EXPECT_EQ(pc->SumaImportes(), D("2.5"));
+    EXPECT_EQ(cifras(), "||||");
+    // An edit begins: its product's figures; the warehouse AL2 has no row of
+    // the product; product DEP has no reference; no product: nothing.
+    pc->Lin()->First();
+    pc->Lin()->Edit();
+    EXPECT_EQ(cifras(), "120|P-12|REF-CAF|GRANO|Cafe de Colombia");
+    L("Almacen")->SetAsString(QStringLiteral("AL2"));
+    EXPECT_EQ(cifras(), "||REF-CAF|GRANO|Cafe de Colombia");
+    L("Producto")->SetAsString(QStringLiteral("DEP"));
+    EXPECT_EQ(cifras(), "||||");
+    L("Almacen")->SetAsString(QStringLiteral("ALM"));
+    L("Producto")->SetAsString(QStringLiteral("CAF"));
+    EXPECT_EQ(cifras(), "120|P-12|REF-CAF|GRANO|Cafe de Colombia");
+    L("Producto")->Clear();
+    EXPECT_EQ(cifras(), "||||");
+    pc->Lin()->Cancel();
+}
+
+// The items of the pop-up menus, each chosen: the number's offers
+// "Asignar Automático" (its default) only while a new deposit is typed, and
+// draws the next number of counter 26 of its series; the customer's and
+// the product's open their windows by class name on the header's customer
+// and on the line's product ("Ficha" of the product only when the line has
+// one).
+TEST_F(Depositos, ThePopUpMenusOfTheNumberTheCustomerAndTheProductOpenTheirWindows)
+{
+    const auto textos = [](const QList<documents::TItemMenuDocumento>& items) {
+        QStringList t;
+        for (const auto& i : items) t << i.Texto + (i.PorDefecto ? QStringLiteral("*") : QString());
+        return t.join(u',').toStdString();
+    };
+    const auto elegir = [&](const QList<documents::TItemMenuDocumento>& items, const char* texto) {
+        abiertos.clear();
+        for (const auto& i : items)
+            if (i.Texto == QString::fromUtf8(texto)) i.Accion();
+        return abiertos.join(u',').toStdString();
+    };
+    pc->AbrirModulo = [this](const QString& clase, const Variant& valor, bool) {
+        QStringList partes;
+        for (const Variant& e : valor.IsArray() ? valor.Elements() : VariantList{valor}) partes << e.ToString();
+        abiertos << clase + u'(' + partes.join(u';') + u')';
+    };
+    EXPECT_EQ(textos(pc->MenuNumero()), "Asignar Automático*,Contadores...");
+    EXPECT_EQ(textos(pc->MenuCliente()), "Ficha*,Consumo Ventas,Histórico Ventas");
+    EXPECT_EQ(textos(pc->MenuProducto()), "Ficha*,Consumo Ventas,Histórico Ventas/Compras");
+    EXPECT_FALSE(pc->AsignarAutomaticoActivo());
+    pc->Cab()->Append();
+    EXPECT_TRUE(pc->AsignarAutomaticoActivo());
+    C("VenCliente")->SetAsInteger(1);
+    elegir(pc->MenuNumero(), "Asignar Automático");
+    EXPECT_EQ(C("Numero")->AsString().toStdString(), "D0001");
+    pc->Cab()->Post();
+    EXPECT_FALSE(pc->AsignarAutomaticoActivo());
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Numero FROM DepositoAlmacenCab"))), "D0001");
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT UltimoUsado FROM Contadores WHERE Codigo = 26"))), "D0001");
+    pc->LoadLineas();
+    pc->Lin()->Append();
+    L("Producto")->Clear();
+    const struct {
+        const char* menu;
+        const char* item;
+        const char* sinProducto;
+        const char* conProducto;
+    } casos[] = {
+        {"numero", "Contadores...", "TqzGN031(26;1)", "TqzGN031(26;1)"},
+        {"cliente", "Ficha", "TqzVE002(1)", "TqzVE002(1)"},
+        {"cliente", "Consumo Ventas", "TqzVE002C(1)", "TqzVE002C(1)"},
+        {"cliente", "Histórico Ventas", "TqzVE002H(1)", "TqzVE002H(1)"},
+        {"producto", "Ficha", "", "TqzPR002(CAF)"},
+        {"producto", "Consumo Ventas", "TqzPR002C()", "TqzPR002C(CAF)"},
+        {"producto", "Histórico Ventas/Compras", "TqzPR002H()", "TqzPR002H(CAF)"},
+    };
+    const auto menu = [&](const char* nombre) {
+        const std::string n = nombre;
+        return n == "numero" ? pc->MenuNumero() : n == "cliente" ? pc->MenuCliente() : pc->MenuProducto();
+    };
+    for (const auto& c : casos) EXPECT_EQ(elegir(menu(c.menu), c.item), c.sinProducto) << c.menu << " " << c.item;
+    L("Producto")->SetAsString(QStringLiteral("CAF"));
+    for (const auto& c : casos) EXPECT_EQ(elegir(menu(c.menu), c.item), c.conProducto) << c.menu << " " << c.item;
+    pc->Lin()->Cancel();
 }
 
 } // namespace

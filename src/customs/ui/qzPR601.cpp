@@ -1,11 +1,16 @@
 #include "customs/ui/qzPR601.h"
 
+#include "accounting/ui/zevDisenos_p.h"
 #include "customs/pcEdicionDepositoAlmacen.h"
+#include "documents/pcEdicionDocumentos.h"
+#include "documents/ui/documentsVentana.h"
 #include "customs/ui/qzPR601A.h"
 #include "customs/ui/qzPR601E.h"
 #include "framework/data/kxClass.h"
+#include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxDlgs.h"
@@ -31,6 +36,58 @@ const QString kColumnasLineas = QStringLiteral(
     "TipoMov;Fecha;DUA;Producto;Descripcion;Almacen;Partida;Situacion;UnidadMedida;Cantidad;Unidades;CantidadDUA;Precio;Importe;"
     "Destinatario;Albaran");
 
+namespace disenos = accounting::disenos;
+
+constexpr int kAnchoVentana = 1100;
+constexpr int kAnchoVariables = 330;
+
+// The panel beside the lines: each figure of "Variables" on its row, the
+// edits in one column.
+const QList<disenos::TCampoAncho> kVariables = {{"SumaImportes", 110},   {"StockActual", 110},       {"Ubicacion", 150},
+                                                {"ReferenciaProducto", 150}, {"CategoriaProducto", 150}, {"ComentarioProducto", 170}};
+
+// The header's rows above, the lines' grid and "Variables" beside it.
+QString DisenoDeposito(const QString& clase, TDataSet* cab, TDataSet* lin, TDataSet* variables)
+{
+    QList<QList<disenos::TCampoAncho>> filas;
+    for (const auto& fila : kCabeceraDeposito) {
+        QList<disenos::TCampoAncho> campos;
+        for (const stock::TCampoDiseno& c : fila) campos << disenos::TCampoAncho{c.Campo, c.Ancho};
+        filas << campos;
+    }
+    disenos::TFilas cifras;
+    for (const disenos::TCampoAncho& c : kVariables) {
+        const TField* f = variables->FindField(QString::fromLatin1(c.Campo));
+        cifras << QList<disenos::TCampoFila>{{QString::fromLatin1(c.Campo), f ? f->DisplayLabel() : QString::fromLatin1(c.Campo), c.Ancho, 130}};
+    }
+    const int altoCabecera = 8 + 26 * static_cast<int>(filas.size()) + 6;
+    disenos::TTextoDiseno t;
+    int orden = 0;
+    t.Inicio(clase, kAnchoVentana, 520);
+    disenos::PanelFilas(t, QStringLiteral("PanelCabecera"), QStringLiteral("alTop"), kAnchoVentana, altoCabecera, cab,
+                        disenos::FilasDeCampos(cab, filas), QString(), orden);
+    disenos::PanelFilas(t, QStringLiteral("PanelVariables"), QStringLiteral("alRight"), kAnchoVariables, 520 - altoCabecera, variables,
+                        cifras, QStringLiteral("Var"), orden);
+    disenos::PanelRejilla(t, altoCabecera, kAnchoVentana - kAnchoVariables, 520 - altoCabecera, orden++, kColumnasLineas, lin);
+    t.Fin();
+    return t.Texto();
+}
+
+// Stores the window's design when the database has none, or when the one
+// it has is the design first shipped (without "Variables"), which the user
+// never changed.
+void AsegurarDisenoDeposito(TkxConnection* connection, const QString& clase, TDataSet* cab, TDataSet* lin, TDataSet* variables)
+{
+    TkxDCFormStore store(connection);
+    store.Initialize();
+    TkxDCFormStore::Design guardado;
+    const QString form = QStringLiteral("Form");
+    if (store.ReadDesign(clase, form, 1, guardado) && !guardado.Object.isEmpty() &&
+        guardado.Object != stock::DisenoCabeceraLineas(clase, kAnchoVentana, cab, kCabeceraDeposito, lin, kColumnasLineas))
+        return;
+    store.WriteDesign(clase, form, DisenoDeposito(clase, cab, lin, variables), 1);
+}
+
 } // namespace
 
 void TqzPR601::mfOnCreate()
@@ -45,6 +102,7 @@ void TqzPR601::mfOnCreate()
     SetDataSet(cab);
     DataSets().Add(cab);
     DataSets().Add(lin);
+    ExtraDataSets().Add(Edicion->Variables())->ReadOnly = true;
     DockCaller = Edicion;
     RememberPosition = 1;
     SetTitle(QStringLiteral("Depositos Aduana"));
@@ -69,6 +127,18 @@ void TqzPR601::mfOnCreate()
         return true;
     };
 
+    // The customer's and the product's menus repeat the items of their
+    // fields' pop-up menus.
+    QMenu* cliente = AddMenu(QStringLiteral("&Cliente"), QStringLiteral("maCliente"));
+    documents::CopiarItemsDocumento(this, cliente, Edicion->MenuCliente(), QStringLiteral("actCliente"));
+    QMenu* producto = AddMenu(QStringLiteral("&Producto"), QStringLiteral("maProducto"));
+    documents::CopiarItemsDocumento(this, producto, Edicion->MenuProducto(), QStringLiteral("actProducto"));
+    QMenu* menuNumero = documents::MenuEmergenteDocumento(this, Edicion->MenuNumero());
+    m_asignarAutomatico = menuNumero->defaultAction();
+    numero->PopupMenu = menuNumero;
+    GetFieldAnnex(cab->FieldByName(QStringLiteral("VenCliente")))->PopupMenu = documents::MenuEmergenteDocumento(this, Edicion->MenuCliente());
+    GetFieldAnnex(lin->FieldByName(QStringLiteral("Producto")))->PopupMenu = documents::MenuEmergenteDocumento(this, Edicion->MenuProducto());
+
     QMenu* acciones = AddMenu(QStringLiteral("&Acciones"), QStringLiteral("maAcciones"));
     AddAction(QStringLiteral("Nuevo"), acciones, 0, QStringLiteral("actNuevo"), QStringLiteral("F6"), [this] { Nuevo(); });
     AddMenuSeparator(acciones);
@@ -90,9 +160,7 @@ void TqzPR601::mfOnCreate()
 
 void TqzPR601::LoadUserSettings()
 {
-    stock::diarios::AsegurarDiseno(Connection(), ClassName(),
-                                   stock::DisenoCabeceraLineas(ClassName(), 1100, Edicion->Cab()->Query(), kCabeceraDeposito,
-                                                               Edicion->Lin()->Query(), kColumnasLineas));
+    AsegurarDisenoDeposito(Connection(), ClassName(), Edicion->Cab()->Query(), Edicion->Lin()->Query(), Edicion->Variables());
     TkxMFData::LoadUserSettings();
 }
 
@@ -171,6 +239,7 @@ void TqzPR601::StateChanged()
 void TqzPR601::ActualizarAcciones()
 {
     if (!Edicion || !m_retroceder) return;
+    if (m_asignarAutomatico) m_asignarAutomatico->setEnabled(Edicion->AsignarAutomaticoActivo());
     const bool cerrado = Edicion->Cerrado();
     for (QAction* a : {m_insertar, m_facturar, m_cerrar}) a->setEnabled(!cerrado);
     m_retroceder->setEnabled(cerrado);

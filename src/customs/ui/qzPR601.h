@@ -3,7 +3,13 @@
 // on the design the program ships; the rules are those of its
 // TpcEdicionDepositoAlmacen, the window answers its hooks (the information
 // bar, the beep, the invoicing dialog "Facturar Deposito", the delivery-note
-// window) and hands it find, navigation and the delete question. Menu
+// window) and hands it find, navigation and the delete question. Beside
+// the lines, the panel of its "Variables" (the sum of the amounts, the
+// product figures of the line being edited). Menus "Cliente" and
+// "Producto" (the items of the customer's and the line product's pop-up
+// menus: "Ficha", "Consumo Ventas", "Histórico Ventas" or
+// "Histórico Ventas/Compras"); the number's pop-up "Asignar Automático"
+// (Ctrl+Space, while a new deposit is typed) and "Contadores...". Menu
 // "Acciones": "Nuevo" (F6), "Insertar Línea..." (Ctrl+Insert), "Imprimir
 // Etiquetas..." (Ctrl+I), "Imprimir Cartas..." (Ctrl+T), "Facturar..."
 // (Ctrl+F), "Cerrar..." and "Retroceder..." (Alt+F9).
@@ -52,6 +58,7 @@ private:
     QAction* m_facturar = nullptr;
     QAction* m_cerrar = nullptr;
     QAction* m_retroceder = nullptr;
+    QAction* m_asignarAutomatico = nullptr;
 };
 
 } // namespace customs

@@ -3,6 +3,7 @@
 #include "framework/data/kxUtils.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace kxClassFormat {
@@ -184,13 +185,17 @@ QString FormatSection(const QString& section, const TDecimalDigits& number, bool
     return out;
 }
 
-QString FormatNumber(const QString& format, bool negative, const TDecimalDigits& number)
+// The number in the format's section for it; a negative number or zero
+// without a section of its own takes the positive one, and an empty
+// positive section the general form (`general`).
+QString FormatNumber(const QString& format, bool negative, const TDecimalDigits& number, const std::function<QString()>& general)
 {
     const QStringList sections = NumberSections(format);
     const auto usable = [&sections](int i) { return sections.size() > i && !sections[i].isEmpty(); };
     int index = 0;
     if (number.digits.isEmpty() && usable(2)) index = 2;
     else if (negative && usable(1)) index = 1;
+    if (sections[index].isEmpty()) return general();
     bool isZero = false;
     QString out = FormatSection(sections[index], number, isZero);
     if (isZero && index != 2 && usable(2)) return FormatSection(sections[2], number, isZero);
@@ -346,24 +351,26 @@ void AppendDateTime(QString& out, const QString& format, const QDateTime& value,
 QString FormatFloat(const QString& format, double value)
 {
     if (!std::isfinite(value)) return std::isnan(value) ? QStringLiteral("NAN") : QStringLiteral("INF");
-    if (format.isEmpty()) {
+    const auto general = [value] {
         if (value == 0.0) return QStringLiteral("0");
         QString s = QString::number(value, 'g', 15);
         s.replace(u'.', FormatSettings().DecimalSeparator);
         s.replace(u'e', u'E');
         return s;
-    }
-    return FormatNumber(format, value < 0, DigitsOfDouble(value));
+    };
+    if (format.isEmpty()) return general();
+    return FormatNumber(format, value < 0, DigitsOfDouble(value), general);
 }
 
 QString FormatCurr(const QString& format, Money value)
 {
-    if (format.isEmpty()) {
+    const auto general = [value] {
         QString s = value.ToSqlText();
         s.replace(u'.', FormatSettings().DecimalSeparator);
         return s;
-    }
-    return FormatNumber(format, value.Units() < 0, DigitsOfMoney(value));
+    };
+    if (format.isEmpty()) return general();
+    return FormatNumber(format, value.Units() < 0, DigitsOfMoney(value), general);
 }
 
 QString FormatDateTime(const QString& format, const QDateTime& value)

@@ -17,7 +17,10 @@ namespace kxClassFormat {
 // program's formatting settings); texts between quotes and any other
 // character are copied. Rounding is half away from zero. An empty format
 // gives the general form: up to 15 significant digits (FormatFloat) or up to
-// four decimals (FormatCurr), without thousands separators.
+// four decimals (FormatCurr), without thousands separators. A negative
+// number or zero whose section is empty takes the positive section, and an
+// empty positive section the general form (";;#" writes 0 blank and any
+// other number in the general form).
 QString FormatFloat(const QString& format, double value);
 QString FormatCurr(const QString& format, Money value);
 

@@ -197,7 +197,9 @@ void SortIntegers(std::span<int> values, int highIndex);
 // "0" a digit always written, "#" a digit written when significant, the first
 // "." the decimal separator, "," among the integer digits asks for
 // thousands separators (both written with the program's settings); texts in
-// quotes are copied. An empty format gives up to 15 significant digits.
+// quotes are copied. An empty format gives up to 15 significant digits, and
+// so does an empty positive section (a negative number or zero whose own
+// section is empty takes the positive one).
 // Dates: d dd ddd dddd, m mm mmm mmmm (minutes after an hour), yy yyyy, h hh,
 // n nn, s ss, z zzz, am/pm, "/" and ":" the settings' separators; an empty
 // format is "c" (short date, and the time when it is not midnight). A null

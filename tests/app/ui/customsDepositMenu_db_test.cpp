@@ -1,9 +1,14 @@
 // A customs deposit as a user works it, through the menus, keys and clicks
 // only, on a new database whose first company the program made:
 // "Almacén > Depositos Aduana > Entrar" opens "Depositos Aduana"; F6 starts
-// a deposit of customer 1, two batches are entered (one still to inspect,
-// then inspected), an exit beyond its batch's stock is refused and one
-// within it accepted; "Facturar..." shows "Facturar Deposito" with the
+// a deposit of customer 1 whose number Ctrl+Space ("Asignar Automático")
+// draws from counter 26, two batches are entered (one still to inspect,
+// then inspected) and the panel beside the lines shows the sum of the
+// amounts and the edited line's product figures; the number's pop-up
+// offers "Asignar Automático" no more and opens "Contadores..."; the
+// "Cliente" and "Producto" menus open the customer's and the product's
+// cards (a window the program lacks named in its message); an exit beyond
+// its batch's stock is refused and one within it accepted; "Facturar..." shows "Facturar Deposito" with the
 // storage of 45 days (3 fortnights) and writes the delivery note with the
 // deposit charges and the storage; closing is refused while a batch holds
 // stock and accepted once it is empty; "Buscar" finds the deposit. Each
@@ -16,6 +21,9 @@
 #include "framework/reports/ui/kxPDFOptions.h"
 #include "customs/ui/qzPR610.h"
 #include "customs/ui/qzPR652.h"
+#include "masters/ui/qzGN031.h"
+#include "products/ui/qzPR002.h"
+#include "sales/ui/qzVE002.h"
 #include "framework/reports/ui/kxModulLinesReport.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
@@ -107,6 +115,20 @@ TEST_F(CustomsDepositMenu, ADepositEnteredInspectedInvoicedWithStorageAndClosed)
     ClienteContado("Aduanas del Sur", 0);
     Productos({{"CAF", "Cafe en grano", "Normal", "0"}, {"DEP", "Gastos deposito", "Normal", "0"},
                {"ALQ", "Almacenaje quincena", "Normal", "0"}});
+    // The coffee's reference, category and comment; 150 of it at P-12 in
+    // every warehouse of the company (its general stock, not the deposit's).
+    Exec(QStringLiteral("UPDATE Productos SET Referencia = 'REF-CAF', Categoria = 'GRANO', Comentario = 'Cafe de Colombia' "
+                        "WHERE Empresa = %1 AND Codigo = 'CAF'")
+             .arg(e));
+    for (const QString& almacen : Rows(QStringLiteral("SELECT Codigo FROM Almacenes WHERE Empresa = %1").arg(e))) {
+        Exec(QStringLiteral("INSERT INTO ProductosStocks (Empresa, Producto, Almacen, Ubicacion) VALUES (%1, 'CAF', '%2', 'P-12')")
+                 .arg(e)
+                 .arg(almacen));
+        Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, Origen, Recalcular) "
+                            "VALUES (%1, 'CAF', '%2', 0, 150, 150, 0, 1)")
+                 .arg(e)
+                 .arg(almacen));
+    }
 
     auto* w = dynamic_cast<customs::TqzPR601*>(
         Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Depositos Aduana"), QStringLiteral("Entrar")));
@@ -116,6 +138,11 @@ TEST_F(CustomsDepositMenu, ADepositEnteredInspectedInvoicedWithStorageAndClosed)
     Tecla(Qt::Key_F6);
     Escribir(w, QStringLiteral("VenCliente"), QStringLiteral("1"));
     EXPECT_EQ(Muestra(w, QStringLiteral("VenNombre")), QStringLiteral("Aduanas del Sur"));
+    // Ctrl+Space in the number: "Asignar Automático" draws it.
+    Clic(Campo(w, QStringLiteral("Numero"))->Editor());
+    Tecla(Qt::Key_Space, Qt::ControlModifier);
+    const QString asignado = Muestra(w, QStringLiteral("Numero"));
+    EXPECT_FALSE(asignado.isEmpty()) << J(messages);
     TkxBaseDBGrid* grid = Rejilla(w, QStringLiteral("Partida"));
     ASSERT_NE(grid, nullptr);
     Clic(grid->viewport(), QPoint(30, 10));
@@ -124,14 +151,59 @@ TEST_F(CustomsDepositMenu, ADepositEnteredInspectedInvoicedWithStorageAndClosed)
                  {"Situación", QStringLiteral("Pdte. Revisar")}, {"Cantidad", QStringLiteral("120")}});
     const QString numero = Muestra(w, QStringLiteral("Numero"));
     ASSERT_FALSE(numero.isEmpty()) << J(messages);
+    // The deposit was saved with the number drawn, the one number counter
+    // 26 gave.
+    EXPECT_EQ(numero, asignado);
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Numero FROM DepositoAlmacenCab WHERE Empresa = %1").arg(e))), numero.toStdString());
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT UltimoUsado FROM Contadores WHERE Empresa = %1 AND Codigo = 26").arg(e))), numero.toStdString());
+    // C2's 30 declared at 2,00: an amount of 60,00.
     Linea(w, {{"Fecha", QStringLiteral("24/01/2026")}, {"Producto", QStringLiteral("CAF")}, {"Partida", QStringLiteral("C2")},
-                 {"Situación", QStringLiteral("Revisado")}, {"Cantidad", QStringLiteral("30")}});
+                 {"Situación", QStringLiteral("Revisado")}, {"Cantidad", QStringLiteral("30")}, {"Cantidad DUA", QStringLiteral("30")},
+                 {"Precio", QStringLiteral("2")}});
     Tecla(Qt::Key_Escape);
-    EXPECT_EQ(J(Lineas("Linea, TipoMov, Partida, Situacion, Unidades")), "10000|0|C1|1|120|20000|0|C2|3|30") << J(messages);
+    EXPECT_EQ(J(Lineas("Linea, TipoMov, Partida, Situacion, Unidades, Importe")), "10000|0|C1|1|120|0|20000|0|C2|3|30|60") << J(messages);
     // C1 inspected.
     ClicFila(Rejilla(w, QStringLiteral("Partida")), QStringLiteral("Partida"), QStringLiteral("C1"));
     Linea(w, {{"Situación", QStringLiteral("Revisado")}});
     EXPECT_EQ(J(Lineas("Situacion")), "3|3") << J(messages);
+    // Beside the lines: the sum of the amounts, and the figures of C1's
+    // coffee in the deposit's warehouse as its edit began.
+    const QStringList variables{QStringLiteral("SumaImportes"), QStringLiteral("StockActual"), QStringLiteral("Ubicacion"),
+                                QStringLiteral("ReferenciaProducto"), QStringLiteral("CategoriaProducto"), QStringLiteral("ComentarioProducto")};
+    QStringList panel;
+    for (const QString& campo : variables) panel << Muestra(w, campo);
+    EXPECT_EQ(J(panel), "60,00|150|P-12|REF-CAF|GRANO|Cafe de Colombia");
+
+    // The number's pop-up on the saved deposit: "Asignar Automático"
+    // greyed; "Contadores..." opens the counters.
+    bool gris = false;
+    EXPECT_FALSE(MenuCampo(w, QStringLiteral("Numero"), QString::fromUtf8("Asignar Automático"), &gris));
+    EXPECT_TRUE(gris);
+    EXPECT_EQ(Muestra(w, QStringLiteral("Numero")), numero);
+    EXPECT_EQ(TituloAlAbrir<masters::TqzGN031>(form.get(), [w] { EXPECT_TRUE(MenuCampo(w, QStringLiteral("Numero"), QStringLiteral("Contadores..."))); }),
+              QStringLiteral("Contadores"))
+        << J(messages);
+    ActivarVentana(form.get(), w);
+    // "Cliente > Ficha": the customer's card on customer 1; "Producto >
+    // Ficha" on the current line's coffee; "Cliente > Consumo Ventas" names
+    // the window the program lacks.
+    MenuVentanaDe(w, QStringLiteral("Cliente"), QStringLiteral("Ficha"));
+    auto* cliente = dynamic_cast<sales::TqzVE002*>(Activa(form.get()));
+    ASSERT_NE(cliente, nullptr) << J(messages);
+    EXPECT_EQ(Muestra(cliente, QStringLiteral("Nombre")), QStringLiteral("Aduanas del Sur"));
+    CerrarVentana(form.get(), cliente);
+    ActivarVentana(form.get(), w);
+    MenuVentanaDe(w, QStringLiteral("Producto"), QStringLiteral("Ficha"));
+    auto* producto = dynamic_cast<products::TqzPR002*>(Activa(form.get()));
+    ASSERT_NE(producto, nullptr) << J(messages);
+    EXPECT_EQ(Muestra(producto, QStringLiteral("Nombre")), QStringLiteral("Cafe en grano"));
+    CerrarVentana(form.get(), producto);
+    ActivarVentana(form.get(), w);
+    messages.clear();
+    MenuVentanaDe(w, QStringLiteral("Cliente"), QStringLiteral("Consumo Ventas"));
+    Esperar([&] { return !messages.isEmpty(); });
+    EXPECT_EQ(J(messages), "No se encontró la Clase TqzVE002C");
+    ActivarVentana(form.get(), w);
 
     // An exit of 150 of C1, which holds 120: refused, nothing kept.
     messages.clear();
@@ -151,7 +223,8 @@ TEST_F(CustomsDepositMenu, ADepositEnteredInspectedInvoicedWithStorageAndClosed)
     Tecla(Qt::Key_Escape);
     EXPECT_EQ(J(Lineas("TipoMov, Partida, Unidades")), "0|C1|120|0|C2|30|1|C1|-120") << J(messages);
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("pr601_walk_deposito.png")),
-                      {QStringLiteral("Aduanas del Sur"), QStringLiteral("Cafe en grano"), QStringLiteral("Salida")});
+                      {QStringLiteral("Aduanas del Sur"), QStringLiteral("Cafe en grano"), QStringLiteral("Salida"), QStringLiteral("Suma Importes"),
+                       QStringLiteral("60,00"), QStringLiteral("REF-CAF")});
 
     // "Facturar..." on the exit: "Facturar Deposito" proposes the deposit
     // charges (the batch's first exit) and 3 fortnights of 120 units; the

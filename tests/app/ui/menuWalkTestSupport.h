@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTableView>
@@ -596,6 +597,69 @@ inline void MenuVentana(QWidget* ventana, const QString& item)
     const QString menu = boton->text();
     QString gris;
     EXPECT_TRUE(ClicYElegir(boton, item, &gris)) << "no item " << item.toStdString() << gris.toStdString() << " in " << menu.toStdString();
+}
+
+// An item of the window's menu whose caption (without "&") reads `menu`,
+// chosen with the mouse (for an item two menus hold).
+inline void MenuVentanaDe(QWidget* ventana, const QString& menu, const QString& item)
+{
+    QToolButton* boton = nullptr;
+    for (QToolButton* b : ventana->findChildren<QToolButton*>())
+        if (b->isVisible() && b->menu() && b->text().remove(u'&').trimmed() == menu) boton = b;
+    ASSERT_NE(boton, nullptr) << "no menu " << menu.toStdString();
+    QString gris;
+    EXPECT_TRUE(ClicYElegir(boton, item, &gris)) << "no item " << item.toStdString() << gris.toStdString() << " in " << menu.toStdString();
+}
+
+// The title of the window of type T that `abrir` shows, which Esc then
+// closes; empty when none showed.
+template <class T>
+QString TituloAlAbrir(QObject* owner, const std::function<void()>& abrir)
+{
+    QString titulo;
+    KxWhenShown<T>(owner, [&titulo](T* v) {
+        Esperar([v] { return Delante(v); });
+        titulo = v->Title();
+        QTest::keyClick(v, Qt::Key_Escape);
+        if (v->isVisible()) v->close();
+    });
+    abrir();
+    Esperar([&] { return !titulo.isEmpty(); });
+    return titulo;
+}
+
+// The pop-up menu of the field's edit, as the menu key opens it: the item
+// that reads `item` clicked when it is enabled. Whether it was (false, the
+// menu closed, when the item is greyed or missing; `gris` then says which).
+inline bool MenuCampo(QWidget* ventana, const QString& campo, const QString& item, bool* gris = nullptr)
+{
+    TkxMaskDBEdit* edit = Campo(ventana, campo);
+    if (!edit) {
+        ADD_FAILURE() << "no edit of " << campo.toStdString();
+        return false;
+    }
+    Clic(edit->Editor());
+    QWidget* editor = edit->Editor();
+    QContextMenuEvent tecla(QContextMenuEvent::Keyboard, editor->rect().center(), editor->mapToGlobal(editor->rect().center()));
+    QApplication::sendEvent(editor, &tecla);
+    QApplication::processEvents();
+    QMenu* menu = nullptr;
+    for (QMenu* m : ventana->findChildren<QMenu*>())
+        if (m->isVisible()) menu = m;
+    if (!menu) {
+        ADD_FAILURE() << "no pop-up menu on " << campo.toStdString();
+        return false;
+    }
+    QAction* accion = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == item) accion = a;
+    if (gris) *gris = accion && !accion->isEnabled();
+    if (!accion || !accion->isEnabled()) {
+        menu->close();
+        return false;
+    }
+    Clic(menu, menu->actionGeometry(accion).center());
+    return true;
 }
 
 // The button of the window whose text (without "&", trimmed) reads

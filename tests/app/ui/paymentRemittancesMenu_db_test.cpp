@@ -38,7 +38,6 @@
 #include "treasury/ui/qzCA640C.h"
 #include "treasury/ui/qrCheques.h"
 
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -100,27 +99,6 @@ protected:
             QTest::keyClick(d, Qt::Key_Escape);
         }
     }
-    // The pop-up menu of the field's edit, as the menu key opens it, and its
-    // item clicked.
-    static void MenuCampo(QWidget* ventana, const QString& campo, const QString& item)
-    {
-        TkxMaskDBEdit* edit = Campo(ventana, campo);
-        ASSERT_NE(edit, nullptr);
-        Clic(edit->Editor());
-        QWidget* editor = edit->Editor();
-        QContextMenuEvent tecla(QContextMenuEvent::Keyboard, editor->rect().center(), editor->mapToGlobal(editor->rect().center()));
-        QApplication::sendEvent(editor, &tecla);
-        QApplication::processEvents();
-        QMenu* menu = nullptr;
-        for (QMenu* m : ventana->findChildren<QMenu*>())
-            if (m->isVisible()) menu = m;
-        ASSERT_NE(menu, nullptr) << "no pop-up menu on " << campo.toStdString();
-        QAction* accion = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->text() == item) accion = a;
-        ASSERT_NE(accion, nullptr) << item.toStdString();
-        Clic(menu, menu->actionGeometry(accion).center());
-    }
     QStringList Efectos()
     {
         return Rows(QStringLiteral("SELECT Numero, Remesa, Estado, Banco, Cancelado, MedioCobroPago FROM Efectos WHERE Empresa = %1 "
@@ -161,16 +139,9 @@ TEST_F(PaymentRemittancesMenu, ATransferRemittanceIsMadeProcessedPostedAndSteppe
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Contadores WHERE Empresa = %1 AND Codigo = 17").arg(e)),
               QStringList{QStringLiteral("1")});
     // "Contadores..." of the number's pop-up menu opens the counters; Esc.
-    QString contadores;
-    KxWhenShown<masters::TqzGN031>(form.get(), [&contadores](masters::TqzGN031* c) {
-        Esperar([c] { return Delante(c); });
-        contadores = c->Title();
-        QTest::keyClick(c, Qt::Key_Escape);
-        if (c->isVisible()) c->close();
-    });
-    MenuCampo(w, QStringLiteral("Numero"), QStringLiteral("Contadores..."));
-    Esperar([&] { return !contadores.isEmpty(); });
-    EXPECT_EQ(contadores, QStringLiteral("Contadores")) << J(messages);
+    EXPECT_EQ(TituloAlAbrir<masters::TqzGN031>(form.get(), [w] { EXPECT_TRUE(MenuCampo(w, QStringLiteral("Numero"), QStringLiteral("Contadores..."))); }),
+              QStringLiteral("Contadores"))
+        << J(messages);
     ActivarVentana(form.get(), w);
 
     // 2. "Añadir Efectos...": the wizard offers the two pending bills; "Todo",

@@ -855,6 +855,17 @@ TEST_F(UtilsTest, DisplayPatternsFormatNumbersAndDates)
 {
     EXPECT_EQ(FormatFloat(u"#,##0.00"_s, 1234.5), u"1.234,50"_s);
     EXPECT_EQ(FormatFloat(QString(), 2.5), u"2,5"_s);
+    // An empty section: a negative number or zero takes the positive one, an
+    // empty positive section writes the general form (";;#,###": blank zero).
+    const struct {
+        const char16_t* format;
+        double value;
+        const char16_t* texto;
+    } secciones[] = {{u";;#,###", 120, u"120"},     {u";;#,###", 1234.5, u"1234,5"}, {u";;#,###", -3, u"-3"},
+                     {u";;#,###", 0, u""},           {u";; ", 2.5, u"2,5"},          {u";; ", 0, u" "},
+                     {u"#,##0.00;;", -1234.5, u"-1.234,50"}, {u"0.0;(0.0);", 0, u"0,0"}};
+    for (const auto& c : secciones)
+        EXPECT_EQ(FormatFloat(QString::fromUtf16(c.format), c.value), QString::fromUtf16(c.texto)) << c.value;
     EXPECT_EQ(FormatDateTime(u"dd/mm/yyyy"_s, QDateTime(QDate(2024, 3, 5), QTime(0, 0))), u"05-03-2024"_s);
     EXPECT_EQ(FormatDateTime(u"dd/mm/yyyy"_s, QDateTime()), QString());
 }
