@@ -132,6 +132,42 @@ struct TBanderaExtracto {
     TBanderaExtracto& operator=(const TBanderaExtracto&) = delete;
 };
 
+// A ledger line: the values of the view's fields, in their order.
+using TLineaExtracto = std::vector<Variant>;
+
+// Whether a value read is of the kind the field keeps it in already (the
+// field's own conversion would give it back unchanged).
+bool DelTipoDelCampo(const TField* f, const Variant& v)
+{
+    switch (f->DataType()) {
+    case TFieldType::String: return v.Type() == TVarType::String;
+    case TFieldType::Smallint:
+    case TFieldType::Integer:
+    case TFieldType::Largeint: return v.Type() == TVarType::Int;
+    case TFieldType::BCD: return v.Type() == TVarType::Money;
+    case TFieldType::DateTime: return v.Type() == TVarType::DateTime && v.AsDateTimePtr()->isValid();
+    default: return false;
+    }
+}
+
+// Appends a line to the view without a field write per value: the values
+// of the field's kind go straight into the new record, the others through
+// the field, which converts them. `propios`: values the view held already.
+void AnadirLinea(TDataSet* V, TLineaExtracto& linea, bool propios)
+{
+    V->Append();
+    const std::span<Variant> registro = V->ActiveValuesForWrite();
+    const QList<TField*>& campos = V->Fields();
+    for (int i = 0; i < campos.size() && size_t(i) < linea.size(); ++i) {
+        Variant& v = linea[size_t(i)];
+        if (v.IsEmpty()) continue;
+        TField* f = campos.at(i);
+        if (propios || DelTipoDelCampo(f, v)) registro[size_t(f->Index())] = std::move(v);
+        else f->SetValue(v);
+    }
+    V->Post();
+}
+
 } // namespace
 
 TDocumentoMovimiento DocumentoDeMovimiento(int origen, const QString& documento)
@@ -151,9 +187,10 @@ TDocumentoMovimiento DocumentoDeMovimiento(int origen, const QString& documento)
 
 struct TpcExtractoProducto::Private {
     TkxConnection* conn = nullptr;
+    QObject* owner = nullptr;
     TCabeceraExtracto* cabecera = nullptr;
-    TLineasExtracto* lineas = nullptr;
     TLineasExtracto* vista = nullptr;
+    // Made on first use: only the product navigation needs it.
     products::TdcProductos* productos = nullptr;
     // The selection of the current load, the key of the last line copied
     // (empty before the first page) and the running balance: the stock
@@ -165,8 +202,12 @@ struct TpcExtractoProducto::Private {
     bool cargando = false, masLineas = false;
 
     TDataSet* C() const { return cabecera->DataSet(); }
-    TDataSet* L() const { return lineas->DataSet(); }
     TDataSet* V() const { return vista->DataSet(); }
+    products::TdcProductos* Productos()
+    {
+        if (!productos) productos = CreateDataComponent<products::TdcProductos>(owner, conn);
+        return productos;
+    }
     QString Texto(const char* nombre) const { return C()->FieldByName(QString::fromLatin1(nombre))->AsString().trimmed(); }
     // The selection's conditions that have a value, bound.
     void Condiciones(QString& sql, QHash<QString, Variant>& params) const
@@ -195,10 +236,9 @@ TpcExtractoProducto::TpcExtractoProducto(QObject* owner, TkxConnection* connecti
     : QObject(owner), d(std::make_unique<Private>())
 {
     d->conn = connection ? connection : MainConnection();
+    d->owner = this;
     d->cabecera = CreateMemoryDataComponent<TCabeceraExtracto>(this, QStringLiteral("dcExtractoCab"));
-    d->lineas = CreateMemoryDataComponent<TLineasExtracto>(this, QStringLiteral("DSExtractoLinWrk"));
     d->vista = CreateMemoryDataComponent<TLineasExtracto>(this, QStringLiteral("DSExtractoLin"));
-    d->productos = CreateDataComponent<products::TdcProductos>(this, d->conn);
     const masters::TqzRegistroEmpresaActiva& empresa = masters::RegistroEmpresaActiva();
     for (const char* n : {"Money1", "Money2", "Money3"}) d->C()->FieldByName(QString::fromLatin1(n))->SetDisplayFormat(empresa.FmtCantidad);
     const std::pair<const char*, QString> formatos[] = {
@@ -220,16 +260,14 @@ TpcExtractoProducto::TpcExtractoProducto(QObject* owner, TkxConnection* connecti
     }
     d->C()->Open();
     d->C()->Append();
-    d->L()->Open();
     d->V()->Open();
 }
 
 TpcExtractoProducto::~TpcExtractoProducto() = default;
 
 TkxMemoryDataSet* TpcExtractoProducto::Cabecera() const { return d->cabecera->DataSet(); }
-TkxMemoryDataSet* TpcExtractoProducto::Lineas() const { return d->lineas->DataSet(); }
 TkxMemoryDataSet* TpcExtractoProducto::Vista() const { return d->vista->DataSet(); }
-products::TdcProductos* TpcExtractoProducto::Productos() const { return d->productos; }
+products::TdcProductos* TpcExtractoProducto::Productos() const { return d->Productos(); }
 bool TpcExtractoProducto::MasLineasPendientes() const { return d->masLineas; }
 bool TpcExtractoProducto::Cargando() const { return d->cargando; }
 
@@ -248,9 +286,6 @@ void TpcExtractoProducto::Limpiar()
 {
     d->masLineas = false;
     d->clave.clear();
-    TDisableControlsScope sinControles(d->L());
-    d->L()->Close();
-    d->L()->Open();
 }
 
 void TpcExtractoProducto::Cargar()
@@ -267,13 +302,17 @@ void TpcExtractoProducto::Cargar()
     if (producto.isEmpty()) {
         c->FieldByName(QStringLiteral("Texto2"))->Clear();
         totales(Money(), Money());
-        ReconstruirVista(true, -1);
+        MostrarLineas({}, true, -1);
         return;
     }
     // A product that does not exist leaves the ledger empty.
-    if (d->productos->SelectByPK(Variant(producto)))
-        c->FieldByName(QStringLiteral("Texto2"))->SetValue(d->productos->FieldByName(QStringLiteral("Nombre"))->AsString());
+    std::unique_ptr<TkxDbStatement> nombre =
+        d->Ejecutar(QStringLiteral("SELECT Nombre FROM Productos WHERE Empresa = :PAM_EMPRESA AND Codigo = :PAM_PRODUCTO"),
+                    {{QStringLiteral("PAM_EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("PAM_PRODUCTO"), Variant(producto)}},
+                    {TFieldType::String});
+    if (nombre->Next()) c->FieldByName(QStringLiteral("Texto2"))->SetValue(nombre->Value(0));
     else c->FieldByName(QStringLiteral("Texto2"))->Clear();
+    nombre.reset();
     d->valores.clear();
     for (const TCondicionExtracto& k : kCondicionesExtracto) d->valores << d->Texto(k.Texto);
     LeerTotales();
@@ -307,7 +346,6 @@ void TpcExtractoProducto::CargarPagina(bool primera)
 {
     if (d->cargando) return;
     TBanderaExtracto cargando(d->cargando);
-    TDataSet* L = d->L();
     TDataSet* V = d->V();
     // The line to come back to: the current one of the view (off the marker).
     int volver = -1;
@@ -315,85 +353,84 @@ void TpcExtractoProducto::CargarPagina(bool primera)
         if (V->FieldByName(kFecha)->IsNull()) V->Next();
         if (!V->FieldByName(kFecha)->IsNull()) volver = V->FieldByName(kContador)->AsInteger();
     }
-    {
-        TDisableControlsScope sinControles(L);
-        if (d->masLineas) {
-            L->Last();
-            if (!L->IsEmpty() && L->FieldByName(kFecha)->IsNull()) L->Delete();
-        }
-        d->masLineas = false;
-        // One seek after the key of the last line copied, and a limit.
-        QString sql = QStringLiteral("SELECT ");
-        for (int i = 0; i < kNumColumnasExtracto; ++i)
-            sql += (i ? QStringLiteral(", ") : QString()) + QLatin1String(kColumnasExtracto[i].Nombre);
-        sql += QStringLiteral(" FROM Movimientos WHERE Empresa = :PAM_EMPRESA");
-        QHash<QString, Variant> params{{QStringLiteral("PAM_EMPRESA"), Variant(CurrentCompany())}};
-        d->Condiciones(sql, params);
-        if (!d->clave.isEmpty()) {
-            sql += QStringLiteral(" AND (Fecha, Tipo, Numero) < (:PAM_K_FECHA, :PAM_K_TIPO, :PAM_K_NUMERO)");
-            params.insert(QStringLiteral("PAM_K_FECHA"), d->clave.at(0));
-            params.insert(QStringLiteral("PAM_K_TIPO"), d->clave.at(1));
-            params.insert(QStringLiteral("PAM_K_NUMERO"), d->clave.at(2));
-        }
-        sql += QStringLiteral(" ORDER BY Fecha DESC, Tipo DESC, Numero DESC LIMIT ") + QString::number(kExtractoProductoPagina + 1);
-        QList<TFieldType> tipos;
-        for (const TColumnaExtracto& c : kColumnasExtracto) tipos << c.Tipo;
-        std::unique_ptr<TkxDbStatement> st = d->Ejecutar(sql, params, tipos);
-        const QList<TField*>& campos = L->Fields();
-        TField* entradas = L->FieldByName(QStringLiteral("Entradas"));
-        TField* salidas = L->FieldByName(QStringLiteral("Salidas"));
-        TField* saldo = L->FieldByName(QStringLiteral("Saldo"));
-        TField* contador = L->FieldByName(kContador);
-        TField* tipo = L->FieldByName(QStringLiteral("Tipo"));
-        TField* unidades = L->FieldByName(QStringLiteral("Unidades"));
-        int pagina = 0;
-        while (st->Next()) {
-            if (++pagina > kExtractoProductoPagina) {
-                // The marker line: the lines still to load.
-                d->masLineas = true;
-                L->Append();
-                contador->SetAsInteger(++d->contador);
-                L->FieldByName(QStringLiteral("NombreOrigen"))->SetValue((kExtractoProductoMarca + QString(100, u'=')).left(50));
-                L->FieldByName(QStringLiteral("Documento"))->SetValue(QString(20, u'='));
-                L->Post();
-                break;
-            }
-            L->Append();
-            for (int i = 0; i < kNumColumnasExtracto; ++i) campos.at(i)->SetValue(st->Value(i));
-            const Money u = unidades->AsCurrency();
-            if (tipo->AsInteger() == 0) entradas->SetAsCurrency(u);
-            else salidas->SetAsCurrency(u);
-            saldo->SetAsCurrency(d->saldo);
-            contador->SetAsInteger(++d->contador);
-            L->Post();
-            d->saldo -= tipo->AsInteger() == 0 ? u : -u;
-            d->clave = {st->Value(kClaveExtracto[0]), st->Value(kClaveExtracto[1]), st->Value(kClaveExtracto[2])};
-        }
-        if (!d->masLineas) d->clave.clear();
+    d->masLineas = false;
+    // One seek after the key of the last line copied, and a limit.
+    QString sql = QStringLiteral("SELECT ");
+    for (int i = 0; i < kNumColumnasExtracto; ++i) sql += (i ? QStringLiteral(", ") : QString()) + QLatin1String(kColumnasExtracto[i].Nombre);
+    sql += QStringLiteral(" FROM Movimientos WHERE Empresa = :PAM_EMPRESA");
+    QHash<QString, Variant> params{{QStringLiteral("PAM_EMPRESA"), Variant(CurrentCompany())}};
+    d->Condiciones(sql, params);
+    if (!d->clave.isEmpty()) {
+        sql += QStringLiteral(" AND (Fecha, Tipo, Numero) < (:PAM_K_FECHA, :PAM_K_TIPO, :PAM_K_NUMERO)");
+        params.insert(QStringLiteral("PAM_K_FECHA"), d->clave.at(0));
+        params.insert(QStringLiteral("PAM_K_TIPO"), d->clave.at(1));
+        params.insert(QStringLiteral("PAM_K_NUMERO"), d->clave.at(2));
     }
-    ReconstruirVista(primera, volver);
+    sql += QStringLiteral(" ORDER BY Fecha DESC, Tipo DESC, Numero DESC LIMIT ") + QString::number(kExtractoProductoPagina + 1);
+    QList<TFieldType> tipos;
+    for (const TColumnaExtracto& c : kColumnasExtracto) tipos << c.Tipo;
+    std::unique_ptr<TkxDbStatement> st = d->Ejecutar(sql, params, tipos);
+    // The page's lines in reading order, each as the values of the view's
+    // fields in their order: the movement's columns as read, then the
+    // entry or exit, the balance after it and the counter.
+    const QList<TField*>& campos = V->Fields();
+    const int entradas = V->FieldByName(QStringLiteral("Entradas"))->Index();
+    const int salidas = V->FieldByName(QStringLiteral("Salidas"))->Index();
+    const int saldo = V->FieldByName(QStringLiteral("Saldo"))->Index();
+    const int contador = V->FieldByName(kContador)->Index();
+    const int tipo = V->FieldByName(QStringLiteral("Tipo"))->Index();
+    const int unidades = V->FieldByName(QStringLiteral("Unidades"))->Index();
+    std::vector<TLineaExtracto> pagina;
+    pagina.reserve(kExtractoProductoPagina + 1);
+    while (st->Next()) {
+        TLineaExtracto& l = pagina.emplace_back(size_t(campos.size()));
+        if (int(pagina.size()) > kExtractoProductoPagina) {
+            // The marker line: the lines still to load.
+            d->masLineas = true;
+            l[size_t(contador)] = Variant(++d->contador);
+            l[size_t(V->FieldByName(QStringLiteral("NombreOrigen"))->Index())] = Variant((kExtractoProductoMarca + QString(100, u'=')).left(50));
+            l[size_t(V->FieldByName(QStringLiteral("Documento"))->Index())] = Variant(QString(20, u'='));
+            break;
+        }
+        for (int i = 0; i < kNumColumnasExtracto; ++i) l[size_t(campos.at(i)->Index())] = st->Value(i);
+        const Variant& u = l[size_t(unidades)];
+        const Money cantidad = u.IsEmpty() ? Money() : u.ToMoney();
+        const bool entrada = l[size_t(tipo)].IsEmpty() || l[size_t(tipo)].ToInt() == 0;
+        l[size_t(entrada ? entradas : salidas)] = Variant(cantidad);
+        l[size_t(saldo)] = Variant(d->saldo);
+        l[size_t(contador)] = Variant(++d->contador);
+        d->saldo -= entrada ? cantidad : -cantidad;
+        d->clave = {st->Value(kClaveExtracto[0]), st->Value(kClaveExtracto[1]), st->Value(kClaveExtracto[2])};
+    }
+    st.reset();
+    if (!d->masLineas) d->clave.clear();
+    MostrarLineas(std::move(pagina), primera, volver);
 }
 
-void TpcExtractoProducto::ReconstruirVista(bool alFinal, int contador)
+void TpcExtractoProducto::MostrarLineas(std::vector<TLineaExtracto> pagina, bool primera, int contador)
 {
-    TDataSet* L = d->L();
     TDataSet* V = d->V();
     {
-        TDisableControlsScope sinControlesL(L);
         TDisableControlsScope sinControles(V);
-        V->Close();
-        V->ClearSort();
-        V->Open();
-        const QList<TField*>& destino = V->Fields();
-        const int n = L->RecordCount();
-        for (int r = 0; r < n; ++r) {
-            const TRowValues& fila = L->RecordValues(r);
-            V->Append();
-            for (int i = 0; i < destino.size() && size_t(i) < fila.size(); ++i) destino.at(i)->SetValue(fila[size_t(i)]);
-            V->Post();
+        // The lines shown already (newer than the page), without the old marker.
+        std::vector<TLineaExtracto> anteriores;
+        if (!primera) {
+            const int n = V->RecordCount();
+            const int fecha = V->FieldByName(kFecha)->Index();
+            anteriores.reserve(size_t(n));
+            for (int r = 0; r < n; ++r) {
+                const TRowValues& fila = V->RecordValues(r);
+                if (size_t(fecha) < fila.size() && fila[size_t(fecha)].IsEmpty()) continue;
+                anteriores.push_back(fila.ToVector());
+            }
         }
-        V->SortBy(QStringLiteral("Contador DESC"));
-        if (alFinal || contador < 0 || !V->Locate(kContador, Variant(contador))) V->Last();
+        V->Close();
+        V->Open();
+        // Oldest first: the page read backwards (its marker on top), then
+        // the lines shown before.
+        for (auto l = pagina.rbegin(); l != pagina.rend(); ++l) AnadirLinea(V, *l, false);
+        for (TLineaExtracto& l : anteriores) AnadirLinea(V, l, true);
+        if (primera || contador < 0 || !V->Locate(kContador, Variant(contador))) V->Last();
     }
     if (VistaCambiada) VistaCambiada();
 }
@@ -442,9 +479,10 @@ bool TpcExtractoProducto::MostrarDocumento()
 bool TpcExtractoProducto::Navegar(int direccion)
 {
     const QString producto = d->Texto("Texto1");
-    if (producto.isEmpty() || !d->productos->SelectByPK(Variant(producto))) return false;
-    if (!d->productos->Navigate(direccion)) return false;
-    const QString nuevo = d->productos->FieldByName(QStringLiteral("Codigo"))->AsString();
+    products::TdcProductos* productos = d->Productos();
+    if (producto.isEmpty() || !productos->SelectByPK(Variant(producto))) return false;
+    if (!productos->Navigate(direccion)) return false;
+    const QString nuevo = productos->FieldByName(QStringLiteral("Codigo"))->AsString();
     if (nuevo == producto) return false;
     TDataSet* c = d->C();
     c->FieldByName(QStringLiteral("Texto4"))->Clear();

@@ -19,6 +19,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TkxConnection;
 class TkxMemoryDataSet;
@@ -56,13 +57,13 @@ public:
     // "Atributo 1".."Atributo 3", Fecha1 "Fecha Caducidad" (never narrows
     // the selection), Money1 "Entradas", Money2 "Salidas", Money3 "Saldo".
     TkxMemoryDataSet* Cabecera() const;
-    // Every line loaded, in reading order (Contador 1 is the newest): the
-    // movement's columns plus Entradas, Salidas, Saldo (the stock after the
-    // movement) and Contador; the marker line has no date and Numero 0.
-    TkxMemoryDataSet* Lineas() const;
-    // "DSExtractoLin": the same lines oldest first (Contador descending),
-    // the marker line at the top, captioned and formatted for the grid.
+    // "DSExtractoLin": every line loaded, oldest first (Contador 1 is the
+    // newest, the last line), the marker line at the top, captioned and
+    // formatted for the grid: the movement's columns plus Entradas, Salidas,
+    // Saldo (the stock after the movement) and Contador; the marker line has
+    // no date and no Numero.
     TkxMemoryDataSet* Vista() const;
+    // The products, made on first use (the navigation moves on them).
     products::TdcProductos* Productos() const;
 
     // Sets the selection without loading (empty texts: any; an invalid date: none).
@@ -97,7 +98,10 @@ private:
     void LeerTotales();
     void AbrirPagina();
     void CargarPagina(bool primera);
-    void ReconstruirVista(bool alFinal, int contador);
+    // The view made again: the page's lines (in reading order) above those
+    // shown, placed on the newest line after the first page, else on the
+    // line of that counter.
+    void MostrarLineas(std::vector<std::vector<Variant>> pagina, bool primera, int contador);
     void Limpiar();
 };
 
