@@ -484,7 +484,11 @@ private:
 // bar: the groove and the arrows look the same whatever the value, and
 // the style fills a groove taller than 95 pixel rows through Qt's thread
 // pool, waiting for it, every row added. Nothing is painted when the
-// slider stays where it is.
+// slider stays where it is. With the Fusion style, whose slider and groove
+// are shaded across the bar only, every pixel row of the slider's middle
+// looks alike: of the slider that moved or changed its length only the
+// rows about its two ends are painted (where an end was and where it is,
+// with its outline and inner line), not its whole length.
 class TGridScrollBar : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
@@ -497,7 +501,7 @@ protected:
             return;
         }
         const QRect now = SliderArea();
-        if (now != m_painted) update(QRegion(m_painted) | now);
+        if (now != m_painted) update(ChangedArea(m_painted, now));
     }
     void paintEvent(QPaintEvent* event) override
     {
@@ -507,6 +511,25 @@ protected:
     }
 
 private:
+    // What a slider moved from `was` to `now` changes in the bar.
+    QRegion ChangedArea(const QRect& was, const QRect& now) const
+    {
+        const QRegion both = QRegion(was) | now;
+        if (style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) return both;
+        // The rows (columns) from an end's outline inward that are not yet
+        // the slider's middle.
+        constexpr int kEnd = 3;
+        const bool vertical = orientation() == Qt::Vertical;
+        const auto band = [&](int from, int to) {
+            return vertical ? QRect(QPoint(std::min(was.left(), now.left()), from), QPoint(std::max(was.right(), now.right()), to))
+                            : QRect(QPoint(from, std::min(was.top(), now.top())), QPoint(to, std::max(was.bottom(), now.bottom())));
+        };
+        const auto start = [vertical](const QRect& r) { return vertical ? r.top() : r.left(); };
+        const auto end = [vertical](const QRect& r) { return vertical ? r.bottom() : r.right(); };
+        const QRect first = band(std::min(start(was), start(now)), std::max(start(was), start(now)) + kEnd);
+        const QRect last = band(std::min(end(was), end(now)) - kEnd, std::max(end(was), end(now)));
+        return both & (QRegion(first) | last);
+    }
     QRect SliderArea() const
     {
         QStyleOptionSlider option;

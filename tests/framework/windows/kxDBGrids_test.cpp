@@ -480,41 +480,71 @@ TEST_F(GridFixture, RowsAddedPaintWhatChangedOnly)
 
 // Rows added one after another: the vertical scroll bar paints again only
 // about its slider (where it was and where it is), never the whole bar, and
-// what it then shows is what a paint of the whole bar shows.
+// what it then shows is what a paint of the whole bar shows. A tall slider
+// that moved or changed its length by a pixel or two is painted about its
+// ends, not along its middle.
 TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
 {
-    grid->resize(120, 160);
+    grid->resize(120, 400);
     ds.Last();
     QApplication::processEvents();
     QScrollBar* bar = grid->verticalScrollBar();
-    ASSERT_TRUE(bar->isVisible());
     const auto append = [this](int i) {
         ds.Append();
         codigo->SetValue(i);
         ds.Post();
         QApplication::processEvents();
     };
-    // The bar painted at its size, its slider no longer half of it.
-    for (int i = 11; i <= 20; ++i) append(i);
+    const auto part = [bar](QStyle::SubControl control) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        option.subControls = QStyle::SC_All;
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+    };
+    const auto slider = [&part] { return part(QStyle::SC_ScrollBarSlider); };
+    // The bar painted at its size, its slider a little shorter than it.
+    for (int i = 11; i <= grid->VisibleRowCount() + 2; ++i) append(i);
+    ASSERT_TRUE(bar->isVisible());
     const auto whole = [bar] { return bar->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
     QImage shown = whole();
     TPaints paints;
     bar->installEventFilter(&paints);
-    int painted = 0;
+    int painted = 0, middlesLeft = 0;
+    QRect was = slider();
     const auto check = [&](int step) {
         const std::vector<QRegion> regions = std::exchange(paints.Regions[bar], {});
+        const QRect now = slider();
+        const QRect middle = (was & now).adjusted(0, 6, 0, -6);
+        const bool nearly = std::abs(was.top() - now.top()) <= 2 && std::abs(was.bottom() - now.bottom()) <= 2;
         for (const QRegion& r : regions) {
             ++painted;
-            EXPECT_LT(r.boundingRect().height(), bar->height() / 2) << step;
+            // Never the whole bar: its arrows are left alone (but for the
+            // outline of a slider beside one).
+            for (QStyle::SubControl arrow : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine})
+                EXPECT_FALSE(r.intersects(part(arrow).adjusted(0, 2, 0, -2))) << step;
+            if (nearly && middle.isValid()) {
+                EXPECT_FALSE(r.contains(middle.center())) << step << ": the slider's middle painted again";
+                ++middlesLeft;
+            }
             bar->render(&shown, r.boundingRect().topLeft(), r);
         }
         ASSERT_EQ(shown, whole()) << step;
         paints.Regions[bar].clear(); // the test's own paints
+        was = now;
     };
-    for (int i = 21; i <= 50; ++i) {
+    for (int i = grid->VisibleRowCount() + 3; i <= 70; ++i) {
         append(i);
         check(i);
     }
+    EXPECT_GT(middlesLeft, 10);
     // A page at a time up to the first row, and down to the last again.
     while (!ds.Bof()) {
         ds.MoveBy(-grid->VisibleRowCount());
