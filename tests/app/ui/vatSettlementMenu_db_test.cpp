@@ -234,6 +234,23 @@ protected:
                   0);
         return texto;
     }
+    // The window's row "Carpeta Destino Archivo" given the folder in the
+    // folder picker its button (F2) opens: typed there, Enter.
+    void ElegirCarpeta(QWidget* ventana, const QString& carpeta)
+    {
+        const QString fila = QStringLiteral("Carpeta Destino Archivo");
+        KxWhenShown<QFileDialog>(form.get(), [carpeta](QFileDialog* d) {
+            auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nombre, nullptr);
+            Clic(nombre);
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Teclear(carpeta);
+            Tecla(Qt::Key_Return);
+        });
+        BotonFila(ventana, fila);
+        Esperar([&] { return FilaTitulada(ventana, fila)->GetValue().ToString() == carpeta; });
+        EXPECT_EQ(FilaTitulada(ventana, fila)->GetValue().ToString(), carpeta);
+    }
     // The button of an options sheet's row pressed with F2.
     static void BotonFila(QWidget* ventana, const QString& caption)
     {
@@ -309,19 +326,9 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
         preguntas.Answers = {2};
         KxWhenShown<tax::TqzZEV568M3>(form.get(), [&](tax::TqzZEV568M3* m3) {
             Esperar([m3] { return Delante(m3); });
-            // The folder from the folder picker (F2 on its row), typed
-            // there; the bank from the drop-down of the company's banks.
-            KxWhenShown<QFileDialog>(form.get(), [&](QFileDialog* d) {
-                auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                ASSERT_NE(nombre, nullptr);
-                Clic(nombre);
-                Tecla(Qt::Key_A, Qt::ControlModifier);
-                Teclear(carpeta.path());
-                Tecla(Qt::Key_Return);
-            });
-            BotonFila(m3, QStringLiteral("Carpeta Destino Archivo"));
-            Esperar([&] { return FilaTitulada(m3, QStringLiteral("Carpeta Destino Archivo"))->GetValue().ToString() == carpeta.path(); });
-            EXPECT_EQ(FilaTitulada(m3, QStringLiteral("Carpeta Destino Archivo"))->GetValue().ToString(), carpeta.path());
+            // The folder from the folder picker, the bank from the
+            // drop-down of the company's banks.
+            ElegirCarpeta(m3, carpeta.path());
             BotonFila(m3, QString::fromUtf8("Cód. Banco Domiciliación"));
             Tecla(Qt::Key_Down);
             Tecla(Qt::Key_Return);
@@ -352,13 +359,15 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
     EXPECT_EQ(texto.mid(328 + 1442 + 307, 11), QByteArray("CAIXESBBXXX"));
     EXPECT_EQ(texto.mid(328 + 1442 + 318, 34), QByteArray("ES9121000418450200051332          "));
 
-    // The form 340 of a first declaration: number 1; its generation is the
-    // forms' component, not in this program yet.
+    // The form 340 of a first declaration: number 1, its folder chosen in
+    // the folder picker; its generation is the forms' component, not in
+    // this program yet.
     QString numero340;
     const QString contador = masters::GetParametroEmpresa(form->Connection(), e, QStringLiteral("LiquidacionIVAContador"));
     KxWhenShown<tax::TqzZEV568M>(form.get(), [&](tax::TqzZEV568M* m) {
         Esperar([m] { return Delante(m); });
         numero340 = FilaTitulada(m, QString::fromUtf8("Nº Declaración"))->GetValue().ToString();
+        ElegirCarpeta(m, carpeta.path());
         Clic(Boton(m, QStringLiteral("Aceptar")));
         Esperar([&] { return !messages.isEmpty(); });
         QTest::keyClick(m, Qt::Key_Escape);
