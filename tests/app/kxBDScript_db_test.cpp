@@ -385,6 +385,15 @@ TEST_F(DatabaseCreation, ANewDatabaseGetsTheShippedDesigns)
                           "I", "IL", "IP", "IIN"})
         EXPECT_TRUE(design[0].contains(QStringLiteral("Module = 'TqzPR051%1'").arg(QString::fromLatin1(m)))) << m;
     EXPECT_TRUE(design[0].contains(QStringLiteral("Caption = 'Análisis Nutricional'")));
+    // The VAT settlement's window with its four grids, and its two prints.
+    const QStringList liquidacion =
+        KxQueryRows(*conn, QStringLiteral("SELECT Object FROM _Modules WHERE ID = 'TqzZEV568' AND Name = 'Form' AND Type = 1"));
+    ASSERT_EQ(liquidacion.size(), 1);
+    for (const char* m : {"SF", "RF", "SC", "RC"})
+        EXPECT_TRUE(liquidacion[0].contains(QStringLiteral("Module = 'TqzZEV568%1'").arg(QString::fromLatin1(m)))) << m;
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT ID FROM _Modules WHERE ID LIKE 'TqzZEV568_' AND Name = 'Estandard' AND "
+                                               "Type = 4 ORDER BY ID")),
+              (QStringList{"TqzZEV568L", "TqzZEV568R"}));
 }
 
 // The help texts the program ships (VavazHelp.xml beside the program) go

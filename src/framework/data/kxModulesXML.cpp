@@ -4,10 +4,10 @@
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxProgramFolder.h"
 #include "framework/data/kxTxtFil.h"
 #include "framework/data/kxXmlImport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -324,5 +324,5 @@ bool TkxModulesXML::ImportAll(const QString& fileName, TkxConnection* connection
 
 QString TkxModulesXML::DefaultFileName()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("VavazModules.xml"));
+    return QDir(ProgramDataFolder()).filePath(QStringLiteral("VavazModules.xml"));
 }

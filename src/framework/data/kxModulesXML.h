@@ -31,7 +31,8 @@ public:
     // Imports every design of type 0 to 4. True when at least one was stored.
     // Administrators only (CheckToolRights).
     bool ImportAll(const QString& fileName, TkxConnection* connection);
-    // The program's folder + "VavazModules.xml".
+    // The program's data folder (ProgramDataFolder) + "VavazModules.xml",
+    // the file a new database imports.
     static QString DefaultFileName();
     // Imports store a whole file in one transaction: they raise EkxException,
     // naming the line, and store nothing when a design of the file could not

@@ -6,13 +6,17 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxResetearModulos.h"
+#include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxModulsStatusBar.h"
 #include "tax/qzZEVTotalesFacturas.h"
 #include "tax/taxPeriodos.h"
 #include "tax/ui/qzZEV568A.h"
 #include "tax/ui/qzZEV568L.h"
 #include "tax/ui/qzZEV568M.h"
 #include "tax/ui/qzZEV568M3.h"
+#include "tax/ui/qzZEV568R.h"
 
 namespace tax {
 
@@ -30,6 +34,9 @@ struct TLiberar568 {
 void TqzZEV568::mfOnCreate()
 {
     TqzZEVCuadre::mfOnCreate();
+    AddMenuSeparator(ModuleMenuItem());
+    AddAction(QStringLiteral("Recargar Formularios IVA"), ModuleMenuItem(), 0, QStringLiteral("actRecargarFormularios"), QString(),
+              [this] { RecargarFormularios(); });
     const auto libro = [this](const char* menu, const char* nombre, const QString& facturas, const QString& cuentas) {
         QMenu* m = AddMenu(QString::fromUtf8(menu), QString::fromLatin1(nombre));
         AddAction(QStringLiteral("Imprimir Resumen"), m, 0, QString(), QString(), [this, facturas] { ImprimirDe(facturas); });
@@ -42,6 +49,8 @@ void TqzZEV568::mfOnCreate()
     QMenu* liquidacion = AddMenu(QStringLiteral("&Liquidación"), QStringLiteral("mnuLiquidacion"));
     AddAction(QStringLiteral("Imprimir Liquidación"), liquidacion, 0, QStringLiteral("actImprimirLiquidacion"), QString(),
               [this] { AbrirLiquidacion(QStringLiteral("TqzZEV568L")); });
+    AddAction(QStringLiteral("Imprimir Resumen "), liquidacion, 0, QStringLiteral("actImprimirResumen"), QString(),
+              [this] { AbrirLiquidacion(QStringLiteral("TqzZEV568R"), false); });
     AddMenuSeparator(liquidacion);
     AddAction(QStringLiteral("Generar Fichero Modelo 303 "), liquidacion, 0, QStringLiteral("actModelo303"), QString(),
               [this] { AbrirLiquidacion(QStringLiteral("TqzZEV568M3")); });
@@ -66,10 +75,10 @@ void TqzZEV568::ComprobarPeriodoDeclaracion()
         throw EAbort(QString());
 }
 
-void TqzZEV568::AbrirLiquidacion(const QString& clase)
+void TqzZEV568::AbrirLiquidacion(const QString& clase, bool comprobar)
 {
     PostPendingChanges();
-    ComprobarPeriodoDeclaracion();
+    if (comprobar) ComprobarPeriodoDeclaracion();
     TkxModuleForm* w = CreateModule(clase, this);
     if (!w) return;
     TLiberar568 liberar{w};
@@ -77,8 +86,42 @@ void TqzZEV568::AbrirLiquidacion(const QString& clase)
     else if (auto* cierre = dynamic_cast<TqzZEV568C*>(w)) cierre->SetPeriodo(Periodo());
     else if (auto* modelo = dynamic_cast<TqzZEV568M3*>(w)) modelo->SetPeriodo(Periodo());
     else if (auto* impresion = dynamic_cast<TqzZEV568L*>(w)) impresion->SetPeriodo(Periodo());
+    else if (auto* resumen = dynamic_cast<TqzZEV568R*>(w)) resumen->SetPeriodo(Periodo());
     else if (auto* modelo340 = dynamic_cast<TqzZEV568M*>(w)) modelo340->SetPeriodo(Periodo());
     w->ShowModuleModal();
+}
+
+QStringList TqzZEV568::ClasesFormulariosIVA()
+{
+    return {QStringLiteral("TqzZEV561"),  QStringLiteral("TqzZEV565"),   QStringLiteral("TqzZEV568"),   QStringLiteral("TqzZEV568L"),
+            QStringLiteral("TqzZEV568SF"), QStringLiteral("TqzZEV568SC"), QStringLiteral("TqzZEV568RF"), QStringLiteral("TqzZEV568RC")};
+}
+
+void TqzZEV568::RecargarFormularios()
+{
+    TkxHourglass reloj;
+    TkxModuleStatusBar& barra = ModuleStatusBar();
+    barra.BeginProcess();
+    // Whatever happens the window closes (once this action is done) and
+    // the progress ends.
+    struct TFin {
+        TqzZEV568* w;
+        TkxModuleStatusBar& barra;
+        ~TFin()
+        {
+            barra.EndProcess();
+            QMetaObject::invokeMethod(w, [v = w] { v->close(); }, Qt::QueuedConnection);
+        }
+    } fin{this, barra};
+    barra.SetProcessTask(QStringLiteral("Importando Modulos IVA"));
+    const QStringList clases = ClasesFormulariosIVA();
+    barra.SetProcessCount(static_cast<int>(clases.size()));
+    TResetearModulos reset;
+    reset.SetConnection(Connection());
+    for (const QString& clase : clases) {
+        reset.ResetModule(clase);
+        barra.StepProcess();
+    }
 }
 
 // ------------------------------------------------------------ the invoices

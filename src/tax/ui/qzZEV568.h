@@ -2,9 +2,10 @@
 // received and issued books' VAT totals of a period ("Resumen Facturas",
 // TqzZEV568SF / TqzZEV568RF) beside the VAT accounts' journal movements
 // ("Cuentas IVA Soportado" / "Cuentas IVA Repercutido", TqzZEV568SC /
-// TqzZEV568RC), and from "&Liquidación" the settlement entry (TqzZEV568A)
-// and the period's closing (TqzZEV568C), each after the question a period
-// that is no declaration period asks.
+// TqzZEV568RC), and from "&Liquidación" the settlement and summary prints
+// (TqzZEV568L, TqzZEV568R), the 303 and 340 files, the settlement entry
+// (TqzZEV568A) and the period's closing (TqzZEV568C), each but the summary
+// after the question a period that is no declaration period asks.
 #pragma once
 
 #include "tax/ui/qzZEVCuadre.h"
@@ -24,8 +25,15 @@ public:
     // whole months), asks whether to go on; No stops silently (EAbort).
     void ComprobarPeriodoDeclaracion();
     // The settlement window of the class shown modally on the period,
-    // after pending changes are saved and the period checked.
-    void AbrirLiquidacion(const QString& clase);
+    // after pending changes are saved and (unless told not to) the period
+    // checked.
+    void AbrirLiquidacion(const QString& clase, bool comprobar = true);
+    // "Recargar Formularios IVA": the stored designs of the VAT books' and
+    // settlement's windows imported again from the program's design file
+    // (every user's own layouts of them dropped), under the progress
+    // window; the window then closes, also after a failure.
+    void RecargarFormularios();
+    static QStringList ClasesFormulariosIVA();
 
 protected:
     QString Titulo() const override { return QStringLiteral("Cuadre y Liquidación IVA"); }

@@ -4,6 +4,7 @@
 #include "framework/data/kxFilters.h"
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/qzParametrosEmpresa.h"
@@ -34,6 +35,16 @@ QDate FinPeriodo(const QString& periodo)
     return hasta == QDate(9999, 12, 31) ? QDate() : hasta;
 }
 
+TkxDataSheetNode* AnadirFilaCarpeta(TkxDataSheet* sheet, const QString& caption, const QString& name)
+{
+    TkxDataSheetNode* fila = sheet->Add(caption, name, ntString);
+    fila->OnButtonClick = [](TkxDataSheetNode* node) {
+        QString carpeta = node->GetValue().IsEmpty() ? QString() : node->GetValue().ToString().trimmed();
+        if (SelectFolderDialog(node->Caption(), QString(), carpeta)) node->SetValue(Variant(carpeta));
+    };
+    return fila;
+}
+
 // ------------------------------------------------------------ the entry
 
 void TqzZEV568A::mfOnCreate()
@@ -49,7 +60,12 @@ void TqzZEV568A::mfOnCreate()
           std::tuple{"Cuenta H.P. Acreedor por IVA", &kAcreedor, defecto.AcreedorPorIVA},
           std::tuple{"Cuenta H.P. IVA Soportado", &kSoportado, defecto.IVASoportado},
           std::tuple{"Cuenta H.P. IVA Repercutido", &kRepercutido, defecto.IVARepercutido}})
-        OptionSheet->Add(QString::fromUtf8(caption), *name, ntString)->SetValue(Variant(valor));
+    {
+        TkxDataSheetNode* cuenta = OptionSheet->Add(QString::fromUtf8(caption), *name, ntString);
+        cuenta->SetValue(Variant(valor));
+        // Its button (F2) opens the account search.
+        cuenta->LookupModule = QStringLiteral("TqzZEV512D");
+    }
 }
 
 void TqzZEV568A::BeforeShowModule()

@@ -10,6 +10,9 @@
 
 #include <QDate>
 
+class TkxDataSheet;
+class TkxDataSheetNode;
+
 namespace tax {
 
 class TqzZEV568A : public TkxModuleOptionsForm {
@@ -40,6 +43,11 @@ private:
     QString m_periodo;
     QDate m_leida;
 };
+
+// A destination folder's row of a declaration window: typed, or chosen
+// with its button (F2) in the folder picker, which starts at the folder
+// typed.
+TkxDataSheetNode* AnadirFilaCarpeta(TkxDataSheet* sheet, const QString& caption, const QString& name);
 
 // The last day of a period text (named periods through their dates); null
 // when it has none.

@@ -22,6 +22,9 @@ namespace {
 const QString kNumero340 = QStringLiteral("Numero");
 const QString kEjercicio340 = QStringLiteral("Ejercicio");
 const QString kPeriodo340 = QStringLiteral("Periodo");
+const QString kCarpeta340 = QStringLiteral("CarpetaDestino");
+const QString kPersona340 = QStringLiteral("PersonaContacto");
+const QString kTelefono340 = QStringLiteral("TelefonoContacto");
 
 } // namespace
 
@@ -42,12 +45,22 @@ void TqzZEV568M::mfOnCreate()
         ->SetValue(Variant(StripToAlphanumeric(masters::RegistroEmpresaActiva().NIF)));
     OptionSheet->Add(QStringLiteral("Nombre Declarante"), QStringLiteral("NombreDeclarante"), ntString)
         ->SetValue(Variant(nombre.isEmpty() ? Session().CurrentCompanyName : nombre));
-    OptionSheet->Add(QStringLiteral("Persona Contacto (Apellidos, Nombre)"), QStringLiteral("PersonaContacto"), ntString);
-    OptionSheet->Add(QString::fromUtf8("Teléfono Contacto"), QStringLiteral("TelefonoContacto"), ntString);
-    OptionSheet->Add(QStringLiteral("Carpeta Destino Archivo"), QStringLiteral("CarpetaDestino"), ntString)
+    OptionSheet->Add(QStringLiteral("Persona Contacto (Apellidos, Nombre)"), kPersona340, ntString);
+    OptionSheet->Add(QString::fromUtf8("Teléfono Contacto"), kTelefono340, ntString);
+    AnadirFilaCarpeta(OptionSheet, QStringLiteral("Carpeta Destino Archivo"), kCarpeta340)
         ->SetValue(Variant(QStringLiteral("C:\\AEAT\\340")));
     m_ultimo = UltimaDeclaracion340(*MainConnection());
     m_hasta = masters::GetLiquidacionIVAHastaFecha(MainConnection(), CurrentCompany()).date();
+}
+
+void TqzZEV568M::BeforeShowModule()
+{
+    TkxModuleOptionsForm::BeforeShowModule();
+    // Shared by all users of the company's desktops.
+    for (const QString* name : {&kPersona340, &kTelefono340, &kCarpeta340}) {
+        TkxDataSheetNode* n = OptionSheet->NodeByName(*name);
+        n->SetValue(Variant(ReadCommonString(*name, n->GetValue().IsEmpty() ? QString() : n->GetValue().ToString())));
+    }
 }
 
 void TqzZEV568M::SetPeriodo(const QString& periodo)

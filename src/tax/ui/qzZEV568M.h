@@ -21,6 +21,8 @@ class TqzZEV568M : public TkxModuleOptionsForm {
 public:
     using TkxModuleOptionsForm::TkxModuleOptionsForm;
     void mfOnCreate() override;
+    // The contact and the folder as any user left them.
+    void BeforeShowModule() override;
     void Execute() override;
     // The number, year and code of the period's declaration and its mode;
     // a declined question stops silently (EAbort).

@@ -13,6 +13,7 @@
 #include "tax/qzZEVTotalesFacturas.h"
 #include "tax/taxModelo303.h"
 #include "tax/taxPeriodos.h"
+#include "tax/ui/qzZEV568A.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -41,20 +42,22 @@ void TqzZEV568M3::mfOnCreate()
     TkxDataSheetNode* periodo = OptionSheet->Add(QStringLiteral("Periodo"), kPeriodo303, ntString);
     periodo->EditStyle = 2;
     GetTaxPeriodCodes(periodo->Items());
-    // The bank of a direct debit, and the folder, typed.
     OptionSheet->Add(QStringLiteral("Cuota a Compensar () de Periodos Anteriores"), kCompensar303, ntCurrency);
     OptionSheet->Add(QString::fromUtf8("Ins. Rég. Devolución Mensual"), kDevolucion303, ntBoolean);
-    OptionSheet->Add(QString::fromUtf8("Cód. Banco Domiciliación"), kBanco303, ntString);
-    OptionSheet->Add(kCarpetaCaption303, kCarpeta303, ntString);
+    // The bank of a direct debit, from the company's active banks.
+    OptionSheet->Add(QString::fromUtf8("Cód. Banco Domiciliación"), kBanco303, ntString)->LookupListClass = [](QObject* owner) {
+        return new portfolio::TluBancos(owner);
+    };
+    AnadirFilaCarpeta(OptionSheet, kCarpetaCaption303, kCarpeta303);
 }
 
 void TqzZEV568M3::BeforeShowModule()
 {
     TkxModuleOptionsForm::BeforeShowModule();
     // Shared by all users of the company's desktops.
-    OptionSheet->NodeByName(kCarpeta303)->SetValue(Variant(ReadUserString(kCarpeta303, QString())));
-    OptionSheet->NodeByName(kBanco303)->SetValue(Variant(ReadUserString(kBanco303, QString())));
-    OptionSheet->NodeByName(kDevolucion303)->SetValue(Variant(ReadUserInteger(kDevolucion303, 0) != 0));
+    OptionSheet->NodeByName(kCarpeta303)->SetValue(Variant(ReadCommonString(kCarpeta303, QString())));
+    OptionSheet->NodeByName(kBanco303)->SetValue(Variant(ReadCommonString(kBanco303, QString())));
+    OptionSheet->NodeByName(kDevolucion303)->SetValue(Variant(ReadCommonInteger(kDevolucion303, 0) != 0));
 }
 
 void TqzZEV568M3::SetPeriodo(const QString& periodo)
@@ -118,9 +121,9 @@ void TqzZEV568M3::Execute()
     else if (opcion == 1 && DesktopOpenHook())
         DesktopOpenHook()(QUrl::fromLocalFile(QFileInfo(fichero).absolutePath()));
     SetModalResult(mrOk);
-    WriteUserString(kCarpeta303, carpeta);
-    WriteUserString(kBanco303, banco);
-    WriteUserInteger(kDevolucion303, datos.DevolucionMensual ? 1 : 0);
+    WriteCommonString(kCarpeta303, carpeta);
+    WriteCommonString(kBanco303, banco);
+    WriteCommonInteger(kDevolucion303, datos.DevolucionMensual ? 1 : 0);
 }
 
 } // namespace tax

@@ -19,6 +19,7 @@
 #include "tax/ui/qzZEV568L.h"
 #include "tax/ui/qzZEV568M.h"
 #include "tax/ui/qzZEV568M3.h"
+#include "tax/ui/qzZEV568R.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
 
@@ -70,6 +71,7 @@ void Register()
     RegisterModuleClass<TqzZEV568C>();
     RegisterModuleClass<TqzZEV568M3>();
     RegisterModuleClass<TqzZEV568L>();
+    RegisterModuleClass<TqzZEV568R>();
     RegisterModuleClass<TqzZEV568M>();
     RegisterModuleClass<TqzZEV568MR>();
     RegistrarVentanaIncidencias();

@@ -6,16 +6,28 @@
 // accounts' journal movements; a double click on a total row says to
 // click on a row with an account. The window's picture is checked and
 // saved. "Impuestos > Declaración > Cuadre y Liquidación IVA" shows the
-// first quarter's four grids; from "&Liquidación" it prints the settlement
-// as a PDF (read back with pdftotext, its page drawn with pdftoppm), writes
-// the 303 file (read back at its positions), numbers the first form 340
-// declaration (whose generation is not in this program yet), posts the
-// settlement entry (the entry window opened on it) and closes the period;
-// a received invoice of the quarter changed then is refused.
+// first quarter's four grids; a double click on a row of received
+// invoices opens the received book's listing on its kind, nature and
+// rates; from "&Liquidación" it prints the settlement as a PDF (read back
+// with pdftotext, its page drawn with pdftoppm), writes the 303 file to
+// the folder chosen in the folder picker with the bank chosen from the
+// company's banks (read back at its positions), numbers the first form
+// 340 declaration (whose generation is not in this program yet), posts
+// the settlement entry with an account chosen in the account search (the
+// entry window opened on it) and closes the period; a received invoice of
+// the quarter changed then is refused. A second walk prints the summary
+// and reloads the window's design.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "app/ui/pdfWalkSupport.h"
+#include "accounting/ui/qzZEV512D.h"
 #include "accounting/ui/qzZEV521.h"
+#include "framework/windows/kxModulGrid.h"
+#include "framework/windows/kxUMFData.h"
+#include "tax/ui/qzZEV563.h"
+#include "tax/ui/qzZEV568R.h"
+#include "framework/data/kxDCForms.h"
+#include "framework/data/kxProgramFolder.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "support/ui/kxTestShots.h"
 #include "tax/ui/qzZEV568A.h"
@@ -29,6 +41,7 @@
 #include "framework/windows/kxDSheet.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QMdiSubWindow>
@@ -179,6 +192,73 @@ protected:
                             "(%1, 2026, 1, 1, '47200001', 'D', 105), (%1, 2026, 2, 1, '47700001', 'H', 210)")
                  .arg(e));
         Exec(QStringLiteral("UPDATE ZEVEjercicios SET ContadorAsientos = 2 WHERE Empresa = %1 AND Ejercicio = 2026").arg(e));
+        // The bank the 303's payment is charged to.
+        Exec(QStringLiteral("INSERT INTO Bancos (Empresa, Codigo, Nombre, CuentaContable, Estatus, Swift, CCC) VALUES "
+                            "(%1, 'B1', 'BANCO DOMICILIACION', '57200001', 0, 'CAIXESBBXXX', 'ES9121000418450200051332')")
+                 .arg(e));
+    }
+    // The grid of the docked window of the class in the window.
+    static TkxBaseDBGrid* RejillaDe(QWidget* w, const char* clase)
+    {
+        auto* ventana = dynamic_cast<TkxMFData*>(w);
+        auto* docked = ventana ? dynamic_cast<TkxModuleFormGrid*>(ventana->FindDockedModule(QString::fromLatin1(clase))) : nullptr;
+        return docked ? Rejilla(docked) : nullptr;
+    }
+    // The page-report window of the class opened from the window's menu
+    // item, printed as a PDF ("Imprimir" › "PDF", its e-mail question
+    // closed) and left with Esc; the PDF's text, blanks squeezed, and its
+    // first page drawn as `pagina` (an empty text when nothing was printed).
+    template <class W>
+    QString ImprimirPdf(QWidget* w, const QString& item, const QString& pagina)
+    {
+        QFile::remove(pdf);
+        bool impresa = false;
+        KxWhenShown<W>(form.get(), [&](W* v) {
+            Esperar([v] { return Delante(v); });
+            Cuando<TkxPDFOptionsEmailReport>(form.get(), [](TkxPDFOptionsEmailReport*) { return true; },
+                                             [](TkxPDFOptionsEmailReport* d) { QTest::keyClick(d, Qt::Key_Escape); });
+            Pulsar(v, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
+            QApplication::processEvents();
+            Esperar([this] { return QFileInfo(pdf).size() > 0; });
+            impresa = true;
+            QTest::keyClick(v, Qt::Key_Escape);
+        });
+        MenuVentana(w, item);
+        Esperar([&] { return impresa; });
+        if (!QFileInfo::exists(pdf)) return QString();
+        QString texto = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+        texto.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+        EXPECT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                          QStringLiteral("-singlefile"), pdf, KxTestFilePath(pagina)})
+                      .Code,
+                  0);
+        return texto;
+    }
+    // The window's row "Carpeta Destino Archivo" given the folder in the
+    // folder picker its button (F2) opens: typed there, Enter.
+    void ElegirCarpeta(QWidget* ventana, const QString& carpeta)
+    {
+        const QString fila = QStringLiteral("Carpeta Destino Archivo");
+        KxWhenShown<QFileDialog>(form.get(), [carpeta](QFileDialog* d) {
+            auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nombre, nullptr);
+            Clic(nombre);
+            Tecla(Qt::Key_A, Qt::ControlModifier);
+            Teclear(carpeta);
+            Tecla(Qt::Key_Return);
+        });
+        BotonFila(ventana, fila);
+        Esperar([&] { return FilaTitulada(ventana, fila)->GetValue().ToString() == carpeta; });
+        EXPECT_EQ(FilaTitulada(ventana, fila)->GetValue().ToString(), carpeta);
+    }
+    // The button of an options sheet's row pressed with F2.
+    static void BotonFila(QWidget* ventana, const QString& caption)
+    {
+        TkxDataSheet* hoja = nullptr;
+        TkxDataSheetNode* fila = FilaTitulada(ventana, caption, &hoja);
+        ASSERT_NE(fila, nullptr) << caption.toStdString();
+        FilaHoja(hoja, fila);
+        Tecla(Qt::Key_F2);
     }
 };
 
@@ -207,36 +287,38 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ZEV568_cuadre_liquidacion.png")),
                       {QStringLiteral("47200001"), QStringLiteral("47700001")});
 
+    // A double click on the received invoices' row of kind "General" opens
+    // the received book's listing on the quarter, that kind, its bases of
+    // 21 % and no surcharge; closed with Esc.
+    QStringList filtros;
+    KxWhenShown<tax::TqzZEV563D>(form.get(), [&](tax::TqzZEV563D* listado) {
+        Esperar([listado] { return Delante(listado); });
+        for (int i = 0; i < listado->GetFieldFilters().Count(); ++i) {
+            const TkxFieldFilter* f = listado->GetFieldFilters()[i];
+            filtros << f->TableName + u'.' + f->FieldName + u'=' + f->Expression;
+        }
+        QTest::keyClick(listado, Qt::Key_Escape);
+    });
+    TkxBaseDBGrid* soportado = RejillaDe(w, "TqzZEV568SF");
+    ASSERT_NE(soportado, nullptr);
+    ASSERT_GE(DobleClicFila(soportado, QStringLiteral("Tipo"), QStringLiteral("General")), 0) << J(KxFilasRejilla(soportado, {"Tipo"}));
+    Esperar([&] { return !filtros.isEmpty(); });
+    EXPECT_EQ(filtros, (QStringList{"ZEVFacturasCab.Fecha=Trimestre 1", "ZEVFacturasCab.Tipo=0", "ZEVFacturasIVA.Base=>=0",
+                                    "ZEVFacturasCab.Naturaleza=0", "ZEVFacturasIVA.PorcIVA=21", "ZEVFacturasIVA.PorcRE=0"}))
+        << J(messages);
+    ActivarVentana(form.get(), w);
+
     // The settlement print as a PDF: the first quarter's boxes; its first
     // page drawn.
-    bool impresa = false;
-    KxWhenShown<tax::TqzZEV568L>(form.get(), [&](tax::TqzZEV568L* v) {
-        Esperar([v] { return Delante(v); });
-        Cuando<TkxPDFOptionsEmailReport>(form.get(), [](TkxPDFOptionsEmailReport*) { return true; },
-                                         [](TkxPDFOptionsEmailReport* d) { QTest::keyClick(d, Qt::Key_Escape); });
-        Pulsar(v, QStringLiteral("Imprimir"), QStringLiteral("PDF"));
-        QApplication::processEvents();
-        Esperar([this] { return QFileInfo(pdf).size() > 0; });
-        impresa = true;
-        QTest::keyClick(v, Qt::Key_Escape);
-    });
-    MenuVentana(w, QString::fromUtf8("Imprimir Liquidación"));
-    Esperar([&] { return impresa; });
-    ASSERT_TRUE(QFileInfo::exists(pdf)) << J(messages);
-    QString impreso = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
-    impreso.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
+    const QString impreso = ImprimirPdf<tax::TqzZEV568L>(w, QString::fromUtf8("Imprimir Liquidación"), QStringLiteral("ZEV568L_liquidacion"));
+    ASSERT_FALSE(impreso.isEmpty()) << J(messages);
     EXPECT_TRUE(impreso.contains(QStringLiteral("1T-2026"))) << impreso.toStdString();
     EXPECT_TRUE(impreso.contains(QString::fromUtf8("Total cuota devengada 210,00"))) << impreso.toStdString();
     EXPECT_TRUE(impreso.contains(QStringLiteral("Total a deducir 105,00"))) << impreso.toStdString();
     EXPECT_TRUE(impreso.contains(QString::fromUtf8("Resultado de la liquidación 105,00"))) << impreso.toStdString();
-    EXPECT_EQ(KxRunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                      QStringLiteral("-singlefile"), pdf,
-                                                      KxTestFilePath(QStringLiteral("ZEV568L_liquidacion"))})
-                  .Code,
-              0);
 
     // The 303 file: its window takes the year and the quarter; the folder
-    // typed, Aceptar writes it and "Salir" leaves.
+    // and the bank chosen, Aceptar writes it and "Salir" leaves.
     QTemporaryDir carpeta;
     bool escrito = false;
     {
@@ -244,14 +326,22 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
         preguntas.Answers = {2};
         KxWhenShown<tax::TqzZEV568M3>(form.get(), [&](tax::TqzZEV568M3* m3) {
             Esperar([m3] { return Delante(m3); });
-            TkxDataSheet* hoja = nullptr;
-            TkxDataSheetNode* fila = FilaTitulada(m3, QStringLiteral("Carpeta Destino Archivo"), &hoja);
-            ASSERT_NE(fila, nullptr);
-            EscribirFila(hoja, fila, carpeta.path());
+            // The folder from the folder picker, the bank from the
+            // drop-down of the company's banks.
+            ElegirCarpeta(m3, carpeta.path());
+            BotonFila(m3, QString::fromUtf8("Cód. Banco Domiciliación"));
+            Tecla(Qt::Key_Down);
+            Tecla(Qt::Key_Return);
+            Tecla(Qt::Key_Tab);
+            EXPECT_EQ(FilaTitulada(m3, QString::fromUtf8("Cód. Banco Domiciliación"))->GetValue().ToString(), QStringLiteral("B1"));
             KxSaveCheckedShot(m3, KxTestFilePath(QStringLiteral("ZEV568M3_modelo_303.png")),
                               {QStringLiteral("2026"), QStringLiteral("1T"), QStringLiteral("47000001")});
             Clic(Boton(m3, QStringLiteral("Aceptar")));
             escrito = true;
+            if (!Esperar([m3] { return !m3->isVisible(); })) {
+                ADD_FAILURE() << "Generar Modelo 303 stays open: " << J(messages);
+                m3->close();
+            }
         });
         MenuVentana(w, QStringLiteral("Generar Fichero Modelo 303"));
         Esperar([&] { return escrito && !preguntas.Asked.isEmpty(); });
@@ -261,18 +351,23 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
     ASSERT_TRUE(f303.open(QIODevice::ReadOnly)) << fichero.toStdString() << J(messages);
     const QByteArray texto = f303.readAll();
     EXPECT_EQ(texto.size(), 2927);
-    // Page 1 starts at 329: the declaration type (to pay, no bank) at its
-    // 13th position; page 3 at 1771: RESULTADO at its 242nd, 105,00.
-    EXPECT_EQ(texto.mid(328, 13), QByteArray("<T30301000> I"));
+    // Page 1 starts at 329: the declaration type (to pay by direct debit)
+    // at its 13th position; page 3 at 1771: RESULTADO at its 242nd,
+    // 105,00, the bank's BIC at its 308th and its IBAN at its 319th.
+    EXPECT_EQ(texto.mid(328, 13), QByteArray("<T30301000> U"));
     EXPECT_EQ(texto.mid(328 + 1442 + 241, 17), QByteArray("00000000000010500"));
+    EXPECT_EQ(texto.mid(328 + 1442 + 307, 11), QByteArray("CAIXESBBXXX"));
+    EXPECT_EQ(texto.mid(328 + 1442 + 318, 34), QByteArray("ES9121000418450200051332          "));
 
-    // The form 340 of a first declaration: number 1; its generation is the
-    // forms' component, not in this program yet.
+    // The form 340 of a first declaration: number 1, its folder chosen in
+    // the folder picker; its generation is the forms' component, not in
+    // this program yet.
     QString numero340;
     const QString contador = masters::GetParametroEmpresa(form->Connection(), e, QStringLiteral("LiquidacionIVAContador"));
     KxWhenShown<tax::TqzZEV568M>(form.get(), [&](tax::TqzZEV568M* m) {
         Esperar([m] { return Delante(m); });
         numero340 = FilaTitulada(m, QString::fromUtf8("Nº Declaración"))->GetValue().ToString();
+        ElegirCarpeta(m, carpeta.path());
         Clic(Boton(m, QStringLiteral("Aceptar")));
         Esperar([&] { return !messages.isEmpty(); });
         QTest::keyClick(m, Qt::Key_Escape);
@@ -290,6 +385,29 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
     QString tituloAsiento;
     KxWhenShown<tax::TqzZEV568A>(form.get(), [&](tax::TqzZEV568A* a) {
         Esperar([a] { return Delante(a); });
+        // The creditor account: "475" typed, then chosen in the account
+        // search (F2 on its row), which lists the accounts it begins.
+        TkxDataSheet* hoja = nullptr;
+        TkxDataSheetNode* acreedor = FilaTitulada(a, QStringLiteral("Cuenta H.P. Acreedor por IVA"), &hoja);
+        ASSERT_NE(acreedor, nullptr);
+        EscribirFila(hoja, acreedor, QStringLiteral("475"));
+        QStringList buscadas;
+        KxWhenShown<accounting::TqzZEV512D>(form.get(), [&](accounting::TqzZEV512D* b) {
+            Esperar([b] { return DelanteConTeclado(b); });
+            TkxBaseDBGrid* cuentas = Rejilla(b);
+            ASSERT_NE(cuentas, nullptr);
+            Esperar([&] { return cuentas->model() && cuentas->model()->rowCount() > 0; });
+            buscadas = KxFilasRejilla(cuentas, {QStringLiteral("Cuenta")});
+            if (ClicFila(cuentas, QStringLiteral("Cuenta"), QStringLiteral("47500001")) < 0) {
+                ADD_FAILURE() << "the account search does not list 47500001: " << J(buscadas);
+                Tecla(Qt::Key_Escape);
+                return;
+            }
+            Tecla(Qt::Key_Return);
+        });
+        BotonFila(a, QStringLiteral("Cuenta H.P. Acreedor por IVA"));
+        Esperar([&] { return acreedor->GetValue().ToString() == QStringLiteral("47500001"); });
+        EXPECT_EQ(acreedor->GetValue().ToString(), QStringLiteral("47500001")) << J(buscadas);
         KxSaveCheckedShot(a, KxTestFilePath(QStringLiteral("ZEV568A_asiento_liquidacion.png")),
                           {QStringLiteral("Fecha Asiento"), QStringLiteral("47500001")});
         KxWhenShown<accounting::TqzZEV521>(form.get(), [&](accounting::TqzZEV521* asiento) {
@@ -344,6 +462,120 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
     EXPECT_TRUE(J(messages).find("PERIODO CERRADO PARA CONTABILIZACIÓN FACTURAS") != std::string::npos) << J(messages);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Documento FROM ZEVFacturasCab WHERE Empresa = %1 AND Libro = 0 AND Numero = 1").arg(e)),
               QStringList{"N-1"});
+}
+
+// The summary print of a period of three days opens without the
+// declaration-period question that the settlement print asks (declined
+// there); the first quarter's summary, printed as a PDF, lists both books'
+// invoices with their totals (read back with pdftotext, its page drawn
+// with pdftoppm). "Recargar Formularios IVA" of "&Módulo" puts back the
+// window's design from the program's design file over a changed one, drops
+// the users' layouts of the windows it reloads and closes the window,
+// which opens again with its four grids.
+TEST_F(VatSettlementEntryMenu, TheSummaryIsPrintedAndTheFormsAreReloaded)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    messages.clear();
+    const auto abrir = [&] {
+        return Menu(form.get(), QStringLiteral("Impuestos"), QString::fromUtf8("Declaración"), QString::fromUtf8("Cuadre y Liquidación IVA"));
+    };
+    QWidget* w = abrir();
+    ASSERT_NE(w, nullptr) << J(messages);
+    Escribir(w, QStringLiteral("Texto1"), QStringLiteral("01-01-2026..03-01-2026"));
+    Esperar([&] { return w->windowTitle().endsWith(QStringLiteral("01-01-2026..03-01-2026")); });
+    {
+        TkxScriptedQuestions preguntas;
+        bool resumen = false;
+        KxWhenShown<tax::TqzZEV568R>(form.get(), [&](tax::TqzZEV568R* r) {
+            Esperar([r] { return Delante(r); });
+            resumen = true;
+            QTest::keyClick(r, Qt::Key_Escape);
+        });
+        MenuVentana(w, QStringLiteral("Imprimir Resumen"));
+        Esperar([&] { return resumen; });
+        EXPECT_TRUE(resumen);
+        EXPECT_TRUE(preguntas.Asked.isEmpty()) << preguntas.Asked.value(0).Message.toStdString();
+        preguntas.Answers = {mrNo};
+        ActivarVentana(form.get(), w);
+        MenuVentana(w, QString::fromUtf8("Imprimir Liquidación"));
+        Esperar([&] { return !preguntas.Asked.isEmpty(); });
+        ASSERT_EQ(preguntas.Asked.size(), 1);
+        EXPECT_EQ(preguntas.Asked[0].Message,
+                  QString::fromUtf8("El rango de fechas: 01-01-2026..03-01-2026 no corresponde con un periodo valido para la "
+                                    "declaración. ¿Confirma la declaración?"));
+    }
+
+    // The quarter's summary as a PDF.
+    ActivarVentana(form.get(), w);
+    Escribir(w, QStringLiteral("Texto1"), QStringLiteral("Trimestre 1"));
+    Esperar([&] { return w->windowTitle().endsWith(QStringLiteral("01-01-2026..31-03-2026")); });
+    const QString texto = ImprimirPdf<tax::TqzZEV568R>(w, QStringLiteral("Imprimir Resumen"), QStringLiteral("ZEV568R_resumen"));
+    ASSERT_FALSE(texto.isEmpty()) << J(messages);
+    // Each book's one invoice of 21 %: base, VAT, no surcharge, the VAT as
+    // the total of quotas and base plus VAT as the total; the books' totals
+    // below them.
+    for (const char* linea : {"Periodo: 01-01-2026..31-03-2026", "IVA SOPORTADO", "IVA REPERCUTIDO",
+                              "21,00 General 500,00 105,00 0,00 0,00 105,00 605,00", "TOTALES 500,00 105,00 0,00 105,00 605,00",
+                              "21,00 General 1.000,00 210,00 0,00 0,00 210,00 1.210,00",
+                              "TOTALES 1.000,00 210,00 0,00 210,00 1.210,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(linea))) << linea << "\n" << texto.toStdString();
+    EXPECT_LT(texto.indexOf(QStringLiteral("IVA SOPORTADO")), texto.indexOf(QStringLiteral("TOTALES 500,00")));
+    EXPECT_LT(texto.indexOf(QStringLiteral("TOTALES 500,00")), texto.indexOf(QStringLiteral("IVA REPERCUTIDO")));
+
+    // The program's design file (the settlement's shipped designs) beside
+    // a changed design of the window and a user's layout of a grid.
+    QTemporaryDir programa;
+    {
+        QByteArray cuerpo;
+        for (const char* fichero : {"ZEV568.xml", "ZEV568L.xml", "ZEV568R.xml"}) {
+            QFile f(QStringLiteral(KX_DATA_FOLDER "/designs/") + QString::fromLatin1(fichero));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << fichero;
+            const QByteArray t = f.readAll();
+            const qsizetype desde = t.indexOf("<VavazModule "), hasta = t.lastIndexOf("</VavazModules>");
+            ASSERT_TRUE(desde > 0 && hasta > desde) << fichero;
+            cuerpo += t.mid(desde, hasta - desde);
+        }
+        QFile todo(programa.filePath(QStringLiteral("VavazModules.xml")));
+        ASSERT_TRUE(todo.open(QIODevice::WriteOnly));
+        todo.write("<?xml version='1.0' encoding='ISO-8859-1'?>\r\n<VavazModules Version=\"1.0\">\r\n" + cuerpo + "</VavazModules>\r\n");
+    }
+    app::SetProgramDataFolder(programa.path());
+    TkxDCFormStore disenos(form->Connection());
+    TkxDCFormStore::Design original;
+    ASSERT_TRUE(disenos.ReadDesign(QStringLiteral("TqzZEV568"), QStringLiteral("Form"), 1, original));
+    QString cambiado = original.Object;
+    cambiado.replace(QStringLiteral("Module = 'TqzZEV568RC'"), QStringLiteral("Module = 'TqzZEV568SC'"));
+    ASSERT_NE(cambiado, original.Object);
+    ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzZEV568"), QStringLiteral("Form"), cambiado, 1));
+    Exec(QStringLiteral("INSERT INTO _ModulesUser (Empresa, ID, Usr, VarName, V_String) VALUES (%1, 'TqzZEV568SF', %2, "
+                        "'Columnas', 'PorcIVA;Base')")
+             .arg(e)
+             .arg(Session().CurrentUserNumber));
+    QPointer<QWidget> abierta(w);
+    ActivarVentana(form.get(), w);
+    MenuVentana(w, QStringLiteral("Recargar Formularios IVA"));
+    Esperar([&] { return !abierta; });
+    EXPECT_TRUE(abierta.isNull()) << J(messages);
+    TkxDCFormStore::Design recargado;
+    ASSERT_TRUE(disenos.ReadDesign(QStringLiteral("TqzZEV568"), QStringLiteral("Form"), 1, recargado));
+    EXPECT_EQ(QString(recargado.Object).remove(u'\r').trimmed(), QString(original.Object).remove(u'\r').trimmed());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT VarName FROM _ModulesUser WHERE ID = 'TqzZEV568SF'")), QStringList());
+    // Opened again: the four grids of the quarter.
+    messages.clear();
+    w = abrir();
+    ASSERT_NE(w, nullptr) << J(messages);
+    abierta = w;
+    int rejillas = 0;
+    Esperar([&] {
+        rejillas = 0;
+        for (const char* clase : {"TqzZEV568SF", "TqzZEV568RF", "TqzZEV568SC", "TqzZEV568RC"})
+            if (abierta && RejillaDe(w, clase)) ++rejillas;
+        return rejillas == 4;
+    });
+    EXPECT_EQ(rejillas, 4) << J(messages);
 }
 
 } // namespace

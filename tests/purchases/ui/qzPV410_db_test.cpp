@@ -17,7 +17,7 @@
 #include "framework/data/kxMemData.h"
 #include "framework/reports/kxReportsSchema.h"
 #include "framework/reports/ui/kxModulPageBase.h"
-#include "../../sales/ui/shippedReportDesign.h"
+#include "support/ui/kxShippedReportDesign.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "purchasesWindowsFixture.h"

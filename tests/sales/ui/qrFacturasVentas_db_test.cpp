@@ -12,7 +12,7 @@
 #include "sales/ui/qrFacturasVentas.h"
 #include "framework/reports/ui/kxModulPageBase.h"
 #include "salesWindowsStage.h"
-#include "shippedReportDesign.h"
+#include "support/ui/kxShippedReportDesign.h"
 
 #include "framework/reports/kxReportsSchema.h"
 #include "framework/reports/kxTextoEmails.h"

@@ -11,7 +11,7 @@
 #include "sales/ui/qzVE202.h"
 
 #include "documentosVentasWindows.h"
-#include "shippedReportDesign.h"
+#include "support/ui/kxShippedReportDesign.h"
 
 #include "framework/data/kxClass.h"
 #include "framework/data/kxDBProcedure.h"

@@ -12,7 +12,7 @@
 #include "sales/ui/qzVE302B.h"
 #include "framework/reports/ui/kxModulPageBase.h"
 #include "salesWindowsStage.h"
-#include "shippedReportDesign.h"
+#include "support/ui/kxShippedReportDesign.h"
 
 #include "framework/data/kxUtilsCompany.h"
 #include "framework/reports/kxReportsSchema.h"

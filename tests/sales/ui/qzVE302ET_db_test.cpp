@@ -10,7 +10,7 @@
 // the first printed sheet are saved.
 #include "sales/ui/qzVE302ET.h"
 #include "salesWindowsStage.h"
-#include "shippedReportDesign.h"
+#include "support/ui/kxShippedReportDesign.h"
 #include "sales/ui/qzVE302.h"
 
 #include "accounting/accountingSchema.h"

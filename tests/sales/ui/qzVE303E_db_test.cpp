@@ -9,7 +9,7 @@
 // KX_WRITE_DESIGNS=1), and a picture of the first label.
 #include "sales/ui/qzVE303E.h"
 #include "salesWindowsStage.h"
-#include "shippedReportDesign.h"
+#include "support/ui/kxShippedReportDesign.h"
 
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxClass.h"

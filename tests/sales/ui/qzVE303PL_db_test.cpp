@@ -7,7 +7,7 @@
 // of the first printed page is saved.
 #include "sales/ui/qzVE303PL.h"
 #include "salesWindowsStage.h"
-#include "shippedReportDesign.h"
+#include "support/ui/kxShippedReportDesign.h"
 
 #include "accounting/accountingSchema.h"
 #include "framework/data/kxClass.h"

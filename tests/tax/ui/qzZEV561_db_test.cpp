@@ -30,7 +30,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
-#include "tax/ui/taxUiLibrary.h"
+#include "tax/ui/taxUiWindows.h"
 
 #include "framework/windows/kxApplication.h"
 
@@ -48,20 +48,13 @@ namespace {
 
 Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
 
-class InvoiceOfAnEntryLine : public TkxMainWindowTest {
+class InvoiceOfAnEntryLine : public TkxTaxWindowsTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
-    }
-    TkxLibraryList Libraries() const override { return {&tax::UiLibrary()}; }
     void SetUp() override
     {
-        TkxMainWindowTest::SetUp();
-        savedRegistro = masters::RegistroEmpresaActiva();
+        TkxTaxWindowsTest::SetUp();
         savedOpciones = accounting::AccountingOptions();
         accounting::AccountingOptions() = accounting::TAccountingOptions();
-        masters::RegistroEmpresaActiva().Decimales = 2;
         masters::RegistroEmpresaActiva().RegimenCriterioIVACaja = false;
         Exec(QStringLiteral("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre, "
                             "ContadorAsientos, ContadorFrasCompra, ContadorFrasVenta) VALUES "
@@ -84,8 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        TkxMainWindowTest::TearDown();
-        masters::RegistroEmpresaActiva() = savedRegistro;
+        TkxTaxWindowsTest::TearDown();
         accounting::AccountingOptions() = savedOpciones;
     }
     QString Fecha(const QDate& d) { return conn->Dialect().DateTimeLiteral(QDateTime(d, QTime(0, 0))); }
@@ -152,7 +144,6 @@ protected:
         return false;
     }
 
-    masters::TqzRegistroEmpresaActiva savedRegistro;
     accounting::TAccountingOptions savedOpciones;
     int shown = 0;
 };

@@ -16,7 +16,7 @@
 #include "tax/ui/qzZEV563.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
-#include "tax/ui/taxUiLibrary.h"
+#include "tax/ui/taxUiWindows.h"
 #include "framework/windows/kxModulsFactory.h"
 
 #include <QFile>
@@ -26,18 +26,11 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-class LibroIVA : public TkxMainWindowTest {
+class LibroIVA : public TkxTaxWindowsTest {
 protected:
-    QList<TkxTableDecl> TestTables() const override
-    {
-        return masters::MastersTables() + portfolio::PortfolioTables() + accounting::AccountingTables();
-    }
-    TkxLibraryList Libraries() const override { return {&tax::UiLibrary()}; }
     void SetUp() override
     {
-        TkxMainWindowTest::SetUp();
-        savedRegistro = masters::RegistroEmpresaActiva();
-        masters::RegistroEmpresaActiva().Decimales = 2;
+        TkxTaxWindowsTest::SetUp();
         const QString f1 = conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 2, 3), QTime(0, 0)));
         const QString f2 = conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 5, 12), QTime(0, 0)));
         Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo) VALUES (1, '43000001', 'CLIENTE UNO'), "
@@ -56,11 +49,6 @@ protected:
                             "(1, 2026, 1, 1, 20000, 100, 10, 10, 0, 0, 100, 0), "
                             "(1, 2026, 1, 2, 10000, 500, 21, 105, 0, 0, 100, 0), "
                             "(1, 2026, 0, 1, 10000, 90, 10, 9, 0, 0, 100, 9)"));
-    }
-    void TearDown() override
-    {
-        masters::RegistroEmpresaActiva() = savedRegistro;
-        TkxMainWindowTest::TearDown();
     }
     // The report's text lines, blanks squeezed, empty ones left out.
     QStringList Lineas(TkxQueryLineReport& report)
@@ -85,7 +73,6 @@ protected:
         return out;
     }
 
-    masters::TqzRegistroEmpresaActiva savedRegistro;
     QTemporaryDir dir;
 };
 

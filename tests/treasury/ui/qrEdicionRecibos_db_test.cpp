@@ -19,7 +19,7 @@
 #include "treasury/ui/qrEdicionRecibos.h"
 #include "treasuryWindowTest.h"
 // (after the page windows' header, which it needs)
-#include "sales/ui/shippedReportDesign.h"
+#include "support/ui/kxShippedReportDesign.h"
 
 namespace {
 

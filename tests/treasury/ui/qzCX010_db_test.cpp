@@ -14,7 +14,7 @@
 #include "treasury/ui/qzCX010I.h"
 #include "treasuryWindowTest.h"
 // (after the page windows' header, which it needs)
-#include "sales/ui/shippedReportDesign.h"
+#include "support/ui/kxShippedReportDesign.h"
 
 #include <QRegularExpression>
 

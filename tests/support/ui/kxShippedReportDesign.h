@@ -7,6 +7,7 @@
 
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxModulesXML.h"
+#include "framework/reports/ui/kxModulPageBase.h"
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/reports/ui/kxReportPreview.h"
 #include "support/kxTestCertificate.h"
