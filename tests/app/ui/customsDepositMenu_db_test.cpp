@@ -18,6 +18,7 @@
 #include "customs/ui/qzPR601A.h"
 #include "customs/ui/qzPR601C.h"
 #include "customs/ui/qzPR601E.h"
+#include "framework/data/kxDCForms.h"
 #include "framework/reports/ui/kxPDFOptions.h"
 #include "customs/ui/qzPR610.h"
 #include "customs/ui/qzPR652.h"
@@ -297,7 +298,8 @@ TEST_F(CustomsDepositMenu, ADepositEnteredInspectedInvoicedWithStorageAndClosed)
 
 // The deposits' inventory and movements, on deposits written as rows: a
 // batch C1 in and out (0 left), C2 of 30 reviewed at 100,00 in a deposit at
-// rate 1,1, C3 of 5 still to inspect, and a batch of another company.
+// rate 1,1, C3 of 5 still to inspect, and a batch of another company; then
+// the deposit window on a database that holds its first design.
 TEST_F(CustomsDepositMenu, TheInventoryAndTheMovementsOfTheDeposits)
 {
     StartForKeys(*form);
@@ -388,9 +390,34 @@ TEST_F(CustomsDepositMenu, TheInventoryAndTheMovementsOfTheDeposits)
                  .arg(QLatin1String(descripcion))
                  .arg(situacion)
                  .arg(QLatin1String(unidades)));
-    auto* d = dynamic_cast<customs::TqzPR601*>(
-        Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Depositos Aduana"), QStringLiteral("Entrar")));
+    // The database holds the window's first design, without the panel
+    // beside the lines: changed by its user it stays as it is; as it was
+    // shipped, the window opens with the panel.
+    const QString inicial = customs::DisenoDepositoInicial(form->Connection());
+    TkxDCFormStore disenos(form->Connection());
+    disenos.Initialize();
+    const auto diseno = [&disenos] {
+        TkxDCFormStore::Design guardado;
+        disenos.ReadDesign(QStringLiteral("TqzPR601"), QStringLiteral("Form"), 1, guardado);
+        return guardado.Object;
+    };
+    const auto entrar = [&] {
+        return dynamic_cast<customs::TqzPR601*>(
+            Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Depositos Aduana"), QStringLiteral("Entrar")));
+    };
+    const QString cambiado = QString(inicial).replace(QStringLiteral("Width = 1100"), QStringLiteral("Width = 1000"));
+    ASSERT_NE(cambiado, inicial);
+    ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzPR601"), QStringLiteral("Form"), cambiado, 1)) << disenos.LastError().toStdString();
+    customs::TqzPR601* d = entrar();
     ASSERT_NE(d, nullptr) << J(messages);
+    EXPECT_EQ(Campo(d, QStringLiteral("SumaImportes")), nullptr);
+    EXPECT_TRUE(diseno() == cambiado) << "the changed design was replaced";
+    CerrarVentana(form.get(), d);
+    ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzPR601"), QStringLiteral("Form"), inicial, 1)) << disenos.LastError().toStdString();
+    d = entrar();
+    ASSERT_NE(d, nullptr) << J(messages);
+    EXPECT_NE(Campo(d, QStringLiteral("SumaImportes")), nullptr);
+    EXPECT_TRUE(diseno() != inicial) << "the first design was kept";
     Tecla(Qt::Key_F6);
     Escribir(d, QStringLiteral("Numero"), QStringLiteral("D2"));
     EXPECT_EQ(Muestra(d, QStringLiteral("VenNombre")), QStringLiteral("Aduanas del Sur"));
