@@ -7,7 +7,8 @@
 // amounts and the edited line's product figures; the number's pop-up
 // offers "Asignar Automático" no more and opens "Contadores..."; the
 // "Cliente" and "Producto" menus open the customer's and the product's
-// cards (a window the program lacks named in its message); an exit beyond
+// cards (a window the program lacks named in its message), and so does
+// Ctrl+Space in the customer's field and the line's product; an exit beyond
 // its batch's stock is refused and one within it accepted; "Facturar..." shows "Facturar Deposito" with the
 // storage of 45 days (3 fortnights) and writes the delivery note with the
 // deposit charges and the storage; closing is refused while a batch holds
@@ -204,6 +205,23 @@ TEST_F(CustomsDepositMenu, ADepositEnteredInspectedInvoicedWithStorageAndClosed)
     MenuVentanaDe(w, QStringLiteral("Cliente"), QStringLiteral("Consumo Ventas"));
     Esperar([&] { return !messages.isEmpty(); });
     EXPECT_EQ(J(messages), "No se encontró la Clase TqzVE002C");
+    ActivarVentana(form.get(), w);
+    // The fields' pop-ups hold the same items: Ctrl+Space ("Ficha", their
+    // default) in the customer's field and in the line's product cell.
+    Clic(Campo(w, QStringLiteral("VenCliente"))->Editor());
+    Tecla(Qt::Key_Space, Qt::ControlModifier);
+    cliente = dynamic_cast<sales::TqzVE002*>(Activa(form.get()));
+    ASSERT_NE(cliente, nullptr) << J(messages);
+    EXPECT_EQ(Muestra(cliente, QStringLiteral("Nombre")), QStringLiteral("Aduanas del Sur"));
+    CerrarVentana(form.get(), cliente);
+    ActivarVentana(form.get(), w);
+    ClicFila(Rejilla(w, QStringLiteral("Partida")), QStringLiteral("Partida"), QStringLiteral("C2"));
+    TabHasta(Rejilla(w, QStringLiteral("Partida")), QStringLiteral("Producto"));
+    Tecla(Qt::Key_Space, Qt::ControlModifier);
+    producto = dynamic_cast<products::TqzPR002*>(Activa(form.get()));
+    ASSERT_NE(producto, nullptr) << J(messages);
+    EXPECT_EQ(Muestra(producto, QStringLiteral("Nombre")), QStringLiteral("Cafe en grano"));
+    CerrarVentana(form.get(), producto);
     ActivarVentana(form.get(), w);
 
     // An exit of 150 of C1, which holds 120: refused, nothing kept.
