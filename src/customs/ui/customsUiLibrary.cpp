@@ -1,5 +1,6 @@
 #include "customs/ui/customsUiLibrary.h"
 
+#include "accounting/ui/accountingUiLibrary.h"
 #include "customs/customsLibrary.h"
 #include "customs/ui/qzPR601.h"
 #include "customs/ui/qzPR601A.h"
@@ -7,6 +8,7 @@
 #include "customs/ui/qzPR601E.h"
 #include "customs/ui/qzPR610.h"
 #include "customs/ui/qzPR652.h"
+#include "documents/ui/documentsUiLibrary.h"
 #include "framework/reports/ui/kxReportsUiLibrary.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxWindowsLibrary.h"
@@ -37,8 +39,8 @@ const TkxLibrary& UiLibrary()
     static const TkxLibrary library{QStringLiteral("customs_ui"),
                                     nullptr,
                                     &Register,
-                                    {&Library(), &sales::UiLibrary(), &stock::UiLibrary(), &FrameworkReportsUiLibrary(),
-                                     &FrameworkWindowsLibrary()}};
+                                    {&Library(), &sales::UiLibrary(), &stock::UiLibrary(), &documents::UiLibrary(),
+                                     &accounting::UiLibrary(), &FrameworkReportsUiLibrary(), &FrameworkWindowsLibrary()}};
     return library;
 }
 

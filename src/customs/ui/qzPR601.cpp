@@ -22,6 +22,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <memory>
+
 namespace customs {
 
 namespace {
@@ -73,9 +75,14 @@ QString DisenoDeposito(const QString& clase, TDataSet* cab, TDataSet* lin, TData
     return t.Texto();
 }
 
+// The design first shipped, of the header and lines given.
+QString DisenoInicial(const QString& clase, TDataSet* cab, TDataSet* lin)
+{
+    return stock::DisenoCabeceraLineas(clase, kAnchoVentana, cab, kCabeceraDeposito, lin, kColumnasLineas);
+}
+
 // Stores the window's design when the database has none, or when the one
-// it has is the design first shipped (without "Variables"), which the user
-// never changed.
+// it has is the design first shipped, which the user never changed.
 void AsegurarDisenoDeposito(TkxConnection* connection, const QString& clase, TDataSet* cab, TDataSet* lin, TDataSet* variables)
 {
     TkxDCFormStore store(connection);
@@ -83,12 +90,19 @@ void AsegurarDisenoDeposito(TkxConnection* connection, const QString& clase, TDa
     TkxDCFormStore::Design guardado;
     const QString form = QStringLiteral("Form");
     if (store.ReadDesign(clase, form, 1, guardado) && !guardado.Object.isEmpty() &&
-        guardado.Object != stock::DisenoCabeceraLineas(clase, kAnchoVentana, cab, kCabeceraDeposito, lin, kColumnasLineas))
+        guardado.Object != DisenoInicial(clase, cab, lin))
         return;
     store.WriteDesign(clase, form, DisenoDeposito(clase, cab, lin, variables), 1);
 }
 
 } // namespace
+
+QString DisenoDepositoInicial(TkxConnection* connection)
+{
+    const std::unique_ptr<TdcDepositoAlmacenCab> cab(CreateDataComponent<TdcDepositoAlmacenCab>(nullptr, connection));
+    const std::unique_ptr<TdcDepositoAlmacenLin> lin(CreateDataComponent<TdcDepositoAlmacenLin>(nullptr, connection));
+    return DisenoInicial(QStringLiteral("TqzPR601"), cab->Query(), lin->Query());
+}
 
 void TqzPR601::mfOnCreate()
 {

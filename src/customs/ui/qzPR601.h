@@ -24,6 +24,11 @@ namespace customs {
 
 class TpcEdicionDepositoAlmacen;
 
+// The window's design as first shipped: the header above the lines' grid,
+// without "Variables". A database that still holds it gets the current
+// one; a design the user changed is kept.
+QString DisenoDepositoInicial(TkxConnection* connection);
+
 class TqzPR601 : public TkxMFData {
     Q_OBJECT
 public:

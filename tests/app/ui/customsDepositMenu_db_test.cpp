@@ -7,7 +7,8 @@
 // amounts and the edited line's product figures; the number's pop-up
 // offers "Asignar Automático" no more and opens "Contadores..."; the
 // "Cliente" and "Producto" menus open the customer's and the product's
-// cards (a window the program lacks named in its message); an exit beyond
+// cards (a window the program lacks named in its message), and so does
+// Ctrl+Space in the customer's field and the line's product; an exit beyond
 // its batch's stock is refused and one within it accepted; "Facturar..." shows "Facturar Deposito" with the
 // storage of 45 days (3 fortnights) and writes the delivery note with the
 // deposit charges and the storage; closing is refused while a batch holds
@@ -18,6 +19,7 @@
 #include "customs/ui/qzPR601A.h"
 #include "customs/ui/qzPR601C.h"
 #include "customs/ui/qzPR601E.h"
+#include "framework/data/kxDCForms.h"
 #include "framework/reports/ui/kxPDFOptions.h"
 #include "customs/ui/qzPR610.h"
 #include "customs/ui/qzPR652.h"
@@ -204,6 +206,23 @@ TEST_F(CustomsDepositMenu, ADepositEnteredInspectedInvoicedWithStorageAndClosed)
     Esperar([&] { return !messages.isEmpty(); });
     EXPECT_EQ(J(messages), "No se encontró la Clase TqzVE002C");
     ActivarVentana(form.get(), w);
+    // The fields' pop-ups hold the same items: Ctrl+Space ("Ficha", their
+    // default) in the customer's field and in the line's product cell.
+    Clic(Campo(w, QStringLiteral("VenCliente"))->Editor());
+    Tecla(Qt::Key_Space, Qt::ControlModifier);
+    cliente = dynamic_cast<sales::TqzVE002*>(Activa(form.get()));
+    ASSERT_NE(cliente, nullptr) << J(messages);
+    EXPECT_EQ(Muestra(cliente, QStringLiteral("Nombre")), QStringLiteral("Aduanas del Sur"));
+    CerrarVentana(form.get(), cliente);
+    ActivarVentana(form.get(), w);
+    ClicFila(Rejilla(w, QStringLiteral("Partida")), QStringLiteral("Partida"), QStringLiteral("C2"));
+    TabHasta(Rejilla(w, QStringLiteral("Partida")), QStringLiteral("Producto"));
+    Tecla(Qt::Key_Space, Qt::ControlModifier);
+    producto = dynamic_cast<products::TqzPR002*>(Activa(form.get()));
+    ASSERT_NE(producto, nullptr) << J(messages);
+    EXPECT_EQ(Muestra(producto, QStringLiteral("Nombre")), QStringLiteral("Cafe en grano"));
+    CerrarVentana(form.get(), producto);
+    ActivarVentana(form.get(), w);
 
     // An exit of 150 of C1, which holds 120: refused, nothing kept.
     messages.clear();
@@ -297,7 +316,8 @@ TEST_F(CustomsDepositMenu, ADepositEnteredInspectedInvoicedWithStorageAndClosed)
 
 // The deposits' inventory and movements, on deposits written as rows: a
 // batch C1 in and out (0 left), C2 of 30 reviewed at 100,00 in a deposit at
-// rate 1,1, C3 of 5 still to inspect, and a batch of another company.
+// rate 1,1, C3 of 5 still to inspect, and a batch of another company; then
+// the deposit window on a database that holds its first design.
 TEST_F(CustomsDepositMenu, TheInventoryAndTheMovementsOfTheDeposits)
 {
     StartForKeys(*form);
@@ -388,9 +408,34 @@ TEST_F(CustomsDepositMenu, TheInventoryAndTheMovementsOfTheDeposits)
                  .arg(QLatin1String(descripcion))
                  .arg(situacion)
                  .arg(QLatin1String(unidades)));
-    auto* d = dynamic_cast<customs::TqzPR601*>(
-        Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Depositos Aduana"), QStringLiteral("Entrar")));
+    // The database holds the window's first design, without the panel
+    // beside the lines: changed by its user it stays as it is; as it was
+    // shipped, the window opens with the panel.
+    const QString inicial = customs::DisenoDepositoInicial(form->Connection());
+    TkxDCFormStore disenos(form->Connection());
+    disenos.Initialize();
+    const auto diseno = [&disenos] {
+        TkxDCFormStore::Design guardado;
+        disenos.ReadDesign(QStringLiteral("TqzPR601"), QStringLiteral("Form"), 1, guardado);
+        return guardado.Object;
+    };
+    const auto entrar = [&] {
+        return dynamic_cast<customs::TqzPR601*>(
+            Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Depositos Aduana"), QStringLiteral("Entrar")));
+    };
+    const QString cambiado = QString(inicial).replace(QStringLiteral("Width = 1100"), QStringLiteral("Width = 1000"));
+    ASSERT_NE(cambiado, inicial);
+    ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzPR601"), QStringLiteral("Form"), cambiado, 1)) << disenos.LastError().toStdString();
+    customs::TqzPR601* d = entrar();
     ASSERT_NE(d, nullptr) << J(messages);
+    EXPECT_EQ(Campo(d, QStringLiteral("SumaImportes")), nullptr);
+    EXPECT_TRUE(diseno() == cambiado) << "the changed design was replaced";
+    CerrarVentana(form.get(), d);
+    ASSERT_TRUE(disenos.WriteDesign(QStringLiteral("TqzPR601"), QStringLiteral("Form"), inicial, 1)) << disenos.LastError().toStdString();
+    d = entrar();
+    ASSERT_NE(d, nullptr) << J(messages);
+    EXPECT_NE(Campo(d, QStringLiteral("SumaImportes")), nullptr);
+    EXPECT_TRUE(diseno() != inicial) << "the first design was kept";
     Tecla(Qt::Key_F6);
     Escribir(d, QStringLiteral("Numero"), QStringLiteral("D2"));
     EXPECT_EQ(Muestra(d, QStringLiteral("VenNombre")), QStringLiteral("Aduanas del Sur"));
