@@ -218,6 +218,16 @@ void TpcEdicionDocumentos::Abrir(const QString& clase, const Variant& valor, boo
     if (AbrirModulo) AbrirModulo(clase, valor, modal);
 }
 
+void TpcEdicionDocumentos::EditarTextoLinea(const QString& campo)
+{
+    if (!EditarTexto) return;
+    TField* f = LinCampo(campo);
+    QString texto = f->AsString();
+    if (!EditarTexto(f->DisplayLabel(), texto) || texto == f->AsString()) return;
+    if (m_linDocumento->GetState() == TDataSetState::Browse) m_linDocumento->Edit();
+    f->SetAsString(texto);
+}
+
 TField* TpcEdicionDocumentos::CabCampo(const QString& campo) const { return m_cabDocumento->DataSet()->FieldByName(campo); }
 
 TField* TpcEdicionDocumentos::LinCampo(const QString& campo) const { return m_linDocumento->DataSet()->FieldByName(campo); }

@@ -204,6 +204,9 @@ protected:
     TField* LinCampo(const QString& campo) const;
     // The value of a field of the current line (null without lines).
     Variant ValorLinea(const QString& campo) const;
+    // A text field of the current line in the text editor (EditarTexto):
+    // a changed text accepted goes into the line, put in edit.
+    void EditarTextoLinea(const QString& campo);
 
     // ----- the header ------------------------------------------------------
     // Numbers a header being inserted with the next number of the counter

@@ -170,6 +170,23 @@ void TpcEdicionDocumentosCompras::InstalarReglasLineas()
     for (const char* cantidad : {"Cantidad", "Unidades"})
         GetFieldAnnex(LinCampo(QString::fromLatin1(cantidad)))->OnEditButton = [this](TkxFieldAnnex*) { SeleccionarVariantes(); };
     GetFieldAnnex(LinCampo(QStringLiteral("PrecioCompra")))->OnEditButton = [this](TkxFieldAnnex*) { ElegirPrecioHistorico(); };
+    GetFieldAnnex(LinCampo(QStringLiteral("Descripcion")))->OnEditButton = [this](TkxFieldAnnex*) {
+        EditarTextoLinea(QStringLiteral("Descripcion"));
+    };
+    // The documents the line comes from: the sales order (the line stored
+    // first), the production order of the product, the work order.
+    GetFieldAnnex(LinCampo(QStringLiteral("PedidoVentaNumero")))->OnEditButton = [this](TkxFieldAnnex*) {
+        const QString pedido = LinCampo(QStringLiteral("PedidoVentaNumero"))->AsString().trimmed();
+        if (pedido.isEmpty()) return;
+        if (m_lin->GetState() != TDataSetState::Browse) m_lin->Post();
+        Abrir(QStringLiteral("TqzVE202"), VariantList{Variant(2), Variant(pedido)}, false);
+    };
+    GetFieldAnnex(LinCampo(QStringLiteral("NumeroOP")))->OnEditButton = [this](TkxFieldAnnex*) {
+        Abrir(QStringLiteral("TqzPR550"), VariantList{ValorLinea(QStringLiteral("NumeroOP")), ValorLinea(QStringLiteral("Producto"))}, false);
+    };
+    GetFieldAnnex(LinCampo(QStringLiteral("NumeroOT")))->OnEditButton = [this](TkxFieldAnnex*) {
+        Abrir(QStringLiteral("TqzOT002"), VariantList{Variant(2), ValorLinea(QStringLiteral("NumeroOT"))}, false);
+    };
 }
 
 // ------------------------------------------------------------ the dataset's events

@@ -241,15 +241,7 @@ void TpcEdicionDocumentosVentas::VerMemoLinea()
           VariantList{CabCampo(QStringLiteral("TipoDoc"))->Value(), CabCampo(kNumero)->Value(), LinCampo(kLinea)->Value()}, true);
 }
 
-void TpcEdicionDocumentosVentas::EditarDescripcionLinea()
-{
-    if (!EditarTexto) return;
-    TField* campo = LinCampo(QStringLiteral("Descripcion"));
-    QString texto = campo->AsString();
-    if (!EditarTexto(campo->DisplayLabel(), texto) || texto == campo->AsString()) return;
-    if (m_lin->GetState() == TDataSetState::Browse) m_lin->Edit();
-    campo->SetAsString(texto);
-}
+void TpcEdicionDocumentosVentas::EditarDescripcionLinea() { EditarTextoLinea(QStringLiteral("Descripcion")); }
 
 void TpcEdicionDocumentosVentas::VerPromocion()
 {

@@ -784,6 +784,33 @@ TEST_F(EdicionCompras, ALineJustStoredTakesAQuantityDiscountInTheSameOpening)
     TotalesIguales();
 }
 
+// The buttons of a line's fields: the description in the text editor
+// (the text accepted goes into the line), and the sales order, production
+// order and work order the line comes from opened on their keys.
+TEST_F(EdicionCompras, TheButtonsOfALineOpenItsTextAndTheDocumentsItComesFrom)
+{
+    const QString numero = Nuevo(2, 101);
+    Linea("P1", "1");
+    Exec("UPDATE DocumentosComprasLin SET PedidoVentaNumero = 'PV7', PedidoVentaLinea = 10000, NumeroOP = 'OP1', NumeroOT = 'OT1'");
+    Abrir(2, numero);
+    QStringList abiertos;
+    comp->AbrirModulo = [&](const QString& clase, const Variant& valor, bool) {
+        QStringList partes;
+        for (const Variant& v : valor.Elements()) partes << v.ToString();
+        abiertos << clase + u':' + partes.join(u',');
+    };
+    comp->EditarTexto = [](const QString& titulo, QString& texto) {
+        texto = titulo + QStringLiteral(": ") + texto + QStringLiteral(" 80 g");
+        return true;
+    };
+    const auto boton = [&](const char* campo) { GetFieldAnnex(L(campo))->OnEditButton(GetFieldAnnex(L(campo))); };
+    for (const char* campo : {"PedidoVentaNumero", "NumeroOP", "NumeroOT"}) boton(campo);
+    EXPECT_EQ(abiertos, (QStringList{"TqzVE202:2,PV7", "TqzPR550:OP1,P1", "TqzOT002:2,OT1"}));
+    boton("Descripcion");
+    comp->Lin()->Post();
+    EXPECT_EQ(Rows("SELECT Descripcion FROM DocumentosComprasLin"), QStringList{QString::fromUtf8("Descripción: Folio 80 g")});
+}
+
 // ------------------------------------------------------------ lines imported
 
 TEST_F(EdicionCompras, ImportedLinesKeepNoReceiptsNorLinksAndTakeTheTargetsDeliveryDate)

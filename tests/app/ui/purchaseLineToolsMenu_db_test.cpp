@@ -9,7 +9,9 @@
 // "Precio" opens "Precios Históricos", whose row double clicked gives the
 // line its price and discounts; a supplier's reference that no product has,
 // typed on a new line and confirmed, becomes a new product of the line; the
-// project's pop-up "Ficha" (Ctrl+Space) opens the project window, which is
+// button of a description opens the text editor, whose text accepted goes
+// into the line; the project's pop-up "Ficha" (Ctrl+Space) opens the
+// project window, which is
 // not in this program yet (the factory's class-not-found message).
 #include "app/ui/deliveryNoteWalkSupport.h"
 #include "app/ui/mainFormTestSupport.h"
@@ -20,6 +22,8 @@
 #include "purchases/ui/qzPV302H.h"
 #include "support/ui/kxTestShots.h"
 
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QPointer>
 
 using namespace app;
@@ -197,6 +201,26 @@ TEST_F(PurchaseLineToolsMenu, TheBuyerVariantsEarlierPricesNewProductAndProjectO
               QStringList{"00001|CAJ-9|CAJ-9|7"});
     EXPECT_TRUE(Lineas("Producto, Referencia, Cantidad").contains(QStringLiteral("00001|CAJ-9|3"))) << J(Lineas("Producto, Referencia"))
                                                                                                       << J(messages);
+
+    // ---- The button of the screws' description: the text editor, " zincado"
+    // typed at its end, its OK button; Down stores the line (and goes to the
+    // next one).
+    QString editado;
+    KxWhenShown<QInputDialog>(form.get(), [&](QInputDialog* d) {
+        Esperar([d] { return DelanteConTeclado(d); });
+        Tecla(Qt::Key_End, Qt::ControlModifier);
+        Teclear(QStringLiteral(" zincado"));
+        editado = d->textValue();
+        auto* botones = d->findChild<QDialogButtonBox*>();
+        QAbstractButton* ok = botones ? botones->button(QDialogButtonBox::Ok) : nullptr;
+        ASSERT_NE(ok, nullptr);
+        Clic(ok);
+    });
+    KxBotonCelda(grid, QString::fromUtf8("Descripción"), ClicFila(grid, QStringLiteral("Producto"), QStringLiteral("TOR")));
+    EXPECT_TRUE(Esperar([&] { return !editado.isEmpty(); })) << J(messages);
+    Tecla(Qt::Key_Down);
+    EXPECT_TRUE(Esperar([&] { return Lineas("Descripcion").contains(QStringLiteral("Tornillo 6 mm zincado")); }))
+        << editado.toStdString() << J(Lineas("Descripcion"));
 
     // ---- The project's pop-up on the screws' line: "Ficha" (Ctrl+Space).
     messages.clear();
