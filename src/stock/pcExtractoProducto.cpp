@@ -132,7 +132,8 @@ struct TBanderaExtracto {
     TBanderaExtracto& operator=(const TBanderaExtracto&) = delete;
 };
 
-// A ledger line: the values of the view's fields, in their order.
+// A ledger line: the values of the view's fields, each at its field's
+// place in a record (Index()).
 using TLineaExtracto = std::vector<Variant>;
 
 // Whether a value read is of the kind the field keeps it in already (the
@@ -158,11 +159,11 @@ void AnadirLinea(TDataSet* V, TLineaExtracto& linea, bool propios)
     V->Append();
     const std::span<Variant> registro = V->ActiveValuesForWrite();
     const QList<TField*>& campos = V->Fields();
-    for (int i = 0; i < campos.size() && size_t(i) < linea.size(); ++i) {
-        Variant& v = linea[size_t(i)];
-        if (v.IsEmpty()) continue;
-        TField* f = campos.at(i);
-        if (propios || DelTipoDelCampo(f, v)) registro[size_t(f->Index())] = std::move(v);
+    for (TField* f : campos) {
+        const size_t i = size_t(f->Index());
+        if (i >= linea.size() || i >= registro.size() || linea[i].IsEmpty()) continue;
+        Variant& v = linea[i];
+        if (propios || DelTipoDelCampo(f, v)) registro[i] = std::move(v);
         else f->SetValue(v);
     }
     V->Post();
@@ -371,8 +372,8 @@ void TpcExtractoProducto::CargarPagina(bool primera)
     for (const TColumnaExtracto& c : kColumnasExtracto) tipos << c.Tipo;
     std::unique_ptr<TkxDbStatement> st = d->Ejecutar(sql, params, tipos);
     // The page's lines in reading order, each as the values of the view's
-    // fields in their order: the movement's columns as read, then the
-    // entry or exit, the balance after it and the counter.
+    // fields: the movement's columns as read, then the entry or exit, the
+    // balance after it and the counter.
     const QList<TField*>& campos = V->Fields();
     const int entradas = V->FieldByName(QStringLiteral("Entradas"))->Index();
     const int salidas = V->FieldByName(QStringLiteral("Salidas"))->Index();

@@ -324,14 +324,49 @@ Variant TDateTimeField::Normalize(const Variant& value) const
     return dt;
 }
 
+namespace {
+
+// "dd-MM-yyyy" and, with the time, " HH:mm:ss", written digit by digit: a
+// list report writes the dates of every line it puts out (its drill-down
+// keys too), and QDateTime::toString reads the format through the locale
+// each time. Years outside 1 to 9999 go through toString.
+QString FechaTexto(const QDateTime& dt, bool conHora)
+{
+    int anyo = 0, mes = 0, dia = 0;
+    dt.date().getDate(&anyo, &mes, &dia);
+    if (anyo < 1 || anyo > 9999)
+        return dt.toString(conHora ? QStringLiteral("dd-MM-yyyy HH:mm:ss") : QStringLiteral("dd-MM-yyyy"));
+    char16_t c[19];
+    const auto dos = [&c](int at, int n) {
+        c[at] = char16_t(u'0' + n / 10);
+        c[at + 1] = char16_t(u'0' + n % 10);
+    };
+    dos(0, dia);
+    c[2] = u'-';
+    dos(3, mes);
+    c[5] = u'-';
+    dos(6, anyo / 100);
+    dos(8, anyo % 100);
+    if (!conHora) return QString(reinterpret_cast<const QChar*>(c), 10);
+    const QTime t = dt.time();
+    c[10] = u' ';
+    dos(11, t.hour());
+    c[13] = u':';
+    dos(14, t.minute());
+    c[16] = u':';
+    dos(17, t.second());
+    return QString(reinterpret_cast<const QChar*>(c), 19);
+}
+
+} // namespace
+
 QString TDateTimeField::GetText(bool) const
 {
     const Variant v = Value();
     if (v.IsEmpty()) return QString();
     const QDateTime dt = v.ToDateTime();
     if (DataType() == TFieldType::Time) return dt.time().toString(QStringLiteral("HH:mm:ss"));
-    if (DataType() == TFieldType::Date || dt.time() == QTime(0, 0)) return dt.toString(QStringLiteral("dd-MM-yyyy"));
-    return dt.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+    return FechaTexto(dt, DataType() != TFieldType::Date && dt.time() != QTime(0, 0));
 }
 
 Variant TBlobField::Normalize(const Variant& value) const

@@ -95,9 +95,10 @@ QString TqrInformeStock::Condicion(TkxQueryMaker* maker, const QString& expresio
 }
 
 TkxQueryReportCol* TqrInformeStock::AddColumnaDerivada(const QString& alias, const QString& nombre, TFieldType tipo,
-                                                        const QString& titulo, const QString& formato, int ancho)
+                                                        const QString& titulo, const QString& formato, int ancho, const QString& origen)
 {
-    TkxQueryCol* c = QueryMaker()->CalculatedColumns.AddExpression(nombre, alias + u'.' + nombre, titulo, tipo, formato);
+    TkxQueryCol* c =
+        QueryMaker()->CalculatedColumns.AddExpression(nombre, (origen.isEmpty() ? alias : origen) + u'.' + nombre, titulo, tipo, formato);
     c->TableName = alias;
     TkxQueryReportCol* r = DesignColumns.Add(nombre, alias);
     r->Title().SetCaption(titulo);

@@ -51,9 +51,10 @@ protected:
     TkxQueryReportCol* AddColumnaCalculada(const QString& nombre, const QString& titulo, TLineContentsType tipo,
                                            const QString& formato, bool total, bool enDiseno, TkxQueryReportColGetValue valor,
                                            TReportAlignment alineacion = TReportAlignment::Right);
-    // A column of a derived table (alias.name), offered to the layout with its caption.
+    // A column of a derived table (alias.name), offered to the layout with its caption;
+    // its value read from the derived table `origen` when given (the column keeps the alias's name).
     TkxQueryReportCol* AddColumnaDerivada(const QString& alias, const QString& nombre, TFieldType tipo, const QString& titulo,
-                                          const QString& formato = QString(), int ancho = 0);
+                                          const QString& formato = QString(), int ancho = 0, const QString& origen = QString());
     // "Detalle Stock Producto" shown modally with the filter texts given.
     void AbrirMovimientos(const QString& producto, const QString& almacen, const QString& fecha,
                           const QString& lote = QString(), const QString& caducidad = QString());

@@ -14,13 +14,15 @@ TqrInventarioDerivado::TqrInventarioDerivado(QObject* owner, TkxConnection* cone
     GetSources().Add(CreateDataComponent<products::TdcProductosCategorias>(this, Conexion()));
 }
 
-void TqrInventarioDerivado::UnirInventario(TkxQueryMaker* maker, const QStringList& condiciones, bool todos, bool having)
+TkxQueryJoin* TqrInventarioDerivado::UnirInventario(TkxQueryMaker* maker, const QStringList& condiciones, bool todos, bool having,
+                                                    const QStringList& agregados)
 {
     QStringList columnas{QStringLiteral("Movimientos.Empresa"), QStringLiteral("Movimientos.Producto")};
     for (const QString& c : m_grupo) columnas << QStringLiteral("Movimientos.") + c;
     const QString stock = SumaStock(*maker);
-    QString sql = QStringLiteral("SELECT %1, %2 AS Stock FROM Movimientos WHERE Movimientos.Empresa = :stkEmpresa")
-                      .arg(columnas.join(QStringLiteral(", ")), stock);
+    QString sql = QStringLiteral("SELECT %1, %2 AS Stock").arg(columnas.join(QStringLiteral(", ")), stock);
+    for (const QString& a : agregados) sql += QStringLiteral(", ") + a;
+    sql += QStringLiteral(" FROM Movimientos WHERE Movimientos.Empresa = :stkEmpresa");
     for (const QString& c : condiciones)
         if (!c.trimmed().isEmpty()) sql += QStringLiteral(" AND (") + c + u')';
     sql += QStringLiteral(" GROUP BY ") + columnas.join(QStringLiteral(", "));
@@ -36,6 +38,7 @@ void TqrInventarioDerivado::UnirInventario(TkxQueryMaker* maker, const QStringLi
     j->SubSelect = sql;
     maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Categoria"), QStringLiteral("ProductosCategorias"),
                      QStringLiteral("Codigo"), 0);
+    return j;
 }
 
 } // namespace stock

@@ -18,8 +18,11 @@ public:
 protected:
     // The derived table of the grouped columns (of Movimientos) under the
     // conditions given, joined to the products; `having` drops the groups
-    // whose stock nets to 0.
-    void UnirInventario(TkxQueryMaker* maker, const QStringList& condiciones, bool todos, bool having);
+    // whose stock nets to 0. `agregados` ("expression AS name") are worked
+    // out in the same grouping, after the stock. Returns the join, whose
+    // SubSelect is the derived table.
+    TkxQueryJoin* UnirInventario(TkxQueryMaker* maker, const QStringList& condiciones, bool todos, bool having,
+                                 const QStringList& agregados = {});
     QStringList m_grupo;
 };
 

@@ -15,11 +15,15 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 namespace stock {
 namespace qzPR355 {
 
 namespace {
 const QString kInv = QStringLiteral("Inventario");
+// The names the entries' and production columns go by (in the designs and
+// views kept), though their values come with the stock's grouping.
 const QString kCostes = QStringLiteral("Costes");
 const QString kProduccion = QStringLiteral("Produccion");
 
@@ -58,12 +62,14 @@ TqrIventarioLotes::TqrIventarioLotes(QObject* owner, bool porAlmacen)
         QStringLiteral("StockCalculadoPorEnvase"),
         QStringLiteral("CASE WHEN Productos.CantPorEnvase = 0 OR Productos.CantPorEnvase IS NULL THEN 0 ELSE (Inventario.Stock / Productos.CantPorEnvase) END"),
         QStringLiteral("Stock (por Envases)"), TFieldType::Float);
-    AddColumnaDerivada(kCostes, QStringLiteral("FechaUltimaEntrada"), TFieldType::DateTime, QStringLiteral("Fecha Última Entrada"), QString(), 72);
-    AddColumnaDerivada(kProduccion, QStringLiteral("FechaProduccion"), TFieldType::DateTime, QStringLiteral("Fecha Producción"), QString(), 72);
+    AddColumnaDerivada(kCostes, QStringLiteral("FechaUltimaEntrada"), TFieldType::DateTime, QStringLiteral("Fecha Última Entrada"), QString(), 72,
+                       kInv);
+    AddColumnaDerivada(kProduccion, QStringLiteral("FechaProduccion"), TFieldType::DateTime, QStringLiteral("Fecha Producción"), QString(), 72,
+                       kInv);
     m_colStock = FixedCols.Add(kInv, QStringLiteral("Stock"));
     // The cost of a batch: its entries' amount over their quantity, exact.
     for (const char* c : {"ImporteEntradas", "CantidadEntradas"})
-        QueryMaker()->CalculatedColumns.AddExpression(QString::fromLatin1(c), kCostes + u'.' + QString::fromLatin1(c), QString(), TFieldType::BCD)
+        QueryMaker()->CalculatedColumns.AddExpression(QString::fromLatin1(c), kInv + u'.' + QString::fromLatin1(c), QString(), TFieldType::BCD)
             ->TableName = kCostes;
     m_colImporte = FixedCols.Add(kCostes, QStringLiteral("ImporteEntradas"));
     m_colCantidad = FixedCols.Add(kCostes, QStringLiteral("CantidadEntradas"));
@@ -100,32 +106,39 @@ void TqrIventarioLotes::DefinirConsulta(TkxQueryMaker* maker)
                            Condicion(maker, QStringLiteral("Movimientos.Almacen"), TFieldType::String, m_almacenes)};
     };
     const bool todos = !Marcada(QStringLiteral("SoloConMov"));
-    UnirInventario(maker, condiciones(), todos, true);
-
-    // The entries of each batch: the last one and the average net price.
-    QStringList claves{QStringLiteral("Movimientos.Empresa"), QStringLiteral("Movimientos.Producto")};
-    if (m_porAlmacen) claves << QStringLiteral("Movimientos.Almacen");
-    claves << QStringLiteral("Movimientos.NumeroSerie") << QStringLiteral("Movimientos.FechaCaducidad");
+    const QStringList filtros = condiciones();
     const TkxDialect& d = maker->Dialect();
-    QString costes = QStringLiteral("SELECT %1, MAX(Movimientos.Fecha) AS FechaUltimaEntrada, %2 AS ImporteEntradas, "
-                                    "%3 AS CantidadEntradas FROM Movimientos "
-                                    "WHERE Movimientos.Empresa = :stkEmpresa AND Movimientos.Tipo = 0")
-                         .arg(claves.join(QStringLiteral(", ")), d.SumMoney(QStringLiteral("Movimientos.Cantidad * Movimientos.PrecioNeto")),
-                              d.SumMoney(QStringLiteral("Movimientos.Cantidad")));
-    for (const QString& c : condiciones())
-        if (!c.isEmpty()) costes += QStringLiteral(" AND (") + c + u')';
-    costes += QStringLiteral(" GROUP BY ") + claves.join(QStringLiteral(", ")) + QStringLiteral(" HAVING ") +
-              d.SumMoney(QStringLiteral("Movimientos.Cantidad")) + QStringLiteral(" <> 0");
-    const QString clave = m_porAlmacen ? QStringLiteral("Empresa;Producto;Almacen;NumeroSerie;FechaCaducidad")
-                                       : QStringLiteral("Empresa;Producto;NumeroSerie;FechaCaducidad");
-    maker->Joins.Add(kInv, clave, kCostes, clave, todos ? 3 : 0)->SubSelect = costes;
-    // The last production entry of the batch, whatever the period and warehouse.
-    const QString lote = QStringLiteral("Movimientos.Empresa, Movimientos.Producto, Movimientos.NumeroSerie, Movimientos.FechaCaducidad");
-    const QString claveLote = QStringLiteral("Empresa;Producto;NumeroSerie;FechaCaducidad");
-    maker->Joins.Add(kInv, claveLote, kProduccion, claveLote, 0)->SubSelect =
-        QStringLiteral("SELECT %1, MAX(Movimientos.Fecha) AS FechaProduccion FROM Movimientos WHERE Movimientos.Empresa = "
-                       ":stkEmpresa AND Movimientos.Tipo = 0 AND Movimientos.Origen = 3 GROUP BY %1")
-            .arg(lote);
+    // The entries of each batch, in the stock's own grouping (the same
+    // movements and key): the last one and the average net price, where the
+    // batch and its expiry date are known and the entries' quantity does not
+    // net to 0.
+    QStringList lote{QStringLiteral("Movimientos.NumeroSerie IS NOT NULL"), QStringLiteral("Movimientos.FechaCaducidad IS NOT NULL")};
+    if (m_porAlmacen) lote << QStringLiteral("Movimientos.Almacen IS NOT NULL");
+    const QString cantidad = d.SumMoney(QStringLiteral("CASE WHEN Movimientos.Tipo = 0 THEN Movimientos.Cantidad END"));
+    const QString costeado = QStringLiteral("CASE WHEN %1 AND %2 <> 0 THEN %3 END").arg(lote.join(QStringLiteral(" AND ")), cantidad);
+    QStringList agregados{
+        costeado.arg(QStringLiteral("MAX(CASE WHEN Movimientos.Tipo = 0 THEN Movimientos.Fecha END)")) + QStringLiteral(" AS FechaUltimaEntrada"),
+        costeado.arg(d.SumMoney(QStringLiteral("CASE WHEN Movimientos.Tipo = 0 THEN Movimientos.Cantidad * Movimientos.PrecioNeto END"))) +
+            QStringLiteral(" AS ImporteEntradas"),
+        costeado.arg(cantidad) + QStringLiteral(" AS CantidadEntradas")};
+    // The last production entry of the batch, whatever the period and
+    // warehouse: in the same grouping when that groups every movement of the
+    // batch, else grouped apart and joined to it.
+    const QString produccion = QStringLiteral("MAX(CASE WHEN Movimientos.Tipo = 0 AND Movimientos.Origen = 3 THEN Movimientos.Fecha END)");
+    const bool juntos = !m_porAlmacen && std::all_of(filtros.begin(), filtros.end(), [](const QString& c) { return c.trimmed().isEmpty(); });
+    if (juntos)
+        agregados << QStringLiteral("CASE WHEN Movimientos.NumeroSerie IS NOT NULL AND Movimientos.FechaCaducidad IS NOT NULL THEN %1 END AS FechaProduccion")
+                         .arg(produccion);
+    TkxQueryJoin* inventario = UnirInventario(maker, filtros, todos, true, agregados);
+    if (!juntos) {
+        const QString claveLote = QStringLiteral("Movimientos.Empresa, Movimientos.Producto, Movimientos.NumeroSerie, Movimientos.FechaCaducidad");
+        inventario->SubSelect =
+            QStringLiteral("SELECT I.*, P.FechaProduccion FROM (%1) I LEFT JOIN (SELECT %2, %3 AS FechaProduccion FROM Movimientos WHERE "
+                           "Movimientos.Empresa = :stkEmpresa AND Movimientos.Tipo = 0 AND Movimientos.Origen = 3 GROUP BY %2) P ON "
+                           "(P.Empresa = I.Empresa AND P.Producto = I.Producto AND P.NumeroSerie = I.NumeroSerie AND "
+                           "P.FechaCaducidad = I.FechaCaducidad)")
+                .arg(inventario->SubSelect, claveLote, produccion);
+    }
     if (m_porAlmacen)
         maker->Joins.Add(kInv, QStringLiteral("Empresa;Almacen"), QStringLiteral("Almacenes"), QStringLiteral("Empresa;Codigo"), 0);
     if (!Marcada(QStringLiteral("MostrarSinStock"))) {

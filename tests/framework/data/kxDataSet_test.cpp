@@ -361,3 +361,38 @@ TEST(DataSetSort, TextsInSpanishOrderCaseAsideAndStable)
         ds.ClearSort();
     }
 }
+
+TEST(DateTimeFieldText, DayMonthYearAndTheTimeWhenThereIsOne)
+{
+    TDataSet ds;
+    const struct {
+        TFieldType Tipo;
+        QDateTime Valor;
+        const char* Texto;
+    } casos[] = {
+        {TFieldType::DateTime, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), "05-03-2026"},
+        {TFieldType::DateTime, QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58, 999)), "31-12-2026 23:59:58"},
+        {TFieldType::DateTime, QDateTime(QDate(987, 1, 2), QTime(8, 7, 6, 500)), "02-01-0987 08:07:06"},
+        {TFieldType::DateTime, QDateTime(QDate(5, 11, 30), QTime(0, 0)), "30-11-0005"},
+        {TFieldType::DateTime, QDateTime(QDate(9999, 12, 31), QTime(0, 0, 1)), "31-12-9999 00:00:01"},
+        {TFieldType::Date, QDateTime(QDate(2024, 2, 29), QTime(10, 0)), "29-02-2024"},
+        {TFieldType::Time, QDateTime(QDate(1899, 12, 30), QTime(13, 4, 5)), "13:04:05"},
+        {TFieldType::DateTime, QDateTime(), ""},
+    };
+    std::vector<TField*> campos;
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        TField* f = CreateDefaultField(&ds, casos[i].Tipo);
+        f->SetFieldName(QStringLiteral("F%1").arg(i));
+        f->SetDataSet(&ds);
+        campos.push_back(f);
+    }
+    ds.Open();
+    ds.Append();
+    for (size_t i = 0; i < std::size(casos); ++i)
+        if (casos[i].Valor.isValid()) campos[i]->SetAsDateTime(casos[i].Valor);
+    ds.Post();
+    for (size_t i = 0; i < std::size(casos); ++i) {
+        EXPECT_EQ(campos[i]->DisplayText().toStdString(), casos[i].Texto) << i;
+        EXPECT_EQ(campos[i]->Text().toStdString(), casos[i].Texto) << i;
+    }
+}

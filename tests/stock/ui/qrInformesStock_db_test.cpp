@@ -224,8 +224,13 @@ TEST_F(InformesStock, TheBatchInventoryCostsEachBatchByItsEntries)
     const QDate cad(2027, 6, 30);
     // L1: 10 at 2 into A1 (February), 30 at 4 into A3 (from production,
     // March), 5 out: 35 at (20 + 120) / 40 = 3.5, worth 122.5. L2 cancels
-    // out. L3: an entry of 2024 and an exit of this year.
+    // out. L3: an entry of 2024 and an exit of this year. Production
+    // entries of 2024 without a batch, and of L4 without an expiry date:
+    // the entries and production are joined on the batch and its expiry
+    // date, so those lines have no cost and no production date.
     Movimientos({{"P1", "A1", D(2026, 2, 1), 0, "10", "0", 4, "L1", cad, nullptr, nullptr, "2"},
+                 {"P1", "A2", D(2024, 6, 1), 0, "4", "0", 3, nullptr, {}, nullptr, nullptr, "6"},
+                 {"P1", "A2", D(2024, 7, 1), 0, "7", "0", 3, "L4", {}, nullptr, nullptr, "5"},
                  {"P1", "A3", D(2026, 3, 1), 0, "30", "0", 3, "L1", cad, nullptr, nullptr, "4"},
                  {"P1", "A1", D(2026, 3, 2), 1, "5", "0", 5, "L1", cad},
                  {"P1", "A1", D(2026, 2, 1), 0, "3", "0", 4, "L2", cad, nullptr, nullptr, "1"},
@@ -242,7 +247,7 @@ TEST_F(InformesStock, TheBatchInventoryCostsEachBatchByItsEntries)
         const char* Almacen;
         QStringList Lineas;
     } casos[] = {
-        {"every warehouse", "", "", {"D|L1|35|3.5|122.5|2026-03-01", "D|L3|6|5|30|"}},
+        {"every warehouse", "", "", {"D|L1|35|3.5|122.5|2026-03-01", "D|L3|6|5|30|", "D|L4|7||0|", "D||4||0|"}},
         // The period's net; L3 had no entry in it: no cost, no value.
         {"this year", "01/01/2026..31/12/2026", "", {"D|L1|35|3.5|122.5|2026-03-01", "D|L3|-2||0|"}},
         {"the group G1 (A1 and A3)", "", "Grupo: G1", {"D|L1|35|3.5|122.5|2026-03-01"}},
@@ -266,7 +271,7 @@ TEST_F(InformesStock, TheBatchInventoryCostsEachBatchByItsEntries)
     QStringList lineas = Ver(a, a->report, {"Inventario_Almacen", "Inventario_NumeroSerie", "Inventario_Stock", "Coste"});
     lineas.removeIf([](const QString& l) { return l.startsWith(u'T'); });
     lineas.sort();
-    EXPECT_EQ(lineas, (QStringList{"D|A1|L1|5|2", "D|A2|L3|6|5", "D|A3|L1|30|4"})) << J(asked);
+    EXPECT_EQ(lineas, (QStringList{"D|A1|L1|5|2", "D|A2|L3|6|5", "D|A2|L4|7|", "D|A2||4|", "D|A3|L1|30|4"})) << J(asked);
     FreeModule(a);
 }
 
