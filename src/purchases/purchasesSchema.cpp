@@ -22,6 +22,9 @@ constexpr int kSupplierDataVersion = 52;
 constexpr int kPurchaseDocumentsDataVersion = 61;
 // The index of the orders and quotes by kind and date.
 constexpr int kPurchaseOrdersByDateVersion = 65;
+// The version that indexes the order lines with what a typed line asks of
+// a product's other orders.
+constexpr int kPurchaseOrderLinesCoveredVersion = 72;
 
 using T = TFieldType;
 
@@ -204,9 +207,15 @@ void AddPurchaseOrders(QList<TkxTableDecl>& tables)
     // The find windows list a kind's documents newest first: read backwards
     // through this index, a search stops at the rows it shows.
     cab.Indexes << TkxIndexDecl{QString(), Names({"Empresa", "TipoDoc", "Fecha", "Numero"}), false, false};
+    // The state beside the key, for what a typed line asks of a product's
+    // other orders (the lines' index below), which joins their header.
+    cab.Indexes << TkxIndexDecl{QString(), Names({"Empresa", "TipoDoc", "Numero", "Estado"}), false, false};
     cab.Upgrades << TkxTableDecl::Upgrade{kPurchaseOrdersByDateVersion,
                                           QStringLiteral("CREATE INDEX IF NOT EXISTS IX_DocumentosComprasCab_Empresa_TipoDoc_Fecha_Numero "
-                                                         "ON DocumentosComprasCab (Empresa, TipoDoc, Fecha, Numero)")};
+                                                         "ON DocumentosComprasCab (Empresa, TipoDoc, Fecha, Numero)")}
+                 << TkxTableDecl::Upgrade{kPurchaseOrderLinesCoveredVersion,
+                                          QStringLiteral("CREATE INDEX IF NOT EXISTS IX_DocumentosComprasCab_Empresa_TipoDoc_Numero_Estado "
+                                                         "ON DocumentosComprasCab (Empresa, TipoDoc, Numero, Estado)")};
     tables << cab;
 
     TkxTableDecl lin;
@@ -237,8 +246,20 @@ void AddPurchaseOrders(QList<TkxTableDecl>& tables)
                 // surcharge, which the line amounts fill.
                 << Money0("ImporteSuplidos") << Money0("ImporteConIVA");
     lin.PrimaryKey = {QStringLiteral("Empresa"), QStringLiteral("TipoDoc"), QStringLiteral("Numero"), QStringLiteral("Linea")};
-    lin.Indexes = {{QString(), {QStringLiteral("Empresa"), QStringLiteral("Producto")}, false, false}};
     lin = PurchaseOrdersTable(std::move(lin));
+    // A product's lines with what a typed line reads of its other orders
+    // (the units still to receive, the other lines pending): those
+    // questions read the index alone, not the lines' rows. It takes the
+    // place of the index by product.
+    const QStringList pendientes = Names({"Empresa", "Producto", "TipoDoc", "Numero", "Almacen", "Atributo1", "Atributo2", "Atributo3",
+                                          "Unidades", "UnidadesRecibidas", "Linea", "TotCantRecibida", "Cantidad", "DimVariantes"});
+    lin.Indexes = {{QStringLiteral("IX_DocumentosComprasLin_Pendientes"), pendientes, false, false}};
+    lin.Upgrades << TkxTableDecl::Upgrade{kPurchaseOrderLinesCoveredVersion,
+                                          QStringLiteral("CREATE INDEX IF NOT EXISTS IX_DocumentosComprasLin_Pendientes ON "
+                                                         "DocumentosComprasLin (%1)")
+                                              .arg(pendientes.join(QStringLiteral(", ")))}
+                 << TkxTableDecl::Upgrade{kPurchaseOrderLinesCoveredVersion,
+                                          QStringLiteral("DROP INDEX IF EXISTS IX_DocumentosComprasLin_Empresa_Producto")};
     AddHeaderKey(lin, "DocumentosComprasCab", Names({"Empresa", "TipoDoc", "Numero"}), Names({"Empresa", "TipoDoc", "Numero"}),
                  kPurchaseDocumentsDataVersion);
     tables << lin;

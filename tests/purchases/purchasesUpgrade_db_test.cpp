@@ -146,3 +146,55 @@ TEST_P(PurchaseDocumentsUpgrade, NotesAndOrdersAreKeptAndCompleted)
 INSTANTIATE_TEST_SUITE_P(FromVersion, PurchaseDocumentsUpgrade, ::testing::Values(60));
 
 } // namespace
+
+namespace {
+
+// A database of version 70, its order lines indexed by product alone,
+// brought up: the lines are indexed with what a typed line asks of the
+// product's other orders and the headers with their state, the index by
+// product is gone, every row is kept and the kept totals of the lines are
+// there again, leaving alone a change of quantities only.
+class PurchaseOrderIndexesUpgrade : public PurchasesUpgrade {
+protected:
+    QStringList Indices()
+    {
+        const bool sqlite = conn->Backend() == TkxBackend::SQLite;
+        QStringList out;
+        for (const QString& i : Rows(sqlite ? "SELECT name FROM sqlite_master WHERE type = 'index' AND lower(tbl_name) IN "
+                                              "('documentoscompraslin', 'documentoscomprascab') AND name LIKE 'IX%' ORDER BY name"
+                                            : "SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND tablename IN "
+                                              "('documentoscompraslin', 'documentoscomprascab') AND indexname LIKE 'ix%' ORDER BY indexname"))
+            out << i.toLower();
+        out.sort();
+        return out;
+    }
+};
+
+TEST_P(PurchaseOrderIndexesUpgrade, TheOrderLinesAreIndexedForTheQuestionsOfATypedLine)
+{
+    // The indexes as version 70 had them.
+    Exec("DROP INDEX IX_DocumentosComprasLin_Pendientes");
+    Exec("DROP INDEX IX_DocumentosComprasCab_Empresa_TipoDoc_Numero_Estado");
+    Exec("CREATE INDEX IX_DocumentosComprasLin_Empresa_Producto ON DocumentosComprasLin (Empresa, Producto)");
+    EXPECT_EQ(Indices(), (QStringList{"ix_documentoscomprascab_empresa_comproveedor_tipodoc", "ix_documentoscomprascab_empresa_tipodoc_fecha_numero",
+                                      "ix_documentoscompraslin_empresa_producto"}));
+    Exec("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero) VALUES (1, 2, 'PC1')");
+    Exec("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, Producto, Importe, Cantidad) VALUES "
+         "(1, 2, 'PC1', 10000, 'P1', 7, 1), (1, 2, 'PC1', 20000, 'P2', 3, 1)");
+
+    KxUpgradeTestDatabase(db);
+
+    EXPECT_EQ(Indices(), (QStringList{"ix_documentoscomprascab_empresa_comproveedor_tipodoc",
+                                      "ix_documentoscomprascab_empresa_tipodoc_fecha_numero",
+                                      "ix_documentoscomprascab_empresa_tipodoc_numero_estado", "ix_documentoscompraslin_pendientes"}));
+    EXPECT_EQ(Rows("SELECT Numero, Importe, NumMovi FROM VistaDocumentosComprasTotales"), QStringList{"PC1|10|2"});
+    Exec("UPDATE VistaDocumentosComprasTotales SET Importe = 99");
+    Exec("UPDATE DocumentosComprasLin SET Cantidad = 0, TotCantRecibida = 1");
+    EXPECT_EQ(Rows("SELECT Importe FROM VistaDocumentosComprasTotales"), QStringList{"99"});
+    Exec("UPDATE DocumentosComprasLin SET Importe = 8 WHERE Linea = 10000");
+    EXPECT_EQ(Rows("SELECT Importe FROM VistaDocumentosComprasTotales"), QStringList{"11"});
+}
+
+INSTANTIATE_TEST_SUITE_P(FromVersion, PurchaseOrderIndexesUpgrade, ::testing::Values(70));
+
+} // namespace
