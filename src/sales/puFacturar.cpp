@@ -44,8 +44,17 @@ constexpr int kLongitudDescripcion = 100;
 // The invoices written together (as many as the posting as invoicing goes
 // posts together).
 constexpr qsizetype kFacturasPorEscritura = TpuAsiento::kFacturasPorLectura;
-// The notes marked invoiced by one statement.
+// The notes marked invoiced by one statement, and the sizes of the
+// statement's list (a list padded with its last note up to the next size,
+// so that a few statements serve every batch).
 constexpr int kMarcasPorSentencia = 200;
+constexpr int kTramos[] = {1, 8, kMarcasPorSentencia};
+int Tramo(qsizetype n)
+{
+    for (int t : kTramos)
+        if (n <= t) return t;
+    return kMarcasPorSentencia;
+}
 
 QString FaL(const char* texto) { return QString::fromUtf8(texto); }
 
@@ -338,13 +347,15 @@ void TpuFacturar::AsentarPendientes()
 
 // The invoice counters of the run are written once, at its end: a row
 // written again and again inside one transaction costs more each time on
-// the server. The last invoices made are written first; the invoices
+// the server, and so is each debit account the run used (nothing in the
+// run reads them back). The last invoices made are written first; the invoices
 // posted as they were made are one posting run, whose last entries are
 // written and checked here (a refusal rolls the whole run back, as it does
 // during a step).
 void TpuFacturar::BeforeCommit()
 {
     EscribirPendientes();
+    EscribirCuentas();
     if (Incidences().ErrorCount() > 0) return; // a note taken meanwhile: the run rolls back
     if (d->asientoEnLote) {
         AsentarPendientes();
@@ -419,8 +430,11 @@ bool TpuFacturar::LeerAlbaran(const QString& numero, facturar::TNota& nota)
                 if (!siguiente.isEmpty() && !d->tomados.contains(siguiente) && !lote.contains(siguiente)) lote << siguiente;
             }
             d->leidosHasta = i;
-            LectorNota().LeerVarias(*d->c, CurrentCompany(), lote, d->leidos);
-            leido = d->leidos.find(numero);
+            // A note alone is read as any other.
+            if (lote.size() > 1) {
+                LectorNota().LeerVarias(*d->c, CurrentCompany(), lote, d->leidos);
+                leido = d->leidos.find(numero);
+            }
         }
     }
     if (leido != d->leidos.end()) {
@@ -958,7 +972,6 @@ void TpuFacturar::EscribirPendientes()
     InsertarLote(QStringLiteral("FacturasVentasAlba"), clave + QStringList{QStringLiteral("NumAlbaran")}, p.Albaranes);
     InsertarLote(QStringLiteral("Efectos"), ColumnasEfecto(), p.Efectos);
     MarcarAlbaranes(p.Marcas);
-    EscribirCuentas();
 }
 
 // The notes marked invoiced, a statement per kMarcasPorSentencia (the list
@@ -966,22 +979,25 @@ void TpuFacturar::EscribirPendientes()
 // another run) is taken, and each other one is refused by name.
 void TpuFacturar::MarcarAlbaranes(const QList<std::pair<QString, QString>>& marcas)
 {
-    static const QString sql = [] {
+    static const auto sentencia = [](int tramo) {
         QString factura = QStringLiteral("CASE Numero");
         QStringList lista;
-        for (int i = 0; i < kMarcasPorSentencia; ++i) {
+        for (int i = 0; i < tramo; ++i) {
             factura += QStringLiteral(" WHEN :N%1 THEN :F%1").arg(i);
             lista << QStringLiteral(":N%1").arg(i);
         }
         return QStringLiteral("UPDATE AlbaranesVentasCab SET NumFactura = ") + factura +
                QStringLiteral(" END, Estado = 2 WHERE Empresa = :EMPRESA AND Numero IN (") + lista.join(QStringLiteral(", ")) +
                QStringLiteral(") AND (Estado IS NULL OR Estado < 2) RETURNING Numero");
-    }();
+    };
+    static const QString sentencias[] = {sentencia(kTramos[0]), sentencia(kTramos[1]), sentencia(kTramos[2])};
     TkxConnection& c = *d->c;
     for (qsizetype desde = 0; desde < marcas.size(); desde += kMarcasPorSentencia) {
         const QList<std::pair<QString, QString>> parte = marcas.mid(desde, kMarcasPorSentencia);
+        const int tramo = Tramo(parte.size());
+        const QString& sql = sentencias[tramo == kTramos[0] ? 0 : tramo == kTramos[1] ? 1 : 2];
         QHash<QString, Variant> p = Params({});
-        for (int i = 0; i < kMarcasPorSentencia; ++i) {
+        for (int i = 0; i < tramo; ++i) {
             const std::pair<QString, QString>& m = parte.at(std::min<qsizetype>(i, parte.size() - 1));
             p.insert(QStringLiteral("N%1").arg(i), Variant(m.first));
             p.insert(QStringLiteral("F%1").arg(i), Variant(m.second));

@@ -88,8 +88,8 @@ private:
     void CheckTiposIVA(const facturar::TNota& nota);
     bool AddBase(const QString& tipo, Money base, Money porcIVA, Money porcRE, Money conIVA);
     // The invoices made and not yet written, written now (their rows
-    // table by table, the notes they took marked invoiced, the debit
-    // accounts they used); before anything reads what they hold.
+    // table by table, the notes they took marked invoiced); before
+    // anything reads what they hold.
     void EscribirPendientes();
     void InsertarLote(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
     void MarcarAlbaranes(const QList<std::pair<QString, QString>>& marcas);

@@ -288,15 +288,15 @@ const QStringList& ColumnasEfecto()
 
 } // namespace facturar
 
-// The invoice's receivables join the rows to write; the debit accounts are
-// written with them (EscribirCuentas).
+// The invoice's receivables join the rows to write; the debit accounts
+// are written once a run, before its commit (EscribirCuentas).
 void TpuFacturar::GuardarCobros()
 {
     d->pendientes.Efectos << d->efectosPendientes;
     d->efectosPendientes.clear();
 }
 
-// Each debit account the invoices written used, as the run leaves it.
+// Each debit account the run used, as the run leaves it.
 void TpuFacturar::EscribirCuentas()
 {
     for (TCuentaPago& cuenta : d->cuentas) {
