@@ -189,6 +189,7 @@ QStringList Facturar(TkxConnection& c, const QList<QStringList>& grupos, bool co
     pu.ShowIncidencesAtEnd = false;
     pu.FechaFactura = kFechaFacturas;
     pu.AutoContabilizar = contabilizar;
+    for (const QStringList& grupo : grupos) pu.AlbaranesDelProceso << grupo;
     qsizetype siguiente = 0;
     pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
         done = siguiente >= grupos.size();

@@ -5,6 +5,7 @@
 #include "sales/puFacturar_p.h"
 
 #include "accounting/zevUtils.h"
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
@@ -26,6 +27,9 @@
 #include "sales/qzAsientoVentas.h"
 #include "sales/salesOptions.h"
 
+#include <QSet>
+
+#include <algorithm>
 
 namespace sales {
 
@@ -37,6 +41,20 @@ constexpr uint8_t kContadorFactura = 10;
 constexpr int kRegimenIntracomunitario = 4;
 constexpr int kRegimenCriterioCaja = 7;
 constexpr int kLongitudDescripcion = 100;
+// The invoices written together (as many as the posting as invoicing goes
+// posts together).
+constexpr qsizetype kFacturasPorEscritura = TpuAsiento::kFacturasPorLectura;
+// The notes marked invoiced by one statement, and the sizes of the
+// statement's list (a list padded with its last note up to the next size,
+// so that a few statements serve every batch).
+constexpr int kMarcasPorSentencia = 200;
+constexpr int kTramos[] = {1, 8, kMarcasPorSentencia};
+int Tramo(qsizetype n)
+{
+    for (int t : kTramos)
+        if (n <= t) return t;
+    return kMarcasPorSentencia;
+}
 
 QString FaL(const char* texto) { return QString::fromUtf8(texto); }
 
@@ -98,9 +116,15 @@ public:
             select << QStringLiteral("l.") + c;
             m_lin.insert(c, i++);
         }
-        m_sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM AlbaranesVentasCab c LEFT JOIN AlbaranesVentasLin l ON l.Empresa = c.Empresa AND "
-                               "l.Numero = c.Numero WHERE c.Empresa = :EMPRESA AND c.Numero = :NUMERO ORDER BY l.Linea");
+        const QString desde = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM AlbaranesVentasCab c LEFT JOIN AlbaranesVentasLin l ON l.Empresa = c.Empresa AND "
+                                             "l.Numero = c.Numero WHERE c.Empresa = :EMPRESA AND ");
+        m_sql = desde + QStringLiteral("c.Numero = :NUMERO ORDER BY l.Linea");
+        QStringList lista;
+        for (int n = 0; n < kNotasPorLectura; ++n) lista << QStringLiteral(":N%1").arg(n);
+        m_sqlVarias = desde + QStringLiteral("c.Numero IN (") + lista.join(QStringLiteral(", ")) +
+                      QStringLiteral(") ORDER BY c.Numero, l.Linea");
+        m_linea = m_lin.value(QStringLiteral("Linea"));
     }
     // False when the note does not exist.
     bool Leer(TkxConnection& c, const QHash<QString, Variant>& params, TNota& nota) const
@@ -109,15 +133,41 @@ public:
         if (filas.isEmpty()) return false;
         nota.Cab = TFila(&m_cab, filas.first());
         nota.Lineas.clear();
-        const int linea = m_lin.value(QStringLiteral("Linea"));
         for (const VariantList& fila : filas)
-            if (!fila.at(linea).IsNull()) nota.Lineas.append(TFila(&m_lin, fila));
+            if (!fila.at(m_linea).IsNull()) nota.Lineas.append(TFila(&m_lin, fila));
         return true;
     }
+    // Up to kNotasPorLectura notes of the company in one statement (the
+    // list padded with its last note, so that one statement serves every
+    // batch), into `notas` by number; a note that does not exist is left
+    // out.
+    void LeerVarias(TkxConnection& c, int empresa, const QStringList& numeros, QHash<QString, TNota>& notas) const
+    {
+        if (numeros.isEmpty()) return;
+        QHash<QString, Variant> params;
+        params.insert(QStringLiteral("EMPRESA"), Variant(empresa));
+        for (int i = 0; i < kNotasPorLectura; ++i)
+            params.insert(QStringLiteral("N%1").arg(i), Variant(numeros.at(std::min<qsizetype>(i, numeros.size() - 1))));
+        TNota* nota = nullptr;
+        QString actual;
+        for (VariantList& fila : KxPreparedRows(c, m_sqlVarias, params)) {
+            const QString numero = fila.at(0).ToString();
+            if (!nota || numero != actual) {
+                actual = numero;
+                nota = &notas[numero];
+                nota->Cab = TFila(&m_cab, fila);
+                nota->Lineas.clear();
+            }
+            if (!fila.at(m_linea).IsNull()) nota->Lineas.append(TFila(&m_lin, std::move(fila)));
+        }
+    }
+
+    static constexpr int kNotasPorLectura = 200;
 
 private:
-    QString m_sql;
+    QString m_sql, m_sqlVarias;
     QHash<QString, int> m_cab, m_lin;
+    int m_linea = 0;
 };
 
 const TLectorNota& LectorNota()
@@ -272,6 +322,13 @@ void TpuFacturar::Error(const QString& texto) { Incidences().Add(texto, kxIncide
 void TpuFacturar::AfterProcess()
 {
     d->estado.reset();
+    // What a failed run had not written goes with it; the statements of
+    // the run with its connection.
+    d->pendientes = TPendientes();
+    d->insertadores.clear();
+    d->tomados.clear();
+    d->leidos.clear();
+    d->posiciones.clear();
     d->contadores->EndDeferredDraws();
     d->porAsentar.clear();
     if (d->asientoEnLote) d->asiento->TerminarLote(false); // committed already, or on the way to a rollback
@@ -283,17 +340,23 @@ void TpuFacturar::AfterProcess()
 void TpuFacturar::AsentarPendientes()
 {
     if (d->porAsentar.isEmpty()) return;
+    EscribirPendientes();
     const QStringList numeros = std::exchange(d->porAsentar, {});
     d->asiento->AsentarFacturasDelLote(numeros);
 }
 
 // The invoice counters of the run are written once, at its end: a row
 // written again and again inside one transaction costs more each time on
-// the server. The invoices posted as they were made are one posting run,
-// whose last entries are written and checked here (a refusal rolls the
-// whole run back, as it does during a step).
+// the server, and so is each debit account the run used (nothing in the
+// run reads them back). The last invoices made are written first; the invoices
+// posted as they were made are one posting run, whose last entries are
+// written and checked here (a refusal rolls the whole run back, as it does
+// during a step).
 void TpuFacturar::BeforeCommit()
 {
+    EscribirPendientes();
+    EscribirCuentas();
+    if (Incidences().ErrorCount() > 0) return; // a note taken meanwhile: the run rolls back
     if (d->asientoEnLote) {
         AsentarPendientes();
         d->asiento->TerminarLote();
@@ -314,6 +377,13 @@ void TpuFacturar::BeforeProcess()
     d->ultimoEfecto.reset();
     d->liquidado.reset();
     d->abortado = false;
+    d->pendientes = TPendientes();
+    d->insertadores.clear();
+    d->tomados.clear();
+    d->leidos.clear();
+    d->posiciones.clear();
+    d->leidosHasta = 0;
+    for (qsizetype i = AlbaranesDelProceso.size() - 1; i >= 0; --i) d->posiciones.insert(AlbaranesDelProceso.at(i).trimmed(), i);
 }
 
 const facturar::TFila& TpuFacturar::Cliente(int codigo)
@@ -346,6 +416,35 @@ const facturar::TFila* TpuFacturar::FormaPago(const QString& codigo)
     return &it.value();
 }
 
+bool TpuFacturar::LeerAlbaran(const QString& numero, facturar::TNota& nota)
+{
+    auto leido = d->leidos.find(numero);
+    if (leido == d->leidos.end()) {
+        // The note and those after it in the run's list, not read yet.
+        const auto posicion = d->posiciones.constFind(numero);
+        if (posicion != d->posiciones.constEnd() && posicion.value() >= d->leidosHasta) {
+            QStringList lote;
+            qsizetype i = posicion.value();
+            for (; i < AlbaranesDelProceso.size() && lote.size() < TLectorNota::kNotasPorLectura; ++i) {
+                const QString siguiente = AlbaranesDelProceso.at(i).trimmed();
+                if (!siguiente.isEmpty() && !d->tomados.contains(siguiente) && !lote.contains(siguiente)) lote << siguiente;
+            }
+            d->leidosHasta = i;
+            // A note alone is read as any other.
+            if (lote.size() > 1) {
+                LectorNota().LeerVarias(*d->c, CurrentCompany(), lote, d->leidos);
+                leido = d->leidos.find(numero);
+            }
+        }
+    }
+    if (leido != d->leidos.end()) {
+        nota = std::move(leido.value());
+        d->leidos.erase(leido);
+        return true;
+    }
+    return LectorNota().Leer(*d->c, Params({{"NUMERO", numero}}), nota);
+}
+
 void TpuFacturar::ProcessStep()
 {
     if (d->abortado) return;
@@ -375,8 +474,7 @@ void TpuFacturar::ProcessStep()
         const QString numero = entrada.trimmed();
         if (numero.isEmpty()) continue;
         TNota leida;
-        if (!LectorNota().Leer(*d->c, Params({{"NUMERO", numero}}), leida))
-            throw EkxDCRecordNotFound(NoExiste(numero, "Albaranes Ventas Cabeceras"));
+        if (!LeerAlbaran(numero, leida)) throw EkxDCRecordNotFound(NoExiste(numero, "Albaranes Ventas Cabeceras"));
         const TFila& nota = leida.Cab;
         if (notas.isEmpty()) {
             CheckBlockedPeriod(FechaFactura);
@@ -413,8 +511,11 @@ void TpuFacturar::ProcessStep()
             distinto((nota.I("PreciosConIVAIncluido") == 1) != (primera.I("PreciosConIVAIncluido") == 1),
                      "Todos los albaranes a facturar deben tener los precios con el IVA incluido o sin él");
         }
-        if (nota.I("Estado") >= 2) {
-            Error(QStringLiteral("El Albarán: ") + numero + QStringLiteral(" ya está facturado en la factura: ") + nota.T("NumFactura"));
+        // A note an earlier invoice of the run took is invoiced, written yet or not.
+        const auto tomado = d->tomados.constFind(nota.T("Numero"));
+        if (tomado != d->tomados.constEnd() || nota.I("Estado") >= 2) {
+            Error(QStringLiteral("El Albarán: ") + numero + QStringLiteral(" ya está facturado en la factura: ") +
+                  (tomado != d->tomados.constEnd() ? tomado.value() : nota.T("NumFactura")));
             fallo = true;
         }
         if (!CheckCamposAlbaran(leida)) fallo = true;
@@ -480,6 +581,8 @@ void TpuFacturar::AsignarNumeroFactura(const facturar::TFila& nota)
     d->fecha = FechaFactura;
     const QString propuesto = nota.T("NumFactura");
     if (!propuesto.isEmpty()) {
+        // The run's invoices are looked at as they stand in the database.
+        EscribirPendientes();
         const TFila existente = LectorFactura().Uno(*d->c, Params({{"NUMERO", propuesto}}));
         if (!existente.Vacia()) {
             if (existente.I("Estado") != 0) {
@@ -783,8 +886,10 @@ bool TpuFacturar::CrearFactura()
         d->abortado = true;
         return false;
     }
-    // 8. The rows.
+    // 8. The rows (written with those of the invoices before it, a batch
+    // at a time; a collection at the desk reads them at once).
     Escribir();
+    if (d->pasarPorCaja || d->pendientes.Facturas.size() >= kFacturasPorEscritura) EscribirPendientes();
     // 9. The cash desk's total.
     if (d->pasarPorCaja && total != RegistroCaja.Total)
         Error(QStringLiteral("El total de la factura no quadra con el total de la Caja. Debera facturarla sin pasar por Caja y una vez "
@@ -815,19 +920,19 @@ bool TpuFacturar::CrearFactura()
     return true;
 }
 
-// Rows of an invoice's sub-table (Empresa and Numero first, then the
-// columns given) in one statement.
-void TpuFacturar::InsertarFilas(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
-{
-    QList<VariantList> completas;
-    for (const VariantList& fila : filas) completas << (VariantList{CurrentCompany(), d->numero} + fila);
-    InsertarVarias(tabla, QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")} + columnas, completas);
-}
-
-// Rows of the columns in one statement.
-void TpuFacturar::InsertarVarias(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
+// Rows of the columns, one statement per table: a batch of invoices by the
+// bulk path of the connection (one statement of arrays on PostgreSQL); the
+// rows of one invoice by one statement of rows.
+void TpuFacturar::InsertarLote(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
 {
     if (filas.isEmpty()) return;
+    if (d->pendientes.Facturas.size() > 1 || filas.size() * columnas.size() > 4000) {
+        std::unique_ptr<TkxBulkInserter>& insertador = d->insertadores[tabla + u'|' + columnas.join(u',')];
+        if (!insertador) insertador = std::make_unique<TkxBulkInserter>(*d->c, tabla, columnas);
+        for (const VariantList& fila : filas) insertador->Add(fila);
+        insertador->Flush();
+        return;
+    }
     QHash<QString, Variant> p;
     QStringList valores;
     for (int f = 0; f < filas.size(); ++f) {
@@ -845,14 +950,83 @@ void TpuFacturar::InsertarVarias(const QString& tabla, const QStringList& column
                       p);
 }
 
+void TpuFacturar::EscribirPendientes()
+{
+    if (d->pendientes.Facturas.isEmpty()) return;
+    // The rows leave the batch first: after an error none is written again.
+    struct TVaciar {
+        TPendientes& p;
+        ~TVaciar() { p = TPendientes(); }
+    } vaciar{d->pendientes};
+    const TPendientes& p = d->pendientes;
+    const QStringList clave{QStringLiteral("Empresa"), QStringLiteral("Numero")};
+    InsertarLote(QStringLiteral("FacturasVentas"), p.ColumnasCabecera, p.Cabeceras);
+    InsertarLote(QStringLiteral("FacturasVentasIVA"),
+                 clave + QStringList{QStringLiteral("Tipo"), QStringLiteral("Base"), QStringLiteral("PorcIVA"),
+                                     QStringLiteral("CuotaIVA"), QStringLiteral("PorcRE"), QStringLiteral("CuotaRE")},
+                 p.IVA);
+    InsertarLote(QStringLiteral("FacturasVentasComi"),
+                 clave + QStringList{QStringLiteral("Linea"), QStringLiteral("Vendedor"), QStringLiteral("Base"),
+                                     QStringLiteral("PorcComision"), QStringLiteral("ImporteComision")},
+                 p.Comisiones);
+    InsertarLote(QStringLiteral("FacturasVentasAlba"), clave + QStringList{QStringLiteral("NumAlbaran")}, p.Albaranes);
+    InsertarLote(QStringLiteral("Efectos"), ColumnasEfecto(), p.Efectos);
+    MarcarAlbaranes(p.Marcas);
+}
+
+// The notes marked invoiced, a statement per kMarcasPorSentencia (the list
+// padded with its last note); only a note not invoiced meanwhile (by
+// another run) is taken, and each other one is refused by name.
+void TpuFacturar::MarcarAlbaranes(const QList<std::pair<QString, QString>>& marcas)
+{
+    static const auto sentencia = [](int tramo) {
+        QString factura = QStringLiteral("CASE Numero");
+        QStringList lista;
+        for (int i = 0; i < tramo; ++i) {
+            factura += QStringLiteral(" WHEN :N%1 THEN :F%1").arg(i);
+            lista << QStringLiteral(":N%1").arg(i);
+        }
+        return QStringLiteral("UPDATE AlbaranesVentasCab SET NumFactura = ") + factura +
+               QStringLiteral(" END, Estado = 2 WHERE Empresa = :EMPRESA AND Numero IN (") + lista.join(QStringLiteral(", ")) +
+               QStringLiteral(") AND (Estado IS NULL OR Estado < 2) RETURNING Numero");
+    };
+    static const QString sentencias[] = {sentencia(kTramos[0]), sentencia(kTramos[1]), sentencia(kTramos[2])};
+    TkxConnection& c = *d->c;
+    for (qsizetype desde = 0; desde < marcas.size(); desde += kMarcasPorSentencia) {
+        const QList<std::pair<QString, QString>> parte = marcas.mid(desde, kMarcasPorSentencia);
+        const int tramo = Tramo(parte.size());
+        const QString& sql = sentencias[tramo == kTramos[0] ? 0 : tramo == kTramos[1] ? 1 : 2];
+        QHash<QString, Variant> p = Params({});
+        for (int i = 0; i < tramo; ++i) {
+            const std::pair<QString, QString>& m = parte.at(std::min<qsizetype>(i, parte.size() - 1));
+            p.insert(QStringLiteral("N%1").arg(i), Variant(m.first));
+            p.insert(QStringLiteral("F%1").arg(i), Variant(m.second));
+        }
+        QSet<QString> marcadas;
+        for (const VariantList& fila : KxPreparedRows(c, sql, p)) marcadas.insert(fila.at(0).ToString());
+        for (const auto& [albaran, numero] : parte) {
+            if (marcadas.contains(albaran)) continue;
+            const QList<VariantList> ahora = KxPreparedRows(
+                c, QStringLiteral("SELECT NumFactura FROM AlbaranesVentasCab WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                Params({{"NUMERO", albaran}}));
+            const QString factura = ahora.isEmpty() || ahora.first().first().IsNull() ? QString() : ahora.first().first().ToString();
+            Error(QStringLiteral("El Albarán: ") + albaran + QStringLiteral(" ya está facturado en la factura: ") + factura.trimmed());
+        }
+    }
+}
+
 // The invoice's rows: header, VAT bases, commissions, notes taken, and the
-// notes marked invoiced (their modification stamps untouched).
+// notes marked invoiced (their modification stamps untouched), gathered
+// with those of the run's invoices not written yet. A reversed invoice's
+// row taken again is written at once.
 void TpuFacturar::Escribir()
 {
     TRegistro& h = d->cabecera;
     TkxConnection& c = *d->c;
     const QString numero = d->numero;
+    TPendientes& pendientes = d->pendientes;
     if (d->reutilizada) {
+        EscribirPendientes();
         QStringList asignaciones;
         QHash<QString, Variant> p = Params({{"NUMERO_CLAVE", numero}});
         for (int i = 0; i < h.Columnas().size(); ++i) {
@@ -868,58 +1042,31 @@ void TpuFacturar::Escribir()
         KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasVentasAlba WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
                           Params({{"NUMERO", numero}}));
     } else {
-        QStringList columnas{QStringLiteral("Empresa"), QStringLiteral("FechaCreado"), QStringLiteral("CopiasImpresas")};
-        QStringList valores{QStringLiteral(":EMPRESA"), QStringLiteral(":FECHACREADO"), QStringLiteral("0")};
-        QHash<QString, Variant> p = Params({{"FECHACREADO", h.Get("FechaActualizado")}});
-        for (int i = 0; i < h.Columnas().size(); ++i) {
-            const QString& columna = h.Columnas().at(i);
-            columnas << columna;
-            valores << QStringLiteral(":") + columna.toUpper();
-            p.insert(columna.toUpper(), h.Valores().at(i));
-        }
-        KxPreparedExecute(c,
-                          QStringLiteral("INSERT INTO FacturasVentas (") + columnas.join(QStringLiteral(", ")) +
-                              QStringLiteral(") VALUES (") + valores.join(QStringLiteral(", ")) + u')',
-                          p);
+        const QStringList columnas = QStringList{QStringLiteral("Empresa"), QStringLiteral("FechaCreado"), QStringLiteral("CopiasImpresas")} +
+                                     h.Columnas();
+        // Headers of other columns do not share a statement.
+        if (!pendientes.Cabeceras.isEmpty() && pendientes.ColumnasCabecera != columnas) EscribirPendientes();
+        pendientes.ColumnasCabecera = columnas;
+        pendientes.Cabeceras << (VariantList{CurrentCompany(), h.Get("FechaActualizado"), 0} + h.Valores());
     }
-
+    pendientes.Facturas << numero;
+    const Variant empresa(CurrentCompany());
+    const Variant factura(numero);
     documents::TBasesIVAFra& bases = d->totales.Bases;
-    QList<VariantList> filas;
     for (int i = 0; i < bases.Count(); ++i) {
         const documents::TBaseIVA& b = bases.GetItem(i);
-        filas << VariantList{b.Tipo.isNull() ? QStringLiteral("") : b.Tipo, b.Base, b.PorcIVA, b.CuotaIVA, b.PorcRE, b.CuotaRE};
+        pendientes.IVA << VariantList{empresa, factura, b.Tipo.isNull() ? QStringLiteral("") : b.Tipo, b.Base, b.PorcIVA,
+                                      b.CuotaIVA, b.PorcRE, b.CuotaRE};
     }
-    InsertarFilas(QStringLiteral("FacturasVentasIVA"),
-                  {QStringLiteral("Tipo"), QStringLiteral("Base"), QStringLiteral("PorcIVA"), QStringLiteral("CuotaIVA"),
-                   QStringLiteral("PorcRE"), QStringLiteral("CuotaRE")},
-                  filas);
-    filas.clear();
     documents::TComisionesFra& comisiones = d->totales.Comisiones;
     for (int i = 0; i < comisiones.Count(); ++i) {
         const documents::TComision& com = comisiones.GetItem(i);
-        filas << VariantList{i + 1, com.Vendedor, com.Base, com.PorcComision, com.GetImporte()};
+        pendientes.Comisiones << VariantList{empresa, factura, i + 1, com.Vendedor, com.Base, com.PorcComision, com.GetImporte()};
     }
-    InsertarFilas(QStringLiteral("FacturasVentasComi"),
-                  {QStringLiteral("Linea"), QStringLiteral("Vendedor"), QStringLiteral("Base"), QStringLiteral("PorcComision"),
-                   QStringLiteral("ImporteComision")},
-                  filas);
-    filas.clear();
-    for (const QString& albaran : std::as_const(d->albaranes)) filas << VariantList{albaran};
-    InsertarFilas(QStringLiteral("FacturasVentasAlba"), {QStringLiteral("NumAlbaran")}, filas);
     for (const QString& albaran : std::as_const(d->albaranes)) {
-        // Only a note not invoiced meanwhile (by another run) is taken.
-        const int64_t marcadas = KxPreparedExecute(
-            c,
-            QStringLiteral("UPDATE AlbaranesVentasCab SET NumFactura = :NUMFACTURA, Estado = 2 "
-                           "WHERE Empresa = :EMPRESA AND Numero = :NUMERO AND (Estado IS NULL OR Estado < 2)"),
-            Params({{"NUMFACTURA", numero}, {"NUMERO", albaran}}));
-        if (marcadas != 1) {
-            const QList<VariantList> ahora = KxPreparedRows(
-                c, QStringLiteral("SELECT NumFactura FROM AlbaranesVentasCab WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
-                Params({{"NUMERO", albaran}}));
-            const QString factura = ahora.isEmpty() || ahora.first().first().IsNull() ? QString() : ahora.first().first().ToString();
-            Error(QStringLiteral("El Albarán: ") + albaran + QStringLiteral(" ya está facturado en la factura: ") + factura.trimmed());
-        }
+        pendientes.Albaranes << VariantList{empresa, factura, albaran};
+        pendientes.Marcas << std::pair{albaran, numero};
+        d->tomados.insert(albaran, numero);
     }
 }
 

@@ -6,7 +6,10 @@
 // each series is drawn inside it, so a run that rolls back uses no number.
 // Each step asks the rights its windows ask first: the restricted-area
 // permission for a date other than today, and for a collection at a cash
-// desk a user the desk takes.
+// desk a user the desk takes. The rows of the invoices are written a batch
+// of invoices at a time (and whenever the run reads what they hold), and
+// the notes of the run, when the caller names them beforehand, are read a
+// batch at a time too.
 #pragma once
 
 #include "framework/data/kxMoney.h"
@@ -41,6 +44,11 @@ public:
 
     // Inputs of the next step.
     QStringList Albaranes;                   // the notes of the next invoice, in order; blanks skipped
+    // The notes of the whole run, in the order its steps take them, when
+    // the caller knows them beforehand (a wizard's selection): the notes
+    // are then read from the database a batch at a time instead of step by
+    // step. Optional; a note a step takes that is not here is read alone.
+    QStringList AlbaranesDelProceso;
     QDate FechaFactura;                      // invoice date; today at construction
     QString Observaciones;                   // copied to the invoice
     portfolio::TcxRegistroCaja RegistroCaja; // collect at a cash desk when PasarPorCaja
@@ -79,8 +87,16 @@ private:
     void ReglasProyecto(const facturar::TFila& nota);
     void CheckTiposIVA(const facturar::TNota& nota);
     bool AddBase(const QString& tipo, Money base, Money porcIVA, Money porcRE, Money conIVA);
-    void InsertarFilas(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
-    void InsertarVarias(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
+    // The invoices made and not yet written, written now (their rows
+    // table by table, the notes they took marked invoiced); before
+    // anything reads what they hold.
+    void EscribirPendientes();
+    void InsertarLote(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
+    void MarcarAlbaranes(const QList<std::pair<QString, QString>>& marcas);
+    void EscribirCuentas();
+    // The note of a step: read ahead with the next notes of the run when
+    // the run knows them; false when it does not exist.
+    bool LeerAlbaran(const QString& numero, facturar::TNota& nota);
     // False when the invoice was refused and the run stops.
     bool CrearFactura();
     void AsentarPendientes();

@@ -67,6 +67,8 @@ bool TpuFacturar::BuscarAbonoPendiente(facturar::TFila& abono)
 {
     const int serieAbonos = SalesOptions().SerieAbonos;
     if (serieAbonos != 0 && serieAbonos == d->serie) return false;
+    // A credit note the run has made is pending too.
+    EscribirPendientes();
     static const TLector l(QStringLiteral("Efectos"),
                            {QStringLiteral("Numero"), QStringLiteral("Conforme"), QStringLiteral("ImportePdte"),
                             QStringLiteral("Documento"), QStringLiteral("Comentario")},
@@ -224,7 +226,7 @@ void TpuFacturar::CrearEfecto(int vencimiento, const QString& tipoEfecto, int si
         }
     }
     const QDateTime ahora = CurrentDateTime();
-    // In the order of kColumnasEfecto.
+    // In the order of ColumnasEfecto().
     d->efectosPendientes << VariantList{
         CurrentCompany(),
         numero,
@@ -264,7 +266,9 @@ void TpuFacturar::CrearEfecto(int vencimiento, const QString& tipoEfecto, int si
     d->efectos << numero;
 }
 
-void TpuFacturar::GuardarCobros()
+namespace facturar {
+
+const QStringList& ColumnasEfecto()
 {
     static const QStringList columnas{
         QStringLiteral("Empresa"),        QStringLiteral("Numero"),         QStringLiteral("Cartera"),
@@ -279,8 +283,22 @@ void TpuFacturar::GuardarCobros()
         QStringLiteral("SEPA_TipoMandato"), QStringLiteral("SEPA_ReferenciaMandato"), QStringLiteral("SEPA_Sufijo"),
         QStringLiteral("Proyecto"),       QStringLiteral("Conforme"),       QStringLiteral("FechaCreado"),
         QStringLiteral("FechaActualizado"), QStringLiteral("Operador")};
-    InsertarVarias(QStringLiteral("Efectos"), columnas, d->efectosPendientes);
+    return columnas;
+}
+
+} // namespace facturar
+
+// The invoice's receivables join the rows to write; the debit accounts
+// are written once a run, before its commit (EscribirCuentas).
+void TpuFacturar::GuardarCobros()
+{
+    d->pendientes.Efectos << d->efectosPendientes;
     d->efectosPendientes.clear();
+}
+
+// Each debit account the run used, as the run leaves it.
+void TpuFacturar::EscribirCuentas()
+{
     for (TCuentaPago& cuenta : d->cuentas) {
         if (!cuenta.Cambiada) continue;
         KxPreparedExecute(*d->c,
@@ -332,6 +350,7 @@ bool TpuFacturar::CheckCamposAlbaran(const facturar::TNota& nota)
 
 void TpuFacturar::RegistrarCaja()
 {
+    EscribirPendientes(); // the desk reads the invoice's bill
     RegistroCaja.Efecto = d->efectos.isEmpty() ? 0 : d->efectos.last();
     if (!d->caja) d->caja = std::make_unique<portfolio::TqzCaja>(nullptr, d->c);
     d->caja->Registrar(RegistroCaja);

@@ -13,8 +13,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+
+class TkxBulkInserter;
 
 namespace masters {
 class TdcContadores;
@@ -104,6 +108,18 @@ struct TMandato {
     bool PrimerUso = false;
 };
 
+// The columns of a receivable the invoicing writes, in order.
+const QStringList& ColumnasEfecto();
+
+// The rows of the invoices made and not yet written, table by table, in
+// the order the invoices were made.
+struct TPendientes {
+    QStringList Facturas;
+    QStringList ColumnasCabecera; // Empresa, FechaCreado, CopiasImpresas, then the header's own
+    QList<VariantList> Cabeceras, IVA, Comisiones, Albaranes, Efectos;
+    QList<std::pair<QString, QString>> Marcas; // each note taken and its invoice
+};
+
 // A customer's debit account as the run leaves it.
 struct TCuentaPago {
     TFila Fila; // as read
@@ -163,6 +179,16 @@ struct TpuFacturar::Private {
     QList<int> efectos; // the receivables made
     QList<VariantList> efectosPendientes; // their rows, written once the invoice's are all made
     QHash<QString, facturar::TCuentaPago> cuentas; // debit accounts used in the run, by customer and code
+
+    // The writes of the run a batch of invoices at a time.
+    facturar::TPendientes pendientes;
+    std::map<QString, std::unique_ptr<TkxBulkInserter>> insertadores; // of the run, by table and columns
+    QHash<QString, QString> tomados; // the notes the run's invoices took, with their invoice
+    // The notes read ahead (AlbaranesDelProceso) and not taken yet, and
+    // the place in that list of each note, and up to where it was read.
+    QHash<QString, facturar::TNota> leidos;
+    QHash<QString, qsizetype> posiciones;
+    qsizetype leidosHasta = 0;
 };
 
 } // namespace sales

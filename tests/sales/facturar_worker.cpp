@@ -47,6 +47,7 @@ int main(int argc, char** argv)
         sales::TpuFacturar facturar(nullptr, &connection);
         facturar.ShowIncidencesAtEnd = false;
         facturar.FechaFactura = fecha;
+        facturar.AlbaranesDelProceso = notas;
         qsizetype siguiente = 0;
         facturar.OnNextItem = [&](TkxProcessUnit*, bool& done) {
             done = siguiente >= notas.size();

@@ -771,4 +771,152 @@ TEST_F(FacturarAlbaranes, VATInclusivePricesOutlaysAndSpecialTax)
               "1|150|26|12.5|0.75|188.5");
 }
 
+// An amount in cents as the rows show it ("12", "12.5", "12.05").
+std::string Importe(long long centimos)
+{
+    const char* signo = centimos < 0 ? "-" : "";
+    const long long a = centimos < 0 ? -centimos : centimos;
+    std::string texto = signo + std::to_string(a / 100);
+    if (a % 100 == 0) return texto;
+    if (a % 10 == 0) return texto + "." + std::to_string(a % 100 / 10);
+    return texto + (a % 100 < 10 ? ".0" : ".") + std::to_string(a % 100);
+}
+
+// A run over more notes than the invoices written together (two hundred),
+// the notes named beforehand as the wizard does: every note gets its own
+// invoice, numbered in step order, with the totals and VAT rows its lines
+// give (worked out here from the prices: whole euros at 21 % and 10 %), its
+// bills (one for "CON", two for "D2", adding up to the total), the one
+// mandate's uses counted over every batch and its first bill alone "FRST",
+// and the counter at the last number.
+TEST_F(FacturarAlbaranes, ARunOverMoreNotesThanABatchWritesEveryInvoice)
+{
+    constexpr int kNotas = 205;
+    FormaPago("D2", {{"NumeroPlazos", 2}, {"PrimerPlazo", 30}, {"RestoPlazos", 30}});
+    CuentaPago(2, "C2");
+    QStringList notas;
+    std::vector<std::string> cabeceras, iva;
+    int plazosMandato = 0;
+    conn->BeginTrans();
+    for (int i = 1; i <= kNotas; ++i) {
+        const QByteArray nota = QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        const int cliente = 1 + i % 2;
+        if (cliente == 2) Albaran(nota.constData(), 2, {{"FormaPago", "D2"}, {"CtaPago", "C2"}});
+        else Albaran(nota.constData(), 1);
+        const int general = 10 + i, reducido = 1 + i % 7;
+        Linea(nota.constData(), 10000, QByteArray::number(general).constData(), "G21");
+        Linea(nota.constData(), 20000, QByteArray::number(reducido).constData(), "R10");
+        notas << QString::fromLatin1(nota);
+        const std::string factura = QStringLiteral("A%1").arg(10 + i, 6, 10, QLatin1Char('0')).toStdString();
+        const long long neto = (general + reducido) * 100LL, cuotas = general * 21LL + reducido * 10LL;
+        const int plazos = cliente == 2 ? 2 : 1;
+        if (cliente == 2) plazosMandato += plazos;
+        cabeceras.push_back(nota.toStdString() + "|" + factura + "|" + std::to_string(cliente) + "|" + Importe(neto) + "|" +
+                            Importe(cuotas) + "|" + Importe(neto + cuotas) + "|" + std::to_string(plazos) + "|" +
+                            Importe(neto + cuotas));
+        iva.push_back(factura + "|G21|" + Importe(general * 100LL) + "|" + Importe(general * 21LL));
+        iva.push_back(factura + "|R10|" + Importe(reducido * 100LL) + "|" + Importe(reducido * 10LL));
+    }
+    conn->CommitTrans();
+    QList<QStringList> pasos;
+    for (const QString& n : notas) pasos << QStringList{n};
+    ASSERT_TRUE(Facturar(pasos, QDate(2026, 3, 10), [&](TpuFacturar& p) { p.AlbaranesDelProceso = notas; })) << Texto(incidencias);
+    ASSERT_EQ(facturas.size(), kNotas);
+
+    const QString sumaEfectos = conn->Dialect().SumMoney(QStringLiteral("e.ImporteInicial"));
+    const QStringList hechas = Rows(
+        QStringLiteral("SELECT a.Numero, a.NumFactura, f.Cliente, f.ImporteNeto, f.ImporteIVA, f.TotalFactura, "
+                       "(SELECT COUNT(*) FROM Efectos e WHERE e.Empresa = 1 AND e.Factura = f.Numero), "
+                       "(SELECT %1 FROM Efectos e WHERE e.Empresa = 1 AND e.Factura = f.Numero) "
+                       "FROM AlbaranesVentasCab a JOIN FacturasVentasAlba l ON l.Empresa = a.Empresa AND l.NumAlbaran = a.Numero "
+                       "JOIN FacturasVentas f ON f.Empresa = l.Empresa AND f.Numero = l.Numero "
+                       "WHERE a.Empresa = 1 AND a.Estado = 2 ORDER BY a.Numero")
+            .arg(sumaEfectos));
+    std::string esperado;
+    for (const std::string& c : cabeceras) esperado += (esperado.empty() ? "" : "\n") + c;
+    EXPECT_EQ(Texto(hechas), esperado);
+    std::string esperadoIVA;
+    for (const std::string& c : iva) esperadoIVA += (esperadoIVA.empty() ? "" : "\n") + c;
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Numero, Tipo, Base, CuotaIVA FROM FacturasVentasIVA WHERE Empresa = 1 "
+                                        "ORDER BY Numero, Tipo"))),
+              esperadoIVA);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM FacturasVentasAlba"), QString::number(kNotas));
+    EXPECT_EQ(Contador(), QStringLiteral("A000215"));
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ContadorUsada FROM ClientesCtaPago WHERE Cliente = 2 AND Codigo = 'C2'"))),
+              std::to_string(plazosMandato));
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT SEPA_TipoAdeudo, COUNT(*), MIN(Factura) FROM Efectos WHERE Empresa = 1 AND "
+                                        "ClienteProveedor = 2 GROUP BY SEPA_TipoAdeudo ORDER BY SEPA_TipoAdeudo"))),
+              "FRST|1|A000011\nRCUR|" + std::to_string(plazosMandato - 1) + "|A000011");
+}
+
+// What a run reads back of its own invoices before they are written: a
+// note given to two steps is refused at the second, naming the first's
+// invoice; a note's proposed number that an earlier invoice of the run
+// took is refused as a number in use; a note another desktop invoices
+// after the run read it ahead is refused by name when the run marks it
+// (the others of its batch are not named). Each run leaves nothing.
+TEST_F(FacturarAlbaranes, RefusalsOverTheRunsOwnInvoicesNotWrittenYet)
+{
+    for (const char* nota : {"D1", "P1", "P2", "O1", "O2", "O3"}) {
+        Albaran(nota, 1);
+        Linea(nota, 10000, "10", "G21");
+    }
+    Exec(QStringLiteral("UPDATE AlbaranesVentasCab SET NumFactura = 'A000011' WHERE Empresa = 1 AND Numero = 'P2'"));
+    struct Caso {
+        QList<QStringList> pasos;
+        const char* error;
+        const char* noNombrado; // a note of the run the incidences must not name
+        const char* tomadaEnMedio; // invoiced elsewhere after the first invoice of the run
+    };
+    const Caso casos[] = {
+        {{{QStringLiteral("D1")}, {QStringLiteral("D1")}}, "El Albarán: D1 ya está facturado en la factura: A000011", nullptr, nullptr},
+        {{{QStringLiteral("P1")}, {QStringLiteral("P2")}},
+         "A000011: No es posible utilizar este número de factura, porqué esta factura ya esiste y no esta retrocedida.", nullptr,
+         nullptr},
+        {{{QStringLiteral("O1")}, {QStringLiteral("O2")}, {QStringLiteral("O3")}},
+         "El Albarán: O2 ya está facturado en la factura: B000007", "O3", "O2"},
+    };
+    for (const Caso& c : casos) {
+        QStringList todas;
+        for (const QStringList& p : c.pasos) todas << p;
+        const bool ok = Facturar(c.pasos, QDate(2026, 3, 10), [&](TpuFacturar& p) {
+            p.AlbaranesDelProceso = todas;
+            if (!c.tomadaEnMedio) return;
+            p.OnProgress = [&p, &c](TkxProcessUnit*) {
+                if (p.NumFactura != QLatin1String("A000011")) return;
+                // The other desktop's write, seen by the run as committed.
+                p.ProcessConnection->ExecuteDirect(
+                    QStringLiteral("UPDATE AlbaranesVentasCab SET Estado = 2, NumFactura = 'B000007' WHERE Empresa = 1 AND Numero = '%1'")
+                        .arg(QString::fromLatin1(c.tomadaEnMedio)));
+            };
+        });
+        EXPECT_FALSE(ok) << c.error;
+        EXPECT_TRUE(Incidencia(QStringLiteral("1|") + QString::fromUtf8(c.error))) << c.error << "\n" << Texto(incidencias);
+        if (c.noNombrado)
+            EXPECT_FALSE(incidencias.join(u'\n').contains(QString::fromLatin1(c.noNombrado))) << Texto(incidencias);
+        NadaEscrito();
+    }
+    EXPECT_EQ(Texto(Notas("'D1','O1','O2','O3','P1'")), "D1|0|<null>\nO1|0|<null>\nO2|0|<null>\nO3|0|<null>\nP1|0|<null>");
+}
+
+// A credit note the run has just made (not written yet) is compensated by
+// a later invoice of the same run to the customer whose payment method
+// deducts credits: its bill cancelled and the invoice's bill the rest.
+TEST_F(FacturarAlbaranes, ACreditMadeEarlierInTheRunIsCompensated)
+{
+    FormaPago("DA", {{"DescuentaAbonos", 1}});
+    Albaran("C1", 1, {{"RegimenIVA", 2}});
+    Linea("C1", 10000, "-30", "");
+    Albaran("C2", 1, {{"FormaPago", "DA"}, {"RegimenIVA", 2}});
+    Linea("C2", 10000, "100", "");
+    ASSERT_TRUE(Facturar({{QStringLiteral("C1")}, {QStringLiteral("C2")}})) << Texto(incidencias);
+    EXPECT_EQ(facturas, (QStringList{QStringLiteral("A000011"), QStringLiteral("A000012")}));
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Situacion, ImporteInicial, Cancelado, CanceladoEnFactura FROM Efectos "
+                                        "WHERE Factura = 'A000011'"))),
+              "2|-30|1|A000012");
+    EXPECT_EQ(Texto(Efectos("A000012")), "1|70|10-03-2026|<null>|0|DA|RCUR");
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ImporteAbonado, FacturaAbonada, TotalFactura FROM FacturasVentas WHERE Numero = 'A000012'"))),
+              "-30|A000011|100");
+}
+
 } // namespace

@@ -231,6 +231,9 @@ void TqzVE391::FacturarSeleccion()
     }
     m_facturar->FechaFactura = FechaFacturas();
     m_facturar->Observaciones = Observaciones();
+    // The run reads the selection's notes a batch at a time.
+    m_facturar->AlbaranesDelProceso.clear();
+    for (const QStringList& grupo : std::as_const(m_grupos)) m_facturar->AlbaranesDelProceso << grupo;
     m_siguiente = 0;
     if (!m_facturar->Execute(false)) return;
 
