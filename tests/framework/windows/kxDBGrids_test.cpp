@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -482,7 +483,9 @@ TEST_F(GridFixture, RowsAddedPaintWhatChangedOnly)
 // about its slider (where it was and where it is), never the whole bar, and
 // what it then shows is what a paint of the whole bar shows. A tall slider
 // that moved or changed its length by a pixel or two is painted about its
-// ends, not along its middle.
+// ends, not along its middle; what lies beneath the bar (its container,
+// the grid's frame) is not painted with it, and the window shows the bar as
+// a paint of the whole bar does.
 TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
 {
     grid->resize(120, 400);
@@ -517,6 +520,8 @@ TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
     QImage shown = whole();
     TPaints paints;
     bar->installEventFilter(&paints);
+    QWidget* beneath = bar->parentWidget();
+    for (QWidget* w : {beneath, static_cast<QWidget*>(grid.get())}) w->installEventFilter(&paints);
     int painted = 0, middlesLeft = 0;
     QRect was = slider();
     const auto check = [&](int step) {
@@ -537,7 +542,10 @@ TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
             bar->render(&shown, r.boundingRect().topLeft(), r);
         }
         ASSERT_EQ(shown, whole()) << step;
-        paints.Regions[bar].clear(); // the test's own paints
+        const QImage window = grid->screen()->grabWindow(grid->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(window.copy(QRect(bar->mapTo(grid.get(), QPoint()), bar->size())), shown) << step;
+        EXPECT_EQ(paints.Count(beneath) + paints.Count(grid.get()), 0) << step;
+        paints.Regions.clear(); // the test's own paints
         was = now;
     };
     for (int i = grid->VisibleRowCount() + 3; i <= 70; ++i) {
