@@ -587,10 +587,31 @@ void TkxCustomMaskEdit::HandleFocusOut(QFocusEvent* event)
     FocusLost(event->reason());
 }
 
+// A line editor without a frame under the Fusion style fills every pixel
+// of it with its base colour: with a base that lets nothing through, what
+// lies beneath it (the edit's own frame and colour) is not painted again
+// with it whenever its text changes. The style's polish, a change of style
+// and of palette look again.
+void TkxCustomMaskEdit::FollowEditorLook()
+{
+    if (!m_line) return;
+    const QStyle* style = m_line->style();
+    bool fills = !m_line->hasFrame() && !style->inherits("QStyleSheetStyle") &&
+                 style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QBrush& base = m_line->palette().brush(group, QPalette::Base);
+        fills = fills && base.style() == Qt::SolidPattern && base.color().alpha() == 255;
+    }
+    if (m_line->testAttribute(Qt::WA_OpaquePaintEvent) != fills) m_line->setAttribute(Qt::WA_OpaquePaintEvent, fills);
+}
+
 bool TkxCustomMaskEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != Editor()) return QFrame::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange: FollowEditorLook(); break;
     case QEvent::KeyPress:
         if (HandleKey(static_cast<QKeyEvent*>(event))) return true;
         // The key may have made the edit editable: the editor takes it so.

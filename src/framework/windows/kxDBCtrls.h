@@ -154,6 +154,8 @@ protected:
 private:
     void MakeEditor();
     void ApplyEditorSettings();
+    // Whether the line editor paints every pixel of it itself (see the .cpp).
+    void FollowEditorLook();
     // The read-only state left for the next turn handed to the native editor now.
     void ApplyPendingReadOnly();
     static std::vector<QPointer<TkxCustomMaskEdit>>& PendingReadOnlyEdits();

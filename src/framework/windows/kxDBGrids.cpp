@@ -488,12 +488,23 @@ private:
 // are shaded across the bar only, every pixel row of the slider's middle
 // looks alike: of the slider that moved or changed its length only the
 // rows about its two ends are painted (where an end was and where it is,
-// with its outline and inner line), not its whole length.
+// with its outline and inner line), not its whole length. That style
+// fills the whole bar opaquely, so nothing beneath it (its container, the
+// grid's frame, the panel) is painted again with it.
 class TGridScrollBar : public QScrollBar {
 public:
     using QScrollBar::QScrollBar;
 
 protected:
+    // The style's polish (at the first show, at a change of style) makes the
+    // bar see-through again.
+    bool event(QEvent* event) override
+    {
+        const bool done = QScrollBar::event(event);
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+            setAttribute(Qt::WA_OpaquePaintEvent, FusionStyle());
+        return done;
+    }
     void sliderChange(SliderChange change) override
     {
         if (change == SliderOrientationChange || m_painted.isNull() || m_paintedSize != size()) {
@@ -511,11 +522,12 @@ protected:
     }
 
 private:
+    bool FusionStyle() const { return style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0; }
     // What a slider moved from `was` to `now` changes in the bar.
     QRegion ChangedArea(const QRect& was, const QRect& now) const
     {
         const QRegion both = QRegion(was) | now;
-        if (style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) return both;
+        if (!FusionStyle()) return both;
         // The rows (columns) from an end's outline inward that are not yet
         // the slider's middle.
         constexpr int kEnd = 3;

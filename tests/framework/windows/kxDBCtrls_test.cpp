@@ -8,7 +8,9 @@
 #include "framework/windows/kxControlsTestKit.h"
 #include "framework/windows/kxDBEdit.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -260,6 +262,39 @@ TEST_F(DataEditTest, AnEditWithoutTheFocusFollowsTheLinkOncePerTurn)
     EXPECT_FALSE(second->LineEditor()->isReadOnly());
     ds.Cancel();
     EXPECT_TRUE(second->LineEditor()->isReadOnly());
+}
+
+// A text changed by the link paints the edit's line editor alone when its
+// colour lets nothing through (the edit's own frame and colour beneath it are
+// not painted again), and the edit beneath it too when its colour is
+// see-through; either way the window shows what a paint of the whole form
+// shows.
+TEST_F(DataEditTest, AChangedTextPaintsWhatLiesBeneathTheEditorOnlyWhenItShowsThrough)
+{
+    const struct {
+        const char* what;
+        QColor color;
+        bool beneathPainted;
+    } cases[] = {{"an opaque colour", QColor(255, 255, 200), false}, {"a see-through colour", QColor(255, 255, 0, 120), true}};
+    Bind(first, QStringLiteral("Nombre"));
+    ASSERT_TRUE(ShowActive(&form));
+    int n = 0;
+    for (const auto& c : cases) {
+        first->SetColor(c.color);
+        QCoreApplication::processEvents();
+        TPaintCount beneath(first), editor(first->LineEditor());
+        ds.Edit();
+        name->SetAsString(QStringLiteral("Nombre %1").arg(++n));
+        ds.Post();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(first->Text(), QStringLiteral("Nombre %1").arg(n)) << c.what;
+        EXPECT_GT(editor.Count, 0) << c.what;
+        EXPECT_EQ(beneath.Count > 0, c.beneathPainted) << c.what;
+        const QRect area(first->mapTo(&form, QPoint()), first->size());
+        const QImage shown = form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.copy(area), whole.copy(area)) << c.what;
+    }
 }
 
 TEST_F(DataEditTest, RejectedCharactersAreDropped)

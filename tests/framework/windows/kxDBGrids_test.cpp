@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -480,10 +481,61 @@ TEST_F(GridFixture, RowsAddedPaintWhatChangedOnly)
 
 // Rows added one after another: the vertical scroll bar paints again only
 // about its slider (where it was and where it is), never the whole bar, and
-// what it then shows is what a paint of the whole bar shows. A tall slider
-// that moved or changed its length by a pixel or two is painted about its
-// ends, not along its middle.
+// what it then shows is what a paint of the whole bar shows.
 TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
+{
+    grid->resize(120, 160);
+    ds.Last();
+    QApplication::processEvents();
+    QScrollBar* bar = grid->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const auto append = [this](int i) {
+        ds.Append();
+        codigo->SetValue(i);
+        ds.Post();
+        QApplication::processEvents();
+    };
+    // The bar painted at its size, its slider no longer half of it.
+    for (int i = 11; i <= 20; ++i) append(i);
+    const auto whole = [bar] { return bar->grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+    QImage shown = whole();
+    TPaints paints;
+    bar->installEventFilter(&paints);
+    int painted = 0;
+    const auto check = [&](int step) {
+        const std::vector<QRegion> regions = std::exchange(paints.Regions[bar], {});
+        for (const QRegion& r : regions) {
+            ++painted;
+            EXPECT_LT(r.boundingRect().height(), bar->height() / 2) << step;
+            bar->render(&shown, r.boundingRect().topLeft(), r);
+        }
+        ASSERT_EQ(shown, whole()) << step;
+        paints.Regions[bar].clear(); // the test's own paints
+    };
+    for (int i = 21; i <= 50; ++i) {
+        append(i);
+        check(i);
+    }
+    // A page at a time up to the first row, and down to the last again.
+    while (!ds.Bof()) {
+        ds.MoveBy(-grid->VisibleRowCount());
+        QApplication::processEvents();
+        check(-ds.RecNo());
+    }
+    while (ds.RecNo() < ds.RecordCount()) {
+        ds.MoveBy(grid->VisibleRowCount());
+        QApplication::processEvents();
+        check(100 + ds.RecNo());
+    }
+    EXPECT_GT(painted, 10);
+}
+
+// Rows added one after another beside a tall slider: a slider that moved or
+// changed its length by a pixel or two is painted about its ends, not along
+// its middle, and never the arrows; what lies beneath the bar (its
+// container, the grid's frame) is not painted with it; the bar, and the
+// window's pixels of it, look as a paint of the whole bar.
+TEST_F(GridFixture, ATallSliderPaintsAboutItsEndsAndNothingBeneathTheBar)
 {
     grid->resize(120, 400);
     ds.Last();
@@ -517,6 +569,8 @@ TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
     QImage shown = whole();
     TPaints paints;
     bar->installEventFilter(&paints);
+    QWidget* beneath = bar->parentWidget();
+    for (QWidget* w : {beneath, static_cast<QWidget*>(grid.get())}) w->installEventFilter(&paints);
     int painted = 0, middlesLeft = 0;
     QRect was = slider();
     const auto check = [&](int step) {
@@ -537,7 +591,10 @@ TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
             bar->render(&shown, r.boundingRect().topLeft(), r);
         }
         ASSERT_EQ(shown, whole()) << step;
-        paints.Regions[bar].clear(); // the test's own paints
+        const QImage window = grid->screen()->grabWindow(grid->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(window.copy(QRect(bar->mapTo(grid.get(), QPoint()), bar->size())), shown) << step;
+        EXPECT_EQ(paints.Count(beneath) + paints.Count(grid.get()), 0) << step;
+        paints.Regions.clear(); // the test's own paints
         was = now;
     };
     for (int i = grid->VisibleRowCount() + 3; i <= 70; ++i) {
@@ -545,17 +602,6 @@ TEST_F(GridFixture, TheScrollBarPaintsAboutItsSliderAndLooksAsPaintedWhole)
         check(i);
     }
     EXPECT_GT(middlesLeft, 10);
-    // A page at a time up to the first row, and down to the last again.
-    while (!ds.Bof()) {
-        ds.MoveBy(-grid->VisibleRowCount());
-        QApplication::processEvents();
-        check(-ds.RecNo());
-    }
-    while (ds.RecNo() < ds.RecordCount()) {
-        ds.MoveBy(grid->VisibleRowCount());
-        QApplication::processEvents();
-        check(100 + ds.RecNo());
-    }
     EXPECT_GT(painted, 10);
 }
 
