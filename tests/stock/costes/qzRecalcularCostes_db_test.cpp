@@ -11,6 +11,7 @@
 #include "framework/data/kxFields.h"
 #include "support/kxTestWorkers.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
@@ -337,7 +338,7 @@ protected:
     // The movements as the script reads them.
     QString Exportar()
     {
-        const QString ruta = QString::fromUtf8(::testing::TempDir().c_str()) + QStringLiteral("/movimientos_costes.csv");
+        const QString ruta = QString::fromUtf8(::testing::TempDir().c_str()) + QStringLiteral("/movimientos_costes_%1.csv").arg(QCoreApplication::applicationPid());
         QFile f(ruta);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QTextStream out(&f);
