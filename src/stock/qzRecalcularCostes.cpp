@@ -113,7 +113,8 @@ const QString kSqlMovimientos = QStringLiteral(
     "M.Origen, M.Documento, M.DocumentoLin, M.Fecha, M.NumeroSerie, M.FechaCaducidad, "
     "CASE WHEN D.Linea IS NOT NULL OR T.Linea IS NOT NULL THEN 1 ELSE 0 END, COALESCE(D.PrecioNeto, T.PrecioNeto), "
     "COALESCE(D.UnidadMedida, T.UnidadMedida), COALESCE(D.CantPorUnidadMedida, T.CantPorUnidadMedida), "
-    "COALESCE(D.Unidades, T.Unidades), COALESCE(D.Cantidad, T.Cantidad), COALESCE(D.PrecioNeto, T.PrecioNeto), T.AlmacenOrigen\n"
+    "COALESCE(D.Unidades, T.Unidades), COALESCE(D.Cantidad, T.Cantidad), COALESCE(D.PrecioNeto, T.PrecioNeto), T.AlmacenOrigen, "
+    "T.AlmacenDestino\n"
     "FROM Movimientos M\n"
     "LEFT JOIN DiarioMovProductosLin D ON (M.Origen IN (0, 1) AND D.Empresa = M.Empresa AND D.CodDiario = M.Origen "
     "AND D.Numero = M.Documento AND D.Linea = M.DocumentoLin)\n"
@@ -499,7 +500,7 @@ void TqzRecalcularCostes::LeerLote(const QList<TGrupo>& grupos, int desde, int h
 
 TqzRecalcularCostes::TFilas TqzRecalcularCostes::FilasDe(const QString& producto, const QString& almacen, bool releer)
 {
-    if (releer || m_releer.contains(producto)) return LeerMovimientos(producto, almacen);
+    if (releer || m_releer.contains({producto, almacen})) return LeerMovimientos(producto, almacen);
     return m_lote.value({producto, almacen});
 }
 
@@ -544,7 +545,7 @@ TqzRecalcularCostes::TFilas TqzRecalcularCostes::Filas(const QString& sql, const
             m.TieneLinea = st.Value(15).ToInt() != 0;
             if (m.TieneLinea) {
                 m.PrecioNetoLinea = ComoDinero(st.Value(16));
-                for (int c = 17; c < 23; ++c) m.Linea << st.Value(c);
+                for (int c = 17; c < 24; ++c) m.Linea << st.Value(c);
             }
             filas << std::move(m);
         }
@@ -609,7 +610,9 @@ bool TqzRecalcularCostes::Reprecio(const TMovimientoRecalculo& fila, Money coste
                                  : fila.Origen == 1 ? QString::fromUtf8("Regularización")
                                  : fila.Tipo == 1   ? QStringLiteral("Salida")
                                                     : QStringLiteral("Entrada");
-        if (traspaso) m_releer.insert(fila.Producto);
+        // The movement of a transfer's entry is written again by the
+        // database: its warehouse's movements are read anew.
+        if (traspaso) m_releer.insert({fila.Producto, fila.Linea.value(6).ToString()});
         if (!componente) return ReglaAEnLote(fila, objetivo, traspaso, etiqueta);
         Escribir();
         if (traspaso) {

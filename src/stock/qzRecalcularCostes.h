@@ -115,7 +115,7 @@ struct TMovimientoRecalculo {
     // The journal or transfer line the movement re-prices (a journal's, or
     // a transfer exit's), read with it: whether there is one, its
     // PrecioNeto, and its UnidadMedida, CantPorUnidadMedida, Unidades,
-    // Cantidad, PrecioNeto and AlmacenOrigen as they stand.
+    // Cantidad, PrecioNeto, AlmacenOrigen and AlmacenDestino as they stand.
     bool TieneLinea = false;
     Money PrecioNetoLinea;
     VariantList Linea;
@@ -231,12 +231,12 @@ private:
     std::unique_ptr<TkxBulkUpdater> m_lineasDiario, m_lineasTraspaso;
     int m_lineasEnLote = 0;
     // The lot read: movements by product and warehouse, the averages kept
-    // in ProductosStocks (absent: no row), and the products whose transfer
-    // lines were re-priced since (their other warehouses' movements were
-    // written again by the database, so they are read anew).
+    // in ProductosStocks (absent: no row), and the products and warehouses
+    // that received a transfer whose line was re-priced since (the database
+    // wrote the entry's movement again, so they are read anew).
     QHash<QPair<QString, QString>, TFilas> m_lote;
     QHash<QPair<QString, QString>, Variant> m_guardados;
-    QSet<QString> m_releer;
+    QSet<QPair<QString, QString>> m_releer;
 };
 
 } // namespace stock
