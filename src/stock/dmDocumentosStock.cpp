@@ -71,14 +71,23 @@ void DecorarCamposCabecera(TkxDataComponent& cabecera)
 
 void CalcImporteLinea(TkxDataComponent& linea)
 {
-    const Money cantidad = LsCampo(linea, "Cantidad")->AsCurrency();
-    const Money unidades = LsCampo(linea, "Unidades")->AsCurrency();
-    const Money importe = cantidad * LsCampo(linea, "Precio")->AsCurrency();
-    LsCampo(linea, "Importe")->SetAsCurrency(importe);
-    const bool porUnidades =
-        LsConUnidadMedida(linea) && !LsCampo(linea, "CantPorUnidadMedida")->AsCurrency().IsZero() && !unidades.IsZero();
-    if (porUnidades) LsCampo(linea, "PrecioNeto")->SetAsCurrency(LsAbs(importe / unidades));
-    else if (!cantidad.IsZero()) LsCampo(linea, "PrecioNeto")->SetAsCurrency(LsAbs(importe / cantidad));
+    const TImporteLinea r = CalcImporteLinea(LsCampo(linea, "Cantidad")->AsCurrency(), LsCampo(linea, "Unidades")->AsCurrency(),
+                                             LsCampo(linea, "Precio")->AsCurrency(), LsCampo(linea, "UnidadMedida")->AsString(),
+                                             LsCampo(linea, "CantPorUnidadMedida")->AsCurrency(),
+                                             LsCampo(linea, "PrecioNeto")->AsCurrency());
+    LsCampo(linea, "Importe")->SetAsCurrency(r.Importe);
+    if (r.ConPrecioNeto) LsCampo(linea, "PrecioNeto")->SetAsCurrency(r.PrecioNeto);
+}
+
+TImporteLinea CalcImporteLinea(Money cantidad, Money unidades, Money precio, const QString& unidadMedida,
+                               Money cantPorUnidadMedida, Money precioNeto)
+{
+    TImporteLinea r{cantidad * precio, precioNeto, true};
+    const bool porUnidades = !unidadMedida.isEmpty() && !cantPorUnidadMedida.IsZero() && !unidades.IsZero();
+    if (porUnidades) r.PrecioNeto = LsAbs(r.Importe / unidades);
+    else if (!cantidad.IsZero()) r.PrecioNeto = LsAbs(r.Importe / cantidad);
+    else r.ConPrecioNeto = false;
+    return r;
 }
 
 Money UnidadesEsperadasLinea(const TkxDataComponent& linea)

@@ -9,6 +9,7 @@
 
 #include "framework/data/kxMoney.h"
 
+#include <QString>
 #include <QStringList>
 
 class TField;
@@ -34,6 +35,14 @@ void DecorarCamposCabecera(TkxDataComponent& cabecera);
 // (CantPorUnidadMedida) not 0 and Unidades not 0; else |Importe / Cantidad|
 // when Cantidad is not 0; else it keeps its value.
 void CalcImporteLinea(TkxDataComponent& linea);
+// The same on values: Importe, and PrecioNeto (`precioNeto` when kept).
+struct TImporteLinea {
+    Money Importe;
+    Money PrecioNeto;
+    bool ConPrecioNeto = true; // false: PrecioNeto kept as it was
+};
+TImporteLinea CalcImporteLinea(Money cantidad, Money unidades, Money precio, const QString& unidadMedida,
+                               Money cantPorUnidadMedida, Money precioNeto);
 // The stock units Cantidad stands for: 0 without a quantity; Cantidad x
 // CantPorUnidadMedida with a unit of measure of factor not 0; Cantidad with
 // a unit of measure of factor 0 and CantPorEnvase above 0; Unidades as they

@@ -1,13 +1,18 @@
 #include "stock/qzRecalcularCostes.h"
 
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtils.h"
 #include "stock/dmDiarios.h"
+#include "stock/dmDocumentosStock.h"
 #include "stock/dmTraspasos.h"
 #include "stock/qzStock.h"
 
@@ -101,14 +106,31 @@ Money ComoDinero(const Variant& v)
     }
 }
 
-// The movements of one product and warehouse, in the order of the
-// recalculation (from a date on when given).
+// The movements the recalculation reads (%1 picks them), in its order,
+// each with the journal or transfer line it re-prices.
 const QString kSqlMovimientos = QStringLiteral(
-    "SELECT Numero, Producto, Almacen, Tipo, Unidades, PrecioNeto, CosteMedio, Stock, Recalcular, Origen, Documento, "
-    "DocumentoLin, Fecha, NumeroSerie, FechaCaducidad\n"
-    "FROM Movimientos\n"
-    "WHERE Empresa = :EMPRESA AND Producto = :PRODUCTO AND Almacen = :ALMACEN%1\n"
-    "ORDER BY Fecha, Tipo, Origen, Numero");
+    "SELECT M.Numero, M.Producto, M.Almacen, M.Tipo, M.Unidades, M.PrecioNeto, M.CosteMedio, M.Stock, M.Recalcular, "
+    "M.Origen, M.Documento, M.DocumentoLin, M.Fecha, M.NumeroSerie, M.FechaCaducidad, "
+    "CASE WHEN D.Linea IS NOT NULL OR T.Linea IS NOT NULL THEN 1 ELSE 0 END, COALESCE(D.PrecioNeto, T.PrecioNeto), "
+    "COALESCE(D.UnidadMedida, T.UnidadMedida), COALESCE(D.CantPorUnidadMedida, T.CantPorUnidadMedida), "
+    "COALESCE(D.Unidades, T.Unidades), COALESCE(D.Cantidad, T.Cantidad), COALESCE(D.PrecioNeto, T.PrecioNeto), T.AlmacenOrigen, "
+    "T.AlmacenDestino\n"
+    "FROM Movimientos M\n"
+    "LEFT JOIN DiarioMovProductosLin D ON (M.Origen IN (0, 1) AND D.Empresa = M.Empresa AND D.CodDiario = M.Origen "
+    "AND D.Numero = M.Documento AND D.Linea = M.DocumentoLin)\n"
+    "LEFT JOIN TraspasosProductosLin T ON (M.Origen = 2 AND M.Tipo = 1 AND T.Empresa = M.Empresa "
+    "AND T.Numero = M.Documento AND T.Linea = M.DocumentoLin)\n"
+    "WHERE M.Empresa = :EMPRESA AND %1\n"
+    "ORDER BY M.Producto, M.Almacen, M.Fecha, M.Tipo, M.Origen, M.Numero");
+
+// The averages kept of the products of a lot.
+const QString kSqlGuardados = QStringLiteral(
+    "SELECT Producto, Almacen, CosteMedio FROM ProductosStocks WHERE Empresa = :EMPRESA AND %1");
+
+// The movements read together: up to about this many, of at most this many
+// products.
+constexpr int kFilasLote = 20000;
+constexpr int kProductosLote = 400;
 
 // The products and warehouses with movements, with their number of rows.
 const QString kSqlGrupos = QStringLiteral(
@@ -126,13 +148,6 @@ const QString kSqlPendientes = QStringLiteral(
     "GROUP BY Producto, Almacen\n"
     "ORDER BY Producto, Almacen");
 
-// TqzQueryProductoFechaUltimoMovimientoRecalculado.
-const QString kSqlUltimoRecalculado = QStringLiteral(
-    "SELECT MAX(Fecha)\n"
-    "FROM Movimientos\n"
-    "WHERE Empresa = :EMPRESA AND Recalcular = 0 AND (Producto = :PRODUCTO AND Almacen = :ALMACEN)\n"
-    "AND Fecha < :FECHA");
-
 // TqzQueryGetCosteLote: the entries of a batch, whose average price is
 // summed here exactly.
 const QString kSqlLote = QStringLiteral(
@@ -141,10 +156,6 @@ const QString kSqlLote = QStringLiteral(
     "WHERE Empresa = :EMPRESA AND Tipo = 0\n"
     "AND Producto = :PRODUCTO AND Almacen = :ALMACEN\n"
     "AND NumeroSerie = :NUMERO_SERIE AND FechaCaducidad = :FECHA_CADUCIDAD");
-
-// TqzUpdateMovimiento.
-const QString kSqlUpdateMovimiento = QStringLiteral(
-    "UPDATE Movimientos SET CosteMedio = :COSTE_MEDIO, Stock = :STOCK, Recalcular = 0 WHERE Empresa = :EMPRESA and Numero = :NUMERO");
 
 // TqzUpdateCosteMedio.
 const QString kSqlUpdateCosteMedio = QStringLiteral(
@@ -245,6 +256,29 @@ void TqzRecalcularCostes::Execute(int empresa, bool completo)
         throw EkxBase(QStringLiteral("No se puede crear el fichero ") + QDir::toNativeSeparators(ruta) + QStringLiteral(": ") +
                       m_debug.errorString());
     m_fechaProtegida = m_periodo->GetFecha(empresa);
+    if (!m_movimientos) {
+        m_movimientos = std::make_unique<TkxBulkUpdater>(
+            *m_connection, QStringLiteral("Movimientos"), QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")},
+            QStringList{QStringLiteral("CosteMedio"), QStringLiteral("Stock"), QStringLiteral("Recalcular")});
+        // A line is written only as it was read: what its price was worked
+        // out from.
+        const QStringList comprobar{QStringLiteral("Cantidad"), QStringLiteral("Unidades"), QStringLiteral("PrecioNeto"),
+                                    QStringLiteral("UnidadMedida"), QStringLiteral("CantPorUnidadMedida")};
+        const QStringList precios{QStringLiteral("Precio"), QStringLiteral("Importe"), QStringLiteral("PrecioNeto")};
+        m_lineasDiario = std::make_unique<TkxBulkUpdater>(
+            *m_connection, QStringLiteral("DiarioMovProductosLin"),
+            QStringList{QStringLiteral("Empresa"), QStringLiteral("CodDiario"), QStringLiteral("Numero"), QStringLiteral("Linea")},
+            precios, comprobar);
+        m_lineasTraspaso = std::make_unique<TkxBulkUpdater>(
+            *m_connection, QStringLiteral("TraspasosProductosLin"),
+            QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea")}, precios, comprobar);
+    }
+    // On PostgreSQL a row another program holds is waited for a short while
+    // only: the recalculation gives way (its product is done again) rather
+    // than ever be the other half of a deadlock that would reach that
+    // program's user.
+    const int espera = m_connection->LockTimeout();
+    if (m_connection->Backend() == TkxBackend::PostgreSQL) m_connection->SetLockTimeout(100);
     Tarea(QStringLiteral("Recalculando Costes"));
     m_cambios = false;
     try {
@@ -266,37 +300,60 @@ void TqzRecalcularCostes::Execute(int empresa, bool completo)
         Tarea(QString());
         UpdateCostesVentas();
     } catch (...) {
+        m_lote.clear();
+        m_guardados.clear();
+        m_connection->SetLockTimeout(espera);
         m_debug.close();
         throw;
     }
+    m_lote.clear();
+    m_guardados.clear();
+    m_connection->SetLockTimeout(espera);
     m_debug.close();
 }
 
-void TqzRecalcularCostes::EnTransaccion(const std::function<void()>& trabajo)
+void TqzRecalcularCostes::Escribir()
+{
+    if (!m_connection->InTransaction()) m_connection->BeginTrans();
+}
+
+void TqzRecalcularCostes::EnTransaccion(const std::function<void(bool releer)>& trabajo)
 {
     const qint64 procesados = Procesados, modificados = Modificados;
     const bool cambios = m_cambios;
     const QDateTime protegida = m_fechaProtegida;
+    // Inside a transaction the caller holds, the work simply joins it.
+    const bool propia = !m_connection->InTransaction();
     for (int intento = 1;; ++intento) {
         try {
-            RunInTransaction(*m_connection, [&] {
-                // On PostgreSQL a row another program holds is waited for a
-                // short while only: the recalculation gives way (its
-                // product is done again) rather than ever be the other
-                // half of a deadlock that would reach that program's user.
-                if (m_connection->Backend() == TkxBackend::PostgreSQL)
-                    m_connection->ExecuteDirect(QStringLiteral("SET LOCAL lock_timeout = '100ms'"));
-                trabajo();
-            });
+            m_lineasEnLote = 0;
+            trabajo(intento > 1);
+            if (m_lineasEnLote > 0) {
+                Escribir();
+                // A line another program changed since it was read: the
+                // product is done again.
+                if (m_lineasDiario->Flush() + m_lineasTraspaso->Flush() != m_lineasEnLote)
+                    throw EDBRowNotFound(QStringLiteral("Una línea cambió mientras se recalculaba su producto."));
+            }
+            if (m_movimientos->Pending() > 0) {
+                Escribir();
+                m_movimientos->Flush();
+            }
+            if (propia && m_connection->InTransaction()) m_connection->CommitTrans();
             return;
         } catch (const std::exception& e) {
+            m_movimientos->Clear();
+            m_lineasDiario->Clear();
+            m_lineasTraspaso->Clear();
+            if (propia && m_connection->InTransaction()) m_connection->RollbackTrans();
             const QString texto = QString::fromUtf8(e.what());
             // Another program's rows waited for too long, or a line it
             // changed or deleted since it was read.
-            const bool espera = texto.contains(QStringLiteral("lock timeout"), Qt::CaseInsensitive) ||
+            const bool espera = dynamic_cast<const EDBConflict*>(&e) != nullptr ||
+                                texto.contains(QStringLiteral("lock timeout"), Qt::CaseInsensitive) ||
                                 texto.contains(QStringLiteral("deadlock"), Qt::CaseInsensitive) ||
                                 dynamic_cast<const EDBRowNotFound*>(&e) != nullptr;
-            if (!espera || intento >= kIntentosProducto) throw;
+            if (!propia || !espera || intento >= kIntentosProducto) throw;
             Procesados = procesados;
             Modificados = modificados;
             m_cambios = cambios;
@@ -311,29 +368,43 @@ void TqzRecalcularCostes::PasadaCompleta()
     QList<TGrupo> grupos;
     int total = 0;
     for (const VariantList& r : KxPreparedRows(*m_connection, kSqlGrupos, {{QStringLiteral("EMPRESA"), Variant(m_empresa)}})) {
-        grupos << TGrupo{r.value(0).ToString(), r.value(1).ToString(), r.value(2).ToInt()};
+        grupos << TGrupo{r.value(0).ToString(), r.value(1).ToString(), r.value(2).ToInt(), QDateTime()};
         total += grupos.last().Filas;
     }
     if (Progreso.Pasos) Progreso.Pasos(total);
     m_acumulados.Reset(QString(), QString());
     // The groups whose keys differ only in case or surrounding blanks go on
-    // with one accumulator, in one transaction.
+    // with one accumulator, in one transaction; a lot ends between keys.
     int i = 0;
     while (i < grupos.size()) {
-        ComprobarCancelado();
-        const QString key = costes::MakeAcumuladosKey(grupos[i].Producto, grupos[i].Almacen);
-        int fin = i + 1;
-        while (fin < grupos.size() && costes::MakeAcumuladosKey(grupos[fin].Producto, grupos[fin].Almacen) == key) ++fin;
-        EnTransaccion([&] {
-            m_acumulados.Reset(grupos[i].Producto, grupos[i].Almacen);
-            SetFase(QStringLiteral("Recalculando Producto: ") + grupos[i].Producto + QStringLiteral(" (") + grupos[i].Almacen +
-                    u')');
-            for (int g = i; g < fin; ++g)
-                ProcesarMovimientos(LeerMovimientos(grupos[g].Producto, grupos[g].Almacen, QDateTime()), 0, true);
-            SaveCosteMedio();
-        });
-        i = fin;
+        int hasta = i, filas = 0;
+        QSet<QString> productos;
+        while (hasta < grupos.size() && (hasta == i || (filas < kFilasLote && productos.size() < kProductosLote))) {
+            const QString key = costes::MakeAcumuladosKey(grupos[hasta].Producto, grupos[hasta].Almacen);
+            do {
+                filas += grupos[hasta].Filas;
+                productos.insert(grupos[hasta].Producto);
+                ++hasta;
+            } while (hasta < grupos.size() && costes::MakeAcumuladosKey(grupos[hasta].Producto, grupos[hasta].Almacen) == key);
+        }
+        LeerLote(grupos, i, hasta);
+        while (i < hasta) {
+            ComprobarCancelado();
+            const QString key = costes::MakeAcumuladosKey(grupos[i].Producto, grupos[i].Almacen);
+            int fin = i + 1;
+            while (fin < hasta && costes::MakeAcumuladosKey(grupos[fin].Producto, grupos[fin].Almacen) == key) ++fin;
+            EnTransaccion([&](bool releer) {
+                m_acumulados.Reset(grupos[i].Producto, grupos[i].Almacen);
+                SetFase(QStringLiteral("Recalculando Producto: ") + grupos[i].Producto + QStringLiteral(" (") +
+                        grupos[i].Almacen + u')');
+                for (int g = i; g < fin; ++g) ProcesarMovimientos(FilasDe(grupos[g].Producto, grupos[g].Almacen, releer), 0, true);
+                SaveCosteMedio();
+            });
+            i = fin;
+        }
     }
+    m_lote.clear();
+    m_guardados.clear();
     m_acumulados.Reset(QString(), QString());
 }
 
@@ -349,74 +420,140 @@ bool TqzRecalcularCostes::CicloPendientes()
     WriteDebugLog(QStringLiteral("Recalculando Pendientes Bucle %1. Productos Pendientes: %2").arg(Bucles).arg(pendientes.size()));
     SetFase(QStringLiteral("Recalculando Pendientes"));
     if (Progreso.Pasos) Progreso.Pasos(int(pendientes.size()));
-    for (const VariantList& p : pendientes) {
-        ComprobarCancelado();
-        const QString producto = p.value(0).ToString();
-        const QString almacen = p.value(1).ToString();
-        const QDateTime primera = p.value(2).IsEmpty() ? QDateTime() : p.value(2).ToDateTime();
-        SetFase(QStringLiteral("Recalculando Producto: ") + producto + QStringLiteral(" (") + almacen + u')');
-        if (almacen.isEmpty()) {
-            Procesando = producto + QStringLiteral(" - ") + almacen;
-            RaiseStop(QStringLiteral("Debe Indicar el Almacen"));
+    QList<TGrupo> grupos;
+    for (const VariantList& p : pendientes)
+        grupos << TGrupo{p.value(0).ToString(), p.value(1).ToString(), 0,
+                         p.value(2).IsEmpty() ? QDateTime() : p.value(2).ToDateTime()};
+    for (int i = 0; i < grupos.size();) {
+        int hasta = i;
+        QSet<QString> productos;
+        while (hasta < grupos.size() && (productos.size() < kProductosLote || productos.contains(grupos[hasta].Producto)))
+            productos.insert(grupos[hasta++].Producto);
+        LeerLote(grupos, i, hasta);
+        for (; i < hasta; ++i) {
+            ComprobarCancelado();
+            const TGrupo& grupo = grupos[i];
+            SetFase(QStringLiteral("Recalculando Producto: ") + grupo.Producto + QStringLiteral(" (") + grupo.Almacen + u')');
+            if (grupo.Almacen.isEmpty()) {
+                Procesando = grupo.Producto + QStringLiteral(" - ") + grupo.Almacen;
+                RaiseStop(QStringLiteral("Debe Indicar el Almacen"));
+            }
+            EnTransaccion([&](bool releer) {
+                const TFilas todas = FilasDe(grupo.Producto, grupo.Almacen, releer);
+                // The average starts again at the last recalculated
+                // movement before the first pending one: from its date on.
+                QDateTime desde;
+                if (grupo.Primera.isValid())
+                    for (const TMovimientoRecalculo& m : todas)
+                        if (m.Recalcular == 0 && m.Fecha.isValid() && m.Fecha < grupo.Primera && (!desde.isValid() || m.Fecha > desde))
+                            desde = m.Fecha;
+                TFilas filas;
+                if (!desde.isValid()) filas = todas;
+                else
+                    for (const TMovimientoRecalculo& m : todas)
+                        if (m.Fecha.isValid() && m.Fecha >= desde) filas << m;
+                Procesando = grupo.Producto + QStringLiteral(" - ") + grupo.Almacen;
+                m_acumulados.Reset(grupo.Producto, grupo.Almacen);
+                // The stored state of the last recalculated movement before
+                // the first pending one is where the average starts again.
+                int f = 0;
+                for (; f < filas.size() && filas[f].Recalcular != 1; ++f) {
+                    m_acumulados.Stock = filas[f].Stock;
+                    m_acumulados.Coste = filas[f].CosteMedio;
+                    ++Procesados;
+                }
+                ProcesarMovimientos(filas, f, false);
+                SaveCosteMedio();
+            });
+            if (Progreso.Paso) Progreso.Paso();
         }
-        EnTransaccion([&] {
-            QDateTime desde;
-            if (primera.isValid()) {
-                const QList<VariantList> r = KxPreparedRows(*m_connection, kSqlUltimoRecalculado,
-                                                            {{QStringLiteral("EMPRESA"), Variant(m_empresa)},
-                                                             {QStringLiteral("PRODUCTO"), Variant(producto)},
-                                                             {QStringLiteral("ALMACEN"), Variant(almacen)},
-                                                             {QStringLiteral("FECHA"), Variant(primera)}});
-                if (!r.isEmpty() && !r[0].value(0).IsEmpty()) desde = r[0].value(0).ToDateTime();
-            }
-            const QList<TMovimientoRecalculo> filas = LeerMovimientos(producto, almacen, desde);
-            Procesando = producto + QStringLiteral(" - ") + almacen;
-            m_acumulados.Reset(producto, almacen);
-            // The stored state of the last recalculated movement before the
-            // first pending one is where the average starts again.
-            int i = 0;
-            for (; i < filas.size() && filas[i].Recalcular != 1; ++i) {
-                m_acumulados.Stock = filas[i].Stock;
-                m_acumulados.Coste = filas[i].CosteMedio;
-                ++Procesados;
-            }
-            ProcesarMovimientos(filas, i, false);
-            SaveCosteMedio();
-        });
-        if (Progreso.Paso) Progreso.Paso();
     }
+    m_lote.clear();
+    m_guardados.clear();
     SetFase(QStringLiteral("Recalculando Pendientes"));
     return true;
 }
 
-QList<TMovimientoRecalculo> TqzRecalcularCostes::LeerMovimientos(const QString& producto, const QString& almacen,
-                                                                 const QDateTime& desde)
+void TqzRecalcularCostes::LeerLote(const QList<TGrupo>& grupos, int desde, int hasta)
 {
-    QHash<QString, Variant> params{{QStringLiteral("EMPRESA"), Variant(m_empresa)},
-                                   {QStringLiteral("PRODUCTO"), Variant(producto)},
-                                   {QStringLiteral("ALMACEN"), Variant(almacen)}};
-    QString sql = kSqlMovimientos.arg(desde.isValid() ? QStringLiteral(" AND Fecha >= :FECHA") : QString());
-    if (desde.isValid()) params.insert(QStringLiteral("FECHA"), Variant(desde));
-    QList<TMovimientoRecalculo> filas;
-    for (const VariantList& r : KxPreparedRows(*m_connection, sql, params)) {
-        TMovimientoRecalculo m;
-        m.Numero = r.value(0).ToInt64();
-        m.Producto = r.value(1).ToString();
-        m.Almacen = r.value(2).ToString();
-        m.Tipo = r.value(3).ToInt();
-        m.Unidades = ComoDinero(r.value(4));
-        m.PrecioNeto = ComoDinero(r.value(5));
-        m.CosteMedio = ComoDinero(r.value(6));
-        m.Stock = ComoDinero(r.value(7));
-        m.Recalcular = r.value(8).IsEmpty() ? 0 : r.value(8).ToInt();
-        m.Origen = r.value(9).ToInt();
-        m.Documento = r.value(10).ToString();
-        m.DocumentoLin = r.value(11).IsEmpty() ? 0 : r.value(11).ToInt();
-        m.Fecha = r.value(12).IsEmpty() ? QDateTime() : r.value(12).ToDateTime();
-        m.NumeroSerie = r.value(13).ToString();
-        m.FechaCaducidad = r.value(14).IsEmpty() ? QDateTime() : r.value(14).ToDateTime();
+    m_lote.clear();
+    m_guardados.clear();
+    m_releer.clear();
+    QStringList productos;
+    QSet<QString> vistos;
+    for (int g = desde; g < hasta; ++g)
+        if (!vistos.contains(grupos[g].Producto)) {
+            vistos.insert(grupos[g].Producto);
+            productos << grupos[g].Producto;
+        }
+    const TkxDialect& d = m_connection->Dialect();
+    const QHash<QString, Variant> params{{QStringLiteral("EMPRESA"), Variant(m_empresa)},
+                                         {QStringLiteral("PRODUCTOS"), Variant(d.TextListValue(productos))}};
+    for (TMovimientoRecalculo& m : Filas(kSqlMovimientos.arg(d.InTextList(QStringLiteral("M.Producto"), QStringLiteral(":PRODUCTOS"))), params)) {
+        TFilas& filas = m_lote[{m.Producto, m.Almacen}];
         filas << std::move(m);
     }
+    for (const VariantList& r :
+         KxPreparedRows(*m_connection, kSqlGuardados.arg(d.InTextList(QStringLiteral("Producto"), QStringLiteral(":PRODUCTOS"))), params))
+        m_guardados.insert({r.value(0).ToString(), r.value(1).ToString()}, r.value(2));
+}
+
+TqzRecalcularCostes::TFilas TqzRecalcularCostes::FilasDe(const QString& producto, const QString& almacen, bool releer)
+{
+    if (releer || m_releer.contains({producto, almacen})) return LeerMovimientos(producto, almacen);
+    return m_lote.value({producto, almacen});
+}
+
+TqzRecalcularCostes::TFilas TqzRecalcularCostes::LeerMovimientos(const QString& producto, const QString& almacen)
+{
+    return Filas(kSqlMovimientos.arg(QStringLiteral("M.Producto = :PRODUCTO AND M.Almacen = :ALMACEN")),
+                 {{QStringLiteral("EMPRESA"), Variant(m_empresa)},
+                  {QStringLiteral("PRODUCTO"), Variant(producto)},
+                  {QStringLiteral("ALMACEN"), Variant(almacen)}});
+}
+
+TqzRecalcularCostes::TFilas TqzRecalcularCostes::Filas(const QString& sql, const QHash<QString, Variant>& params)
+{
+    // Read from the statement row by row: a lot is tens of thousands.
+    TkxConnection::Prepared& p = m_connection->Prepare(sql);
+    for (int i = 0; i < p.Names.size(); ++i) p.Statement->Bind(i, params.value(p.Names.at(i).toUpper()));
+    TFilas filas;
+    try {
+        TkxDbStatement& st = *p.Statement;
+        st.Execute();
+        while (st.Next()) {
+            TMovimientoRecalculo m;
+            m.Numero = st.Value(0).ToInt64();
+            m.Producto = st.Value(1).ToString();
+            m.Almacen = st.Value(2).ToString();
+            m.Tipo = st.Value(3).ToInt();
+            m.Unidades = ComoDinero(st.Value(4));
+            m.PrecioNeto = ComoDinero(st.Value(5));
+            m.CosteMedio = ComoDinero(st.Value(6));
+            m.Stock = ComoDinero(st.Value(7));
+            const Variant recalcular = st.Value(8);
+            m.Recalcular = recalcular.IsEmpty() ? 0 : recalcular.ToInt();
+            m.Origen = st.Value(9).ToInt();
+            m.Documento = st.Value(10).ToString();
+            const Variant lin = st.Value(11);
+            m.DocumentoLin = lin.IsEmpty() ? 0 : lin.ToInt();
+            const Variant fecha = st.Value(12);
+            m.Fecha = fecha.IsEmpty() ? QDateTime() : fecha.ToDateTime();
+            m.NumeroSerie = st.Value(13).ToString();
+            const Variant caducidad = st.Value(14);
+            if (!caducidad.IsEmpty()) m.FechaCaducidad = caducidad.ToDateTime();
+            m.TieneLinea = st.Value(15).ToInt() != 0;
+            if (m.TieneLinea) {
+                m.PrecioNetoLinea = ComoDinero(st.Value(16));
+                for (int c = 17; c < 24; ++c) m.Linea << st.Value(c);
+            }
+            filas << std::move(m);
+        }
+    } catch (...) {
+        p.Statement->Reset();
+        throw;
+    }
+    p.Statement->Reset();
     return filas;
 }
 
@@ -458,34 +595,46 @@ void TqzRecalcularCostes::MarcarCambio()
 bool TqzRecalcularCostes::Reprecio(const TMovimientoRecalculo& fila, Money coste)
 {
     const int lin = fila.DocumentoLin;
-    switch (fila.Origen) {
-    case 2:
-        if (fila.Tipo != 1) return false;
-        if (!m_traspasos->SelectByPKForCompany(m_empresa, VarArrayOf({Variant(fila.Documento), Variant(lin)}))) return false;
-        return ReglaA(m_traspasos, fila, coste, QStringLiteral("Traspaso"),
-                      m_traspasos->FieldByName(QStringLiteral("AlmacenOrigen"))->AsString());
-    case 1:
-    case 0: {
+    const bool traspaso = fila.Origen == 2 && fila.Tipo == 1;
+    if (traspaso || fila.Origen == 0 || fila.Origen == 1) {
+        // The line as read with the movement: none, or at its price
+        // already, changes nothing.
+        if (!fila.TieneLinea) return false;
+        const Money objetivo = TieneLote(fila) ? GetCosteLote(fila, coste) : coste;
+        if (SameCoste(fila.PrecioNetoLinea, objetivo)) return false;
+        // Through the line's component where it audits the change or checks
+        // the block of its batch; else with the product's other writes.
+        const bool componente = (Session().AuditDataChanges && (traspaso ? static_cast<TkxDataComponent*>(m_traspasos) : m_diarios)->Audited) ||
+                                (fila.Origen == 0 && !fila.NumeroSerie.trimmed().isEmpty());
+        const QString etiqueta = traspaso            ? QStringLiteral("Traspaso")
+                                 : fila.Origen == 1 ? QString::fromUtf8("Regularización")
+                                 : fila.Tipo == 1   ? QStringLiteral("Salida")
+                                                    : QStringLiteral("Entrada");
+        // The movement of a transfer's entry is written again by the
+        // database: its warehouse's movements are read anew.
+        if (traspaso) m_releer.insert({fila.Producto, fila.Linea.value(6).ToString()});
+        if (!componente) return ReglaAEnLote(fila, objetivo, traspaso, etiqueta);
+        Escribir();
+        if (traspaso) {
+            if (!m_traspasos->SelectByPKForCompany(m_empresa, VarArrayOf({Variant(fila.Documento), Variant(lin)}))) return false;
+            return ReglaA(m_traspasos, fila, objetivo, etiqueta,
+                          m_traspasos->FieldByName(QStringLiteral("AlmacenOrigen"))->AsString());
+        }
         if (!m_diarios->SelectByPKForCompany(m_empresa, VarArrayOf({Variant(fila.Origen), Variant(fila.Documento), Variant(lin)})))
             return false;
-        const QString etiqueta = fila.Origen == 1 ? QString::fromUtf8("Regularización")
-                                 : fila.Tipo == 1 ? QStringLiteral("Salida")
-                                                  : QStringLiteral("Entrada");
-        return ReglaA(m_diarios, fila, coste, etiqueta, fila.Almacen);
+        return ReglaA(m_diarios, fila, objetivo, etiqueta, fila.Almacen);
     }
-    default:
-        break;
-    }
+    if (fila.Origen == 2) return false;
     const auto regla = Registro().Reglas.constFind({fila.Origen, fila.Tipo});
     if (regla == Registro().Reglas.constEnd()) return false;
+    Escribir();
     return (*regla)(*m_connection, m_empresa, fila, TieneLote(fila) ? GetCosteLote(fila, coste) : coste);
 }
 
-bool TqzRecalcularCostes::ReglaA(TkxDataComponent* linea, const TMovimientoRecalculo& fila, Money coste,
+bool TqzRecalcularCostes::ReglaA(TkxDataComponent* linea, const TMovimientoRecalculo& fila, Money objetivo,
                                  const QString& etiqueta, const QString& almacenLog)
 {
     const Money anterior = linea->FieldByName(QStringLiteral("PrecioNeto"))->AsCurrency();
-    const Money objetivo = TieneLote(fila) ? GetCosteLote(fila, coste) : coste;
     if (SameCoste(anterior, objetivo)) return false;
     Money nuevo;
     linea->Edit();
@@ -512,6 +661,26 @@ bool TqzRecalcularCostes::ReglaA(TkxDataComponent* linea, const TMovimientoRecal
     return true;
 }
 
+bool TqzRecalcularCostes::ReglaAEnLote(const TMovimientoRecalculo& fila, Money objetivo, bool traspaso,
+                                       const QString& etiqueta)
+{
+    const VariantList& l = fila.Linea;
+    const QString unidadMedida = l.value(0).ToString();
+    const Money factor = ComoDinero(l.value(1)), unidades = ComoDinero(l.value(2)), cantidad = ComoDinero(l.value(3));
+    const Money anterior = fila.PrecioNetoLinea;
+    const Money precio = CalcPrecioLinea(unidadMedida, factor, objetivo, unidades);
+    const TImporteLinea nuevo = CalcImporteLinea(cantidad, unidades, precio, unidadMedida, factor, anterior);
+    if (nuevo.PrecioNeto == anterior) return false;
+    VariantList cambio{Variant(m_empresa)};
+    if (!traspaso) cambio << Variant(fila.Origen);
+    cambio << Variant(fila.Documento) << Variant(fila.DocumentoLin) << l.value(3) << l.value(2) << l.value(4) << l.value(0)
+           << l.value(1) << Variant(precio) << Variant(nuevo.Importe) << Variant(nuevo.PrecioNeto);
+    (traspaso ? m_lineasTraspaso : m_lineasDiario)->Add(cambio);
+    ++m_lineasEnLote;
+    LogCambioLinea(etiqueta, fila, traspaso ? l.value(5).ToString() : fila.Almacen, nuevo.PrecioNeto, anterior);
+    return true;
+}
+
 Money TqzRecalcularCostes::GetCosteLote(const TMovimientoRecalculo& fila, Money porDefecto)
 {
     Money unidades;
@@ -533,17 +702,20 @@ Money TqzRecalcularCostes::GetCosteLote(const TMovimientoRecalculo& fila, Money 
 
 void TqzRecalcularCostes::UpdateMovimiento(const TMovimientoRecalculo& fila)
 {
-    KxPreparedExecute(*m_connection, kSqlUpdateMovimiento,
-                      {{QStringLiteral("COSTE_MEDIO"), Variant(m_acumulados.Coste.ToDouble())},
-                       {QStringLiteral("STOCK"), Variant(m_acumulados.Stock)},
-                       {QStringLiteral("EMPRESA"), Variant(m_empresa)},
-                       {QStringLiteral("NUMERO"), Variant(static_cast<long long>(fila.Numero))}});
+    // TqzUpdateMovimiento: CosteMedio, Stock and Recalcular 0 by company
+    // and number, sent with the product's others.
+    m_movimientos->Add({Variant(m_empresa), Variant(static_cast<long long>(fila.Numero)), Variant(m_acumulados.Coste.ToDouble()),
+                        Variant(m_acumulados.Stock), Variant(0)});
 }
 
 void TqzRecalcularCostes::SaveCosteMedio()
 {
     if (m_acumulados.Key.isEmpty()) return;
     const Money coste = m_acumulados.Stock.IsZero() ? Money() : m_acumulados.Coste;
+    // An average kept as it is now is not written again.
+    const auto guardado = m_guardados.constFind({m_acumulados.Producto, m_acumulados.Almacen});
+    if (guardado != m_guardados.constEnd() && !guardado->IsEmpty() && guardado->ToDouble() == coste.ToDouble()) return;
+    Escribir();
     const QHash<QString, Variant> params{{QStringLiteral("COSTE_MEDIO"), Variant(coste.ToDouble())},
                                          {QStringLiteral("EMPRESA"), Variant(m_empresa)},
                                          {QStringLiteral("PRODUCTO"), Variant(m_acumulados.Producto)},

@@ -20,9 +20,11 @@
 #pragma once
 
 #include "framework/data/kxMoney.h"
+#include "framework/data/kxVariant.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -31,6 +33,7 @@
 #include <functional>
 #include <memory>
 
+class TkxBulkUpdater;
 class TkxConnection;
 class TkxDataComponent;
 
@@ -109,6 +112,13 @@ struct TMovimientoRecalculo {
     QDateTime Fecha;
     QString NumeroSerie;
     QDateTime FechaCaducidad;
+    // The journal or transfer line the movement re-prices (a journal's, or
+    // a transfer exit's), read with it: whether there is one, its
+    // PrecioNeto, and its UnidadMedida, CantPorUnidadMedida, Unidades,
+    // Cantidad, PrecioNeto, AlmacenOrigen and AlmacenDestino as they stand.
+    bool TieneLinea = false;
+    Money PrecioNetoLinea;
+    VariantList Linea;
 };
 
 // A re-pricing rule of an area above stock for the movements of one origin
@@ -164,23 +174,38 @@ private:
         QString Producto;
         QString Almacen;
         int Filas = 0;
+        QDateTime Primera; // of a pending group: its first pending movement
     };
+    using TFilas = QList<TMovimientoRecalculo>;
     void SetFase(const QString& fase = QString());
     void Tarea(const QString& texto);
     void WriteDebugLog(const QString& texto);
     void ComprobarBucles();
     void ComprobarCancelado();
-    // One product and warehouse in one transaction, tried again when it
-    // had to give way to another program's locks.
-    void EnTransaccion(const std::function<void()>& trabajo);
+    // One product and warehouse in one transaction (begun at its first
+    // write: a product that writes nothing takes none), tried again, its
+    // movements read anew, when it had to give way to another program's
+    // locks.
+    void EnTransaccion(const std::function<void(bool releer)>& trabajo);
+    void Escribir();
     void PasadaCompleta();
     bool CicloPendientes();
-    QList<TMovimientoRecalculo> LeerMovimientos(const QString& producto, const QString& almacen, const QDateTime& desde);
+    // The movements of the products of `grupos` (with their ProductosStocks
+    // averages) read together, by product and warehouse.
+    void LeerLote(const QList<TGrupo>& grupos, int desde, int hasta);
+    // A group's movements: as read with its lot, or again when they may
+    // have changed since.
+    TFilas FilasDe(const QString& producto, const QString& almacen, bool releer);
+    TFilas LeerMovimientos(const QString& producto, const QString& almacen);
+    TFilas Filas(const QString& sql, const QHash<QString, Variant>& params);
     void ProcesarMovimientos(const QList<TMovimientoRecalculo>& filas, int desde, bool conPasos);
     void ProcesarFila(const TMovimientoRecalculo& fila);
     bool Reprecio(const TMovimientoRecalculo& fila, Money coste);
-    bool ReglaA(TkxDataComponent* linea, const TMovimientoRecalculo& fila, Money coste, const QString& etiqueta,
+    bool ReglaA(TkxDataComponent* linea, const TMovimientoRecalculo& fila, Money objetivo, const QString& etiqueta,
                 const QString& almacenLog);
+    // Rule A on the line as read, its change sent with the product's other
+    // writes.
+    bool ReglaAEnLote(const TMovimientoRecalculo& fila, Money objetivo, bool traspaso, const QString& etiqueta);
     Money GetCosteLote(const TMovimientoRecalculo& fila, Money porDefecto);
     void UpdateMovimiento(const TMovimientoRecalculo& fila);
     void SaveCosteMedio();
@@ -200,6 +225,18 @@ private:
     QFile m_debug;
     // What changed in the current loop, "Producto (Almacen)".
     QSet<QString> m_cambiados;
+    // The movement writes of the product in hand, sent together.
+    std::unique_ptr<TkxBulkUpdater> m_movimientos;
+    // The journal and transfer lines re-priced, and how many they are.
+    std::unique_ptr<TkxBulkUpdater> m_lineasDiario, m_lineasTraspaso;
+    int m_lineasEnLote = 0;
+    // The lot read: movements by product and warehouse, the averages kept
+    // in ProductosStocks (absent: no row), and the products and warehouses
+    // that received a transfer whose line was re-priced since (the database
+    // wrote the entry's movement again, so they are read anew).
+    QHash<QPair<QString, QString>, TFilas> m_lote;
+    QHash<QPair<QString, QString>, Variant> m_guardados;
+    QSet<QPair<QString, QString>> m_releer;
 };
 
 } // namespace stock

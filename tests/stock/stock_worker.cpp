@@ -3,7 +3,7 @@
 // stock kept in totals run several of these at once on one database, kill
 // one half way, or rebuild the totals while one writes.
 //
-//   stock_worker sqlite|postgresql <file or schema> salidas <program> <operations> <seed>
+//   stock_worker sqlite|postgresql <file or schema> salidas|diario-salidas <program> <operations> <seed>
 //   stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>
 //   stock_worker sqlite|postgresql <file or schema> sscc <program> <packages>
 //   stock_worker sqlite|postgresql <file or schema> entrada|duplicar <line>
@@ -13,7 +13,9 @@
 // transaction each, types lines that take product P out of warehouse ALM
 // into TPV or CEN (units 1 to 5, no batch or batch L1 to L3), changes the
 // units and batch of one of its lines, or deletes one, drawn from the seed;
-// it ends writing "done <lines left>". "diario": one stock journal of
+// it ends writing "done <lines left>". "diario-salidas" does the same with
+// the exits of its journal of entries and exits "J<program>" from ALM.
+// "diario": one stock journal of
 // entries and exits "K1" of <lines> lines (products K01 to K20, warehouse
 // ALM, entries and exits in turn) in one transaction; once <signal> lines
 // are written the program writes "posted <signal> movements <its
@@ -77,10 +79,23 @@ void Cabecera(TkxConnection& c, const QString& numero)
 
 Variant Lote(int n) { return n == 0 ? Variant() : Variant(QStringLiteral("L%1").arg(n)); }
 
-int Salidas(TkxConnection& c, int programa, int operaciones, unsigned semilla)
+const QString kLineaDiario = QStringLiteral(
+    "INSERT INTO DiarioMovProductosLin (Empresa, CodDiario, Numero, Linea, Producto, Almacen, Tipo, NumeroSerie, Unidades, "
+    "Cantidad) VALUES (1, 0, :NUMERO, :LINEA, :PRODUCTO, 'ALM', 1, :LOTE, :UNIDADES, :UNIDADES)");
+
+int Salidas(TkxConnection& c, int programa, int operaciones, unsigned semilla, bool diario)
 {
-    const QString numero = QStringLiteral("S%1").arg(programa);
-    RunInTransaction(c, [&] { Cabecera(c, numero); });
+    const QString numero = (diario ? QStringLiteral("J%1") : QStringLiteral("S%1")).arg(programa);
+    const QString tabla = diario ? QStringLiteral("DiarioMovProductosLin") : QStringLiteral("TraspasosProductosLin");
+    const QString clave = diario ? QStringLiteral("Empresa = 1 AND CodDiario = 0 AND Numero = :NUMERO AND Linea = :LINEA")
+                                 : QStringLiteral("Empresa = 1 AND Numero = :NUMERO AND Linea = :LINEA");
+    RunInTransaction(c, [&] {
+        if (!diario) return Cabecera(c, numero);
+        KxPreparedExecute(c, QStringLiteral("INSERT INTO DiarioMovProductosCab (Empresa, CodDiario, Numero, Fecha, FechaCreado) "
+                                            "VALUES (1, 0, :NUMERO, :FECHA, :FECHA)"),
+                          {{QStringLiteral("NUMERO"), Variant(numero)},
+                           {QStringLiteral("FECHA"), Variant(QDateTime(QDate(2026, 12, 18), QTime(0, 0)))}});
+    });
     std::mt19937 azar(semilla);
     const auto hasta = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(azar); };
     std::vector<int> lineas;
@@ -95,7 +110,7 @@ int Salidas(TkxConnection& c, int programa, int operaciones, unsigned semilla)
             v.insert(QStringLiteral("LINEA"), Variant(linea));
             v.insert(QStringLiteral("PRODUCTO"), Variant(QStringLiteral("P")));
             v.insert(QStringLiteral("DESTINO"), Variant(hasta(2) ? QStringLiteral("TPV") : QStringLiteral("CEN")));
-            RunInTransaction(c, [&] { KxPreparedExecute(c, kLinea, v); });
+            RunInTransaction(c, [&] { KxPreparedExecute(c, diario ? kLineaDiario : kLinea, v); });
             lineas.push_back(linea);
             continue;
         }
@@ -103,13 +118,13 @@ int Salidas(TkxConnection& c, int programa, int operaciones, unsigned semilla)
         v.insert(QStringLiteral("LINEA"), Variant(lineas[i]));
         if (r < 8) {
             RunInTransaction(c, [&] {
-                KxPreparedExecute(c, QStringLiteral("UPDATE TraspasosProductosLin SET Unidades = :UNIDADES, Cantidad = :UNIDADES, "
-                                                    "NumeroSerie = :LOTE WHERE Empresa = 1 AND Numero = :NUMERO AND Linea = :LINEA"),
+                KxPreparedExecute(c, QStringLiteral("UPDATE %1 SET Unidades = :UNIDADES, Cantidad = :UNIDADES, NumeroSerie = :LOTE WHERE %2")
+                                         .arg(tabla, clave),
                                   v);
             });
         } else {
             RunInTransaction(c, [&] {
-                KxPreparedExecute(c, QStringLiteral("DELETE FROM TraspasosProductosLin WHERE Empresa = 1 AND Numero = :NUMERO AND Linea = :LINEA"), v);
+                KxPreparedExecute(c, QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabla, clave), v);
             });
             lineas.erase(lineas.begin() + static_cast<std::ptrdiff_t>(i));
         }
@@ -279,7 +294,7 @@ int main(int argc, char** argv)
     InitTimeZone();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const bool salidas = args.size() == 7 && args[3] == QLatin1String("salidas");
+    const bool salidas = args.size() == 7 && (args[3] == QLatin1String("salidas") || args[3] == QLatin1String("diario-salidas"));
     const bool diario = args.size() == 6 && args[3] == QLatin1String("diario");
     const bool sscc = args.size() == 6 && args[3] == QLatin1String("sscc");
     const bool empresas = args.size() == 5 && (args[3] == QLatin1String("entrada") || args[3] == QLatin1String("duplicar"));
@@ -287,7 +302,7 @@ int main(int argc, char** argv)
     const bool salidasLote = args.size() == 5 && args[3] == QLatin1String("lote-salidas");
     const bool bloquearLote = args.size() == 4 && args[3] == QLatin1String("lote-bloquear");
     if (!salidas && !diario && !sscc && !empresas && !traspaso && !salidasLote && !bloquearLote) {
-        std::fprintf(stderr, "usage: stock_worker sqlite|postgresql <file or schema> salidas <program> <operations> <seed>\n"
+        std::fprintf(stderr, "usage: stock_worker sqlite|postgresql <file or schema> salidas|diario-salidas <program> <operations> <seed>\n"
                              "       stock_worker sqlite|postgresql <file or schema> diario <lines> <signal>\n"
                              "       stock_worker sqlite|postgresql <file or schema> sscc <program> <packages>\n"
                              "       stock_worker sqlite|postgresql <file or schema> entrada|duplicar <line>\n"
@@ -305,7 +320,7 @@ int main(int argc, char** argv)
         if (traspaso) return Traspaso(connection, args[3], args[4]);
         if (salidasLote) return SalidasLote(connection, args[4].toInt());
         if (bloquearLote) return BloquearLote(connection);
-        return Salidas(connection, args[4].toInt(), args[5].toInt(), args[6].toUInt());
+        return Salidas(connection, args[4].toInt(), args[5].toInt(), args[6].toUInt(), args[3] == QLatin1String("diario-salidas"));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -79,9 +79,12 @@ void TqrIventario::DefinirConsulta(TkxQueryMaker* maker)
         if (!c.trimmed().isEmpty()) sql += QStringLiteral(" AND (") + c + u')';
     sql += QStringLiteral(" GROUP BY ") + grupo;
     maker->SQLParams.append({QStringLiteral("depEmpresa"), Variant(maker->Company)});
-    // Only lines with a product make a batch: the company's products meet
-    // the grouped rows of each.
-    maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Empresa;Codigo"), kInv, QStringLiteral("Empresa;Producto"), 2)->SubSelect =
+    // Every batch of the deposit is listed, also one whose product has no
+    // row (its product's fields are then empty): the products are joined to
+    // the grouped rows, which are bounded by the company themselves.
+    maker->FilterByCompany = false;
+    SinProductoPermitido = true;
+    maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Empresa;Codigo"), kInv, QStringLiteral("Empresa;Producto"), 1)->SubSelect =
         sql;
     maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Categoria"), QStringLiteral("ProductosCategorias"),
                      QStringLiteral("Codigo"), 0);

@@ -68,6 +68,21 @@ void AppendElement(QString& out, const Variant& v)
     out += u'"';
 }
 
+// The array literal of column `column` of `rows` rows of `width` values
+// each, kept row after row.
+Variant ArrayOfColumn(const std::vector<Variant>& values, int rows, int width, int column)
+{
+    QString array;
+    array.reserve(rows * 12);
+    array += u'{';
+    for (int r = 0; r < rows; ++r) {
+        if (r) array += u',';
+        AppendElement(array, values[size_t(r * width + column)]);
+    }
+    array += u'}';
+    return Variant(std::move(array));
+}
+
 } // namespace
 
 TkxBulkInserter::TkxBulkInserter(TkxConnection& connection, const QString& table, const QStringList& columns)
@@ -155,17 +170,7 @@ void TkxBulkInserter::Send(int rows)
     // The batch is made ready while the server still writes the last one.
     VariantList values;
     if (!m_arraySql.isEmpty()) {
-        for (int c = 0; c < columns; ++c) {
-            QString array;
-            array.reserve(rows * 12);
-            array += u'{';
-            for (int r = 0; r < rows; ++r) {
-                if (r) array += u',';
-                AppendElement(array, m_pending[size_t(r * columns + c)]);
-            }
-            array += u'}';
-            values << Variant(std::move(array));
-        }
+        for (int c = 0; c < columns; ++c) values << ArrayOfColumn(m_pending, rows, columns, c);
     } else {
         values.reserve(rows * columns);
         for (int k = 0; k < rows * columns; ++k) values << std::move(m_pending[size_t(k)]);
@@ -190,6 +195,101 @@ void TkxBulkInserter::FinishSent()
     m_sent = nullptr;
     sent->Finish();
     sent->Reset();
+}
+
+// ------------------------------------------------------------ TkxBulkUpdater
+
+TkxBulkUpdater::TkxBulkUpdater(TkxConnection& connection, const QString& table, const QStringList& keys,
+                               const QStringList& columns, const QStringList& checks)
+    : m_connection(connection), m_table(table), m_keys(keys), m_checks(checks), m_columns(columns)
+{
+    if (m_keys.isEmpty() || m_columns.isEmpty())
+        throw EDatabaseError(QStringLiteral("No hay clave o columnas que cambiar en la tabla %1").arg(table));
+    const TkxDialect& d = connection.Dialect();
+    const QStringList all = m_keys + m_checks + m_columns;
+    QStringList names;
+    for (const QString& c : all) names << d.QuoteIdentifier(c);
+    connection.Driver().SetStatementTimeout(connection.CommandTimeout());
+    std::unique_ptr<TkxDbStatement> probe =
+        connection.Driver().Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0").arg(names.join(u','), d.QuoteIdentifier(table)));
+    probe->Execute();
+    QList<TFieldType> types;
+    for (int c = 0; c < probe->ColumnCount(); ++c) types << probe->Column(c).Type;
+    probe->Reset();
+    m_sql = d.ArrayRowsUpdate(table, m_keys, m_checks, m_columns, types);
+    m_arrays = !m_sql.isEmpty();
+    if (m_arrays) {
+        m_rowsPerStatement = d.MaxRowsPerArrayInsert();
+    } else {
+        // Gathered until Flush, inside the caller's transaction.
+        m_rowsPerStatement = 1000;
+        QStringList sets, where;
+        int n = 0;
+        for (const QString& k : m_keys) where << d.QuoteIdentifier(k) + QStringLiteral(" = ") + d.Placeholder(++n);
+        for (const QString& k : m_checks) where << d.NullSafeEquals(d.QuoteIdentifier(k), d.Placeholder(++n));
+        for (const QString& c : m_columns) sets << d.QuoteIdentifier(c) + QStringLiteral(" = ") + d.Placeholder(++n);
+        m_sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                    .arg(d.QuoteIdentifier(table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    }
+    m_pending.reserve(size_t(m_rowsPerStatement) * size_t(all.size()));
+}
+
+TkxBulkUpdater::~TkxBulkUpdater() = default;
+
+void TkxBulkUpdater::Add(const VariantList& row)
+{
+    const int width = int(m_keys.size() + m_checks.size() + m_columns.size());
+    if (row.size() != width)
+        throw EDatabaseError(
+            QStringLiteral("La fila tiene %1 valores y la tabla %2 recibe %3").arg(row.size()).arg(m_table).arg(width));
+    for (const Variant& v : row) m_pending.push_back(v);
+    if (++m_pendingRows == m_rowsPerStatement) Send();
+}
+
+int64_t TkxBulkUpdater::Flush()
+{
+    if (m_pendingRows > 0) Send();
+    const int64_t changed = m_changed;
+    m_changed = 0;
+    return changed;
+}
+
+void TkxBulkUpdater::Clear()
+{
+    m_pending.clear();
+    m_pendingRows = 0;
+    m_changed = 0;
+}
+
+void TkxBulkUpdater::Send()
+{
+    const int width = int(m_keys.size() + m_checks.size() + m_columns.size());
+    const int rows = m_pendingRows;
+    std::vector<Variant> values;
+    values.swap(m_pending);
+    m_pending.reserve(values.capacity());
+    m_pendingRows = 0;
+    m_connection.Driver().SetStatementTimeout(m_connection.CommandTimeout());
+    if (!m_statement) m_statement = m_connection.Driver().Prepare(m_sql);
+    TkxDbStatement& st = *m_statement;
+    try {
+        if (m_arrays) {
+            for (int c = 0; c < width; ++c) st.Bind(c, ArrayOfColumn(values, rows, width, c));
+            st.Execute();
+            m_changed += st.RowsAffected();
+            st.Reset();
+        } else {
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < width; ++c) st.Bind(c, values[size_t(r * width + c)]);
+                st.Execute();
+                m_changed += st.RowsAffected();
+                st.Reset();
+            }
+        }
+    } catch (...) {
+        st.Reset();
+        throw;
+    }
 }
 
 // ------------------------------------------------------------ TkxBatchedInserts

@@ -62,6 +62,49 @@ private:
     QString m_arraySql; // the backend's insert of one array per column, when it has one
 };
 
+// Rows of one table changed by key, many at a time: each row gives the
+// values of the key columns, then those the row must still hold (the
+// checks, compared null or not: a row changed meanwhile is left alone, and
+// the count of rows changed tells), then the new values of the columns.
+// Where the server takes arrays (PostgreSQL) the rows gathered go as one
+// UPDATE per batch of rows (the dialect's ArrayRowsUpdate); elsewhere
+// (SQLite, in the program's own process) each row runs one prepared UPDATE,
+// as fast there. The caller holds the transaction the writes belong to.
+class TkxBulkUpdater {
+public:
+    // Throws EDatabaseError when no key or no column is given.
+    TkxBulkUpdater(TkxConnection& connection, const QString& table, const QStringList& keys, const QStringList& columns,
+                   const QStringList& checks = {});
+    ~TkxBulkUpdater();
+    TkxBulkUpdater(const TkxBulkUpdater&) = delete;
+    TkxBulkUpdater& operator=(const TkxBulkUpdater&) = delete;
+
+    // One row: the keys' values, the checks', then the columns', in order. A row
+    // of another length throws EDatabaseError and adds nothing. Full
+    // batches are written as they fill.
+    void Add(const VariantList& row);
+    // Writes the rows still gathered; returns the rows the database
+    // changed since the last Flush (or Clear).
+    int64_t Flush();
+    // Drops the rows gathered and not written (their transaction failed).
+    void Clear();
+    int Pending() const { return m_pendingRows; }
+
+private:
+    void Send();
+
+    TkxConnection& m_connection;
+    QString m_table;
+    QStringList m_keys, m_checks, m_columns;
+    QString m_sql;
+    bool m_arrays = false;
+    int m_rowsPerStatement = 1;
+    std::vector<Variant> m_pending;
+    int m_pendingRows = 0;
+    int64_t m_changed = 0;
+    std::unique_ptr<TkxDbStatement> m_statement;
+};
+
 class TkxTableQuery;
 class TRowValues;
 class TField;

@@ -6,6 +6,25 @@ namespace {
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
+// Texts quoted with '"' and separated by commas between `open` and
+// `close`, '"' and '\\' escaped with '\\' (and control characters as
+// \\uXXXX in JSON): a JSON array or an array literal of PostgreSQL.
+QString QuotedTexts(const QStringList& texts, QChar open, QChar close, bool json)
+{
+    QString out(open);
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i) out += u',';
+        out += u'"';
+        for (const QChar ch : texts[i]) {
+            if (ch == u'"' || ch == u'\\') out += u'\\';
+            if (json && ch.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+            else out += ch;
+        }
+        out += u'"';
+    }
+    return out + close;
+}
+
 class SQLiteDialectImpl final : public TkxDialect {
 public:
     TkxBackend Backend() const override { return TkxBackend::SQLite; }
@@ -92,11 +111,43 @@ public:
     {
         return QStringLiteral("kx_money_add(%1, %2)").arg(left, right);
     }
+    // The list as a JSON array, read by the JSON functions SQLite carries.
+    QString InTextList(const QString& expr, const QString& param) const override
+    {
+        return QStringLiteral("%1 IN (SELECT value FROM json_each(%2))").arg(expr, param);
+    }
+    QString TextListValue(const QStringList& texts) const override { return QuotedTexts(texts, u'[', u']', true); }
+    QString NullSafeEquals(const QString& left, const QString& right) const override
+    {
+        return QStringLiteral("%1 IS %2").arg(left, right);
+    }
     QString BaseTablesQuery() const override
     {
         return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name");
     }
 };
+
+// Element types of the arrays that every column of the family takes on
+// assignment.
+QString ArrayElementType(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::Smallint:
+    case TFieldType::Integer:
+    case TFieldType::Word:
+    case TFieldType::AutoInc:
+    case TFieldType::Largeint: return QStringLiteral("BIGINT");
+    case TFieldType::Boolean: return QStringLiteral("BOOLEAN");
+    case TFieldType::Float: return QStringLiteral("DOUBLE PRECISION");
+    case TFieldType::Currency:
+    case TFieldType::BCD: return QStringLiteral("NUMERIC");
+    case TFieldType::Date:
+    case TFieldType::DateTime: return QStringLiteral("TIMESTAMP(3)");
+    case TFieldType::Time: return QStringLiteral("TIME");
+    case TFieldType::Blob: return QStringLiteral("BYTEA");
+    default: return QStringLiteral("TEXT");
+    }
+}
 
 class PostgreSQLDialectImpl final : public TkxDialect {
 public:
@@ -144,30 +195,41 @@ public:
         QStringList names, arrays;
         for (int c = 0; c < columns.size(); ++c) {
             names << QuoteIdentifier(columns[c]);
-            // Element types that every column of the family takes on assignment.
-            QString element;
-            switch (types.value(c)) {
-            case TFieldType::Smallint:
-            case TFieldType::Integer:
-            case TFieldType::Word:
-            case TFieldType::AutoInc:
-            case TFieldType::Largeint: element = QStringLiteral("BIGINT"); break;
-            case TFieldType::Boolean: element = QStringLiteral("BOOLEAN"); break;
-            case TFieldType::Float: element = QStringLiteral("DOUBLE PRECISION"); break;
-            case TFieldType::Currency:
-            case TFieldType::BCD: element = QStringLiteral("NUMERIC"); break;
-            case TFieldType::Date:
-            case TFieldType::DateTime: element = QStringLiteral("TIMESTAMP(3)"); break;
-            case TFieldType::Time: element = QStringLiteral("TIME"); break;
-            case TFieldType::Blob: element = QStringLiteral("BYTEA"); break;
-            default: element = QStringLiteral("TEXT"); break;
-            }
-            arrays << QStringLiteral("unnest(CAST($%1 AS %2[]))").arg(c + 1).arg(element);
+            arrays << QStringLiteral("unnest(CAST($%1 AS %2[]))").arg(c + 1).arg(ArrayElementType(types.value(c)));
         }
         return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM ROWS FROM (%3)")
             .arg(QuoteIdentifier(table), names.join(u','), arrays.join(u','));
     }
     int MaxRowsPerArrayInsert() const override { return 2000; }
+    QString ArrayRowsUpdate(const QString& table, const QStringList& keys, const QStringList& checks,
+                            const QStringList& columns, const QList<TFieldType>& types) const override
+    {
+        QStringList names, arrays, sets, where;
+        const QStringList all = keys + checks + columns;
+        for (int c = 0; c < all.size(); ++c) {
+            names << QStringLiteral("c%1").arg(c);
+            arrays << QStringLiteral("unnest(CAST($%1 AS %2[]))").arg(c + 1).arg(ArrayElementType(types.value(c)));
+            const QString column = QuoteIdentifier(all[c]);
+            const QString value = QStringLiteral("v.c%1").arg(c);
+            if (c < keys.size()) where << QStringLiteral("t.%1 = %2").arg(column, value);
+            else if (c < keys.size() + checks.size()) where << NullSafeEquals(QStringLiteral("t.") + column, value);
+            else sets << QStringLiteral("%1 = %2").arg(column, value);
+        }
+        return QStringLiteral("UPDATE %1 AS t SET %2 FROM ROWS FROM (%3) AS v(%4) WHERE %5")
+            .arg(QuoteIdentifier(table), sets.join(u','), arrays.join(u','), names.join(u','),
+                 where.join(QStringLiteral(" AND ")));
+    }
+    QString InTextList(const QString& expr, const QString& param) const override
+    {
+        // "TEXT ARRAY": brackets would read as a quoted name to the
+        // parameters' parser.
+        return QStringLiteral("%1 = ANY(CAST(%2 AS TEXT ARRAY))").arg(expr, param);
+    }
+    QString TextListValue(const QStringList& texts) const override { return QuotedTexts(texts, u'{', u'}', false); }
+    QString NullSafeEquals(const QString& left, const QString& right) const override
+    {
+        return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(left, right);
+    }
     QString NextNumberText(const QString& text, const QString& step) const override
     {
         const QString digits = QStringLiteral("substring(%1 from '^[A-Z]*([0-9]*)')").arg(text);

@@ -141,6 +141,28 @@ public:
         return {};
     }
     virtual int MaxRowsPerArrayInsert() const { return 0; }
+    // The same for changes by key (kxBulkInsert.h, TkxBulkUpdater): the
+    // statement that sets `columns` of the rows of `table` whose `keys`
+    // match and whose `checks` still hold the values given (NullSafeEquals),
+    // from the arrays bound as its parameters (the keys', the checks', then
+    // the columns', in order, each typed as `types` says). Empty: one
+    // prepared UPDATE per row.
+    virtual QString ArrayRowsUpdate(const QString& table, const QStringList& keys, const QStringList& checks,
+                                    const QStringList& columns, const QList<TFieldType>& types) const
+    {
+        (void)table;
+        (void)keys;
+        (void)checks;
+        (void)columns;
+        (void)types;
+        return {};
+    }
+    // `left` and `right` equal, or both null.
+    virtual QString NullSafeEquals(const QString& left, const QString& right) const = 0;
+    // A condition that `expr` (a text) is one of the texts of the parameter
+    // `param` (":NAME"), which is bound to TextListValue of the texts.
+    virtual QString InTextList(const QString& expr, const QString& param) const = 0;
+    virtual QString TextListValue(const QStringList& texts) const = 0;
 
     // A SELECT of one column: the names of the base tables (no views) of the
     // connection's database, or of its schema, ordered by name.

@@ -41,9 +41,10 @@ void TqrInformeStock::DefineQuery(TkxQueryMaker* maker)
     DefinirConsulta(maker);
     // Restricted products stay out of every stock report for a user without the right.
     if (products::SinAccesoRestringido() && maker->Sources.Find(QStringLiteral("Productos"))) {
-        TkxQueryFilter* f = maker->Filters.Add(QStringLiteral("Productos"), QStringLiteral("AccesoRestringido"));
+        TkxQueryFilter* f = SinProductoPermitido ? maker->Filters.Add(QString(), QString())
+                                                 : maker->Filters.Add(QStringLiteral("Productos"), QStringLiteral("AccesoRestringido"));
         f->ExpressionIsSQL = true;
-        f->Expression = QStringLiteral("<> 1");
+        f->Expression = SinProductoPermitido ? QStringLiteral("COALESCE(Productos.AccesoRestringido, 0) <> 1") : QStringLiteral("<> 1");
     }
 }
 

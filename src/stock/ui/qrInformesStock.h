@@ -39,6 +39,9 @@ public:
 
 protected:
     virtual void DefinirConsulta(TkxQueryMaker* maker) = 0;
+    // The report's rows need no product row (a product outer-joined): the
+    // restricted products' filter lets those without one through.
+    bool SinProductoPermitido = false;
     // The option "Almacen" with the pick list of groups and active warehouses.
     TkxInputField* AddOpcionAlmacen(const QString& titulo = QStringLiteral("Almacen"));
     TkxInputField* AddOpcionSiNo(const QString& titulo, const QString& nombre, bool valor);

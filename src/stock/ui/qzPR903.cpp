@@ -135,7 +135,9 @@ void TqzPR903::ModuleShown()
     if (!ModoServicio() || m_modo->GetAsInteger() != 1) return;
     QTimer::singleShot(0, this, [this] {
         RunButton(btnStart);
-        if (QWidget* w = window()) w->showMinimized();
+        // The window itself: in the program's main window, its frame there.
+        if (QMdiSubWindow* frame = SubWindow()) frame->showMinimized();
+        else showMinimized();
     });
 }
 

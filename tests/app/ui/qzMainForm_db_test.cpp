@@ -37,6 +37,9 @@
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulGrid.h"
 #include "framework/windows/kxModuls.h"
+#include "framework/data/kxClock.h"
+#include "framework/data/kxDCForms.h"
+#include "stock/ui/qzPR903.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "support/kxTestDb.h"
 #include "support/kxTestConnection.h"
@@ -137,6 +140,18 @@ protected:
         users.SetNewPassword(QStringLiteral("Secreta-2024"));
         users.Post();
         conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposPermisos (Grupo, Modulo, Permiso) VALUES ('Ventas', 'VE302', 1)"));
+    }
+    // The service user (9, group Ventas), password "Clave-Servicio-1".
+    void AddServiceUser()
+    {
+        auto conn = KxConnectTestDatabase(db);
+        TdcUsuarios2 users(nullptr, conn.get());
+        users.AppendRecord();
+        users.FieldByName("ID")->SetAsInteger(9);
+        users.FieldByName("Login")->SetAsString(QStringLiteral("Servicio"));
+        users.FieldByName("Grupo")->SetAsString(QStringLiteral("Ventas"));
+        users.SetNewPassword(QStringLiteral("Clave-Servicio-1"));
+        users.Post();
     }
     QString Scalar(const QString& sql)
     {
@@ -471,16 +486,7 @@ TEST_F(MainForm, ServiceModeWithoutItsStoredPasswordWritesTheErrorLogAndShowsNot
 TEST_F(MainForm, ServiceModeLogsInTheServiceUserAndRunsHisModules)
 {
     AddSalesUser();
-    {
-        auto conn = KxConnectTestDatabase(db);
-        TdcUsuarios2 users(nullptr, conn.get());
-        users.AppendRecord();
-        users.FieldByName("ID")->SetAsInteger(9);
-        users.FieldByName("Login")->SetAsString(QStringLiteral("Servicio"));
-        users.FieldByName("Grupo")->SetAsString(QStringLiteral("Ventas"));
-        users.SetNewPassword(QStringLiteral("Clave-Servicio-1"));
-        users.Post();
-    }
+    AddServiceUser();
     auto form = NewForm({QStringLiteral("/S")});
     SaveSecret(app::ServiceUserSecretName(DBDatabaseName()), QStringLiteral("Clave-Servicio-1"));
     form->LoginDialog = Answers({});
@@ -494,6 +500,57 @@ TEST_F(MainForm, ServiceModeLogsInTheServiceUserAndRunsHisModules)
     ASSERT_EQ(form->MdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(qobject_cast<TkxModuleForm*>(form->MdiArea()->subWindowList().first()->widget())->ClassName(),
               QStringLiteral("TqzVE302"));
+    form->close();
+}
+
+// In the unattended service mode the service user's "Recalcular Costes",
+// "Programado" at 11:00 as he stored it, schedules its run by itself at
+// 10:00 (today at 11:00) and minimises.
+TEST_F(MainForm, ServiceModeSchedulesTheStoredCostRecalculationAndMinimisesIt)
+{
+    AddSalesUser();
+    SetCurrentDateTime(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+    AddServiceUser();
+    {
+        auto conn = KxConnectTestDatabase(db);
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO UsuariosGruposPermisos (Grupo, Modulo, Permiso) VALUES ('Ventas', 'PR903', 1)"));
+        TdcFormsUser variables(conn.get());
+        variables.SelectForCompany(1, QStringLiteral("TqzPR903"), 9);
+        ASSERT_TRUE(variables.WriteString(QStringLiteral("Empresas"), QStringLiteral("1")));
+        ASSERT_TRUE(variables.WriteInteger(QStringLiteral("Modo"), 1));
+        ASSERT_TRUE(variables.WriteString(QStringLiteral("HoraInicio"), QStringLiteral("11:00")));
+        ASSERT_TRUE(variables.WriteBool(QStringLiteral("Repetir"), false));
+    }
+    const QString errores = config.filePath(QStringLiteral("errores.log"));
+    SetErrorLogFile(errores);
+    const auto leer = [&] {
+        QFile f(errores);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).toStdString() : std::string();
+    };
+    auto form = NewForm({QStringLiteral("/S")});
+    SaveSecret(app::ServiceUserSecretName(DBDatabaseName()), QStringLiteral("Clave-Servicio-1"));
+    form->LoginDialog = Answers({});
+    // Shown, as the program shows it in this mode.
+    form->show();
+    form->Start();
+    stock::TqzPR903* opciones = nullptr;
+    stock::TqzPR903L* log = nullptr;
+    for (int i = 0; i < 100 && !log; ++i) {
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (auto* o = dynamic_cast<stock::TqzPR903*>(w)) opciones = o;
+            if (auto* l = dynamic_cast<stock::TqzPR903L*>(w)) log = l;
+        }
+    }
+    ASSERT_NE(opciones, nullptr) << leer();
+    ASSERT_NE(log, nullptr) << leer();
+    EXPECT_TRUE(log->Programado());
+    EXPECT_EQ(log->ProximoInicio(), QDateTime(QDate(2026, 3, 10), QTime(11, 0)));
+    EXPECT_EQ(log->Empresas(), QStringList{QStringLiteral("1")});
+    ASSERT_NE(opciones->SubWindow(), nullptr);
+    EXPECT_TRUE(opciones->SubWindow()->isMinimized());
+    EXPECT_FALSE(form->isMinimized());
+    SetCurrentDateTime(QDateTime());
     form->close();
 }
 

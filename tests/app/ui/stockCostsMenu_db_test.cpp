@@ -8,6 +8,9 @@
 // runs company 2 once; "Ver Logs Recalculo" opens the log file with the
 // desktop's program (stubbed), whose lines carry the user. The pictures of
 // "Recalcular Costes" and of its log window are checked and saved.
+// Scheduled with "Repetir", a run at its hour schedules the next day's,
+// which runs when the clock reaches it. The database-side recalculations
+// (TqzPR902, opened by its name), of the pending movements and of all.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxClock.h"
@@ -19,7 +22,9 @@
 #include "support/ui/kxTestShots.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QUrl>
 
 using namespace app;
@@ -113,6 +118,27 @@ protected:
     QStringList Actividad(stock::TqzPR903L* log)
     {
         return KxFilasRejilla(Rejilla(log), {QStringLiteral("Actividad")});
+    }
+    // A window opened by its class name, as an administrator does it
+    // (Ctrl+Alt+F, the name typed in "Formulario").
+    template <class T>
+    T* AbrirPorNombre(const QString& clase)
+    {
+        KxWhenShown<QDialog>(form.get(), [clase](QDialog* d) {
+            QWidget* f = QApplication::focusWidget();
+            if (!f || f->window() != d) f = d;
+            QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f, clase);
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+        T* ventana = nullptr;
+        Esperar([&] {
+            for (QWidget* v : QApplication::allWidgets())
+                if (auto* t = dynamic_cast<T*>(v); t && t->isVisible()) ventana = t;
+            return ventana != nullptr;
+        });
+        return ventana;
     }
     QStringList abiertos;
 
@@ -241,6 +267,80 @@ TEST_F(StockCostsMenu, AScheduleClosedBeforeItsHourAndTheKeptStocksRebuilt)
     EXPECT_EQ(J(messages), "Proceso Finalizado Correctamente.");
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM VistaProductosStocks WHERE Empresa = %1 AND Unidades = 999").arg(e)),
               QStringList{"0"});
+}
+
+// Scheduled at 10:01 and repeated every day: the run at the hour schedules
+// the next day's at once, which runs when the program's clock reaches it,
+// with the movements as they are then.
+TEST_F(StockCostsMenu, AScheduleRepeatedRunsAgainTheNextDay)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Movimientos(e);
+    QWidget* w = Menu(form.get(), QString::fromUtf8("Almacén"), QStringLiteral("Utilidades"), QStringLiteral("Recalcular Costes"));
+    ASSERT_NE(dynamic_cast<stock::TqzPR903*>(w), nullptr) << J(messages);
+    Opciones(w, {{QStringLiteral("Empresas"), QString::number(e)},
+                 {QStringLiteral("Modo"), QStringLiteral("Programado")},
+                 {QStringLiteral("Hora Inicio"), QStringLiteral("10:01")},
+                 {QStringLiteral("Repetir Todos los dias"), QStringLiteral("Si")}});
+    stock::TqzPR903L* log = Seguir(w);
+    ASSERT_NE(log, nullptr);
+    SetCurrentDateTime(QDateTime(QDate(2026, 3, 10), QTime(10, 1, 5)));
+    Esperar([&] { return Actividad(log).size() >= 4; });
+    QStringList actividad = Actividad(log);
+    ASSERT_EQ(actividad.size(), 4) << J(actividad);
+    EXPECT_EQ(actividad[1], QStringLiteral("Recalculando Empresa: %1").arg(e));
+    EXPECT_EQ(actividad[3], QString::fromUtf8("Próximo Inicio programado para el dia: 11/03/2026 10:01:00"));
+    EXPECT_TRUE(log->Programado());
+    EXPECT_EQ(Costes(e).value(3), QStringLiteral("9/4/0"));
+
+    // The last entry at 7 instead of 9: the next day's run takes it.
+    Exec(QStringLiteral("UPDATE Movimientos SET PrecioNeto = 7 WHERE Empresa = %1 AND Unidades = 4").arg(e));
+    SetCurrentDateTime(QDateTime(QDate(2026, 3, 11), QTime(10, 0, 59)));
+    QTest::qWait(1200);
+    EXPECT_EQ(Actividad(log).size(), 4) << "ran before its hour";
+    SetCurrentDateTime(QDateTime(QDate(2026, 3, 11), QTime(10, 1, 2)));
+    Esperar([&] { return Actividad(log).size() >= 7; });
+    actividad = Actividad(log);
+    ASSERT_EQ(actividad.size(), 7) << J(actividad);
+    EXPECT_EQ(actividad[4], QStringLiteral("Recalculando Empresa: %1").arg(e));
+    EXPECT_TRUE(actividad[5].startsWith(QStringLiteral("Recalculo Finalizado."))) << J(actividad);
+    EXPECT_EQ(actividad[6], QString::fromUtf8("Próximo Inicio programado para el dia: 12/03/2026 10:01:00"));
+    EXPECT_EQ(Costes(e), (QStringList{"5/10/0", "6.5/20/0", "6.5/0/0", "7/4/0"}));
+    messages.clear();
+    CerrarVentana(form.get(), log);
+    Esperar([&] { return !messages.isEmpty(); });
+}
+
+// The database-side recalculations, opened by the window's name: of the
+// pending movements (a wrong one before them, not pending, stays as it is)
+// and of all (which puts it right); each closes its window.
+TEST_F(StockCostsMenu, TheDatabaseSideRecalculationsOfThePendingMovementsAndOfAll)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Movimientos(e);
+    Exec(QStringLiteral("UPDATE Movimientos SET CosteMedio = 5, Stock = 10, Recalcular = 0 WHERE Empresa = %1 AND Unidades = 10 "
+                        "AND PrecioNeto = 5").arg(e));
+    Exec(QStringLiteral("UPDATE Movimientos SET CosteMedio = 6.5, Stock = 20, Recalcular = 0 WHERE Empresa = %1 AND PrecioNeto = 8").arg(e));
+    // The first entry's figures wrong, and not pending.
+    Exec(QStringLiteral("UPDATE Movimientos SET CosteMedio = 99 WHERE Empresa = %1 AND Unidades = 10 AND PrecioNeto = 5").arg(e));
+
+    const struct {
+        const char* Recalcular;
+        QStringList Costes;
+    } casos[] = {{"Pendientes", {"99/10/0", "6.5/20/0", "6.5/0/0", "9/4/0"}}, {"Todos", {"5/10/0", "6.5/20/0", "6.5/0/0", "9/4/0"}}};
+    for (const auto& caso : casos) {
+        QPointer<stock::TqzPR902> w = AbrirPorNombre<stock::TqzPR902>(QStringLiteral("TqzPR902"));
+        ASSERT_NE(w.data(), nullptr) << J(messages);
+        EXPECT_EQ(w->Title(), QStringLiteral("Recalcular Stocks y Costes"));
+        Opciones(w, {{QStringLiteral("Recalcular"), QString::fromLatin1(caso.Recalcular)}});
+        Clic(Boton(w, QStringLiteral("Recalcular")));
+        EXPECT_TRUE(Esperar([&] { return w.isNull() || !w->isVisible(); })) << caso.Recalcular;
+        EXPECT_EQ(Costes(e), caso.Costes) << caso.Recalcular;
+    }
 }
 
 } // namespace

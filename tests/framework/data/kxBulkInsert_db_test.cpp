@@ -1,10 +1,14 @@
 // The bulk path: rows of every kind of value written through multi-row
 // statements read back as they were given, across full and partial
 // batches, inside the caller's transaction; a wrong row is refused; the
-// new records of a table query kept and written together.
+// new records of a table query kept and written together; rows changed by
+// key in batches, a row whose checked values changed meanwhile left alone;
+// a list of texts bound as one parameter picks exactly its rows.
 #include "framework/data/kxBulkInsert.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMoney.h"
 #include "support/kxTestConnection.h"
@@ -152,6 +156,79 @@ TEST_F(BulkInsert, ADatabaseErrorReachesTheCaller)
             EDBEngineError);
     }
     EXPECT_EQ(ReadAll().size(), TkxBulkInserter(*conn, QStringLiteral("Bulk"), kColumns).RowsPerStatement());
+}
+
+// Rows changed by key, in batches of every size, the texts and numbers
+// checked null or not: the rows whose checks still hold take the new
+// values, the one whose text changed since keeps its own, and the count
+// tells.
+TEST_F(BulkInsert, RowsChangedByKeyOnlyWhereTheirChecksStillHold)
+{
+    const int count = 2 * 1000 + 3; // past a batch of either backend
+    {
+        TkxBulkInserter bulk(*conn, QStringLiteral("Bulk"), kColumns);
+        for (int i = 0; i < count; ++i) bulk.Add(Row(i));
+        bulk.Flush();
+    }
+    const auto cambio = [](int i) { return Money::FromUnits(i * 7 + 3); };
+    int64_t cambiadas = 0;
+    RunInTransaction(*conn, [&] {
+        TkxBulkUpdater bulk(*conn, QStringLiteral("Bulk"), {QStringLiteral("Id")},
+                            {QStringLiteral("Importe"), QStringLiteral("Texto")}, {QStringLiteral("Texto"), QStringLiteral("Valor")});
+        for (int i = 0; i < count; ++i) {
+            const VariantList r = Row(i);
+            // Row 5 was read with another text.
+            bulk.Add({r[0], i == 5 ? Variant(QStringLiteral("otro")) : r[1], r[4], Variant(cambio(i)),
+                      Variant(QStringLiteral("N%1").arg(i))});
+        }
+        EXPECT_GT(bulk.Pending(), 0);
+        cambiadas = bulk.Flush();
+        EXPECT_EQ(bulk.Pending(), 0);
+    });
+    EXPECT_EQ(cambiadas, count - 1);
+    const QList<VariantList> rows = ReadAll();
+    ASSERT_EQ(rows.size(), count);
+    for (int i = 0; i < count; ++i) {
+        const VariantList r = Row(i);
+        if (i == 5) {
+            EXPECT_EQ(rows[i][1], r[1]);
+            EXPECT_EQ(rows[i][2], r[2]);
+        } else {
+            EXPECT_EQ(rows[i][1].ToString(), QStringLiteral("N%1").arg(i)) << i;
+            EXPECT_EQ(rows[i][2].ToMoney(), cambio(i)) << i;
+        }
+    }
+    EXPECT_THROW(TkxBulkUpdater(*conn, QStringLiteral("Bulk"), {}, {QStringLiteral("Texto")}), EDatabaseError);
+    TkxBulkUpdater bulk(*conn, QStringLiteral("Bulk"), {QStringLiteral("Id")}, {QStringLiteral("Texto")});
+    EXPECT_THROW(bulk.Add({Variant(1)}), EDatabaseError);
+    EXPECT_EQ(bulk.Pending(), 0);
+}
+
+// The texts of a list (quotes, backslashes, braces, commas, accents, a
+// line break, "NULL") bound as one parameter pick their rows and no other.
+TEST_F(BulkInsert, AListOfTextsBoundAsOneParameterPicksItsRows)
+{
+    {
+        TkxBulkInserter bulk(*conn, QStringLiteral("Bulk"), kColumns);
+        for (int i = 0; i < 12; ++i) bulk.Add(Row(i));
+        bulk.Flush();
+    }
+    const TkxDialect& d = conn->Dialect();
+    const QString sql = QStringLiteral("SELECT Id FROM Bulk WHERE %1 ORDER BY Id")
+                            .arg(d.InTextList(QStringLiteral("Texto"), QStringLiteral(":LISTA")));
+    const auto ids = [&](const QStringList& textos) {
+        QStringList out;
+        for (const VariantList& r : KxPreparedRows(*conn, sql, {{QStringLiteral("LISTA"), Variant(d.TextListValue(textos))}}))
+            out << r.value(0).ToString();
+        return out;
+    };
+    // Rows 0, 3, 6 and 9 hold "NULL", 4, 7 and 10 quotes, backslashes,
+    // braces and a comma.
+    EXPECT_EQ(ids({Text(4), Text(7)}), (QStringList{"4", "7"}));
+    EXPECT_EQ(ids({QStringLiteral("NULL")}), (QStringList{"0", "3", "6", "9"}));
+    EXPECT_EQ(ids({Text(4).left(6), QStringLiteral("{a,b}")}), QStringList());
+    EXPECT_EQ(ids({}), QStringList());
+    EXPECT_EQ(ids({QStringLiteral("x\ny"), Text(10)}), (QStringList{"10"}));
 }
 
 } // namespace

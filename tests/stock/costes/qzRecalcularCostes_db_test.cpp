@@ -11,7 +11,9 @@
 #include "framework/data/kxFields.h"
 #include "support/kxTestWorkers.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <cmath>
 #include <QProcess>
 #include <QTextStream>
 
@@ -337,7 +339,7 @@ protected:
     // The movements as the script reads them.
     QString Exportar()
     {
-        const QString ruta = QString::fromUtf8(::testing::TempDir().c_str()) + QStringLiteral("/movimientos_costes.csv");
+        const QString ruta = QString::fromUtf8(::testing::TempDir().c_str()) + QStringLiteral("/movimientos_costes_%1.csv").arg(QCoreApplication::applicationPid());
         QFile f(ruta);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QTextStream out(&f);
@@ -415,50 +417,78 @@ TEST_F(CostesIndependientes, EveryMovementAndAverageEqualsTheIndependentComputat
     EXPECT_EQ(again->Modificados, 0);
 }
 
-// Recalculations while two programs write transfer lines of the product
-// they average (stock_worker "salidas"): none fails; after a pending run
+// Recalculations while two programs write lines of the product they
+// average (stock_worker "salidas" writes transfer lines, "diario-salidas"
+// journal exits), one full run in two: none fails; after a pending run
 // every movement and average is what the independent computation makes of
-// the movements as they stand, which changes nothing.
-TEST_F(CostesIndependientes, RecalculationsWhileTwoProgramsWriteTransferLines)
+// the movements as they stand, which changes nothing; each journal line's
+// price is within 0.01 of that computation's cost after its movement.
+class CostesConcurrentes : public CostesIndependientes {
+protected:
+    // The independent computation's lines.
+    QStringList Programas(const QStringList& modos)
+    {
+        for (const char* almacen : {"ALM", "TPV", "CEN"})
+            Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, '%1')").arg(QLatin1String(almacen)));
+        Producto(QStringLiteral("P"));
+        for (int i = 0; i < 6; ++i) Mov("P", "ALM", Dia(i), 0, 4, "40", Precio(), QStringLiteral("C%1").arg(i));
+        QList<std::shared_ptr<QProcess>> programas;
+        for (int p = 1; p <= modos.size(); ++p)
+            programas << std::shared_ptr<QProcess>(KxStartWorkerProgram(
+                db, QStringLiteral(KX_STOCK_WORKER), {modos[p - 1], QString::number(p), QStringLiteral("40"), QString::number(17 * p)}));
+        int vueltas = 0;
+        const auto corriendo = [&] {
+            for (const auto& p : programas)
+                if (p->state() != QProcess::NotRunning) return true;
+            return false;
+        };
+        while (corriendo() && vueltas < 200) {
+            ++vueltas;
+            auto r = Recalculo();
+            EXPECT_NO_THROW(r->Execute(1, vueltas % 2 == 0));
+            for (const auto& p : programas) p->waitForFinished(20);
+        }
+        for (const auto& p : programas) {
+            if (p->state() != QProcess::NotRunning) p->waitForFinished(60000);
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
+        }
+        // A re-priced line's movements come again with new numbers, which
+        // moves them after the others of their day: a few runs settle it.
+        Recalculo()->Execute(1, false);
+        qint64 modificados = -1;
+        for (int i = 0; i < 10 && modificados != 0; ++i) {
+            auto again = Recalculo();
+            again->Execute(1, true);
+            modificados = again->Modificados;
+        }
+        EXPECT_EQ(modificados, 0);
+        const QStringList esperado = Guion(Exportar());
+        EXPECT_TRUE(Resultado() == esperado) << Resultado().join(u'\n').toStdString() << "\n--\n" << esperado.join(u'\n').toStdString();
+        return esperado;
+    }
+};
+
+TEST_F(CostesConcurrentes, RecalculationsWhileTwoProgramsWriteTransferLines)
 {
-    for (const char* almacen : {"ALM", "TPV", "CEN"})
-        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, '%1')").arg(QLatin1String(almacen)));
-    Producto(QStringLiteral("P"));
-    for (int i = 0; i < 6; ++i) Mov("P", "ALM", Dia(i), 0, 4, "40", Precio(), QStringLiteral("C%1").arg(i));
-    QList<std::shared_ptr<QProcess>> programas;
-    for (int p = 1; p <= 2; ++p)
-        programas << std::shared_ptr<QProcess>(KxStartWorkerProgram(db, QStringLiteral(KX_STOCK_WORKER),
-                                                                    {QStringLiteral("salidas"), QString::number(p),
-                                                                     QStringLiteral("40"), QString::number(17 * p)}));
-    int vueltas = 0;
-    const auto corriendo = [&] {
-        for (const auto& p : programas)
-            if (p->state() != QProcess::NotRunning) return true;
-        return false;
-    };
-    while (corriendo() && vueltas < 200) {
-        ++vueltas;
-        auto r = Recalculo();
-        EXPECT_NO_THROW(r->Execute(1, vueltas % 2 == 0));
-        for (const auto& p : programas) p->waitForFinished(20);
+    Programas({QStringLiteral("salidas"), QStringLiteral("salidas")});
+}
+
+TEST_F(CostesConcurrentes, RecalculationsWhileOneProgramWritesJournalLinesAndAnotherTransferLines)
+{
+    const QStringList esperado = Programas({QStringLiteral("diario-salidas"), QStringLiteral("salidas")});
+    EXPECT_GT(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosLin")).value(0).toInt(), 0);
+    int lineas = 0;
+    for (const VariantList& r :
+         KxPreparedRows(*conn, QStringLiteral("SELECT Numero, Linea, PrecioNeto FROM DiarioMovProductosLin WHERE Empresa = 1"), {})) {
+        const QString movimiento = QStringLiteral("M|P|ALM|1|0|%1|%2|").arg(r.value(0).ToString(), r.value(1).ToString());
+        const QStringList m = esperado.filter(movimiento);
+        ASSERT_EQ(m.size(), 1) << movimiento.toStdString();
+        const Money diferencia = r.value(2).ToMoney() - Variant(m[0].section(u'|', 7, 7)).ToMoney();
+        EXPECT_LE(std::abs(diferencia.ToDouble()), 0.01) << m[0].toStdString() << " " << r.value(2).ToString().toStdString();
+        ++lineas;
     }
-    for (const auto& p : programas) {
-        if (p->state() != QProcess::NotRunning) p->waitForFinished(60000);
-        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
-    }
-    // A re-priced transfer line's movements come again with new numbers,
-    // which moves them after the others of their day: a few runs settle it.
-    Recalculo()->Execute(1, false);
-    qint64 modificados = -1;
-    for (int i = 0; i < 10 && modificados != 0; ++i) {
-        auto again = Recalculo();
-        again->Execute(1, true);
-        modificados = again->Modificados;
-    }
-    EXPECT_EQ(modificados, 0);
-    const QStringList esperado = Guion(Exportar());
-    EXPECT_TRUE(Resultado() == esperado) << Resultado().join(u'\n').toStdString() << "\n--\n" << esperado.join(u'\n').toStdString();
+    EXPECT_GT(lineas, 0);
 }
 
 } // namespace
