@@ -30,6 +30,7 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxPasswordHash.h"
 #include "framework/data/kxPasswordStore.h"
 #include "framework/data/kxRegist.h"
 #include "framework/data/kxSession.h"
@@ -145,13 +146,9 @@ protected:
     void AddServiceUser()
     {
         auto conn = KxConnectTestDatabase(db);
-        TdcUsuarios2 users(nullptr, conn.get());
-        users.AppendRecord();
-        users.FieldByName("ID")->SetAsInteger(9);
-        users.FieldByName("Login")->SetAsString(QStringLiteral("Servicio"));
-        users.FieldByName("Grupo")->SetAsString(QStringLiteral("Ventas"));
-        users.SetNewPassword(QStringLiteral("Clave-Servicio-1"));
-        users.Post();
+        // An Argon2 hash string holds no quote.
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Usuarios (ID, Login, Grupo, Password) VALUES (9, 'Servicio', 'Ventas', '%1')")
+                                .arg(HashPassword(QStringLiteral("Clave-Servicio-1"))));
     }
     QString Scalar(const QString& sql)
     {
