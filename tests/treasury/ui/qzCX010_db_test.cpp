@@ -16,6 +16,7 @@
 // (after the page windows' header, which it needs)
 #include "support/ui/kxShippedReportDesign.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace {
@@ -50,6 +51,7 @@ TEST_F(CajaVentanas, AMovementStartedForOneDocument)
 {
     auto* w = dynamic_cast<treasury::TqzCX011*>(CreateModule(QStringLiteral("TqzCX011")));
     ASSERT_NE(w, nullptr);
+    QPointer<treasury::TqzCX011> guard(w);
     w->DocumentoInicial = QStringLiteral("F-1");
     w->VendedorInicial = QStringLiteral("V1");
     w->FormaPagoInicial = QStringLiteral("EFECTIVO");
@@ -77,7 +79,8 @@ TEST_F(CajaVentanas, AMovementStartedForOneDocument)
     QApplication::processEvents();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM CajasMovimientos")), QStringList{"0"}) << asked.join(u'|').toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM CajasMovimientosDocumentos")), QStringList{"0"});
-    EXPECT_FALSE(w->isVisible());
+    // The window goes when it closes: it is freed, or at least hidden.
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
     FlushDeletes();
 
     // Started again and registered (the desk posting no entry), the window
@@ -86,6 +89,7 @@ TEST_F(CajaVentanas, AMovementStartedForOneDocument)
     Exec(QStringLiteral("INSERT INTO ZEVCuentas (Empresa, Cuenta, Titulo) VALUES (1, '57000001', 'CAJA')"));
     w = dynamic_cast<treasury::TqzCX011*>(CreateModule(QStringLiteral("TqzCX011")));
     ASSERT_NE(w, nullptr);
+    guard = w;
     w->DocumentoInicial = QStringLiteral("F-1");
     w->FormaPagoInicial = QStringLiteral("EFECTIVO");
     w->ShowModule();
@@ -96,7 +100,7 @@ TEST_F(CajaVentanas, AMovementStartedForOneDocument)
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'|').toStdString();
     EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM CajasMovimientos")), QStringList{"1"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cancelado, ImportePdte FROM Efectos WHERE Numero = 1")), QStringList{"1|80"});
-    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
     FlushDeletes();
 }
 
