@@ -63,7 +63,10 @@ protected:
     void SetUp() override
     {
         KxStockMenuWalk::SetUp();
-        m_carpeta = KxTestFilePath(QStringLiteral("lector_walk"));
+        // A folder of the test's own: the program's shards run the tests of
+        // this file side by side, and each empties its folder first.
+        m_carpeta = KxTestFilePath(QStringLiteral("lector_walk_") +
+                                   QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         QDir(m_carpeta).removeRecursively();
         QDir().mkpath(m_carpeta);
         fichero = m_carpeta + QStringLiteral("/Lector.txt");
