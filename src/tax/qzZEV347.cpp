@@ -89,6 +89,13 @@ Money Importe347(const TField* f)
     return f->IsNull() ? Money() : f->AsCurrency();
 }
 
+// An amount as "#,##0.00##" shows it: two decimals, up to four when it has them.
+QString FormatoImporte347(Money m)
+{
+    const int64_t u = m.Units() < 0 ? -m.Units() : m.Units();
+    return m.Format(u % 100 == 0 ? 2 : (u % 10 == 0 ? 3 : 4));
+}
+
 // The options record in a state that takes values.
 void Editar347(TDataSet* ds)
 {
@@ -578,7 +585,8 @@ void TNUR347::CrearCartas(const QString& clave, const QString& plantilla, const 
             merge.SetField(QStringLiteral("Poblacion"), de("CPostal") + u' ' + de("Poblacion") + u' ' + de("Estado"));
             merge.SetField(QStringLiteral("Pais"), de("Pais"));
             merge.SetField(QStringLiteral("NIF"), m_nif->AsString());
-            merge.SetField(QStringLiteral("Importe"), m_total->DisplayText());
+            merge.SetField(QStringLiteral("Importe"), FormatoImporte347(Importe347(m_trimestres[0]) + Importe347(m_trimestres[1]) +
+                                                                      Importe347(m_trimestres[2]) + Importe347(m_trimestres[3])));
             merge.SetField(QStringLiteral("Email"), de("EMail1"));
             merge.SetField(QStringLiteral("ImporteMetalico"), m_metalico->DisplayText());
             for (int t = 0; t < 4; ++t)

@@ -63,14 +63,14 @@ QString Diseno569(TDataSet* temporal)
         line(2, QStringLiteral("object lbl%1: TkxLabel").arg(nombre));
         line(3, QStringLiteral("Left = %1").arg(left));
         line(3, QStringLiteral("Top = %1").arg(top + 2));
-        line(3, QStringLiteral("Width = 150"));
+        line(3, QStringLiteral("Width = 170"));
         line(3, QStringLiteral("Alignment = taRightJustify"));
         line(3, QStringLiteral("AutoSize = False"));
         line(3, QStringLiteral("Caption = '%1:'").arg(titulo));
         line(3, QStringLiteral("Font.Color = clNavy"));
         line(2, QStringLiteral("end"));
         line(2, QStringLiteral("object %1: TkxDBEdit").arg(nombre));
-        line(3, QStringLiteral("Left = %1").arg(left + 156));
+        line(3, QStringLiteral("Left = %1").arg(left + 176));
         line(3, QStringLiteral("Top = %1").arg(top));
         line(3, QStringLiteral("Width = %1").arg(ancho));
         line(3, QStringLiteral("Height = 19"));
@@ -82,7 +82,7 @@ QString Diseno569(TDataSet* temporal)
     };
     line(0, QStringLiteral("object TqzZEV569_Form: TkxDesignDBForm"));
     line(1, QStringLiteral("Width = 1064"));
-    line(1, QStringLiteral("Height = 640"));
+    line(1, QStringLiteral("Height = 480"));
     line(1, QStringLiteral("object DesignerArea: TPanel"));
     line(2, QStringLiteral("Align = alClient"));
     campo(QStringLiteral("Entero1"), QStringLiteral("Ejercicio"), 8, 10, 80, true);
@@ -91,16 +91,16 @@ QString Diseno569(TDataSet* temporal)
     campo(QStringLiteral("Texto2"), QStringLiteral("Empresa"), 8, 82, 300, true);
     campo(QStringLiteral("Texto3"), QStringLiteral("Persona Contacto"), 8, 106, 300, true);
     campo(QStringLiteral("Texto4"), QString::fromUtf8("Teléfono Contacto"), 8, 130, 120, true);
-    campo(QStringLiteral("Entero5"), QStringLiteral("Total Registros Compras"), 540, 10, 120, false);
-    campo(QStringLiteral("Money5"), QStringLiteral("Total Importe Compras"), 540, 34, 120, false);
-    campo(QStringLiteral("Entero6"), QStringLiteral("Total Total Registros Ventas"), 540, 58, 120, false);
-    campo(QStringLiteral("Money6"), QStringLiteral("Total Importe Ventas"), 540, 82, 120, false);
-    campo(QStringLiteral("Entero4"), QStringLiteral("Total Incidencias"), 540, 106, 120, false);
+    campo(QStringLiteral("Entero5"), QStringLiteral("Total Registros Compras"), 520, 10, 120, false);
+    campo(QStringLiteral("Money5"), QStringLiteral("Total Importe Compras"), 520, 34, 120, false);
+    campo(QStringLiteral("Entero6"), QStringLiteral("Total Total Registros Ventas"), 520, 58, 120, false);
+    campo(QStringLiteral("Money6"), QStringLiteral("Total Importe Ventas"), 520, 82, 120, false);
+    campo(QStringLiteral("Entero4"), QStringLiteral("Total Incidencias"), 520, 106, 120, false);
     line(2, QStringLiteral("object panDeclarados: TkxDockPanel"));
     line(3, QStringLiteral("Left = 8"));
     line(3, QStringLiteral("Top = 160"));
     line(3, QStringLiteral("Width = 1048"));
-    line(3, QStringLiteral("Height = 470"));
+    line(3, QStringLiteral("Height = 300"));
     line(3, QStringLiteral("Module = '%1'").arg(kLista569));
     line(2, QStringLiteral("end"));
     line(1, QStringLiteral("end"));
@@ -282,7 +282,11 @@ TqzZEV569L::~TqzZEV569L() = default;
 
 QString TqzZEV569L::CarpetaCartas()
 {
-    return QDir(GetMyDocumentsFolder()).filePath(QStringLiteral("Cartas 347"));
+    try {
+        return QDir(GetMyDocumentsFolder()).filePath(QStringLiteral("Cartas 347"));
+    } catch (const EkxBase&) {
+        return QString();
+    }
 }
 
 void TqzZEV569L::mfOnCreate()
@@ -382,6 +386,13 @@ void TqzZEV569L::GridDblClick()
     w->ShowModuleModal();
 }
 
+bool TqzZEV569L::QueryEscape()
+{
+    TDataSet* ds = Calculo->Declarados();
+    if (ds->State() == TDataSetState::Edit || ds->State() == TDataSetState::Insert) ds->Cancel();
+    return true;
+}
+
 void TqzZEV569L::Buscar()
 {
     Find();
@@ -411,6 +422,8 @@ void TqzZEV569L::GenerarArchivo()
     const QString nif = dcTemporal->FieldByName(QStringLiteral("Texto1"))->AsString();
     QFileDialog dialogo(QApplication::activeWindow(), QString(), QString(), QStringLiteral("Ficheros (*.347)"));
     dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    // The file's own writing asks before replacing it.
+    dialogo.setOption(QFileDialog::DontConfirmOverwrite);
     dialogo.setDefaultSuffix(QStringLiteral("347"));
     dialogo.selectFile(nif.mid(1, 9) + QStringLiteral(".347"));
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;

@@ -66,6 +66,9 @@ public:
     void MainDataChange() override;
     void Navigate(int kind) override;
     void GridDblClick() override;
+    // Esc drops a row's pending correction and goes on to the window the
+    // list is docked in; the options record is never cancelled from here.
+    bool QueryEscape() override;
 
     void Buscar();
     void Imprimir();
