@@ -323,13 +323,14 @@ void TNUR347::LeerGrupos(int ejercicio, std::vector<TGrupo>& grupos, std::vector
     TkxConnection& conn = Connection();
     const TkxDialect& d = conn.Dialect();
     TkxSQLParamList params;
-    const QString e = params.Add(Variant(Session().CurrentCompany));
-    const QString desde = params.Add(Variant(QDateTime(QDate(ejercicio, 1, 1), QTime(0, 0))));
-    const QString hasta = params.Add(Variant(QDateTime(QDate(ejercicio + 1, 1, 1), QTime(0, 0))));
+    const TParametrosAnyo347 anyo = ParametrosAnyo347(params, ejercicio);
+    const QString &e = anyo.Empresa, &desde = anyo.Desde, &hasta = anyo.Hasta;
     // An invoice's cash amount once, on its first VAT line (or the
-    // invoice alone when it has none), however many bases it has.
+    // invoice alone when it has none), however many bases it has; the
+    // invoices without cash look for no first line.
     const QString metalico =
-        QStringLiteral("CASE WHEN NOT EXISTS (SELECT 1 FROM ZEVFacturasIVA P WHERE P.Empresa = ZEVFacturasIVA.Empresa "
+        QStringLiteral("CASE WHEN ZEVFacturasCab.ImporteMetalico IS NULL THEN NULL "
+                       "WHEN NOT EXISTS (SELECT 1 FROM ZEVFacturasIVA P WHERE P.Empresa = ZEVFacturasIVA.Empresa "
                        "AND P.Ejercicio = ZEVFacturasIVA.Ejercicio AND P.Libro = ZEVFacturasIVA.Libro "
                        "AND P.Numero = ZEVFacturasIVA.Numero AND P.Lin < ZEVFacturasIVA.Lin) "
                        "THEN ZEVFacturasCab.ImporteMetalico END");
