@@ -323,22 +323,25 @@ void TNUR347::LeerGrupos(int ejercicio, std::vector<TGrupo>& grupos, std::vector
     TkxConnection& conn = Connection();
     const TkxDialect& d = conn.Dialect();
     TkxSQLParamList params;
-    const QString e = params.Add(Variant(Session().CurrentCompany));
-    const QString desde = params.Add(Variant(QDateTime(QDate(ejercicio, 1, 1), QTime(0, 0))));
-    const QString hasta = params.Add(Variant(QDateTime(QDate(ejercicio + 1, 1, 1), QTime(0, 0))));
+    const TParametrosAnyo347 anyo = ParametrosAnyo347(params, ejercicio);
+    const QString &e = anyo.Empresa, &desde = anyo.Desde, &hasta = anyo.Hasta;
     // An invoice's cash amount once, on its first VAT line (or the
-    // invoice alone when it has none), however many bases it has.
+    // invoice alone when it has none), however many bases it has; the
+    // invoices without cash look for no first line.
     const QString metalico =
-        QStringLiteral("CASE WHEN NOT EXISTS (SELECT 1 FROM ZEVFacturasIVA P WHERE P.Empresa = ZEVFacturasIVA.Empresa "
+        QStringLiteral("CASE WHEN ZEVFacturasCab.ImporteMetalico IS NULL THEN NULL "
+                       "WHEN NOT EXISTS (SELECT 1 FROM ZEVFacturasIVA P WHERE P.Empresa = ZEVFacturasIVA.Empresa "
                        "AND P.Ejercicio = ZEVFacturasIVA.Ejercicio AND P.Libro = ZEVFacturasIVA.Libro "
                        "AND P.Numero = ZEVFacturasIVA.Numero AND P.Lin < ZEVFacturasIVA.Lin) "
                        "THEN ZEVFacturasCab.ImporteMetalico END");
     const QStringList sql = {
-        QStringLiteral("SELECT ZEVFacturasCab.Libro, ZEVFacturasCab.NIF, ZEVCuentas.NIF AS NIFCuenta, ZEVFacturasCab.Tipo, "
-                       "ZEVFacturasCab.Cuenta, ZEVFacturasCab.Nombre, ZEVCuentas.CPostal, ZEVCuentas.Pais,"),
+        // The account's columns (and its country's) follow from the
+        // account: taken with MIN, they leave the grouping to the invoice's.
+        QStringLiteral("SELECT ZEVFacturasCab.Libro, ZEVFacturasCab.NIF, MIN(ZEVCuentas.NIF) AS NIFCuenta, ZEVFacturasCab.Tipo, "
+                       "ZEVFacturasCab.Cuenta, ZEVFacturasCab.Nombre, MIN(ZEVCuentas.CPostal) AS CPostal, MIN(ZEVCuentas.Pais) AS Pais,"),
         QStringLiteral("  %1 AS TOTAL,").arg(d.SumMoney(QStringLiteral("ZEVFacturasIVA.Base + ZEVFacturasIVA.CuotaIVA + ZEVFacturasIVA.CuotaRE"))),
         QStringLiteral("  %1 AS Periodo,").arg(d.QuarterOf(QStringLiteral("ZEVFacturasCab.FechaEmision"))),
-        QStringLiteral("  %1 AS TOTAL_METALICO, Paises.CodigoFiscal,").arg(d.SumMoney(metalico)),
+        QStringLiteral("  %1 AS TOTAL_METALICO, MIN(Paises.CodigoFiscal) AS CodigoFiscal,").arg(d.SumMoney(metalico)),
         QStringLiteral("  %1 AS CUOTA_IVA,").arg(d.SumMoney(QStringLiteral("ZEVFacturasIVA.CuotaIVA + ZEVFacturasIVA.CuotaRE"))),
         QStringLiteral("  ZEVFacturasCab.TipoNIF, ZEVFacturasIVA.TipoBase"),
         QStringLiteral("FROM ZEVFacturasCab"),
@@ -349,7 +352,7 @@ void TNUR347::LeerGrupos(int ejercicio, std::vector<TGrupo>& grupos, std::vector
         QStringLiteral("LEFT JOIN Paises ON Paises.Codigo = ZEVCuentas.Pais"),
         QStringLiteral("WHERE ZEVFacturasCab.Empresa = ") + e + QStringLiteral(" AND ZEVFacturasCab.FechaEmision >= ") + desde +
             QStringLiteral(" AND ZEVFacturasCab.FechaEmision < ") + hasta,
-        QStringLiteral("GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 15")};
+        QStringLiteral("GROUP BY 1, 2, 4, 5, 6, 10, 14, 15")};
     accounting::LeerFilas(conn, sql, params,
                           {TFieldType::Integer, TFieldType::String, TFieldType::String, TFieldType::Integer, TFieldType::String,
                            TFieldType::String, TFieldType::String, TFieldType::String, TFieldType::BCD, TFieldType::Integer,

@@ -98,8 +98,7 @@ public:
     void ValidarRegistro();
 
     // Letters to the declared parties of the key ("A" or "B"), merged from
-    // the template into one PDF per party in the folder (Part of the
-    // letters: TMailMerge).
+    // the template into one PDF per party in the folder (TMailMerge).
     void CrearCartas(const QString& clave, const QString& plantilla, const QString& carpeta);
     // Selects in the accounts the account before the first "|" of the list.
     bool LocalizarCuenta(const QString& cuentas);

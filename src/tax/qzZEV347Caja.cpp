@@ -32,6 +32,15 @@ const TFacturasVentasCaja347& FacturasVentasCaja347()
     return FacturasCajaRegistradas();
 }
 
+TParametrosAnyo347 ParametrosAnyo347(TkxSQLParamList& params, int ejercicio)
+{
+    TParametrosAnyo347 p;
+    p.Empresa = params.Add(Variant(Session().CurrentCompany));
+    p.Desde = params.Add(Variant(QDateTime(QDate(ejercicio, 1, 1), QTime(0, 0))));
+    p.Hasta = params.Add(Variant(QDateTime(QDate(ejercicio + 1, 1, 1), QTime(0, 0))));
+    return p;
+}
+
 TMovimientosEfectivoCaja::TMovimientosEfectivoCaja(QObject* owner, TkxConnection* connection)
     : QObject(owner), m_conexion(connection)
 {
@@ -49,9 +58,8 @@ void TMovimientosEfectivoCaja::Abrir(int ejercicio)
     TkxConnection& conn = Connection();
     const TkxDialect& d = conn.Dialect();
     TkxSQLParamList params;
-    const QString e = params.Add(Variant(Session().CurrentCompany));
-    const QString desde = params.Add(Variant(QDateTime(QDate(ejercicio, 1, 1), QTime(0, 0))));
-    const QString hasta = params.Add(Variant(QDateTime(QDate(ejercicio + 1, 1, 1), QTime(0, 0))));
+    const TParametrosAnyo347 anyo = ParametrosAnyo347(params, ejercicio);
+    const QString &e = anyo.Empresa, &desde = anyo.Desde, &hasta = anyo.Hasta;
     // Each payment line once per identifier, by its key (movement and
     // payment method): equal payments of one movement are two lines.
     accounting::LeerFilas(

@@ -26,6 +26,7 @@
 #include <vector>
 
 class TkxConnection;
+class TkxSQLParamList;
 
 namespace tax {
 
@@ -40,6 +41,13 @@ struct TFacturasVentasCaja347 {
 void RegisterFacturasVentasCaja347(const TFacturasVentasCaja347& facturas);
 // Empty table name when nothing was registered.
 const TFacturasVentasCaja347& FacturasVentasCaja347();
+
+// The current company and the year's first instant and the next year's,
+// bound in params; their placeholders.
+struct TParametrosAnyo347 {
+    QString Empresa, Desde, Hasta;
+};
+TParametrosAnyo347 ParametrosAnyo347(TkxSQLParamList& params, int ejercicio);
 
 // One row of a reader: an identifier as written on the account or the
 // invoice, and the cash amount of the year.

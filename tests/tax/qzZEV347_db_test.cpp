@@ -10,6 +10,7 @@
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxSchema.h"
+#include "support/kxTestWorkers.h"
 #include "tax/qzZEV347.h"
 #include "tax/qzZEV347Caja.h"
 
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -358,6 +360,44 @@ TEST_F(Modelo347Test, HandChangesAreCheckedAndCounted)
     EXPECT_EQ(ds->RecordCount(), 2);
     EXPECT_EQ(Opcion("Entero11"), 1);
     EXPECT_EQ(Opcion("Entero5"), 1);
+}
+
+// While another desktop posts invoices of the year, each with its cash
+// collection in the same transaction, every calculation sees one
+// snapshot: as many collections of 7.000,00 as invoices of 2.420,00.
+TEST_F(Modelo347Test, ACalculationWhileInvoicesArePostedReadsOneSnapshot)
+{
+    Cuenta(QStringLiteral("43000001"), QStringLiteral("Contado"), QStringLiteral("10000001S"));
+    std::unique_ptr<QProcess> p =
+        KxStartWorkerProgram(db, QStringLiteral(KX_DECLARACION347_WORKER), {QStringLiteral("publicar"), QStringLiteral("300")});
+    ASSERT_EQ(KxReadWorkerLine(*p).toStdString(), "ready\n") << p->readAllStandardError().constData();
+    QSet<qint64> vistas;
+    int calculos = 0;
+    const auto comprobar = [&] {
+        Calcular("3000");
+        TDataSet* ds = nur->Declarados();
+        if (ds->IsEmpty()) return; // fewer than two invoices yet
+        ASSERT_EQ(ds->RecordCount(), 1);
+        const Money total = ds->FieldByName(QStringLiteral("ImporteTotal"))->AsCurrency();
+        const Money metalico = ds->FieldByName(QStringLiteral("ImporteMetalico"))->AsCurrency();
+        ASSERT_EQ(total.Units() % Money::FromInt(2420).Units(), 0) << total.Format(2).toStdString();
+        const qint64 facturas = total.Units() / Money::FromInt(2420).Units();
+        EXPECT_EQ(metalico, Money::FromInt(7000) * facturas) << facturas << " invoices";
+        vistas.insert(facturas);
+        ++calculos;
+    };
+    // Until the worker says it is done (it may still be ending).
+    QByteArray salida;
+    while (!salida.contains("done") && p->state() == QProcess::Running) {
+        comprobar();
+        p->waitForReadyRead(1);
+        salida += p->readAllStandardOutput();
+    }
+    KxExpectWorkerEndsWell(*p);
+    comprobar();
+    EXPECT_TRUE(vistas.contains(300));
+    // The calculations ran while the invoices were being posted.
+    EXPECT_GE(vistas.size(), 3) << calculos << " calculations";
 }
 
 // ------------------------------------------------------------ the file

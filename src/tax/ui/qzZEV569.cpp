@@ -25,6 +25,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "tax/qzZEV347.h"
 #include "tax/ui/qzZEV568A.h"
+#include "tax/ui/qzZEVCuadre.h"
 
 #include <QApplication>
 #include <QDir>
@@ -350,16 +351,7 @@ void TqzZEV569L::Recalcular()
 
 void TqzZEV569L::Navigate(int kind)
 {
-    TDataSet* t = dcTemporal->Query();
-    const int antes = t->RecNo();
-    switch (kind) {
-    case 0: t->First(); break;
-    case 1: t->Prior(); break;
-    case 2: t->Next(); break;
-    case 3: t->Last(); break;
-    default: break;
-    }
-    if (t->RecNo() == antes) QApplication::beep();
+    NavegarTemporal(dcTemporal->Query(), kind);
 }
 
 void TqzZEV569L::GridDblClick()
@@ -376,14 +368,7 @@ void TqzZEV569L::GridDblClick()
         {QStringLiteral("ZEVFacturasCab"), QStringLiteral("NIF"), ds->FieldByName(QStringLiteral("NIFFactura"))->AsString()},
         {QStringLiteral("ZEVCuentas"), QStringLiteral("NIF"), ds->FieldByName(QStringLiteral("NIFCuenta"))->AsString()},
         {QStringLiteral("ZEVFacturasCab"), QStringLiteral("Cuenta"), ds->FieldByName(QStringLiteral("Cuentas"))->AsString()}};
-    TkxModuleForm* w = CreateModule(tipo == QStringLiteral("A") ? QStringLiteral("TqzZEV563D") : QStringLiteral("TqzZEV567D"), this);
-    if (!w) return;
-    TLiberar569 liberar{w};
-    for (const QStringList& f : filtros) {
-        if (auto* vistas = dynamic_cast<TkxModuleViewsForm*>(w)) vistas->GetFieldFilters().Add(f[0], f[1], f[2]);
-        else if (auto* informe = dynamic_cast<TkxModuleReportViewsForm*>(w)) informe->GetFieldFilters().Add(f[0], f[1], f[2]);
-    }
-    w->ShowModuleModal();
+    MostrarListadoConFiltros(tipo == QStringLiteral("A") ? QStringLiteral("TqzZEV563D") : QStringLiteral("TqzZEV567D"), this, filtros);
 }
 
 bool TqzZEV569L::QueryEscape()

@@ -9,7 +9,8 @@
 // Cartas.." asks the key and the folder in "Carta 347" and writes one PDF
 // letter per customer of key B (read back with pdftotext, a page drawn
 // with pdftoppm). A row deleted by hand changes the totals and closing
-// then asks "¿Desea Salir?". The windows' pictures are checked and saved.
+// then asks "¿Desea Salir?". A double click on a sales row opens the
+// issued invoices' listing filtered on the row for the whole year. The windows' pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxExecut.h"
@@ -17,7 +18,9 @@
 #include "support/kxTestCertificate.h"
 #include "support/kxTestQuestions.h"
 #include "support/ui/kxTestShots.h"
+#include "tax/ui/qzZEV563.h"
 #include "tax/ui/qzZEV569.h"
+#include "framework/data/kxClass.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,6 +211,24 @@ TEST_F(Form347Menu, AYearIsDeclaredWrittenAndItsCustomersGetTheirLetters)
                                                      KxTestFilePath(QStringLiteral("ZEV569_carta_347_pagina"))})
                   .Code,
               0);
+
+    // A double click on a sales row opens the issued invoices' listing on
+    // the whole year and the row's accounts and identifiers; closed with Esc.
+    ActivarVentana(form.get(), w);
+    QStringList filtros;
+    KxWhenShown<tax::TqzZEV567D>(form.get(), [&](tax::TqzZEV567D* listado) {
+        Esperar([listado] { return Delante(listado); });
+        for (int i = 0; i < listado->GetFieldFilters().Count(); ++i) {
+            const TkxFieldFilter* f = listado->GetFieldFilters()[i];
+            filtros << f->TableName + u'.' + f->FieldName + u'=' + f->Expression;
+        }
+        QTest::keyClick(listado, Qt::Key_Escape);
+    });
+    ASSERT_GE(DobleClicFila(rejilla, QStringLiteral("NIF"), QStringLiteral("10000001S")), 0);
+    Esperar([&] { return !filtros.isEmpty(); });
+    EXPECT_EQ(filtros, (QStringList{"ZEVFacturasCab.FechaEmision=01-01-2026..31-12-2026", "ZEVFacturasCab.NIF=",
+                                    "ZEVCuentas.NIF=10000001S", "ZEVFacturasCab.Cuenta=43000001"}))
+        << J347(messages);
 
     // A row deleted by hand: the totals follow and closing asks.
     ActivarVentana(form.get(), w);
