@@ -112,12 +112,13 @@ void Tdc349::DefineFields()
     auto* rect = AddSmallintField(QStringLiteral("Rectificativa"));
     Etiqueta(rect, QStringLiteral("Rectificativa"));
     GetFieldAnnex(rect)->SetIsBoolean(true);
-    Etiqueta(AddSmallintField(QStringLiteral("RectEjercicio")), QStringLiteral("Rectificativa Ejercicio"));
+    // Wide enough for its caption.
+    Etiqueta(AddSmallintField(QStringLiteral("RectEjercicio")), QStringLiteral("Rectificativa Ejercicio"), 13);
     Etiqueta(AddStringField(QStringLiteral("RectPeriodo"), 2), QStringLiteral("Rectificativa Periodo"), 15);
     TField* rectTipo = Etiqueta(AddSmallintField(QStringLiteral("RectTipo")), QStringLiteral("Rectificativa Clave"), 15);
     rectTipo->SetDisplayFormat(JoinOptions(ClavesOperacion349()));
     rectTipo->SetAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    TField* rectBase = Etiqueta(AddBCDField(QStringLiteral("RectBase")), QStringLiteral("Rectificativa Base Imp."));
+    TField* rectBase = Etiqueta(AddBCDField(QStringLiteral("RectBase")), QStringLiteral("Rectificativa Base Imp."), 14);
     rectBase->SetDisplayFormat(kFormato349);
 }
 

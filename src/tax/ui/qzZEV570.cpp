@@ -116,6 +116,7 @@ void TqzZEV570L::mfOnCreate()
     AddAction(QStringLiteral("Generar Archivo 349"), acciones, 0, QStringLiteral("actGenerarArchivo349"), QString(),
               [this] { GenerarArchivo(); });
     m_modelo = new TNUR349(this, Connection());
+    SetDefaultColumns(QStringLiteral("Pais;NIF;Nombre;Tipo;Importe;Incidencia;Cuentas;RectEjercicio;RectPeriodo;RectTipo;RectBase;"));
 }
 
 void TqzZEV570L::SetPeriodo(const QString& periodo)
@@ -124,7 +125,6 @@ void TqzZEV570L::SetPeriodo(const QString& periodo)
     m_modelo->Calcular(periodo);
     SetSharedDataSet(true);
     SetGridDataSet(m_modelo->DataSet());
-    SetDefaultColumns(QStringLiteral("Pais;NIF;Nombre;Tipo;Importe;Incidencia;Cuentas;RectEjercicio;RectPeriodo;RectTipo;RectBase;"));
     SetTitle(kTitulo349 + QStringLiteral(": ") + PeriodNameToDateRangeText(periodo));
 }
 
