@@ -733,6 +733,45 @@ TEST_F(RetrocesoDeLaFacturacion, ReversingFromTheLastGivesEveryLinkBack)
         EXPECT_EQ(despues.at(i).toStdString(), antes.at(i).toStdString()) << i;
 }
 
+// More invoices than one batch of the undo's reads and writes, of two
+// customers, one paying in three instalments through his mandate, undone
+// from the last in one run: with the run's invoices named beforehand (read
+// ahead a batch at a time) and with each read by its own step, every row
+// is as it was before the invoicing.
+TEST_F(RetrocesoDeLaFacturacion, ARunOverMoreInvoicesThanOneBatchGivesEveryRowBack)
+{
+    CreateTables(*conn, accounting::AccountingTables());
+    FormaPago("R3", {{"NumeroPlazos", 3}, {"PrimerPlazo", 30}, {"RestoPlazos", 30}});
+    CuentaPago(1, "1");
+    QList<QStringList> pasos;
+    for (int i = 1; i <= 430; ++i) {
+        const QByteArray nota = "N" + QByteArray::number(i);
+        if (i % 2 == 1) Albaran(nota.constData(), 1, {{"Estado", 1}, {"FormaPago", "R3"}, {"CtaPago", "1"}, {"ImporteCobrado", D("0")}});
+        else Albaran(nota.constData(), 2, {{"Estado", 1}, {"ImporteCobrado", D("0")}});
+        Linea(nota.constData(), 10000, i % 3 == 0 ? "50" : "100", i % 3 == 0 ? "R10" : "G21");
+        pasos << QStringList{QString::fromLatin1(nota)};
+    }
+    const QStringList antes = Todo();
+    for (const bool delante : {true, false}) {
+        SCOPED_TRACE(delante ? "read ahead" : "read by each step");
+        ASSERT_TRUE(Facturar(pasos)) << Texto(incidencias);
+        ASSERT_EQ(facturas.size(), pasos.size());
+        ASSERT_NE(Todo(), antes);
+        QStringList pendientes(facturas.crbegin(), facturas.crend());
+        TpuRetrocesoFacturacion proceso(nullptr, conn.get());
+        proceso.ShowIncidencesAtEnd = false;
+        if (delante) proceso.FacturasDelProceso = pendientes;
+        proceso.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+            done = pendientes.isEmpty();
+            if (!done) proceso.NumFactura = pendientes.takeFirst();
+        };
+        ASSERT_TRUE(proceso.Execute(false));
+        const QStringList despues = Todo();
+        ASSERT_EQ(despues.size(), antes.size());
+        for (int i = 0; i < antes.size(); ++i) ASSERT_EQ(despues.at(i).toStdString(), antes.at(i).toStdString()) << i;
+    }
+}
+
 // Three notes invoiced and posted (A000011 .. A000013, entries 2 .. 4 of
 // the year, issued-book records 1 .. 3), then twice over: the middle invoice
 // undone (it stays "Retrocedida": its record stays, emptied, and its entry
