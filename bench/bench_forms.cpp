@@ -333,6 +333,9 @@ void Resumen(const std::string& b)
 
 } // namespace
 
+void RegistrarCasosModelos340y349();
+void ResumenModelos340y349(const std::string& b);
+
 int main(int argc, char** argv)
 {
     InitTimeZone();
@@ -346,11 +349,15 @@ int main(int argc, char** argv)
         RegistrarCaso("Calc347/" + b + n, &Calc347, backend, 5);
         RegistrarCaso("File347/" + b + n, &File347, backend, 5);
     }
+    RegistrarCasosModelos340y349();
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
     benchmark::Shutdown();
     std::printf("\nTargets of this run (median per iteration):\n");
-    for (const std::string b : {"sqlite", "postgresql"}) Resumen(b);
+    for (const std::string b : {"sqlite", "postgresql"}) {
+        Resumen(b);
+        ResumenModelos340y349(b);
+    }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
     return BenchExitCode();

@@ -299,7 +299,21 @@ void Calc349(benchmark::State& state, TkxBackend backend)
                  false);
 }
 
-void Resumen(const std::string& b)
+} // namespace
+
+// The cases of forms 340 and 349, registered into the forms' program
+// (bench_forms.cpp) beside those of form 347.
+void RegistrarCasosModelos340y349()
+{
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
+        const std::string b = NombreMotor(backend);
+        const std::string n = "/" + std::to_string(kFacturas);
+        RegistrarCaso("Model340/" + b + n, &Model340, backend, 5);
+        RegistrarCaso("Calc349/" + b + n, &Calc349, backend, 5);
+    }
+}
+
+void ResumenModelos340y349(const std::string& b)
 {
     const auto& m = Medidas();
     for (const char* caso : {"Model340", "Calc349"}) {
@@ -311,27 +325,3 @@ void Resumen(const std::string& b)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    InitTimeZone();
-    InitMemoryAllocator();
-    QCoreApplication app(argc, argv);
-    RegisterLibraries({&tax::Library()});
-    masters::RegistroEmpresaActiva().Decimales = 2;
-    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
-        const std::string b = NombreMotor(backend);
-        const std::string n = "/" + std::to_string(kFacturas);
-        RegistrarCaso("Model340/" + b + n, &Model340, backend, 5);
-        RegistrarCaso("Calc349/" + b + n, &Calc349, backend, 5);
-    }
-    BenchInitialize(&argc, argv);
-    BenchRunSpecified();
-    benchmark::Shutdown();
-    std::printf("\nTargets of this run (median per iteration):\n");
-    for (const std::string b : {"sqlite", "postgresql"}) Resumen(b);
-    SetMainConnection(nullptr);
-    BenchDatabases().clear();
-    return BenchExitCode();
-}
