@@ -20,14 +20,19 @@
 //   Both sides' line count and total virtual stock are compared.
 // - BatchInventory/<backend>/1000000: "Inventario por Lotes" (PR355) over
 //   every movement, to its screen output; in turn with BatchInventoryRaw,
-//   the stock per product, batch and expiry date by one plain GROUP BY.
-//   Line count and total stock compared.
+//   what its lines show by one plain GROUP BY joined to the products (the
+//   stock, the entries' amount and quantity, the last entry and production
+//   dates, the name) and each line's cost, value and days worked out; and,
+//   reported, BatchInventoryBare, the stock per product, batch and expiry
+//   date alone. Line count, total stock and total value compared.
 // - LedgerOpen/<backend>/1000000: "Extracto Producto" (TqzPR030) opened on
 //   PX in A01, its first page of 2,500 lines shown with their balances; in
-//   turn with LedgerRaw, the newest 2,501 movements by one bare prepared
-//   statement, their balances run back from the kept total; and, reported,
-//   LedgerLoad, the same page loaded by the ledger's rules
-//   (stock::TpcExtractoProducto) without their window.
+//   turn with LedgerRaw, its header (the product's name and totals) and the
+//   newest 2,501 movements with the columns the grid shows, read by bare
+//   prepared statements, their balances run back from the kept total; and,
+//   reported, LedgerBare, the page's units and kinds alone, and LedgerLoad,
+//   the same page loaded by the ledger's rules (stock::TpcExtractoProducto)
+//   without their window.
 // - Physical/<backend>/100000: "Inventario Físico" (PR374) of the 10
 //   warehouses up to 30 November 2026, to its screen output, to the last
 //   row (every product once per warehouse).

@@ -488,7 +488,7 @@ TEST_F(StockReportsMenu, TheExpiringAndTheVariantInventories)
                                 {"Productos_Codigo", "Inventario_Atributo1", "Inventario_Stock"}, QStringLiteral("pr373_walk_variantes.png"),
                                 QStringLiteral("ROJO"));
     variantes.sort();
-    EXPECT_EQ(variantes, (QStringList{"D|P1||18", "D|P2||4", "D|P2|ROJO|6", "T|||28"})) << J(messages);
+    EXPECT_EQ(variantes, (QStringList{"D|P1||18", "D|P2|ROJO|6", "D|P2||4", "T|||28"})) << J(messages);
 }
 
 TEST_F(StockReportsMenu, TheMovementsOfAPeriod)
