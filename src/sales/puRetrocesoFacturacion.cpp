@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtilsCompany.h"
+#include "framework/data/qmAudit.h"
 #include "masters/dmContadores.h"
 #include "masters/dmProyectos.h"
 #include "masters/qzParametrosEmpresa.h"
@@ -184,6 +186,14 @@ struct TpuRetrocesoFacturacion::Private {
     QStringList notasConFactura, notasSinFactura;
     QList<QPair<QString, QString>> registros;
     std::unique_ptr<TkxBulkUpdater> liberarConFactura, liberarSinFactura;
+    // With data changes audited, the trail is written on the run's own
+    // connection while it runs: its rows go with the run's transaction (and
+    // a second connection would wait for it on SQLite). The writer's
+    // connection before the run, given back after it.
+    QPointer<TkxConnection> auditoriaAntes;
+    bool auditoriaPropia = false;
+    // The component whose audit rows the notes the batch changes get.
+    TdcAlbaranesVentasCab* albaranes = nullptr;
 
     void Olvidar()
     {
@@ -327,6 +337,12 @@ void TpuRetrocesoFacturacion::BeforeProcess()
 {
     if (Session().UserLoggedIn && !Session().UserCanDelete) RaiseStop(kxNoPermissionMessage);
     if (!RestrictedAreaOpen()) RaiseStop(kxNoPermissionMessage);
+    TAuditComponent* auditoria = AuditWriter();
+    if (Session().AuditDataChanges && auditoria && auditoria->Connection() && auditoria->Connection() != ProcessConnection) {
+        d->auditoriaAntes = auditoria->Connection();
+        d->auditoriaPropia = true;
+        auditoria->SetConnection(ProcessConnection);
+    }
     d->ultimas.clear();
     d->debajo.clear();
     d->liquidacionLeida = false;
@@ -342,6 +358,9 @@ void TpuRetrocesoFacturacion::BeforeCommit()
 }
 void TpuRetrocesoFacturacion::AfterProcess()
 {
+    if (std::exchange(d->auditoriaPropia, false))
+        if (TAuditComponent* auditoria = AuditWriter(); auditoria && auditoria->Connection() == ProcessConnection)
+            auditoria->SetConnection(d->auditoriaAntes);
     d->ultimas.clear();
     d->debajo.clear();
     d->Olvidar();
@@ -550,6 +569,12 @@ void TpuRetrocesoFacturacion::ProcessStep()
     }
 
     if (borrar) {
+        // The batch deletes the header with a statement of its own: the
+        // audit trail gets the row the component's own deletion writes.
+        if (Session().AuditDataChanges && factura->Audited) {
+            factura->SelectByPKOrRaise(Variant(n));
+            factura->WriteAudit(2);
+        }
         d->porBorrar << n;
         d->eliminadas.insert(n);
         incidencias.Add(n + QStringLiteral(" La Factura ha sido Borrada.") + (cab.impresa ? kRfImpresa : QString()), kxIncidenceText);
@@ -631,6 +656,25 @@ void TpuRetrocesoFacturacion::EscribirPendientes()
             if (quitarFactura) columnas << QStringLiteral("NumFactura");
             u = std::make_unique<TkxBulkUpdater>(c, QStringLiteral("AlbaranesVentasCab"),
                                                  QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")}, columnas);
+        }
+        // Audited, each note gets the row its own change would write.
+        if (Session().AuditDataChanges) {
+            if (!d->albaranes) {
+                d->albaranes = CreateDataComponent<TdcAlbaranesVentasCab>(this, ProcessConnection);
+                RfSinControles(d->albaranes);
+                d->albaranes->StampOnPost = false;
+            }
+            TdcAlbaranesVentasCab* albaran = d->albaranes;
+            if (albaran->Audited)
+                for (const QString& nota : notas) {
+                    if (!albaran->SelectByPK(Variant(nota))) continue;
+                    albaran->Edit();
+                    RfF(albaran, "Estado")->SetAsInteger(1);
+                    RfF(albaran, "ImporteCobrado")->SetAsCurrency(Money());
+                    if (quitarFactura) RfF(albaran, "NumFactura")->Clear();
+                    albaran->WriteAudit(1);
+                    albaran->Cancel();
+                }
         }
         for (const QString& nota : notas) {
             VariantList fila{empresa, Variant(nota), Variant(1), Variant(Money())};

@@ -11,9 +11,11 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
+#include "framework/data/qmAudit.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "portfolio/portfolioSchema.h"
+#include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/salesOptions.h"
@@ -228,6 +230,59 @@ TEST_F(Retroceso, TheLastInvoiceOfItsSeriesIsDeletedAndItsNumberGoesBack)
     EXPECT_EQ(Contador(), S("A000008|05-03-2026"));
     EXPECT_EQ(Filas("SELECT Numero, Estado, NumFactura FROM AlbaranesVentasCab ORDER BY Numero"),
               (QStringList{"N09|1|<null>", "N10|1|<null>", "N11|1|<null>"}));
+}
+
+// With data changes audited, the invoices a run deletes (a batch at a
+// time) leave in the trail the rows their plain deletion, one by one
+// through the invoices' data component, leaves: table, key, kind of
+// change, user, company and comment, row by row.
+TEST_F(Retroceso, DeletedInvoicesLeaveTheAuditRowsOfTheirPlainDeletion)
+{
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    struct TRestaurar {
+        ~TRestaurar()
+        {
+            Session().AuditDataChanges = false;
+            FreeAuditComponent();
+        }
+    } restaurar;
+    const QString sql = S("SELECT TableName, KeyId, Action, UserCode, Company, Comment FROM _Audit WHERE TableId = 0 "
+                          "AND (TableName = 'AlbaranesVentasCab' OR (TableName = 'FacturasVentas' AND Action = 2)) ORDER BY TableName, KeyId");
+    // The first one stays reversed (the last of its series is after it),
+    // the last one goes.
+    const QStringList facturas{S("A000010"), S("A000011")};
+
+    // The plain changes, rolled back: the deleted invoice, its note back to
+    // printed without an invoice, the reversed one's note with it.
+    conn->BeginTrans();
+    {
+        std::unique_ptr<TdcFacturasVentas> dc(CreateDataComponent<TdcFacturasVentas>(nullptr, conn.get()));
+        ASSERT_TRUE(dc->SelectByPK(Variant(S("A000011"))));
+        dc->Delete();
+        std::unique_ptr<TdcAlbaranesVentasCab> nota(CreateDataComponent<TdcAlbaranesVentasCab>(nullptr, conn.get()));
+        // As the undo writes them: no record checks, the stamp kept.
+        nota->SkipValidation = true;
+        nota->StampOnPost = false;
+        for (TField* f : nota->DataSet()->Fields()) f->SetRequired(false);
+        for (const char* n : {"N10", "N11"}) {
+            ASSERT_TRUE(nota->SelectByPK(Variant(S(n))));
+            nota->Edit();
+            nota->FieldByName(S("Estado"))->SetAsInteger(1);
+            nota->FieldByName(S("ImporteCobrado"))->SetAsCurrency(Money());
+            if (qstrcmp(n, "N11") == 0) nota->FieldByName(S("NumFactura"))->Clear();
+            nota->Post();
+        }
+    }
+    const QStringList esperadas = Rows(sql);
+    conn->RollbackTrans();
+    ASSERT_EQ(esperadas.size(), 3);
+    ASSERT_TRUE(Rows(sql).isEmpty());
+
+    ASSERT_TRUE(Retroceder(facturas)) << incidencias.join(u'\n').toStdString();
+    EXPECT_EQ(Filas("SELECT Numero, Estado FROM FacturasVentas ORDER BY Numero"), (QStringList{"A000009|1", "A000010|0"}));
+    EXPECT_EQ(Rows(sql), esperadas);
 }
 
 // A run undoing many invoices from the last finds each new last invoice of
