@@ -487,9 +487,15 @@ void TNUR349::GenerarArchivo(const QString& fichero, int ejercicio, const QStrin
                Limpio349(40, ds->FieldByName(QStringLiteral("Nombre"))->AsString()) +
                LetraClave349(campos::Entero(ds->FieldByName(QStringLiteral("Tipo"))));
     };
+    const int pasos = ds->RecordCount();
+    int paso = 0;
+    const QString fase = QStringLiteral("Escribiendo Archivo");
+    const QString tarea = QStringLiteral("Declaración 349");
+    if (OnProgreso) OnProgreso(fase, tarea, 0, pasos);
     for (int pasada = 0; pasada < 2; ++pasada) {
         for (ds->First(); !ds->Eof(); ds->Next()) {
             if ((campos::Entero(fRect) == 1) != (pasada == 1)) continue;
+            if (OnProgreso) OnProgreso(fase, tarea, ++paso, pasos);
             const Money importe = campos::Importe(ds->FieldByName(QStringLiteral("Importe")));
             if (pasada == 0) {
                 f.Line = comun() + Centimos349(importe, 13) + Spaces(354);

@@ -16,6 +16,7 @@
 #include "tax/qzNURM340.h"
 #include "tax/taxPeriodos.h"
 #include "tax/ui/qzZEV568A.h"
+#include "tax/ui/taxProgreso.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -96,9 +97,15 @@ void TqzZEV568M::Execute()
     const int anio = ejercicio.IsEmpty() ? 0 : ejercicio.ToInt();
     const QString nombre = texto(QStringLiteral("NombreDeclarante"));
     TNURModelo340 modelo(nullptr, MainConnection());
-    modelo.Abrir(m_periodo);
-    modelo.Generar(n, anio, texto(kTelefono340), texto(kPersona340), nombre, texto(QStringLiteral("NIFDeclarante")),
-                   texto(kPeriodo340));
+    {
+        // The books read and the lines made under the progress window.
+        TProgresoImpuestos progreso(QStringLiteral("Generando Modelo 340"), QStringLiteral("Fase 1 de 3"));
+        modelo.OnProgreso = progreso.Callback();
+        modelo.Abrir(m_periodo);
+        modelo.Generar(n, anio, texto(kTelefono340), texto(kPersona340), nombre, texto(QStringLiteral("NIFDeclarante")),
+                       texto(kPeriodo340));
+        modelo.OnProgreso = nullptr;
+    }
     if (modelo.ComprobarIncidencias() != 0) return;
     if (m_modo == TModoDeclaracion340::Nueva &&
         !ConfirmYesNo(QString::fromUtf8("¿Confirma la declaración?\n\nNOTA: Una vez confirmada la declaración ya no podra "
@@ -108,7 +115,13 @@ void TqzZEV568M::Execute()
     const QString carpeta = texto(kCarpeta340);
     QString justificante;
     QString fichero;
-    if (!modelo.CrearArchivo(carpeta + u'_' + QString::number(anio), justificante, fichero)) return;
+    {
+        TProgresoImpuestos progreso(QStringLiteral("Creando Archivo Modelo 340"), QStringLiteral("Fase 3 de 3"));
+        modelo.OnProgreso = progreso.Callback();
+        const bool creado = modelo.CrearArchivo(carpeta + u'_' + QString::number(anio), justificante, fichero);
+        modelo.OnProgreso = nullptr;
+        if (!creado) return;
+    }
     GuardarDeclaracion340(*MainConnection(), m_modo, m_hasta, n, m_fin);
 
     TkxOptionsRequest fin;

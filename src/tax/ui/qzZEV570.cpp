@@ -20,12 +20,14 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "tax/qzZEV349.h"
 #include "tax/taxPeriodos.h"
+#include "tax/ui/taxProgreso.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <memory>
@@ -122,7 +124,12 @@ void TqzZEV570L::mfOnCreate()
 void TqzZEV570L::SetPeriodo(const QString& periodo)
 {
     m_periodo = periodo;
-    m_modelo->Calcular(periodo);
+    {
+        TProgresoImpuestos progreso(kTitulo349, QString());
+        m_modelo->OnProgreso = progreso.Callback();
+        const auto soltar = qScopeGuard([this] { m_modelo->OnProgreso = nullptr; });
+        m_modelo->Calcular(periodo);
+    }
     SetSharedDataSet(true);
     SetGridDataSet(m_modelo->DataSet());
     SetTitle(kTitulo349 + QStringLiteral(": ") + PeriodNameToDateRangeText(periodo));
@@ -169,6 +176,9 @@ void TqzZEV570L::GenerarArchivo()
     };
     {
         TkxHourglass reloj;
+        TProgresoImpuestos progreso(kTitulo349, QString());
+        m_modelo->OnProgreso = progreso.Callback();
+        const auto soltar = qScopeGuard([this] { m_modelo->OnProgreso = nullptr; });
         m_modelo->GenerarArchivo(opciones->Fichero(), valor("Ejercicio").toInt(), valor("PersonaContacto"), valor("TelefonoContacto"),
                                  valor("NombreDeclarante"), valor("NIFDeclarante"), valor("Periodo"));
     }

@@ -160,9 +160,17 @@ TEST_F(Form349Menu, AQuarterIsListedAndItsFileWritten)
         cerrada = true;
     });
     Periodo(w, QStringLiteral("Trimestre 1"));
+    auto progreso = std::make_unique<KxProgresoVisto>();
     Clic(Boton(w, QStringLiteral("Seguir >")));
     Esperar([&] { return cerrada; }, 20000);
+    const QStringList textos = progreso->Textos;
+    progreso.reset();
     EXPECT_EQ(J(messages), "");
+    // The progress window while the list is computed (the grouped rows
+    // read so far) and while the file is written (its two rows).
+    EXPECT_TRUE(textos.contains(QString::fromUtf8("Declaración 349|Operaciones - Registros leídos: 1"))) << J(textos);
+    EXPECT_TRUE(textos.contains(QString::fromUtf8("Declaración 349|Escribiendo Archivo|2 de 2"))) << J(textos);
+    EXPECT_EQ(ModuleStatusBar().ProcessDialog(), nullptr);
 
     // One row for the supplier of two accounts (1000 + 250,50), the
     // invoice of April left out; the customer.

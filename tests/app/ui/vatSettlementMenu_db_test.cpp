@@ -521,9 +521,17 @@ TEST_F(VatSettlementEntryMenu, TheFirstQuarterIsDeclaredInAForm340File)
         }
     });
     ActivarVentana(form.get(), w);
+    auto progreso = std::make_unique<KxProgresoVisto>();
     MenuVentana(w, QStringLiteral("Generar Fichero Modelo 340"));
     Esperar([&] { return aceptada && preguntas.Asked.size() >= 2; });
+    const QStringList textos = progreso->Textos;
+    progreso.reset();
     EXPECT_EQ(J(messages), "");
+    // The books read, then the file written, under the progress window,
+    // its bar up to the two invoices and then the two lines.
+    EXPECT_TRUE(textos.contains(QStringLiteral("Generando Modelo 340|Fase 1 de 3|2 de 2"))) << J(textos);
+    EXPECT_TRUE(textos.contains(QStringLiteral("Creando Archivo Modelo 340|Fase 3 de 3|2 de 2"))) << J(textos);
+    EXPECT_EQ(ModuleStatusBar().ProcessDialog(), nullptr);
     ASSERT_EQ(preguntas.Asked.size(), 2);
     EXPECT_TRUE(preguntas.Asked[0].Message.startsWith(QString::fromUtf8("¿Confirma la declaración?")));
     EXPECT_EQ(preguntas.Asked[1].Caption, QString::fromUtf8("Declaración 340"));
