@@ -34,6 +34,7 @@
 
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchTaxDb.h"
 #include "kxBenchPosting.h"
 #include "kxBenchRaw.h"
 #include "kxBenchSmoke.h"
@@ -75,12 +76,8 @@ QString NIF(int libro, int tercero)
 
 void Rellenar(TBenchDatabase& db)
 {
+    PrepararBaseImpuestos(db);
     TkxConnection& c = *db.conn;
-    SetUpBenchSession(db);
-    CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, portfolio::PortfolioTables());
-    CreateTables(c, accounting::AccountingTables());
     const int porLibro = kTerceros / 2;
     RunInTransaction(c, [&] {
         c.ExecuteDirect(QStringLiteral("INSERT INTO Paises (Codigo, CodigoFiscal) VALUES ('ES', 'ES'), ('FRA', 'FR')"));

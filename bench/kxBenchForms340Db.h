@@ -14,6 +14,7 @@
 #include "portfolio/portfolioSchema.h"
 
 #include "kxBenchDatabase.h"
+#include "kxBenchTaxDb.h"
 #include "kxBenchPosting.h"
 #include "kxBenchSmoke.h"
 
@@ -43,12 +44,8 @@ inline QString NIF(int libro, int tercero)
 
 inline void Rellenar(TBenchDatabase& db)
 {
+    PrepararBaseImpuestos(db);
     TkxConnection& c = *db.conn;
-    SetUpBenchSession(db);
-    CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, portfolio::PortfolioTables());
-    CreateTables(c, accounting::AccountingTables());
     RunInTransaction(c, [&] {
         TkxBulkInserter paises(c, QStringLiteral("Paises"), {QStringLiteral("Codigo"), QStringLiteral("Descripcion"), QStringLiteral("CodigoFiscal")});
         paises.Add({Variant(QStringLiteral("ES")), Variant(QStringLiteral("España")), Variant(QStringLiteral("ES"))});
