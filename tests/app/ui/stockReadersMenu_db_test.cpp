@@ -43,6 +43,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
+
+#include <memory>
 
 using namespace app;
 using namespace kxpaseo;
@@ -63,17 +66,13 @@ protected:
     void SetUp() override
     {
         KxStockMenuWalk::SetUp();
-        // A folder of the test's own (numbered by its place in the suite,
-        // short enough for the file's row to show it whole): the program's
-        // shards run the tests of this file side by side, and each empties
-        // its folder first.
-        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
-        int orden = 0;
-        for (int i = 0; suite && i < suite->total_test_count(); ++i)
-            if (suite->GetTestInfo(i) == ::testing::UnitTest::GetInstance()->current_test_info()) orden = i + 1;
-        m_carpeta = KxTestFilePath(QStringLiteral("lector_walk%1").arg(orden));
-        QDir(m_carpeta).removeRecursively();
-        QDir().mkpath(m_carpeta);
+        // A folder of the test's own, under the system's temporary folder so
+        // that its file's row shows the path whole wherever the project is
+        // checked out (the program's shards run the tests of this file side
+        // by side).
+        m_temporal = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/lector-XXXXXX"));
+        ASSERT_TRUE(m_temporal->isValid());
+        m_carpeta = m_temporal->path();
         fichero = m_carpeta + QStringLiteral("/Lector.txt");
         // Production's pallet 1 0012345 000000001 7 (check digit by
         // python3-stdnum): 5 containers of P1, batch L7, expiry 31-12-2026.
@@ -173,6 +172,7 @@ protected:
 
 private:
     QString m_carpeta;
+    std::unique_ptr<QTemporaryDir> m_temporal;
 };
 
 TEST_F(StockReadersMenu, ATransferReadFromTheReaderAndItsPalletsRead)
