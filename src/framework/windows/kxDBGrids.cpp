@@ -1114,8 +1114,10 @@ bool TkxBaseDBGrid::GridKeyDown(int key, Qt::KeyboardModifiers mods)
             MoveRows(bottom - ds->ActiveRecordIndex(), false);
         } else {
             if (!(shift && (m_options & dgMultiSelect))) ClearSelectionUnlessKept();
-            if (ds->State() == TDataSetState::Insert && !ds->Modified()) return true;
+            // What the cell's editor holds counts as typed: a new row whose
+            // only change is still in the editor is written too.
             WriteEditorText();
+            if (ds->State() == TDataSetState::Insert && !ds->Modified()) return true;
             ds->CheckBrowseMode();
             if (IsLastRecord(ds) || ds->IsEmpty()) appendAtEnd();
             else MoveRows(1, shift);

@@ -221,6 +221,28 @@ TEST_F(GridKeysDbTest, AClickOnTheBlankNewRowKeepsItAndTheNextKeyGoesThere)
               (QStringList{"1|Ana", "2|Blas", "3|Carmen", "5|Eva"}));
 }
 
+TEST_F(GridKeysDbTest, DownOnANewRowWithATypedCellWritesItAndStartsTheNext)
+{
+    // The code is typed on a new row and the user goes down at once: the
+    // row is written with the typed text and a blank one follows, as Up
+    // would write it and go back.
+    GoTo(3, QStringLiteral("Codigo"));
+    Key(Qt::Key_Down);
+    ASSERT_EQ(ds->State(), TDataSetState::Insert);
+    Type(QStringLiteral("7"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Codigo, Nombre FROM PruebaTeclas ORDER BY Codigo")),
+              (QStringList{"1|Ana", "2|Blas", "3|Carmen", "7|"}));
+    EXPECT_EQ(ds->State(), TDataSetState::Insert);
+    EXPECT_EQ(ColumnName(), QStringLiteral("Codigo"));
+    EXPECT_EQ(EditorText(), QString());
+    // A blank new row is not written by Down: nothing more is added.
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(ds->State(), TDataSetState::Browse);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM PruebaTeclas")), QStringList{"4"});
+}
+
 TEST_F(GridKeysDbTest, EscapeCancelsTheCellThenTheNewRowAndOnlyThenClosesTheWindow)
 {
     QMdiSubWindow* sub = w->SubWindow();
