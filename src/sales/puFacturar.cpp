@@ -1100,7 +1100,8 @@ void TpuFacturar::Escribir()
         if (TkxDataComponent* facturas = Auditada(QStringLiteral("FacturasVentas")))
             KxAuditChange(*facturas, Variant(numero), [&h](TkxDataComponent& f) {
                 for (int i = 0; i < h.Columnas().size(); ++i)
-                    if (h.Columnas().at(i) != QLatin1String("Fecha")) f.FieldByName(h.Columnas().at(i))->SetValue(h.Valores().at(i));
+                    if (h.Columnas().at(i) != QLatin1String("Fecha"))
+                        if (TField* campo = f.FindField(h.Columnas().at(i))) campo->SetValue(h.Valores().at(i));
             });
         if (TkxDataComponent* lineas = Auditada(QStringLiteral("FacturasVentasAlba")))
             KxAuditRowsWhere(*lineas, {QStringLiteral("Numero")}, Variant(numero), 2);
