@@ -5,6 +5,7 @@
 #include "sales/puFacturar_p.h"
 
 #include "accounting/zevUtils.h"
+#include "framework/data/kxAuditBatch.h"
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxClock.h"
@@ -17,11 +18,15 @@
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "masters/dmContadores.h"
+#include "masters/dmProyectos.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/dmBancos.h"
 #include "portfolio/qzCaja.h"
 #include "products/kxPrecios.h"
 #include "products/pcCalculadoraIVALotes.h"
+#include "sales/dmAlbaranesVentas.h"
+#include "sales/dmClientes.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/pcFechaFactura.h"
 #include "sales/qzAsientoVentas.h"
@@ -321,6 +326,7 @@ void TpuFacturar::Error(const QString& texto) { Incidences().Add(texto, kxIncide
 
 void TpuFacturar::AfterProcess()
 {
+    d->auditoria.Stop();
     d->estado.reset();
     // What a failed run had not written goes with it; the statements of
     // the run with its connection.
@@ -367,6 +373,7 @@ void TpuFacturar::BeforeCommit()
 
 void TpuFacturar::BeforeProcess()
 {
+    d->auditoria.Start(ProcessConnection);
     d->contadores->BeginDeferredDraws();
     d->clientes.clear();
     d->formasPago.clear();
@@ -745,6 +752,10 @@ void TpuFacturar::ReglasProyecto(const facturar::TFila& nota)
     h.Set("MetodoFacturacion", metodo);
     if (metodo == 1) {
         const int certificacion = p.I("UltimaCertificacion") + 1;
+        if (TkxDataComponent* proyectos = Auditada(QStringLiteral("Proyectos")))
+            KxAuditChange(*proyectos, Variant(proyecto), [certificacion](TkxDataComponent& dc) {
+                dc.FieldByName(QStringLiteral("UltimaCertificacion"))->SetAsInteger(certificacion);
+            });
         KxPreparedExecute(*d->c,
                           QStringLiteral("UPDATE Proyectos SET UltimaCertificacion = :ULTIMA WHERE Empresa = :EMPRESA AND Codigo = :CODIGO"),
                           Params({{"ULTIMA", certificacion}, {"CODIGO", proyecto}}));
@@ -931,23 +942,64 @@ void TpuFacturar::InsertarLote(const QString& tabla, const QStringList& columnas
         if (!insertador) insertador = std::make_unique<TkxBulkInserter>(*d->c, tabla, columnas);
         for (const VariantList& fila : filas) insertador->Add(fila);
         insertador->Flush();
-        return;
-    }
-    QHash<QString, Variant> p;
-    QStringList valores;
-    for (int f = 0; f < filas.size(); ++f) {
-        QStringList fila;
-        for (int col = 0; col < columnas.size(); ++col) {
-            const QString nombre = QStringLiteral("V%1_%2").arg(f).arg(col);
-            fila << u':' + nombre;
-            p.insert(nombre, filas.at(f).at(col));
+    } else {
+        QHash<QString, Variant> p;
+        QStringList valores;
+        for (int f = 0; f < filas.size(); ++f) {
+            QStringList fila;
+            for (int col = 0; col < columnas.size(); ++col) {
+                const QString nombre = QStringLiteral("V%1_%2").arg(f).arg(col);
+                fila << u':' + nombre;
+                p.insert(nombre, filas.at(f).at(col));
+            }
+            valores << u'(' + fila.join(QStringLiteral(", ")) + u')';
         }
-        valores << u'(' + fila.join(QStringLiteral(", ")) + u')';
+        KxPreparedExecute(*d->c,
+                          QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", ")) +
+                              QStringLiteral(") VALUES ") + valores.join(QStringLiteral(", ")),
+                          p);
     }
-    KxPreparedExecute(*d->c,
-                      QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", ")) +
-                          QStringLiteral(") VALUES ") + valores.join(QStringLiteral(", ")),
-                      p);
+    // Audited, each new row gets the row of its insertion, found by its key.
+    if (TkxDataComponent* dc = Auditada(tabla)) {
+        QList<qsizetype> clave;
+        for (const QString& campo : dc->GetPrimaryKeyFields().split(u';', Qt::SkipEmptyParts)) {
+            const auto columna = std::find_if(columnas.cbegin(), columnas.cend(), [&](const QString& c) {
+                return c.compare(campo.trimmed(), Qt::CaseInsensitive) == 0;
+            });
+            const qsizetype i = columna - columnas.cbegin();
+            if (columna == columnas.cend()) throw EkxException(QStringLiteral("Columna clave no escrita: ") + tabla + u'.' + campo);
+            clave << i;
+        }
+        for (const VariantList& fila : filas) {
+            VariantList valores;
+            for (qsizetype i : clave) valores << fila.at(i);
+            KxAuditRow(*dc, valores.size() == 1 ? valores.first() : VarArrayOf(valores), 0);
+        }
+    }
+}
+
+TkxDataComponent* TpuFacturar::Auditada(const QString& tabla)
+{
+    if (!Session().AuditDataChanges) return nullptr;
+    auto it = d->auditadas.find(tabla);
+    if (it == d->auditadas.end()) {
+        using TCrear = TkxDataComponent* (*)(QObject*, TkxConnection*);
+        static const QHash<QString, TCrear> componentes{
+            {QStringLiteral("FacturasVentas"), [](QObject* o, TkxConnection* c) -> TkxDataComponent* { return CreateDataComponent<TdcFacturasVentas>(o, c); }},
+            {QStringLiteral("FacturasVentasIVA"), [](QObject* o, TkxConnection* c) -> TkxDataComponent* { return CreateDataComponent<TdcFacturasVentasIVA>(o, c); }},
+            {QStringLiteral("FacturasVentasComi"), [](QObject* o, TkxConnection* c) -> TkxDataComponent* { return CreateDataComponent<TdcFacturasVentasComi>(o, c); }},
+            {QStringLiteral("FacturasVentasAlba"), [](QObject* o, TkxConnection* c) -> TkxDataComponent* { return CreateDataComponent<TdcFacturasVentasAlba>(o, c); }},
+            {QStringLiteral("Efectos"), [](QObject* o, TkxConnection* c) -> TkxDataComponent* { return CreateDataComponent<portfolio::TdcEfectos>(o, c); }},
+            {QStringLiteral("AlbaranesVentasCab"), [](QObject* o, TkxConnection* c) -> TkxDataComponent* { return CreateDataComponent<TdcAlbaranesVentasCab>(o, c); }},
+            {QStringLiteral("ClientesCtaPago"), [](QObject* o, TkxConnection* c) -> TkxDataComponent* { return CreateDataComponent<TdcClientesCtaPago>(o, c); }},
+            {QStringLiteral("Proyectos"), [](QObject* o, TkxConnection* c) -> TkxDataComponent* { return CreateDataComponent<masters::TdcProyectos>(o, c); }}};
+        const TCrear crear = componentes.value(tabla);
+        if (!crear) throw EkxException(QStringLiteral("Tabla sin componente de auditoría: ") + tabla);
+        TkxDataComponent* dc = crear(this, ProcessConnection);
+        KxAuditOnly(dc);
+        it = d->auditadas.emplace(tabla, dc).first;
+    }
+    return KxAuditsRows(it->second) ? it->second : nullptr;
 }
 
 void TpuFacturar::EscribirPendientes()
@@ -1002,6 +1054,14 @@ void TpuFacturar::MarcarAlbaranes(const QList<std::pair<QString, QString>>& marc
             p.insert(QStringLiteral("N%1").arg(i), Variant(m.first));
             p.insert(QStringLiteral("F%1").arg(i), Variant(m.second));
         }
+        // Audited, each note gets the row of its own change (a note another
+        // run took meanwhile fails the run, its rows with it).
+        if (TkxDataComponent* albaranes = Auditada(QStringLiteral("AlbaranesVentasCab")))
+            for (const auto& [albaran, numero] : parte)
+                KxAuditChange(*albaranes, Variant(albaran), [&numero](TkxDataComponent& a) {
+                    a.FieldByName(QStringLiteral("NumFactura"))->SetAsString(numero);
+                    a.FieldByName(QStringLiteral("Estado"))->SetAsInteger(2);
+                });
         QSet<QString> marcadas;
         for (const VariantList& fila : KxPreparedRows(c, sql, p)) marcadas.insert(fila.at(0).ToString());
         for (const auto& [albaran, numero] : parte) {
@@ -1035,6 +1095,16 @@ void TpuFacturar::Escribir()
             asignaciones << columna + QStringLiteral(" = :") + columna.toUpper();
             p.insert(columna.toUpper(), h.Valores().at(i));
         }
+        // Audited, the header gets the row of its own change, and its note
+        // links the rows of their deletion.
+        if (TkxDataComponent* facturas = Auditada(QStringLiteral("FacturasVentas")))
+            KxAuditChange(*facturas, Variant(numero), [&h](TkxDataComponent& f) {
+                for (int i = 0; i < h.Columnas().size(); ++i)
+                    if (h.Columnas().at(i) != QLatin1String("Fecha"))
+                        if (TField* campo = f.FindField(h.Columnas().at(i))) campo->SetValue(h.Valores().at(i));
+            });
+        if (TkxDataComponent* lineas = Auditada(QStringLiteral("FacturasVentasAlba")))
+            KxAuditRowsWhere(*lineas, {QStringLiteral("Numero")}, Variant(numero), 2);
         KxPreparedExecute(c,
                           QStringLiteral("UPDATE FacturasVentas SET ") + asignaciones.join(QStringLiteral(", ")) +
                               QStringLiteral(" WHERE Empresa = :EMPRESA AND Numero = :NUMERO_CLAVE"),

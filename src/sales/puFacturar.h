@@ -27,6 +27,7 @@
 #include <utility>
 
 class TkxConnection;
+class TkxDataComponent;
 
 namespace sales {
 
@@ -94,6 +95,10 @@ private:
     void InsertarLote(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas);
     void MarcarAlbaranes(const QList<std::pair<QString, QString>>& marcas);
     void EscribirCuentas();
+    // With data changes audited, the component whose audit rows the rows of
+    // the table the run writes by its own statements get (nullptr
+    // otherwise, or when the table's component is not audited).
+    TkxDataComponent* Auditada(const QString& tabla);
     // The note of a step: read ahead with the next notes of the run when
     // the run knows them; false when it does not exist.
     bool LeerAlbaran(const QString& numero, facturar::TNota& nota);

@@ -6,7 +6,9 @@
 #include "sales/puFacturar_p.h"
 
 #include "documents/kxFacturacionDocumentos.h"
+#include "framework/data/kxAuditBatch.h"
 #include "framework/data/kxClock.h"
+#include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxExceptions.h"
@@ -97,6 +99,13 @@ void TpuFacturar::PlanificarCobros()
         TFila abono;
         if (d->compensarAbonos && BuscarAbonoPendiente(abono)) {
             const QString comentario = abono.S("Comentario") + QStringLiteral("Abonado en Factura: ") + d->numero;
+            if (TkxDataComponent* efectos = Auditada(QStringLiteral("Efectos")))
+                KxAuditChange(*efectos, Variant(abono.I("Numero")), [&](TkxDataComponent& e) {
+                    e.FieldByName(QStringLiteral("Cancelado"))->SetAsInteger(1);
+                    e.FieldByName(QStringLiteral("FechaCancel"))->SetAsDateTime(CurrentDateTime().date().startOfDay());
+                    e.FieldByName(QStringLiteral("Comentario"))->SetAsString(comentario);
+                    e.FieldByName(QStringLiteral("CanceladoEnFactura"))->SetAsString(d->numero);
+                });
             KxPreparedExecute(*d->c,
                               QStringLiteral("UPDATE Efectos SET Cancelado = 1, FechaCancel = :HOY, Comentario = :COMENTARIO, "
                                              "CanceladoEnFactura = :FACTURA WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
@@ -296,18 +305,35 @@ void TpuFacturar::GuardarCobros()
     d->efectosPendientes.clear();
 }
 
-// Each debit account the run used, as the run leaves it.
+// Each debit account the run used, as the run leaves it, stamped as a save
+// of the account stamps it; audited, with the row of that change.
 void TpuFacturar::EscribirCuentas()
 {
     for (TCuentaPago& cuenta : d->cuentas) {
         if (!cuenta.Cambiada) continue;
+        // Taken by each account as its save takes it, just before its
+        // audit row (which leaves out a stamp of the second it is written).
+        const QDateTime ahora = QDateTime::currentDateTime();
+        const Variant caducidad = cuenta.Caducidad.isValid() ? Variant(cuenta.Caducidad) : Nulo();
+        if (TkxDataComponent* cuentas = Auditada(QStringLiteral("ClientesCtaPago")))
+            KxAuditChange(*cuentas, VarArrayOf({Variant(cuenta.Cliente), Variant(cuenta.Codigo)}), [&](TkxDataComponent& c) {
+                c.FieldByName(QStringLiteral("ContadorUsada"))->SetAsInteger(cuenta.Usos);
+                c.FieldByName(QStringLiteral("Cancelada"))->SetAsInteger(cuenta.Cancelada);
+                TField* f = c.FieldByName(QStringLiteral("SEPA_FechaCaducidadMandato"));
+                if (cuenta.Caducidad.isValid()) f->SetAsDateTime(cuenta.Caducidad.startOfDay());
+                else f->Clear();
+                c.FieldByName(QStringLiteral("Actualizado"))->SetAsDateTime(ahora);
+                c.FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
+            });
         KxPreparedExecute(*d->c,
                           QStringLiteral("UPDATE ClientesCtaPago SET ContadorUsada = :USOS, Cancelada = :CANCELADA, "
-                                         "SEPA_FechaCaducidadMandato = :CADUCIDAD WHERE Empresa = :EMPRESA AND Cliente = :CLIENTE AND "
-                                         "Codigo = :CODIGO"),
+                                         "SEPA_FechaCaducidadMandato = :CADUCIDAD, Actualizado = :AHORA, Operador = :OPERADOR "
+                                         "WHERE Empresa = :EMPRESA AND Cliente = :CLIENTE AND Codigo = :CODIGO"),
                           Params({{"USOS", cuenta.Usos},
                                   {"CANCELADA", cuenta.Cancelada},
-                                  {"CADUCIDAD", cuenta.Caducidad.isValid() ? Variant(cuenta.Caducidad) : Nulo()},
+                                  {"CADUCIDAD", caducidad},
+                                  {"AHORA", Variant(ahora)},
+                                  {"OPERADOR", CurrentUserNumber()},
                                   {"CLIENTE", cuenta.Cliente},
                                   {"CODIGO", cuenta.Codigo}}));
         cuenta.Cambiada = false;

@@ -5,6 +5,7 @@
 #include "sales/puFacturar.h"
 
 #include "documents/kxTotalesFra.h"
+#include "framework/data/kxAuditBatch.h"
 #include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxVariant.h"
 
@@ -189,6 +190,13 @@ struct TpuFacturar::Private {
     QHash<QString, facturar::TNota> leidos;
     QHash<QString, qsizetype> posiciones;
     qsizetype leidosHasta = 0;
+
+    // With data changes audited, the trail is written on the run's own
+    // connection while it runs, and the rows the run writes by its own
+    // statements get the rows of these components, by table (made on first
+    // need).
+    TkxAuditOnConnection auditoria;
+    std::map<QString, TkxDataComponent*> auditadas;
 };
 
 } // namespace sales

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QPair>
-#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "accounting/qzAsiento.h"
 #include "accounting/qzDiagnosisAsiento.h"
 #include "accounting/zevSubcuentasSaldos.h"
+#include "framework/data/kxAuditBatch.h"
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
@@ -28,7 +28,6 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtilsCompany.h"
-#include "framework/data/qmAudit.h"
 #include "masters/dmContadores.h"
 #include "masters/dmProyectos.h"
 #include "masters/qzParametrosEmpresa.h"
@@ -187,13 +186,18 @@ struct TpuRetrocesoFacturacion::Private {
     QList<QPair<QString, QString>> registros;
     std::unique_ptr<TkxBulkUpdater> liberarConFactura, liberarSinFactura;
     // With data changes audited, the trail is written on the run's own
-    // connection while it runs: its rows go with the run's transaction (and
-    // a second connection would wait for it on SQLite). The writer's
-    // connection before the run, given back after it.
-    QPointer<TkxConnection> auditoriaAntes;
-    bool auditoriaPropia = false;
-    // The component whose audit rows the notes the batch changes get.
-    TdcAlbaranesVentasCab* albaranes = nullptr;
+    // connection while it runs, and the rows the batch deletes or changes
+    // get the rows of these components (made on first need).
+    TkxAuditOnConnection auditoria;
+    struct TAuditoria {
+        TdcAlbaranesVentasCab* albaranes = nullptr;
+        portfolio::TdcEfectos* efectos = nullptr;
+        TdcFacturasVentasComi* comisiones = nullptr;
+        TdcFacturasVentasIVA* iva = nullptr;
+        TdcClientesCtaPago* cuentas = nullptr;
+    };
+    std::optional<TAuditoria> auditadas;
+    const TAuditoria* Auditadas(QObject* owner, TkxConnection* c);
 
     void Olvidar()
     {
@@ -337,12 +341,7 @@ void TpuRetrocesoFacturacion::BeforeProcess()
 {
     if (Session().UserLoggedIn && !Session().UserCanDelete) RaiseStop(kxNoPermissionMessage);
     if (!RestrictedAreaOpen()) RaiseStop(kxNoPermissionMessage);
-    TAuditComponent* auditoria = AuditWriter();
-    if (Session().AuditDataChanges && auditoria && auditoria->Connection() && auditoria->Connection() != ProcessConnection) {
-        d->auditoriaAntes = auditoria->Connection();
-        d->auditoriaPropia = true;
-        auditoria->SetConnection(ProcessConnection);
-    }
+    d->auditoria.Start(ProcessConnection);
     d->ultimas.clear();
     d->debajo.clear();
     d->liquidacionLeida = false;
@@ -358,9 +357,7 @@ void TpuRetrocesoFacturacion::BeforeCommit()
 }
 void TpuRetrocesoFacturacion::AfterProcess()
 {
-    if (std::exchange(d->auditoriaPropia, false))
-        if (TAuditComponent* auditoria = AuditWriter(); auditoria && auditoria->Connection() == ProcessConnection)
-            auditoria->SetConnection(d->auditoriaAntes);
+    d->auditoria.Stop();
     d->ultimas.clear();
     d->debajo.clear();
     d->Olvidar();
@@ -571,10 +568,7 @@ void TpuRetrocesoFacturacion::ProcessStep()
     if (borrar) {
         // The batch deletes the header with a statement of its own: the
         // audit trail gets the row the component's own deletion writes.
-        if (Session().AuditDataChanges && factura->Audited) {
-            factura->SelectByPKOrRaise(Variant(n));
-            factura->WriteAudit(2);
-        }
+        KxAuditRow(*factura, Variant(n), 2);
         d->porBorrar << n;
         d->eliminadas.insert(n);
         incidencias.Add(n + QStringLiteral(" La Factura ha sido Borrada.") + (cab.impresa ? kRfImpresa : QString()), kxIncidenceText);
@@ -613,6 +607,24 @@ void TpuRetrocesoFacturacion::ProcessStep()
     DoProgress();
 }
 
+// With data changes audited, the components whose audit rows the rows the
+// batch deletes or changes get (none otherwise).
+const TpuRetrocesoFacturacion::Private::TAuditoria* TpuRetrocesoFacturacion::Private::Auditadas(QObject* owner, TkxConnection* c)
+{
+    if (!Session().AuditDataChanges) return nullptr;
+    if (!auditadas) {
+        TAuditoria& a = auditadas.emplace();
+        a.albaranes = CreateDataComponent<TdcAlbaranesVentasCab>(owner, c);
+        a.efectos = CreateDataComponent<portfolio::TdcEfectos>(owner, c);
+        a.comisiones = CreateDataComponent<TdcFacturasVentasComi>(owner, c);
+        a.iva = CreateDataComponent<TdcFacturasVentasIVA>(owner, c);
+        a.cuentas = CreateDataComponent<TdcClientesCtaPago>(owner, c);
+        for (TkxDataComponent* dc : std::initializer_list<TkxDataComponent*>{a.albaranes, a.efectos, a.comisiones, a.iva, a.cuentas})
+            KxAuditOnly(dc);
+    }
+    return &*auditadas;
+}
+
 // The rows the steps left: the undone invoices' bills, commissions and VAT
 // rows, one statement per table (one for the three on PostgreSQL); their
 // notes back to printed; the emptied book records of the deleted invoices
@@ -632,7 +644,17 @@ void TpuRetrocesoFacturacion::EscribirPendientes()
         return dialecto.InTextList(QString::fromLatin1(columna), u':' + QString::fromLatin1(param));
     };
 
+    const Private::TAuditoria* auditadas = d->Auditadas(this, ProcessConnection);
     if (!porVaciar.isEmpty()) {
+        // Audited, each row the statements delete gets the row of its own
+        // deletion.
+        if (auditadas)
+            for (const QString& factura : porVaciar) {
+                KxAuditRowsWhere(*auditadas->efectos, {QStringLiteral("Cartera"), QStringLiteral("Factura")},
+                                 VarArrayOf({Variant(0), Variant(factura)}), 2);
+                KxAuditRowsWhere(*auditadas->comisiones, {QStringLiteral("Numero")}, Variant(factura), 2);
+                KxAuditRowsWhere(*auditadas->iva, {QStringLiteral("Numero")}, Variant(factura), 2);
+            }
         const Variant lista(dialecto.TextListValue(porVaciar));
         const QString efectos = QStringLiteral("DELETE FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 0 AND ") + en("Factura", "LISTA");
         const QString comisiones = QStringLiteral("DELETE FROM FacturasVentasComi WHERE Empresa = :EMPRESA2 AND ") + en("Numero", "LISTA2");
@@ -658,24 +680,13 @@ void TpuRetrocesoFacturacion::EscribirPendientes()
                                                  QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")}, columnas);
         }
         // Audited, each note gets the row its own change would write.
-        if (Session().AuditDataChanges) {
-            if (!d->albaranes) {
-                d->albaranes = CreateDataComponent<TdcAlbaranesVentasCab>(this, ProcessConnection);
-                RfSinControles(d->albaranes);
-                d->albaranes->StampOnPost = false;
-            }
-            TdcAlbaranesVentasCab* albaran = d->albaranes;
-            if (albaran->Audited)
-                for (const QString& nota : notas) {
-                    if (!albaran->SelectByPK(Variant(nota))) continue;
-                    albaran->Edit();
-                    RfF(albaran, "Estado")->SetAsInteger(1);
-                    RfF(albaran, "ImporteCobrado")->SetAsCurrency(Money());
-                    if (quitarFactura) RfF(albaran, "NumFactura")->Clear();
-                    albaran->WriteAudit(1);
-                    albaran->Cancel();
-                }
-        }
+        if (auditadas)
+            for (const QString& nota : notas)
+                KxAuditChange(*auditadas->albaranes, Variant(nota), [quitarFactura](TkxDataComponent& albaran) {
+                    RfF(&albaran, "Estado")->SetAsInteger(1);
+                    RfF(&albaran, "ImporteCobrado")->SetAsCurrency(Money());
+                    if (quitarFactura) RfF(&albaran, "NumFactura")->Clear();
+                });
         for (const QString& nota : notas) {
             VariantList fila{empresa, Variant(nota), Variant(1), Variant(Money())};
             if (quitarFactura) fila << Variant::Null();
@@ -716,15 +727,27 @@ void TpuRetrocesoFacturacion::EscribirPendientes()
 void TpuRetrocesoFacturacion::EscribirCuentas()
 {
     std::optional<TkxBulkUpdater> cuentas;
-    const QDateTime ahora = QDateTime::currentDateTime();
     for (Private::TCuentaPago& cuenta : d->cuentas) {
         if (!cuenta.cambiada) continue;
+        // Taken by each account as its save takes it, just before its
+        // audit row (which leaves out a stamp of the second it is written).
+        const QDateTime ahora = QDateTime::currentDateTime();
         if (!cuentas)
             cuentas.emplace(*ProcessConnection, QStringLiteral("ClientesCtaPago"),
                             QStringList{QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Codigo")},
                             QStringList{QStringLiteral("ContadorUsada"), QStringLiteral("Cancelada"),
                                         QStringLiteral("SEPA_FechaCaducidadMandato"), QStringLiteral("Actualizado"),
                                         QStringLiteral("Operador")});
+        if (const Private::TAuditoria* auditadas = d->Auditadas(this, ProcessConnection))
+            KxAuditChange(*auditadas->cuentas, VarArrayOf({Variant(cuenta.cliente), Variant(cuenta.codigo)}),
+                          [&](TkxDataComponent& c) {
+                              RfF(&c, "ContadorUsada")->SetAsInteger(cuenta.usos);
+                              RfF(&c, "Cancelada")->SetAsInteger(cuenta.cancelada);
+                              if (cuenta.caducidad.isValid()) RfF(&c, "SEPA_FechaCaducidadMandato")->SetAsDateTime(cuenta.caducidad.startOfDay());
+                              else RfF(&c, "SEPA_FechaCaducidadMandato")->Clear();
+                              RfF(&c, "Actualizado")->SetAsDateTime(ahora);
+                              RfF(&c, "Operador")->SetAsInteger(CurrentUserNumber());
+                          });
         cuentas->Add({Variant(CurrentCompany()), Variant(cuenta.cliente), Variant(cuenta.codigo), Variant(cuenta.usos),
                       Variant(cuenta.cancelada), cuenta.caducidad.isValid() ? Variant(cuenta.caducidad) : Variant::Null(),
                       Variant(ahora), Variant(CurrentUserNumber())});

@@ -6,6 +6,7 @@
 // minimum amount that comes back on itself.
 #include "sales/puFacturar.h"
 
+#include "salesAuditTrail.h"
 #include "salesInvoicingFixture.h"
 
 #include "framework/data/kxClock.h"
@@ -13,6 +14,9 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "portfolio/dmCajas.h"
+#include "portfolio/dmEfectos.h"
+#include "sales/dmAlbaranesVentas.h"
+#include "sales/dmClientes.h"
 #include "sales/salesOptions.h"
 
 #include <gtest/gtest.h>
@@ -917,6 +921,87 @@ TEST_F(FacturarAlbaranes, ACreditMadeEarlierInTheRunIsCompensated)
     EXPECT_EQ(Texto(Efectos("A000012")), "1|70|10-03-2026|<null>|0|DA|RCUR");
     EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ImporteAbonado, FacturaAbonada, TotalFactura FROM FacturasVentas WHERE Numero = 'A000012'"))),
               "-30|A000011|100");
+}
+
+
+// With data changes audited, the rows a run writes a batch at a time leave
+// in the trail the rows their plain insert or change, one by one through
+// each table's data component, leaves: table, key, kind of change, user,
+// company, workstation and comment, row by row. Two invoices: A000011 of
+// customer 1 in three instalments charged to his mandate (receivables 1 to
+// 3, the debit account used three times, its expiry 36 months after the
+// invoice), A000012 of customer 2 at once (receivable 4); their VAT rows
+// and note links (components that keep no trail); the notes invoiced.
+TEST_F(FacturarAlbaranes, RowsWrittenInBatchesLeaveTheAuditRowsOfTheirPlainWrite)
+{
+    FormaPago("P3", {{"NumeroPlazos", 3}, {"PrimerPlazo", 30}, {"RestoPlazos", 30}});
+    CuentaPago(1, "C1");
+    Albaran("A1", 1, {{"FormaPago", "P3"}, {"CtaPago", "C1"}});
+    Linea("A1", 10000, "300", "G21");
+    Albaran("A2", 2);
+    Linea("A2", 10000, "100", "G21");
+    const TDatosAuditados auditados(conn.get());
+    const QString sql = FilasAuditoria();
+
+    // The plain writes, rolled back.
+    conn->BeginTrans();
+    {
+        std::unique_ptr<TdcFacturasVentas> factura(CreateDataComponent<TdcFacturasVentas>(nullptr, conn.get()));
+        SinControles(*factura);
+        std::unique_ptr<portfolio::TdcEfectos> efecto(CreateDataComponent<portfolio::TdcEfectos>(nullptr, conn.get()));
+        std::unique_ptr<TdcAlbaranesVentasCab> nota(CreateDataComponent<TdcAlbaranesVentasCab>(nullptr, conn.get()));
+        SinControles(*nota);
+        nota->StampOnPost = false;
+        struct Escrita {
+            const char* numero;
+            int cliente;
+            const char* albaran;
+            QList<int> efectos;
+        };
+        for (const Escrita& e : {Escrita{"A000011", 1, "A1", {1, 2, 3}}, Escrita{"A000012", 2, "A2", {4}}}) {
+            const QString numero = QString::fromLatin1(e.numero);
+            factura->AppendRecord();
+            factura->FieldByName(QStringLiteral("Numero"))->SetAsString(numero);
+            factura->FieldByName(QStringLiteral("Serie"))->SetAsInteger(1);
+            factura->FieldByName(QStringLiteral("Cliente"))->SetAsInteger(e.cliente);
+            factura->FieldByName(QStringLiteral("Fecha"))->SetAsDateTime(Dia(2026, 3, 10));
+            factura->Post();
+            for (int n : e.efectos) {
+                efecto->AppendRecord();
+                efecto->FieldByName(QStringLiteral("Numero"))->SetAsInteger(n);
+                for (const char* campo : {"Documento", "Factura"}) efecto->FieldByName(QString::fromLatin1(campo))->SetAsString(numero);
+                efecto->FieldByName(QStringLiteral("NumeroVto"))->SetAsInteger(n - e.efectos.first() + 1);
+                efecto->FieldByName(QStringLiteral("Cuenta"))->SetAsString(e.cliente == 1 ? QStringLiteral("43000001") : QStringLiteral("43000002"));
+                efecto->FieldByName(QStringLiteral("ImportePdte"))->SetAsCurrency(D("1"));
+                efecto->FieldByName(QStringLiteral("FechaFra"))->SetAsDateTime(Dia(2026, 3, 10));
+                efecto->FieldByName(QStringLiteral("FechaVto"))->SetAsDateTime(Dia(2026, 3, 10));
+                efecto->Post();
+            }
+            ASSERT_TRUE(nota->SelectByPK(Variant(QString::fromLatin1(e.albaran))));
+            nota->Edit();
+            nota->FieldByName(QStringLiteral("NumFactura"))->SetAsString(numero);
+            nota->FieldByName(QStringLiteral("Estado"))->SetAsInteger(2);
+            nota->Post();
+        }
+        std::unique_ptr<TdcClientesCtaPago> cuenta(CreateDataComponent<TdcClientesCtaPago>(nullptr, conn.get()));
+        SinControles(*cuenta);
+        ASSERT_TRUE(cuenta->SelectByPK(VarArrayOf({Variant(1), Variant(QStringLiteral("C1"))})));
+        cuenta->Edit();
+        cuenta->FieldByName(QStringLiteral("ContadorUsada"))->SetAsInteger(3);
+        cuenta->FieldByName(QStringLiteral("SEPA_FechaCaducidadMandato"))->SetAsDateTime(Dia(2029, 3, 10));
+        cuenta->Post();
+    }
+    const QStringList esperadas = Rows(sql);
+    conn->RollbackTrans();
+    // Two invoices, four receivables, two notes, the account.
+    ASSERT_EQ(esperadas.size(), 9) << Texto(esperadas);
+    ASSERT_TRUE(Rows(sql).isEmpty());
+
+    ASSERT_TRUE(Facturar({{QStringLiteral("A1")}, {QStringLiteral("A2")}})) << Texto(incidencias);
+    EXPECT_EQ(facturas, (QStringList{QStringLiteral("A000011"), QStringLiteral("A000012")}));
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM Efectos"), QStringLiteral("4"));
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ContadorUsada, SEPA_FechaCaducidadMandato FROM ClientesCtaPago"))), "3|10-03-2029");
+    EXPECT_EQ(Texto(Rows(sql)), Texto(esperadas));
 }
 
 } // namespace

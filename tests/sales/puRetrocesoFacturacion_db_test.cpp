@@ -11,9 +11,9 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
-#include "framework/data/qmAudit.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
+#include "portfolio/dmEfectos.h"
 #include "portfolio/portfolioSchema.h"
 #include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
@@ -22,6 +22,7 @@
 #include "support/kxTestConnection.h"
 #include "support/kxTestEmpresa.h"
 
+#include "salesAuditTrail.h"
 #include "salesDbTest.h"
 #include "salesInvoicingFixture.h"
 
@@ -232,40 +233,51 @@ TEST_F(Retroceso, TheLastInvoiceOfItsSeriesIsDeletedAndItsNumberGoesBack)
               (QStringList{"N09|1|<null>", "N10|1|<null>", "N11|1|<null>"}));
 }
 
-// With data changes audited, the invoices a run deletes (a batch at a
-// time) leave in the trail the rows their plain deletion, one by one
-// through the invoices' data component, leaves: table, key, kind of
-// change, user, company and comment, row by row.
-TEST_F(Retroceso, DeletedInvoicesLeaveTheAuditRowsOfTheirPlainDeletion)
+// With data changes audited, the rows a run deletes or changes (a batch at
+// a time) leave in the trail the rows their plain deletion or change, one
+// by one through each table's data component, leaves: table, key, kind of
+// change, user, company, workstation and comment, row by row. The last
+// invoice goes with its receivable, commissions and VAT rows (those two
+// components keep no trail), its note back to printed without an invoice,
+// and gives its mandate's use back; the invoice before it stays reversed,
+// its receivable, commissions and VAT rows gone, its note back to printed.
+TEST_F(Retroceso, DeletedAndChangedRowsLeaveTheAuditRowsOfTheirPlainChange)
 {
-    CreateAuditComponent();
-    AuditWriter()->SetConnection(conn.get());
-    Session().AuditDataChanges = true;
-    struct TRestaurar {
-        ~TRestaurar()
-        {
-            Session().AuditDataChanges = false;
-            FreeAuditComponent();
-        }
-    } restaurar;
-    const QString sql = S("SELECT TableName, KeyId, Action, UserCode, Company, Comment FROM _Audit WHERE TableId = 0 "
-                          "AND (TableName = 'AlbaranesVentasCab' OR (TableName = 'FacturasVentas' AND Action = 2)) ORDER BY TableName, KeyId");
-    // The first one stays reversed (the last of its series is after it),
-    // the last one goes.
+    const TDatosAuditados auditados(conn.get());
+    Exec(S("UPDATE FacturasVentas SET CtaPago = '1' WHERE Numero = 'A000011'"));
+    // Every data change but the reversed header's own save.
+    const QString sql = FilasAuditoria(S("NOT (TableName = 'FacturasVentas' AND Action = 1)"));
     const QStringList facturas{S("A000010"), S("A000011")};
 
-    // The plain changes, rolled back: the deleted invoice, its note back to
-    // printed without an invoice, the reversed one's note with it.
+    // The plain changes, rolled back.
     conn->BeginTrans();
     {
+        std::unique_ptr<portfolio::TdcEfectos> efectos(CreateDataComponent<portfolio::TdcEfectos>(nullptr, conn.get()));
+        for (int efecto : {10, 11}) {
+            ASSERT_TRUE(efectos->SelectByPK(Variant(efecto)));
+            efectos->Delete();
+        }
+        std::unique_ptr<TdcFacturasVentasComi> comisiones(CreateDataComponent<TdcFacturasVentasComi>(nullptr, conn.get()));
+        std::unique_ptr<TdcFacturasVentasIVA> iva(CreateDataComponent<TdcFacturasVentasIVA>(nullptr, conn.get()));
+        for (const QString& n : facturas) {
+            ASSERT_TRUE(comisiones->SelectByPK(VarArrayOf({Variant(n), Variant(S("V1"))})));
+            comisiones->Delete();
+            ASSERT_TRUE(iva->SelectByPK(VarArrayOf({Variant(n), Variant(S("G21"))})));
+            iva->Delete();
+        }
+        std::unique_ptr<TdcClientesCtaPago> cuenta(CreateDataComponent<TdcClientesCtaPago>(nullptr, conn.get()));
+        SinControles(*cuenta);
+        ASSERT_TRUE(cuenta->SelectByPK(VarArrayOf({Variant(1), Variant(S("1"))})));
+        cuenta->Edit();
+        cuenta->FieldByName(S("ContadorUsada"))->SetAsInteger(2);
+        cuenta->Post();
         std::unique_ptr<TdcFacturasVentas> dc(CreateDataComponent<TdcFacturasVentas>(nullptr, conn.get()));
         ASSERT_TRUE(dc->SelectByPK(Variant(S("A000011"))));
         dc->Delete();
         std::unique_ptr<TdcAlbaranesVentasCab> nota(CreateDataComponent<TdcAlbaranesVentasCab>(nullptr, conn.get()));
         // As the undo writes them: no record checks, the stamp kept.
-        nota->SkipValidation = true;
+        SinControles(*nota);
         nota->StampOnPost = false;
-        for (TField* f : nota->DataSet()->Fields()) f->SetRequired(false);
         for (const char* n : {"N10", "N11"}) {
             ASSERT_TRUE(nota->SelectByPK(Variant(S(n))));
             nota->Edit();
@@ -277,12 +289,14 @@ TEST_F(Retroceso, DeletedInvoicesLeaveTheAuditRowsOfTheirPlainDeletion)
     }
     const QStringList esperadas = Rows(sql);
     conn->RollbackTrans();
-    ASSERT_EQ(esperadas.size(), 3);
+    // Two receivables, the account, the invoice, two notes.
+    ASSERT_EQ(esperadas.size(), 6) << esperadas.join(u'\n').toStdString();
     ASSERT_TRUE(Rows(sql).isEmpty());
 
     ASSERT_TRUE(Retroceder(facturas)) << incidencias.join(u'\n').toStdString();
     EXPECT_EQ(Filas("SELECT Numero, Estado FROM FacturasVentas ORDER BY Numero"), (QStringList{"A000009|1", "A000010|0"}));
-    EXPECT_EQ(Rows(sql), esperadas);
+    EXPECT_EQ(Filas("SELECT ContadorUsada FROM ClientesCtaPago"), QStringList{"2"});
+    EXPECT_EQ(Rows(sql).join(u'\n').toStdString(), esperadas.join(u'\n').toStdString());
 }
 
 // A run undoing many invoices from the last finds each new last invoice of
