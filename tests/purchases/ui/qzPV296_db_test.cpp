@@ -184,8 +184,8 @@ TEST_F(PedidoVentaEmpresa, AFailureHalfWayRollsEverythingBackAndGivesTheCompanyB
 {
     // The second line's product is missing in company 2: the header and
     // the first line were written when it fails.
-    Exec(QStringLiteral("UPDATE DocumentosComprasLin SET Producto = 'P99' WHERE Linea = 20000"));
     Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA) VALUES (1, 'P99', 'Arandela', 'G21')"));
+    Exec(QStringLiteral("UPDATE DocumentosComprasLin SET Producto = 'P99' WHERE Linea = 20000"));
     EXPECT_FALSE(Crear(2));
     EXPECT_TRUE(asked.join(u'\n').contains(QStringLiteral("P99"))) << asked.join(u'\n').toStdString();
     EXPECT_EQ(Session().CurrentCompany, 1);
