@@ -426,9 +426,11 @@ void TpcEdicionDocumentosCompras::CambiarProducto()
                 }
                 for (const char* c : {"LibreClave1", "LibreClave2", "LibreTexto1", "LibreFecha1", "LibreEntero1", "LibreNumerico1"})
                     if (!de(c)->IsNull()) poner(c, de(c)->Value());
+                // The purchase unit, else the base unit, else none (a
+                // blank unit is stored as none, as the field's input is).
                 QString unidad = de("UnidadMedidaCompra")->AsString();
                 if (unidad.trimmed().isEmpty()) unidad = de("UnidadMedidaBase")->AsString();
-                poner("UnidadMedida", Variant(unidad));
+                LinCampo(QStringLiteral("UnidadMedida"))->SetAsString(unidad);
                 AsignarTipoIVA();
                 edicion::IPVDeProducto(*m_lin, *m_cab, p);
                 if (!de("GrupoContable")->AsString().trimmed().isEmpty()) poner("GrupoContable", de("GrupoContable")->Value());

@@ -25,6 +25,9 @@ constexpr int kPurchaseOrdersByDateVersion = 65;
 // The version that indexes the order lines with what a typed line asks of
 // a product's other orders.
 constexpr int kPurchaseOrderLinesCoveredVersion = 72;
+// The keys of the coded columns of quotes, orders, delivery notes and
+// invoices to their lists.
+constexpr int kPurchaseListKeysVersion = 73;
 
 using T = TFieldType;
 
@@ -148,16 +151,70 @@ struct TLista {
     const char* KeyColumn = "Codigo";
 };
 
-// The keys of the coded columns of a table new with them.
-void AddListKeys(TkxTableDecl& table, std::initializer_list<TLista> listas)
+// The keys of the coded columns of a table: with the table when it is new
+// in that version; added to an existing one in that version, where a code
+// kept from before that is not in its list becomes none (the document and
+// the rest of its row stay).
+void AddListKeys(TkxTableDecl& table, std::initializer_list<TLista> listas, int version = 0)
 {
+    const int since = table.Version >= version ? 0 : version;
     for (const TLista& l : listas) {
+        QStringList columns, keys, match;
         const QString column = QString::fromLatin1(l.Column);
-        const QString key = QString::fromLatin1(l.KeyColumn);
-        table.ForeignKeys << TkxTableDecl::ForeignKey{l.PerCompany ? QStringList{QStringLiteral("Empresa"), column} : QStringList{column},
-                                                      QString::fromLatin1(l.Table),
-                                                      l.PerCompany ? QStringList{QStringLiteral("Empresa"), key} : QStringList{key}};
+        if (l.PerCompany) {
+            columns << QStringLiteral("Empresa");
+            keys << QStringLiteral("Empresa");
+        }
+        columns << column;
+        keys << QString::fromLatin1(l.KeyColumn);
+        const QString list = QString::fromLatin1(l.Table);
+        table.ForeignKeys << TkxTableDecl::ForeignKey{columns, list, keys, false, since};
+        if (!since) continue;
+        for (int i = 0; i < columns.size(); ++i) match << QStringLiteral("l.%1 = %2.%3").arg(keys[i], table.Name, columns[i]);
+        table.Upgrades << TkxTableDecl::Upgrade{
+            since, QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %3 l WHERE %4)")
+                       .arg(table.Name, column, list, match.join(QStringLiteral(" AND ")))};
     }
+}
+
+// The coded columns that the headers of quotes, orders and delivery notes
+// share.
+void AddHeaderListKeys(TkxTableDecl& cab)
+{
+    AddListKeys(cab,
+                {{"ComProveedor", "Proveedores", true},
+                 {"FrarProveedor", "Proveedores", true},
+                 {"Centro", "Centros", true},
+                 {"ComPais", "Paises", false},
+                 {"EnvPais", "Paises", false},
+                 {"Proyecto", "Proyectos", true},
+                 {"FormaPago", "FormasPago", true},
+                 {"TipoIRPF", "TiposIRPF", true},
+                 {"GrupoContable", "GruposContablesNegocio", true},
+                 {"Almacen", "Almacenes", true},
+                 {"Transportista", "Transportistas", true},
+                 {"Portes", "Portes", true},
+                 {"IncotermsCodigo", "Incoterms", false},
+                 {"IntrastatNaturaleza", "IntrastatNaturalezaTransaccion", false},
+                 {"IntrastatModoTransporte", "IntrastatModoTransporte", false},
+                 {"IntrastatPuerto", "IntrastatPuerto", false},
+                 {"Moneda", "Monedas", false}},
+                kPurchaseListKeysVersion);
+}
+
+// The coded columns that the lines of quotes, orders and delivery notes
+// share.
+void AddLineListKeys(TkxTableDecl& lin)
+{
+    AddListKeys(lin,
+                {{"Producto", "Productos", true},
+                 {"Almacen", "Almacenes", true},
+                 {"TipoIVA", "TiposIVA", true, "Nombre"},
+                 {"GrupoContable", "GruposContablesProductos", true},
+                 {"Proyecto", "Proyectos", true},
+                 {"IntrastatCodigoNC", "IntraestatCodigosNC", false},
+                 {"IntrastatPaisOrigen", "Paises", false}},
+                kPurchaseListKeysVersion);
 }
 
 // The rows of a document's detail go with it (and follow its number); those
@@ -216,6 +273,7 @@ void AddPurchaseOrders(QList<TkxTableDecl>& tables)
                  << TkxTableDecl::Upgrade{kPurchaseOrderLinesCoveredVersion,
                                           QStringLiteral("CREATE INDEX IF NOT EXISTS IX_DocumentosComprasCab_Empresa_TipoDoc_Numero_Estado "
                                                          "ON DocumentosComprasCab (Empresa, TipoDoc, Numero, Estado)")};
+    AddHeaderListKeys(cab);
     tables << cab;
 
     TkxTableDecl lin;
@@ -262,6 +320,7 @@ void AddPurchaseOrders(QList<TkxTableDecl>& tables)
                                           QStringLiteral("DROP INDEX IF EXISTS IX_DocumentosComprasLin_Empresa_Producto")};
     AddHeaderKey(lin, "DocumentosComprasCab", Names({"Empresa", "TipoDoc", "Numero"}), Names({"Empresa", "TipoDoc", "Numero"}),
                  kPurchaseDocumentsDataVersion);
+    AddLineListKeys(lin);
     tables << lin;
 }
 
@@ -556,6 +615,7 @@ void AddPurchaseNotes(QList<TkxTableDecl>& tables)
     cab.Indexes = {{QString(), Names({"Empresa", "ComProveedor"}), false, false},
                    {QString(), Names({"Empresa", "Fecha"}), false, false},
                    {QString(), Names({"Empresa", "NumFactura"}), false, false}};
+    AddHeaderListKeys(cab);
     tables << cab;
 
     TkxTableDecl lin;
@@ -601,6 +661,7 @@ void AddPurchaseNotes(QList<TkxTableDecl>& tables)
     lin.PerCompany = true;
     NotesTable(lin);
     AddHeaderKey(lin, "AlbaranesComprasCab", Names({"Empresa", "Numero"}), Names({"Empresa", "Numero"}), kPurchaseDocumentsDataVersion);
+    AddLineListKeys(lin);
     tables << lin;
 
     TkxTableDecl analisis;
@@ -693,6 +754,7 @@ void AddPurchaseInvoices(QList<TkxTableDecl>& tables)
                  {"GrupoContable", "GruposContablesNegocio", true},
                  {"Moneda", "Monedas", false},
                  {"TipoIRPF", "TiposIRPF", true}});
+    AddListKeys(fra, {{"FormaPago", "FormasPago", true}}, kPurchaseListKeysVersion);
     tables << fra;
 
     TkxTableDecl iva;

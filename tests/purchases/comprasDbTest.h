@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -63,6 +64,12 @@ protected:
         Exec("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'A1', 1)");
         Exec("INSERT INTO GruposContablesNegocio (Empresa, Codigo, Descripcion) VALUES (1, 'NAC', 'Nacional')");
         Exec("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CONT', 'Contado')");
+    }
+    // Products of these codes, named after them, that document lines name.
+    void Productos(std::initializer_list<const char*> codigos)
+    {
+        for (const char* codigo : codigos)
+            Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, '%1', '%1')").arg(QString::fromLatin1(codigo)));
     }
     // A data component on the test's connection, and a field of one.
     template <class DC>

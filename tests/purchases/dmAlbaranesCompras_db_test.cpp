@@ -16,7 +16,15 @@ using namespace purchases;
 
 namespace {
 
-using AlbaranesCompras = ComprasDbTest;
+// The product the lines name.
+class AlbaranesCompras : public ComprasDbTest {
+protected:
+    void SetUp() override
+    {
+        ComprasDbTest::SetUp();
+        Productos({"P1"});
+    }
+};
 
 TEST_F(AlbaranesCompras, ANewHeaderTakesItsDefaultsAndAPostWithoutStampKeepsThem)
 {

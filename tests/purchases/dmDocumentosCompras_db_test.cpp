@@ -36,6 +36,7 @@ TEST_F(DocumentosCompras, ANewHeaderTakesItsKindAndDefaultsAndEverySaveItsStamps
     // The centre, payment method, business group and warehouse are
     // required: without any one of them the header is refused.
     Listas();
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles del Norte')");
     const std::pair<const char*, const char*> requeridos[] = {
         {"Centro", "CEN"}, {"FormaPago", "CONT"}, {"GrupoContable", "NAC"}, {"Almacen", "A1"}};
     for (const auto& [campo, valor] : requeridos) F(*cab, campo)->SetAsString(QString::fromLatin1(valor));
@@ -102,6 +103,7 @@ TEST_F(DocumentosCompras, TheLineChecksAndKinds)
         {"received units without quantity", "", "0", "1", "1", "1", 1, "P1", "Folio",
          QStringLiteral("Unidades Recibidas: Valor Incorrecto"), 0, "0", "1"},
     };
+    Productos({"P1"});
     Exec("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero) VALUES (1, 2, 'B1')");
     auto lin = Make<TdcDocumentosComprasLin>();
     int linea = 0;

@@ -67,6 +67,7 @@ TEST_F(FacturasCompras, NavigationComparesTheNumbersAsText)
 TEST_F(FacturasCompras, TheLinesOfAnInvoiceAreEveryNoteWithItsLinesReadOnly)
 {
     Exec("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'GEN', 21)");
+    Productos({"P1", "P2", "P3"});
     Exec("INSERT INTO FacturasCompras (Empresa, Numero) VALUES (1, 'F1'), (1, 'F2')");
     Exec("INSERT INTO FacturasComprasIVA (Empresa, Numero, Tipo, Base, PorcIVA, CuotaIVA) VALUES (1, 'F1', 'GEN', 100, 21, 21)");
     Exec("INSERT INTO AlbaranesComprasCab (Empresa, Numero) VALUES (1, 'C1'), (1, 'C2'), (1, 'C3')");

@@ -52,7 +52,7 @@ protected:
         // An order needs a payment method and a business group.
         masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
         Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, RegimenIVA, Dto, FormaPago) VALUES (1, 101, 'Papeles del Norte', 0, 0, "
-             "'CON'), (1, 102, 'Sobres del Sur', 1, 5, 'CON')");
+             "'CONT'), (1, 102, 'Sobres del Sur', 1, 5, 'CONT')");
         // P1 priced by supplier 101's tariff at 5 less 10 % and 5 %; PUM
         // bought in boxes of 12.
         Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, GrupoContable, TCCosteEstandard, CantPorEnvase) VALUES "
@@ -187,6 +187,55 @@ TEST_F(EdicionCompras, AUnitOfTwelveGivesTwentyFourUnitsForTwoAndRefusesTwenty)
     comp->Lin()->Cancel();
     EXPECT_EQ(Filas("SELECT Cantidad, Unidades, CantRecibida, UnidadesRecibidas FROM DocumentosComprasLin"),
               QStringList{"2|24|2|24"});
+}
+
+// A product's line takes its purchase unit, else its base unit, else none;
+// a unit typed on the line must be the product's base unit or one of its
+// units, else the line is refused with the missing unit named.
+TEST_F(EdicionCompras, TheLineTakesThePurchaseUnitElseTheBaseUnitAndRefusesAUnitNotOfTheProduct)
+{
+    Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, GrupoContable, UnidadMedidaBase, CantPorEnvase) VALUES "
+         "(1, 'PKG', 'Harina', 'GEN', 'MER', 'KG', 1)");
+    Exec("INSERT INTO ProductosUnidadesMed (Empresa, Producto, UnidadMedida, Cantidad) VALUES (1, 'PKG', 'SACO', 25)");
+    Nuevo(2, 101);
+    struct TCaso {
+        const char* Producto;
+        const char* Unidad;    // the unit the product gives the line
+        const char* Factor;
+        const char* Escrita;   // the unit typed afterwards
+        bool Aceptada;
+        const char* Guardada;  // the unit stored
+    } casos[] = {
+        {"P1", "", "0", "CAJA12", false, "<null>"},
+        {"P1", "", "0", "", true, "<null>"},
+        {"PKG", "KG", "0", "SACO", true, "SACO"},
+        {"PKG", "KG", "0", "LITRO", false, "KG"},
+        {"PKG", "KG", "0", "KG", true, "KG"},
+        {"PUM", "CAJA12", "12", "SACO", false, "CAJA12"},
+    };
+    int linea = 0;
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.Producto) + " " + caso.Escrita);
+        comp->Lin()->Append();
+        L("Producto")->SetAsString(QString::fromLatin1(caso.Producto));
+        EXPECT_EQ(L("UnidadMedida")->AsString().toStdString(), caso.Unidad);
+        EXPECT_EQ(L("CantPorUnidadMedida")->AsCurrency(), M(caso.Factor));
+        L("Cantidad")->SetAsCurrency(M("1"));
+        comp->Lin()->Post();
+        linea += 10000;
+        comp->Lin()->Edit();
+        const std::string error = Rechazo([&] { L("UnidadMedida")->SetAsString(QString::fromLatin1(caso.Escrita)); });
+        if (caso.Aceptada) {
+            EXPECT_EQ(error, "");
+            comp->Lin()->Post();
+        } else {
+            const std::string falta = std::string(caso.Escrita) + "\" no existe";
+            EXPECT_NE(error.find(falta), std::string::npos) << error;
+            comp->Lin()->Cancel();
+        }
+        EXPECT_EQ(Rows(QStringLiteral("SELECT UnidadMedida FROM DocumentosComprasLin WHERE Linea = %1").arg(linea).toUtf8().constData()),
+                  QStringList{QString::fromLatin1(caso.Guardada)});
+    }
 }
 
 // Packages of 24 units of a box of 12: 3 packages are 72 units, 6 boxes

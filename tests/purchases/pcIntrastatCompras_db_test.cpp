@@ -27,6 +27,9 @@ protected:
     void SetUp() override
     {
         ComprasDbTest::SetUp();
+        // The countries and goods codes the notes name.
+        Exec("INSERT INTO Paises (Codigo) VALUES ('FR'), ('DE'), ('ES')");
+        Exec("INSERT INTO IntraestatCodigosNC (Codigo, Descripcion) VALUES ('73181535', 'Tornillos'), ('84713000', 'Ordenadores')");
         // C1 from France (April, invoiced in May), C2 from Germany (April,
         // invoiced in April), C3 national, C4 not invoiced, company 2's C1.
         Factura(1, "FC1", D(2026, 5, 2), 4);

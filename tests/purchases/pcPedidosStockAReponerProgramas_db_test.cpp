@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ComprasDbTest::SetUp();
-        Exec("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'CEN', 'Central', 'A1', 1)");
+        Listas();
         Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 101, 'Papeles del Norte', 'CONT'), "
              "(1, 102, 'Tintas del Sur', 'CONT')");
         Exec("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'GEN', 21)");

@@ -23,6 +23,8 @@ protected:
     {
         ComprasDbTest::SetUp();
         CreateViews(*conn, PurchasesViews());
+        // The suppliers the documents name.
+        Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles'), (1, 102, 'Sobres')");
     }
     // The rows of a kept view and the GROUP BY over its lines, every number
     // as Money text.

@@ -6,6 +6,7 @@
 
 #include "accounting/accountingSchema.h"
 #include "portfolio/portfolioSchema.h"
+#include "products/productsSchema.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
 
@@ -15,8 +16,13 @@ namespace {
 
 class PurchasesCleaning : public CleaningFixture {
 protected:
-    // Purchases stands on accounting: its tables are there, as in the program.
-    void SetUp() override { Prepare(portfolio::PortfolioTables() + accounting::AccountingTables() + purchases::PurchasesTables(), {&purchases::Library()}); }
+    // Purchases stands on products, portfolio and accounting: their tables
+    // are there, as in the program.
+    void SetUp() override
+    {
+        Prepare(products::ProductsTables() + portfolio::PortfolioTables() + accounting::AccountingTables() + purchases::PurchasesTables(),
+                {&purchases::Library()});
+    }
 };
 
 TEST_F(PurchasesCleaning, SuppliersColumnsAreCleanedAndConvertedWithTheirBIC)

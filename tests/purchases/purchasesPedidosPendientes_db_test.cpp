@@ -35,6 +35,7 @@ protected:
 
 TEST_F(PedidosPendientes, OnlyOtherOpenLinesStillToReceiveCount)
 {
+    Productos({"A", "B", "C", "D", "E", "F", "G", "H", "V"});
     Linea(2, "PC1", 0, 10000, "A", "5", "2");  // open, partly received
     Linea(2, "PC1", 0, 20000, "B", "5", "5");  // fully received
     Linea(2, "PC2", 2, 10000, "C", "5", "0");  // order closed

@@ -14,6 +14,7 @@
 #include "app/upgradeFixture.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxLibrary.h"
+#include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
@@ -111,6 +112,7 @@ TEST_P(PurchaseDocumentsUpgrade, NotesAndOrdersAreKeptAndCompleted)
     EXPECT_ANY_THROW(Exec("SELECT 1 FROM FacturasCompras"));
     Exec("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM')");
     Exec("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Folio'), (1, 'P2', 'Sobre')");
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles')");
     Exec("INSERT INTO AlbaranesComprasCab (Empresa, Numero, ComProveedor, Cotizacion) VALUES (1, 'C1', 101, 1)");
     Exec("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Cantidad, Importe) VALUES "
          "(1, 'C1', 10000, 'P1', 4, 10), (1, 'C1', 20000, 'P2', 1, 2.5), (1, 'GONE', 10000, 'P1', 9, 9)");
@@ -196,5 +198,71 @@ TEST_P(PurchaseOrderIndexesUpgrade, TheOrderLinesAreIndexedForTheQuestionsOfATyp
 }
 
 INSTANTIATE_TEST_SUITE_P(FromVersion, PurchaseOrderIndexesUpgrade, ::testing::Values(70));
+
+} // namespace
+
+namespace {
+
+// A database of version 72, when the coded columns of the purchase
+// documents named their lists without a key, brought up: every document
+// and line kept, a code that names a row of its list kept and one that
+// names none cleared, the lines'
+// stock entries and the documents' kept totals still kept; from then on a
+// code not in its list is refused and a list row in use is not deleted.
+class PurchaseListKeysUpgrade : public PurchasesUpgrade {};
+
+TEST_P(PurchaseListKeysUpgrade, CodesInTheirListsAreKeptAndTheOthersCleared)
+{
+    // The views and row triggers that a database of that version keeps.
+    CreateViews(*conn, DeclaredViews());
+    CreateRowTriggers(*conn);
+    Exec("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM')");
+    Exec("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Folio')");
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles'), (1, 102, 'Sol')");
+    Exec("INSERT INTO FormasPago (Empresa, Codigo) VALUES (1, 'CON')");
+    Exec("INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'GEN', 21)");
+    Exec("INSERT INTO Paises (Codigo) VALUES ('ES')");
+    Exec("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, ComProveedor, FrarProveedor, Almacen, FormaPago, "
+         "ComPais, Moneda) VALUES (1, 2, 'PC1', 101, 999, 'ALM', 'CON', 'ES', 'EUR'), "
+         "(1, 2, 'PC2', 102, 102, 'GONE', 'GONE', 'ZZ', NULL)");
+    Exec("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, Producto, Almacen, TipoIVA, Importe) VALUES "
+         "(1, 2, 'PC1', 10000, 'P1', 'ALM', 'GEN', 7), (1, 2, 'PC2', 10000, 'GONE', 'GONE', 'RED', 3)");
+    Exec("INSERT INTO AlbaranesComprasCab (Empresa, Numero, ComProveedor, Almacen, Cotizacion) VALUES (1, 'C1', 101, 'ALM', 1), "
+         "(1, 'C2', 999, 'ALM', 1)");
+    Exec("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Almacen, Unidades, Cantidad, Importe) VALUES "
+         "(1, 'C1', 10000, 'P1', 'ALM', 4, 4, 10), (1, 'C2', 10000, 'GONE', NULL, 0, 1, 2)");
+    Exec("INSERT INTO FacturasCompras (Empresa, Numero, Proveedor, FormaPago) VALUES (1, 'F1', 101, 'CON'), "
+         "(1, 'F2', 102, 'GONE')");
+
+    KxUpgradeTestDatabase(db);
+
+    EXPECT_EQ(Rows("SELECT Version FROM _Properties"), QStringList{QString::number(app::kDatabaseVersion)});
+    EXPECT_EQ(Rows("SELECT Numero, ComProveedor, FrarProveedor, Almacen, FormaPago, ComPais, Moneda FROM DocumentosComprasCab "
+                   "ORDER BY Numero"),
+              (QStringList{"PC1|101|<null>|ALM|CON|ES|<null>", "PC2|102|102|<null>|<null>|<null>|<null>"}));
+    EXPECT_EQ(Rows("SELECT Numero, Producto, Almacen, TipoIVA, Importe FROM DocumentosComprasLin ORDER BY Numero"),
+              (QStringList{"PC1|P1|ALM|GEN|7", "PC2|<null>|<null>|<null>|3"}));
+    EXPECT_EQ(Rows("SELECT Numero, ComProveedor FROM AlbaranesComprasCab ORDER BY Numero"), (QStringList{"C1|101", "C2|<null>"}));
+    EXPECT_EQ(Rows("SELECT Numero, Producto, Cantidad FROM AlbaranesComprasLin ORDER BY Numero"),
+              (QStringList{"C1|P1|4", "C2|<null>|1"}));
+    EXPECT_EQ(Rows("SELECT Numero, FormaPago FROM FacturasCompras ORDER BY Numero"), (QStringList{"F1|CON", "F2|<null>"}));
+    // The stock entry of the note line and the kept totals are still kept
+    // by the database.
+    EXPECT_EQ(Rows("SELECT Documento, Producto, Unidades FROM Movimientos"), QStringList{"C1|P1|4"});
+    Exec("UPDATE AlbaranesComprasLin SET Unidades = 6, Cantidad = 6 WHERE Numero = 'C1'");
+    EXPECT_EQ(Rows("SELECT Unidades FROM Movimientos"), QStringList{"6"});
+    Exec("UPDATE DocumentosComprasLin SET Importe = 8 WHERE Numero = 'PC1'");
+    EXPECT_EQ(Rows("SELECT Numero, Importe FROM VistaDocumentosComprasTotales ORDER BY Numero"), (QStringList{"PC1|8", "PC2|3"}));
+    // A code not in its list is refused; a list row in use stays.
+    for (const char* sql : {"UPDATE DocumentosComprasCab SET Almacen = 'ZZ' WHERE Numero = 'PC1'",
+                            "UPDATE DocumentosComprasLin SET Producto = 'ZZ' WHERE Numero = 'PC1'",
+                            "UPDATE AlbaranesComprasCab SET ComProveedor = 999 WHERE Numero = 'C1'",
+                            "UPDATE AlbaranesComprasLin SET TipoIVA = 'ZZ' WHERE Numero = 'C1'",
+                            "UPDATE FacturasCompras SET FormaPago = 'ZZ' WHERE Numero = 'F1'", "DELETE FROM FormasPago",
+                            "DELETE FROM TiposIVA"})
+        EXPECT_ANY_THROW(Exec(sql)) << sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(FromVersion, PurchaseListKeysUpgrade, ::testing::Values(72));
 
 } // namespace

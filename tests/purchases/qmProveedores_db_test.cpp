@@ -12,6 +12,8 @@
 #include "framework/data/kxLibrary.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersSchema.h"
+#include "portfolio/portfolioSchema.h"
+#include "products/productsSchema.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
 #include "support/kxTestConnection.h"
@@ -31,6 +33,9 @@ protected:
         conn = KxConnectTestDatabase(db);
         CreateTables(*conn, FrameworkTables());
         CreateTables(*conn, masters::MastersTables());
+        // The lists the purchase documents name.
+        CreateTables(*conn, products::ProductsTables());
+        CreateTables(*conn, {portfolio::Table(QStringLiteral("FormasPago"))});
         CreateTables(*conn, PurchasesTables());
         Session().CurrentCompany = 1;
         ClearCompanyUtilSettings();

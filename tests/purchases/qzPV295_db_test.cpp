@@ -96,6 +96,7 @@ TEST_F(AnadirLineaPedidoCompra, SeriesMinusOneTakesTheCentresSeriesAndWarehouseU
     KxExecWithDates(*conn, QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES "
                                           "(1, 4, 3, '2026-01-01 00:00:00', 'PD0007')"));
     Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, Serie, FormaPago) VALUES (1, 102, 'Serie Propia', 3, 'CONT')");
+    Exec("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'A9')");
     Session().CurrentCentre = QStringLiteral("CEN2");
     struct Case {
         int proveedor;

@@ -26,6 +26,12 @@ protected:
         masters::RegistroEmpresaActiva().Decimales = 2;
         // The business group a new purchase order takes.
         masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
+        // The lists a purchase order names.
+        Insert(QStringLiteral("Almacenes"), {{"Codigo", "ALM"}});
+        Insert(QStringLiteral("Centros"), {{"Codigo", "CEN"}, {"Almacen", "ALM"}, {"Serie", 1}});
+        Insert(QStringLiteral("FormasPago"), {{"Codigo", "CON"}});
+        Insert(QStringLiteral("GruposContablesNegocio"), {{"Codigo", "NAC"}});
+        Insert(QStringLiteral("Proyectos"), {{"Codigo", "PRY"}});
         Insert(QStringLiteral("Proveedores"), {{"Codigo", 101}, {"Nombre", "Papeles del Norte"}, {"FormaPago", "CON"}});
         Insert(QStringLiteral("Proveedores"), {{"Codigo", 102}, {"Nombre", "Tintas Sur"}, {"FormaPago", "CON"}});
         Insert(QStringLiteral("TiposIVA"), {{"Nombre", "GEN"}, {"IVA", M("21")}});

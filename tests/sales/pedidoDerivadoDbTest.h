@@ -9,6 +9,7 @@
 
 #include "framework/data/kxClock.h"
 #include "framework/data/kxMoney.h"
+#include "portfolio/portfolioSchema.h"
 #include "production/productionSchema.h"
 #include "purchases/purchasesSchema.h"
 
@@ -22,6 +23,8 @@ protected:
         SalesDbTest::SetUp();
         SetCurrentDateTime(m_ahora);
         CreateTables(*conn, production::ProductionTables());
+        // The payment methods purchase documents name, then purchases.
+        CreateTables(*conn, {portfolio::Table(QStringLiteral("FormasPago"))});
         CreateTables(*conn, purchases::PurchasesTables());
     }
     void TearDown() override

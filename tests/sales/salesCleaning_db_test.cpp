@@ -10,6 +10,7 @@
 #include "accounting/accountingSchema.h"
 #include "portfolio/portfolioLibrary.h"
 #include "portfolio/portfolioSchema.h"
+#include "products/productsSchema.h"
 #include "purchases/purchasesSchema.h"
 #include "sales/salesLibrary.h"
 #include "sales/salesSchema.h"
@@ -23,8 +24,9 @@ protected:
     void SetUp() override
     {
         // Sales stands on accounting, whose accounts are cleaned too, and
-        // on purchases, whose suppliers' columns are walked as well.
-        Prepare(portfolio::PortfolioTables() + accounting::AccountingTables() + purchases::PurchasesTables() + sales::SalesTables(),
+        // on purchases, whose suppliers' columns are walked as well; the
+        // purchase documents name the warehouses and products of products.
+        Prepare(products::ProductsTables() + portfolio::PortfolioTables() + accounting::AccountingTables() + purchases::PurchasesTables() + sales::SalesTables(),
                 {&portfolio::Library(), &sales::Library()});
     }
 };

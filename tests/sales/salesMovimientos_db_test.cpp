@@ -11,6 +11,7 @@
 
 #include "framework/data/kxMoney.h"
 #include "framework/data/kxRowTriggers.h"
+#include "portfolio/portfolioSchema.h"
 #include "stock/qmStock.h"
 #include "purchases/purchasesSchema.h"
 #include "stock/stockSchema.h"
@@ -25,7 +26,9 @@ protected:
     void SetUp() override
     {
         SalesDbTest::SetUp();
-        // The purchase orders, which stock's view of the units to receive reads.
+        // The purchase orders, which stock's view of the units to receive
+        // reads, after the payment methods their documents name.
+        CreateTables(*conn, {portfolio::Table(QStringLiteral("FormasPago"))});
         CreateTables(*conn, purchases::PurchasesTables());
         CreateTables(*conn, stock::StockTables());
         CreateTables(*conn, production::ProductionTables());

@@ -509,6 +509,7 @@ TEST_F(SalesUpgrade, ADatabaseOfVersion45GetsTheProductionAndPurchaseOrders)
     conn->ExecuteDirect(QStringLiteral("INSERT INTO OrdenesProduccionCabComponentes (Empresa, Numero, LineaComponente, Producto, Cantidad) "
                                        "VALUES (1, 'OP0001', 10000, 'PATA', 4)"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, ComProveedor) VALUES (1, 2, 'PC0001', 101)"));
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Folio')"));
     conn->ExecuteDirect(QStringLiteral("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, Producto) "
                                        "VALUES (1, 2, 'PC0001', 10000, 'P1')"));
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT o.Numero, o.Tipo, o.Estado, o.Serie, c.Imprimir, d.Serie, d.Estado, d.Cotizacion "

@@ -326,6 +326,7 @@ TEST_F(OrdersMenu, AnOrderIsDuplicatedGivenProductionAndPurchaseOrdersAndItsWebS
     Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (%1, 101, 'Papeles del Norte', 'CON'), "
                         "(%1, 102, 'Tintas Sur', 'CON')")
              .arg(e));
+    Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo, Descripcion) VALUES (%1, 'NAC', 'Nacional')").arg(e));
     masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("GrupoContableNego"), QStringLiteral("NAC"));
     Exec(QStringLiteral("UPDATE Productos SET PreveedorHabitual = 101, ProveedorUltimo = 102 WHERE Empresa = %1 AND Codigo = 'FOL'").arg(e));
     // The orders of series 1 come from the shop: numbered as its orders of

@@ -33,6 +33,12 @@ protected:
     void Documentos()
     {
         e = Session().CurrentCompany;
+        // The suppliers and products the documents name.
+        Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (%1, 7, 'Papeles del Norte'), (%1, 8, 'Maderas'), "
+                            "(%1, 2026, 'Hierros del Sur'), (%2, 2026, 'Otro')")
+                 .arg(e)
+                 .arg(e + 1));
+        ProductosDeLineas(e);
         Exec(QStringLiteral(
                  "INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Fecha, ComProveedor, ComNombre, Estado) VALUES "
                  "(%1, 2, '2026/0001', %2, 7, 'Papeles del Norte', 0), (%1, 2, 'A-12', %3, 2026, 'Hierros del Sur', 1), "
@@ -45,6 +51,10 @@ protected:
                             "(%1, 2, '2026/0001', 10000, 'P1', 100.25), (%1, 2, '2026/0001', 20000, 'P2', 20), "
                             "(%1, 2, 'A-12', 10000, 'P1', 1500), (%1, 1, '2026-P1', 10000, 'P1', 30)")
                  .arg(e));
+    }
+    void ProductosDeLineas(int empresa)
+    {
+        Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (%1, 'P1', 'Folio'), (%1, 'P2', 'Sobre')").arg(empresa));
     }
     // The words typed into the search and Enter; the rows it shows.
     QStringList Buscar(QWidget* ventana, const QString& texto, const QStringList& columnas)
@@ -109,6 +119,7 @@ TEST_F(PurchaseFindMenu, TheSuppliersHistoryListsTheNoteLinesAtTheirNotesRate)
     Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (%1, 7, 'Papeles del Norte'), "
                         "(%1, 8, 'Hierros del Sur')")
              .arg(e));
+    ProductosDeLineas(e);
     Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, ComProveedor, Cotizacion) VALUES "
                         "(%1, 'AC-1', %2, 7, 1.5), (%1, 'AC-2', %3, 8, 1)")
              .arg(e)

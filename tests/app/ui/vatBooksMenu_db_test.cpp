@@ -696,6 +696,11 @@ TEST_F(VatBooksMenu, TheArrivalsInvoicedInAMonthAreDeclaredAndTheirFileWritten)
     ASSERT_TRUE(form->CompanyOpen()) << J(messages);
     e = Session().CurrentCompany;
     masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("CPostal"), QStringLiteral("46001"));
+    // The lists the notes name.
+    Exec(QStringLiteral("INSERT INTO Incoterms (Codigo, Descripcion) VALUES ('EXW', 'En fábrica')"));
+    Exec(QStringLiteral("INSERT INTO IntrastatNaturalezaTransaccion (Codigo, Descripcion) VALUES ('11', 'Compra en firme')"));
+    Exec(QStringLiteral("INSERT INTO IntrastatModoTransporte (Codigo, Descripcion) VALUES ('3', 'Carretera')"));
+    Exec(QStringLiteral("INSERT INTO IntraestatCodigosNC (Codigo, Descripcion) VALUES ('73181600', 'Tuercas')"));
     for (const auto& [numero, factura, dia] :
          {std::tuple{"C1", "FC1", 10}, std::tuple{"C2", "FC2", 20}, std::tuple{"C3", "FC3", 40}}) {
         Exec(QStringLiteral("INSERT INTO FacturasCompras (Empresa, Numero, FechaFra, RegimenIVA) VALUES (%1, '%2', %3, 4)")

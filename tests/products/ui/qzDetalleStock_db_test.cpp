@@ -42,6 +42,7 @@ TEST_F(DetalleStock, ThePendingReceiptsListTheOpenPurchaseOrdersOfTheProduct)
 {
     Producto(QStringLiteral("P1"), QStringLiteral("Mesa"));
     Producto(QStringLiteral("P2"), QStringLiteral("Silla"));
+    Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'A1', 'Central'), (1, 'A2', 'Norte')"));
     // Orders (TipoDoc 2) in states 0, 2 and 1, and a quote (TipoDoc 1).
     Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Estado) VALUES "
                         "(1, 2, 'PO1', 0), (1, 2, 'PO2', 2), (1, 2, 'PO3', 1), (1, 1, 'PQ1', 0)"));

@@ -471,12 +471,13 @@ TEST_F(ProductDetailWindows, ThePurchaseHistoryShowsEachLinesAmountInTheLocalCur
     Session().UserRestrictedAreaAccess = false;
     masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00;-#,##0.00; ");
     Producto(QStringLiteral("PR"), QStringLiteral("Reservado"), QString(), QStringLiteral("0"), 1);
+    Producto(QStringLiteral("P3"), QStringLiteral("Banco"));
+    Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 7, 'Maderas Sur'), (1, 8, 'Tableros Norte')"));
     Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, ComProveedor, Cotizacion) VALUES "
                         "(1, 'AC1', '2026-03-01', 7, 1.1), (1, 'AC2', '2026-03-02', 7, 1.2345), (1, 'AC3', '2026-03-03', 8, 1)"));
     Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Cantidad, Importe) VALUES "
                         "(1, 'AC1', 1, 'P1', 4, 100), (1, 'AC2', 1, 'P1', 2, 123.4567), (1, 'AC2', 2, 'PR', 1, 50), "
                         "(1, 'AC3', 1, 'P3', 1, 20)"));
-    Producto(QStringLiteral("P3"), QStringLiteral("Banco"));
     auto* w = Open<TqzPR034>(QStringLiteral("TqzPR034"));
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Title(), QStringLiteral("Histórico Compras Productos"));
@@ -513,6 +514,7 @@ TEST_F(ProductDetailWindows, OnePurchaseHistoryShowsOnlyTheProductItsOpenerSets)
 {
     masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00;-#,##0.00; ");
     Producto(QStringLiteral("P3"), QStringLiteral("Banco"));
+    Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 7, 'Maderas Sur'), (1, 8, 'Tableros Norte')"));
     Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, ComProveedor, Cotizacion) VALUES "
                         "(1, 'AC1', '2026-03-01', 7, 2), (1, 'AC3', '2026-03-03', 8, 1)"));
     Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Cantidad, Importe) VALUES "

@@ -59,6 +59,14 @@ protected:
         masters::RegistroEmpresaActiva().Nombre = QStringLiteral("Ejemplo S.A.");
         for (int serie = 1; serie <= 26; ++serie) SetSeriesDocumentFormatSetting(serie, QString());
         QueryPageReportHooks().OpenFile = [](const QString&) {};
+        // The lists the documents name.
+        for (const char* fila : {"INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'A1')",
+                                 "INSERT INTO Centros (Empresa, Codigo, Almacen, Serie) VALUES (1, 'CEN', 'A1', 1)",
+                                 "INSERT INTO FormasPago (Empresa, Codigo) VALUES (1, 'CONT')",
+                                 "INSERT INTO GruposContablesNegocio (Empresa, Codigo) VALUES (1, 'NAC')",
+                                 "INSERT INTO Paises (Codigo) VALUES ('ES')", "INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Folio')",
+                                 "INSERT INTO TiposIVA (Empresa, Nombre) VALUES (1, 'E'), (1, 'G'), (1, 'R'), (1, 'S')"})
+            Exec(QString::fromLatin1(fila));
         Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, NombreFiscal, DireccionPostal, FormatoDocumentos, "
                             "Email1, Email2, Idioma) VALUES "
                             "(1, 7, 'Hierros del Sur', 'HIERROS DEL SUR SL', 'Apartado 12\r\n41080 Sevilla', 'PROVEEDOR', "

@@ -85,7 +85,8 @@ TEST_F(SupplierListings, PhytosanitaryPurchasesListEachNoteLineWithItsClasses)
 
 TEST_F(SupplierListings, TheHistoryShowsEachLinesAmountAtItsNotesRateAndOnlyTotalsWhenAsked)
 {
-    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Azufre')"));
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Azufre'), (2, 'P1', 'Azufre')"));
+    Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (2, 1, 'Uno')"));
     Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, ComProveedor, Cotizacion) VALUES "
                         "(1, 'AC1', 1, 1.5), (1, 'AC2', 2, 1.2345), (2, 'AC9', 1, 1)"));
     Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Cantidad, Importe) VALUES "

@@ -32,6 +32,15 @@ protected:
         // The documents' kept totals, which the windows read.
         CreateViews(*conn, purchases::PurchasesViews());
         masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00##;; ");
+        // The suppliers and products the documents name.
+        for (int empresa : {1, 2}) {
+            Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (%1, 9, 'Nueve'), (%1, 15, 'Quince'), "
+                                "(%1, 2024, 'Uno'), (%1, 2025, 'Otro')")
+                     .arg(empresa));
+            Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (%1, 'TORNILLO', 'Tornillo'), (%1, 'TUERCA', 'Tuerca'), "
+                                "(%1, 'ARANDELA', 'Arandela')")
+                     .arg(empresa));
+        }
         // Orders (2) and a quote (1): kind, number, date, supplier, name.
         Exec(QStringLiteral(
             "INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Fecha, ComProveedor, ComNombre, Estado, NumAlbaran) VALUES "

@@ -56,6 +56,9 @@ TEST_F(RecibirVentanas, TheReceiptsDialogNeedsTheNoteNumberAndDate)
 TEST_F(RecibirVentanas, PendingReceiptsListTheOtherLinesStillToReceive)
 {
     const int e = Session().CurrentCompany;
+    Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) SELECT %1, c.Codigo, c.Codigo FROM (SELECT 'P1' AS Codigo UNION ALL "
+                        "SELECT 'P2') c WHERE NOT EXISTS (SELECT 1 FROM Productos p WHERE p.Empresa = %1 AND p.Codigo = c.Codigo)")
+             .arg(e));
     Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Estado) VALUES (%1, 2, 'PC1', 0), "
                         "(%1, 2, 'PC2', 0), (%1, 2, 'PC3', 2), (%1, 1, 'PR1', 0)")
              .arg(e));

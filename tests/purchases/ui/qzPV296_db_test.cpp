@@ -47,6 +47,7 @@ protected:
             Exec(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (%1, 'CEN', 'Central', 'ALM', 1)")
                      .arg(e));
             Exec(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (%1, 'CON', 'Contado')").arg(e));
+            Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo) VALUES (%1, 'NAC')").arg(e));
             Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA) VALUES (%1, 'P21', 'Tornillo', 'G21')").arg(e));
         }
         // The customer 40 of company 2 is company 1 buying; company 2
@@ -55,6 +56,7 @@ protected:
                             "(2, 40, 'Empresa Uno', 40, 'CON', 0)"));
         Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (2, 8, 2, %1, 'E00070')")
                  .arg(Fecha(2000, 1, 1)));
+        Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 40, 'Empresa Dos')"));
         // Order "PC-1" of supplier 40 in series B: a product line and a
         // text line with a price.
         Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Serie, Fecha, FechaEntrega, Centro, ComProveedor, "
@@ -182,8 +184,8 @@ TEST_F(PedidoVentaEmpresa, AFailureHalfWayRollsEverythingBackAndGivesTheCompanyB
 {
     // The second line's product is missing in company 2: the header and
     // the first line were written when it fails.
-    Exec(QStringLiteral("UPDATE DocumentosComprasLin SET Producto = 'P99' WHERE Linea = 20000"));
     Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA) VALUES (1, 'P99', 'Arandela', 'G21')"));
+    Exec(QStringLiteral("UPDATE DocumentosComprasLin SET Producto = 'P99' WHERE Linea = 20000"));
     EXPECT_FALSE(Crear(2));
     EXPECT_TRUE(asked.join(u'\n').contains(QStringLiteral("P99"))) << asked.join(u'\n').toStdString();
     EXPECT_EQ(Session().CurrentCompany, 1);

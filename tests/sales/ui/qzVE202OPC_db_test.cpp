@@ -61,6 +61,11 @@ protected:
                             "(1, 'P1', 'Folio', 101, 102)"));
         Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (1, 4, 1, %1, 'PC0009')")
                  .arg(Fecha(2026, 1, 1)));
+        // The lists the purchase orders name.
+        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Central')"));
+        Exec(QStringLiteral("INSERT INTO Centros (Empresa, Codigo, Almacen, Serie) VALUES (1, 'CEN', 'ALM', 1)"));
+        Exec(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CON', 'Contado')"));
+        Exec(QStringLiteral("INSERT INTO GruposContablesNegocio (Empresa, Codigo, Descripcion) VALUES (1, 'NAC', 'Nacional')"));
         // Supplier 102's open order of 7 days ago, 101's of 8 days ago.
         Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Numero, Serie, Fecha, ComProveedor, FrarProveedor, "
                             "Estado, Cotizacion, Centro, FormaPago, GrupoContable, Almacen) VALUES (1, 2, 'PC0100', 1, %1, 102, 102, 0, 1, 'CEN', 'CON', "

@@ -18,6 +18,7 @@
 #include "masters/mastersSchema.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
+#include "products/productsSchema.h"
 #include "purchases/purchasesSchema.h"
 #include "sales/salesSchema.h"
 #include "support/kxTestQuestions.h"
@@ -37,8 +38,10 @@ class InformesCartera : public TkxMainWindowTest {
 protected:
     QList<TkxTableDecl> TestTables() const override
     {
-        return masters::MastersTables() + accounting::AccountingTables() + sales::SalesTables() + purchases::PurchasesTables() +
-               portfolio::PortfolioTables();
+        // Purchases after the warehouses, products and payment methods its
+        // documents name.
+        return masters::MastersTables() + products::ProductsTables() + accounting::AccountingTables() + sales::SalesTables() +
+               portfolio::PortfolioTables() + purchases::PurchasesTables();
     }
     TkxLibraryList Libraries() const override { return {&FrameworkWindowsLibrary(), &treasury::UiLibrary()}; }
 
