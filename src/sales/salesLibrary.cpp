@@ -30,6 +30,7 @@
 #include "sales/salesSchema.h"
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
+#include "tax/qzZEV347Caja.h"
 
 #include "framework/data/kxDB.h"
 
@@ -119,6 +120,10 @@ void RegisterContributions()
         return out;
     });
     RegisterSharedList(TSharedList::AdministrativeCentres, LookUpListClassOf<TluCentrosAdministrativos>());
+    // The sales invoices a cash movement names, whose identifier the
+    // yearly declaration of operations gives its cash.
+    tax::RegisterFacturasVentasCaja347(
+        {.Tabla = QStringLiteral("FacturasVentas"), .Numero = QStringLiteral("Numero"), .NIF = QStringLiteral("NIF")});
 }
 
 // The totals of each document are kept as tables by the writes of the

@@ -249,6 +249,22 @@ void RunInTransaction(TkxConnection& connection, const std::function<void()>& wo
     }
 }
 
+void RunInReadSnapshot(TkxConnection& connection, const std::function<void()>& work)
+{
+    if (connection.InTransaction()) {
+        work();
+        return;
+    }
+    connection.ExecuteDirect(connection.Dialect().BeginReadSnapshot());
+    try {
+        work();
+    } catch (...) {
+        connection.RollbackTrans();
+        throw;
+    }
+    connection.CommitTrans();
+}
+
 QList<VariantList> KxPreparedRows(TkxConnection& connection, const QString& sql,
                                   const QHash<QString, Variant>& params)
 {

@@ -177,6 +177,10 @@ private:
 // when it throws (the exception goes on). Inside a transaction the caller
 // already holds, `work` simply joins it.
 void RunInTransaction(TkxConnection& connection, const std::function<void()>& work);
+// Runs `work` in a read transaction of one snapshot (the dialect's
+// BeginReadSnapshot), ended when it returns or throws; inside a
+// transaction the caller already holds, `work` simply joins it.
+void RunInReadSnapshot(TkxConnection& connection, const std::function<void()>& work);
 
 // Characters of a text column as the database declares it; 0 when the
 // database does not tell (an unbounded text).

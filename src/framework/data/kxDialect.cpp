@@ -35,6 +35,8 @@ public:
                 QStringLiteral("PRAGMA case_sensitive_like = ON"), QStringLiteral("PRAGMA synchronous = NORMAL")};
     }
     QString Placeholder(int n) const override { return u'?' + QString::number(n); }
+    // A deferred transaction reads one snapshot of the WAL from its first read.
+    QString BeginReadSnapshot() const override { return QStringLiteral("BEGIN DEFERRED"); }
     QString DateTimeLiteral(const QDateTime& value) const override
     {
         return u'\'' + value.toString(kDateTimeFormat) + u'\'';

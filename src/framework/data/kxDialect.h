@@ -39,6 +39,11 @@ public:
     // whole database from its start (SQLite).
     virtual QString ForUpdate() const { return {}; }
 
+    // The statement that opens a transaction whose reads all see one
+    // snapshot of the database (what other connections commit meanwhile
+    // stays out of every read until it ends); ended by COMMIT.
+    virtual QString BeginReadSnapshot() const { return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
+
     // The SQL of a number text moved on by a step: `text` is an expression
     // of a text made of capital letters A to Z, then digits (anything after
     // them is dropped), `step` one of an integer. The result keeps the

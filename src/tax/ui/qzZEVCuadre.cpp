@@ -249,9 +249,8 @@ void TqzZEVCuadreTotales::MainDataChange()
     else Calcular(periodo, true);
 }
 
-void TqzZEVCuadreTotales::Navigate(int kind)
+void NavegarTemporal(TDataSet* t, int kind)
 {
-    TDataSet* t = dcTemporal->Query();
     const int antes = t->RecNo();
     switch (kind) {
     case 0: t->First(); break;
@@ -263,9 +262,9 @@ void TqzZEVCuadreTotales::Navigate(int kind)
     if (t->RecNo() == antes) QApplication::beep();
 }
 
-void TqzZEVCuadreTotales::MostrarConFiltros(const QString& clase, const QList<QStringList>& filtros)
+void MostrarListadoConFiltros(const QString& clase, QObject* caller, const QList<QStringList>& filtros)
 {
-    TkxModuleForm* w = CreateModule(clase, this);
+    TkxModuleForm* w = CreateModule(clase, caller);
     if (!w) return;
     TLiberarCuadre liberar{w};
     for (const QStringList& f : filtros) {
@@ -273,6 +272,16 @@ void TqzZEVCuadreTotales::MostrarConFiltros(const QString& clase, const QList<QS
         else if (auto* informe = dynamic_cast<TkxModuleReportViewsForm*>(w)) informe->GetFieldFilters().Add(f[0], f[1], f[2]);
     }
     w->ShowModuleModal();
+}
+
+void TqzZEVCuadreTotales::Navigate(int kind)
+{
+    NavegarTemporal(dcTemporal->Query(), kind);
+}
+
+void TqzZEVCuadreTotales::MostrarConFiltros(const QString& clase, const QList<QStringList>& filtros)
+{
+    MostrarListadoConFiltros(clase, this, filtros);
 }
 
 void TqzZEVCuadreTotales::DetalleCuenta(const QString& cuenta)

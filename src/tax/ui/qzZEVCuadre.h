@@ -29,6 +29,13 @@ QString DisenoCuadre(const QString& clase, TDataSet* temporal, const QStringList
 // Writes the design when the store holds none for the window.
 void AsegurarDisenoCuadre(TkxConnection* connection, const QString& clase, TDataSet* temporal, const QStringList& docked);
 
+// Moves the scratch record of a docked grid as the navigation kind says
+// (0 first, 1 prior, 2 next, 3 last); a beep when it cannot move.
+void NavegarTemporal(TDataSet* temporal, int kind);
+// Shows the list window of the class modally with the field filters given
+// (table, field, expression), freeing it afterwards.
+void MostrarListadoConFiltros(const QString& clase, QObject* caller, const QList<QStringList>& filtros);
+
 class TqzZEVCuadre : public TkxMFDataRO {
     Q_OBJECT
 public:
