@@ -177,9 +177,9 @@ QString PrecioMostrado(const TField* field, Money value)
 {
     const QString format = field->DisplayFormat();
     if (format.isEmpty()) return value.Format(4, true);
-    const QString text = FormatFloat(format, value.ToDouble());
+    const QString text = FormatCurr(format, value);
     if (!text.trimmed().isEmpty()) return text;
-    return FormatFloat(format.section(u';', 0, 0), value.ToDouble());
+    return FormatCurr(format.section(u';', 0, 0), value);
 }
 
 Money CosteNetoProducto(const TDataSet& row)

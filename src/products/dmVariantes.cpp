@@ -210,7 +210,7 @@ void TpcVariantes::Wire()
             if (d->FieldByName(kMaster)->AsInteger() == 1) return;
             const Money value = f->AsCurrency();
             if (!value.IsZero()) {
-                text = display ? FormatFloat(f->DisplayFormat(), value.ToDouble()) : f->AsString();
+                text = display ? FormatCurr(f->DisplayFormat(), value) : f->AsString();
                 return;
             }
             if (!display || m_cargando) return;

@@ -265,9 +265,9 @@ QString TpcComponentesConjunto::TextoTotales()
     const TTotalesComponentes t = CalcularTotales();
     const QString moneda = masters::FormatoEmpresa(QStringLiteral("FmtMoneda"));
     const QString margen = masters::FormatoEmpresa(QStringLiteral("FmtMargen"));
-    return QStringLiteral("Total Líneas Importe Venta: ") + FormatFloat(moneda, t.Venta.ToDouble()) +
-           QStringLiteral("\r\nTotal Líneas Importe Coste: ") + FormatFloat(moneda, t.Coste.ToDouble()) +
-           QStringLiteral("\r\n\r\nMargen: ") + FormatFloat(margen, t.Margen.ToDouble());
+    return QStringLiteral("Total Líneas Importe Venta: ") + FormatCurr(moneda, t.Venta) +
+           QStringLiteral("\r\nTotal Líneas Importe Coste: ") + FormatCurr(moneda, t.Coste) +
+           QStringLiteral("\r\n\r\nMargen: ") + FormatCurr(margen, t.Margen);
 }
 
 // ------------------------------------------------------------ delivery notes

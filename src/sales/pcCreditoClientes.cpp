@@ -31,7 +31,7 @@ QStringList SumaVista(TkxConnection* connection, const QString& vista, const QSt
 
 QString Importe(Money amount)
 {
-    return FormatFloat(masters::RegistroEmpresaActiva().FmtMoneda, amount.ToDouble());
+    return FormatCurr(masters::RegistroEmpresaActiva().FmtMoneda, amount);
 }
 
 } // namespace

@@ -53,7 +53,7 @@ void TVE302Visor::MostrarMensaje()
 void TVE302Visor::MostrarTotal(Money importe)
 {
     Mostrar(QStringLiteral("T O T A L"),
-            FormatFloat(masters::RegistroEmpresaActiva().FmtMoneda, importe.ToDouble()));
+            FormatCurr(masters::RegistroEmpresaActiva().FmtMoneda, importe));
 }
 
 void TVE302Visor::MostrarLinea(const QString& texto1, const QString& texto2)

@@ -57,7 +57,7 @@ bool StkSame(const QString& a, const QString& b) { return a.trimmed().compare(b.
 QString StkTexto(const Money& value)
 {
     const QString& fmt = masters::RegistroEmpresaActiva().FmtStocks;
-    return fmt.isEmpty() ? value.ToSqlText() : FormatFloat(fmt, value.ToDouble());
+    return fmt.isEmpty() ? value.ToSqlText() : FormatCurr(fmt, value);
 }
 
 // The refusal of a date before the protected one.

@@ -425,7 +425,7 @@ QString TkxBCDField::GetText(bool displayText) const
 {
     if (!displayText && IsZeroUnderEditFormat(*this, kDecimalEditFormat)) return QString();
     // A display format ("#0.0#;; ") shapes the shown text.
-    if (displayText && !DisplayFormat().isEmpty()) return IsNull() ? QString() : FormatFloat(DisplayFormat(), AsFloat());
+    if (displayText && !DisplayFormat().isEmpty()) return IsNull() ? QString() : FormatCurr(DisplayFormat(), AsCurrency());
     return TBCDField::GetText(displayText);
 }
 
@@ -539,6 +539,7 @@ QString FormattedDisplayText(const TField* field)
     if (field->OnGetText || !IsNumericField(field) || IsOptionField(field) || field->DisplayFormat().isEmpty())
         return field->DisplayText();
     if (field->IsNull()) return QString();
+    if (field->DataType() == TFieldType::BCD) return FormatCurr(field->DisplayFormat(), field->AsCurrency());
     return FormatFloat(field->DisplayFormat(), field->AsFloat());
 }
 

@@ -75,7 +75,8 @@ void ShowNumbersWith(TField* f, const QString& format)
     f->SetDisplayFormat(format);
     f->OnGetText = [](TField* field, QString& text, bool displayText) {
         if (field->IsNull()) return;
-        text = FormatFloat(displayText ? field->DisplayFormat() : QString(), field->AsFloat());
+        const QString format = displayText ? field->DisplayFormat() : QString();
+        text = field->DataType() == TFieldType::BCD ? FormatCurr(format, field->AsCurrency()) : FormatFloat(format, field->AsFloat());
     };
 }
 

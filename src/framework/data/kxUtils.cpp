@@ -855,6 +855,11 @@ QString FormatFloat(const QString& format, double value)
     return kxClassFormat::FormatFloat(format, value);
 }
 
+QString FormatCurr(const QString& format, Money value)
+{
+    return kxClassFormat::FormatCurr(format, value);
+}
+
 QString FormatDateTime(const QString& format, const QDateTime& value)
 {
     return kxClassFormat::FormatDateTime(format, value);

@@ -205,6 +205,10 @@ void SortIntegers(std::span<int> values, int highIndex);
 // format is "c" (short date, and the time when it is not midnight). A null
 // date gives an empty text.
 QString FormatFloat(const QString& format, double value);
+// A money amount written with a number format as FormatFloat writes a number,
+// from its own digits (never through a double, which keeps 15 of them): an
+// empty format gives its digits with up to four decimals.
+QString FormatCurr(const QString& format, Money value);
 QString FormatDateTime(const QString& format, const QDateTime& value);
 
 // ---------------------------------------------------------------------------

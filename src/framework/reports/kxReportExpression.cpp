@@ -696,7 +696,7 @@ private:
             if (!IsNumber(v))
                 Fail(QStringLiteral("el argumento 2 de FORMATNUMERIC debe ser un número y es %1").arg(KindName(v)));
             // An amount is written from its own digits (no floating error).
-            if (v.Type() == TVarType::Money) return Variant(FormatFloat(format, v.ToMoney().ToSqlText().toDouble()));
+            if (v.Type() == TVarType::Money) return Variant(FormatCurr(format, v.ToMoney()));
             return Variant(FormatFloat(format, v.ToDouble()));
         }
         case TNode::biDate:

@@ -807,6 +807,8 @@ QString TkxMaskDBEdit::FormattedText() const
         if (f->DataType() == TFieldType::DateTime) {
             const QDateTime value = f->AsDateTime();
             if (value.isValid()) return FormatDateTime(m_format, value);
+        } else if (f->DataType() == TFieldType::BCD) {
+            if (const std::optional<Money> amount = UserTextToMoney(f->Text())) return FormatCurr(m_format, *amount);
         } else if (const std::optional<double> number = UserTextToDecimal(f->Text())) {
             return FormatFloat(m_format, *number);
         }

@@ -408,7 +408,7 @@ QString TkxDataSheetNode::GetDisplayText() const
             break;
         }
         case ntFloat: text = FormatFloat(DisplayFormat, DecimalOf(m_value).value_or(0.0)); break;
-        case ntCurrency: text = FormatFloat(DisplayFormat, MoneyOf(m_value).value_or(Money()).ToDouble()); break;
+        case ntCurrency: text = FormatCurr(DisplayFormat, MoneyOf(m_value).value_or(Money())); break;
         case ntBoolean: text = yesNo(); break;
         case ntDate:
             if (!IsDateZero(m_value)) {

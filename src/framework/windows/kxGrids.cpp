@@ -177,11 +177,12 @@ QString TkxCustomDBGrid::ColumnText(TColumn* column)
         if (!column->DisplayFormat.isEmpty()) {
             if (IsDateTimeField(f)) return FormatDateTime(column->DisplayFormat, f->AsDateTime());
             if (f->Text().isEmpty()) return {};
+            if (f->DataType() == TFieldType::BCD) return FormatCurr(column->DisplayFormat, f->AsCurrency());
             return FormatFloat(column->DisplayFormat, f->AsFloat());
         }
         if (f->DataType() == TFieldType::BCD && f->DisplayFormat().isEmpty()) {
             if (f->IsNull()) return {};
-            return FormatFloat(QStringLiteral("#,##0.####;; "), f->AsFloat());
+            return FormatCurr(QStringLiteral("#,##0.####;; "), f->AsCurrency());
         }
         return FormattedDisplayText(f);
     } catch (...) {

@@ -735,7 +735,7 @@ void TkxModuleQueryWizard::RefreshResult()
 
 void TkxModuleQueryWizard::UpdateTotal()
 {
-    lblTotal->setText(FormatFloat(kxModulQryWizard::TotalFormat, SelectionTotal.ToDouble()));
+    lblTotal->setText(FormatCurr(kxModulQryWizard::TotalFormat, SelectionTotal));
 }
 
 void TkxModuleQueryWizard::SetUserButton(const QString& caption, std::function<void()> handler)

@@ -251,7 +251,7 @@ void TqzPR010Base::BuildQuery()
                 const masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
                 const Money precio = CalcPrecioConIVARounded(static_cast<uint8_t>(r.Decimales), tarifa->AsCurrency(), iva->AsCurrency(),
                                                              Money(), Money());
-                out = FormatFloat(r.FmtPrecioVenta, precio.ToDouble());
+                out = FormatCurr(r.FmtPrecioVenta, precio);
             };
         }
     }

@@ -119,9 +119,8 @@ void TqzPR010M::BuildQuery()
             conIVA->OnGetText = [tarifa, iva](TField*, QString& out, bool) {
                 if (!tarifa || !iva) return;
                 const masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
-                out = FormatFloat(r.FmtPrecioVenta, CalcPrecioConIVARounded(static_cast<uint8_t>(r.Decimales), tarifa->AsCurrency(),
-                                                                             iva->AsCurrency(), Money(), Money())
-                                                        .ToDouble());
+                out = FormatCurr(r.FmtPrecioVenta, CalcPrecioConIVARounded(static_cast<uint8_t>(r.Decimales), tarifa->AsCurrency(),
+                                                                            iva->AsCurrency(), Money(), Money()));
             };
         }
     }

@@ -300,7 +300,7 @@ QStringList TqzPR101::ValoresTotales() const
 {
     const TTotalesConjunto& t = pcConjuntos->Variables();
     const QString fmt = masters::RegistroEmpresaActiva().FmtPrecioCoste;
-    const auto coste = [&fmt](Money m) { return fmt.isEmpty() ? m.Format(4) : FormatFloat(fmt, m.ToDouble()); };
+    const auto coste = [&fmt](Money m) { return fmt.isEmpty() ? m.Format(4) : FormatCurr(fmt, m); };
     return {coste(Money::FromDouble(t.SumaEscandalloCoste)), coste(t.DiferenciaCoste), t.PrecioConIVA.Format(2),
             coste(Money::FromDouble(t.TotalAUltimoCoste)), coste(t.DiferenciaAUltimoCoste)};
 }

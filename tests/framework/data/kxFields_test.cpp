@@ -239,15 +239,25 @@ TEST_F(FieldsTest, BlankNumericInput)
 TEST_F(FieldsTest, AmountDisplayFollowsItsDisplayFormat)
 {
     auto* b = Add<TkxBCDField>("B");
-    b->SetDisplayFormat("#0.0#;; ");
     OpenAndAppend();
+    // Large amounts keep every digit (a double keeps 15 of them).
     const struct {
+        const char* format;
         const char* value;
         const char* shown;
-    } cases[] = {{"21", "21,0"}, {"5.2", "5,2"}, {"0.5", "0,5"}, {"19.75", "19,75"}, {"0", " "}};
+    } cases[] = {{"#0.0#;; ", "21", "21,0"},
+                 {"#0.0#;; ", "5.2", "5,2"},
+                 {"#0.0#;; ", "0.5", "0,5"},
+                 {"#0.0#;; ", "19.75", "19,75"},
+                 {"#0.0#;; ", "0", " "},
+                 {"#,##0.0000", "123456789012.3456", "123.456.789.012,3456"},
+                 {"#,##0.00", "-98765432109876.5432", "-98.765.432.109.876,54"},
+                 {"#,##0.00", "98765432109876.545", "98.765.432.109.876,55"}};
     for (const auto& c : cases) {
+        b->SetDisplayFormat(QString::fromLatin1(c.format));
         b->SetValue(*Money::FromSqlText(QString::fromLatin1(c.value)));
         EXPECT_EQ(b->DisplayText(), QString::fromLatin1(c.shown)) << c.value;
+        EXPECT_EQ(FormattedDisplayText(b), QString::fromLatin1(c.shown)) << c.value;
     }
     b->Clear();
     EXPECT_EQ(b->DisplayText(), "");

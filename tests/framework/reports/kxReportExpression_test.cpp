@@ -98,6 +98,7 @@ TEST_F(ReportExpressionTest, ExpressionsGiveTheirValues)
         {"COPY('abc', 5, 1)", T("")},
         {"FORMATNUMERIC('#,##0.00', dcLineas.Importe)", T("1.234,50")},
         {"FORMATNUMERIC('0.00', 2.345)", T("2,35")},
+        {"FORMATNUMERIC('#,##0.0000', 123456789012.3456)", T("123.456.789.012,3456")},
         {"FORMATNUMERIC('0', Cantidad)", T("3")},
         // Comparisons and logic.
         {"Cantidad >= 3 AND NOT (Nombre = '')", Variant(true)},

@@ -140,6 +140,16 @@ TEST_F(DataEditTest, FormatShowsWhileUnfocusedAndTheEditTextWhileEditing)
     second->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(first->Text(), "1.234,50");
+    // A large amount keeps every digit (a double keeps 15 of them).
+    ds.Edit();
+    amount->SetAsString(QStringLiteral("98765432109876,5432"));
+    ds.Post();
+    EXPECT_EQ(first->Text(), "98.765.432.109.876,54");
+    first->SetFormat(QStringLiteral("#,##0.0000"));
+    ds.Edit();
+    amount->SetAsString(QStringLiteral("123456789012,3456"));
+    ds.Post();
+    EXPECT_EQ(first->Text(), "123.456.789.012,3456");
 }
 
 TEST_F(DataEditTest, FormatOnDatesUsesTheDatePatternOnlyForDateTimeFields)

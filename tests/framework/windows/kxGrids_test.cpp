@@ -109,6 +109,12 @@ TEST_F(CustomGridFixture, CellTextsFollowTheColumnFormats)
         {"Importe", Money::FromDouble(1234.5), {}, QStringLiteral("1.234,500"), QStringLiteral("#,##0.000")},
         {"Importe", Variant::Null(), {}, QString(), QStringLiteral("#,##0.000")},
         {"Importe", Money::FromDouble(3.5), QStringLiteral("0.00"), QStringLiteral("3,50"), QStringLiteral("#,##0.000")},
+        // Large amounts keep every digit (a double keeps 15 of them).
+        {"Importe", *Money::FromSqlText(QStringLiteral("123456789012.3456")), {}, QStringLiteral("123.456.789.012,3456")},
+        {"Importe", *Money::FromSqlText(QStringLiteral("123456789012.3456")), QStringLiteral("#,##0.0000"),
+         QStringLiteral("123.456.789.012,3456")},
+        {"Importe", *Money::FromSqlText(QStringLiteral("-98765432109876.5432")), {}, QStringLiteral("-98.765.432.109.876,54"),
+         QStringLiteral("#,##0.00")},
     };
     for (const Case& c : cases) {
         grid->Columns().Clear();
