@@ -257,6 +257,8 @@ void RunInReadSnapshot(TkxConnection& connection, const std::function<void()>& w
     }
     connection.ExecuteDirect(connection.Dialect().BeginReadSnapshot());
     try {
+        for (const QString& setup : connection.Dialect().ReadSnapshotSetup())
+            connection.ExecuteDirect(setup);
         work();
     } catch (...) {
         connection.RollbackTrans();

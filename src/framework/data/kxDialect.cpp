@@ -156,6 +156,9 @@ public:
     TkxBackend Backend() const override { return TkxBackend::PostgreSQL; }
     QString Name() const override { return QStringLiteral("postgresql"); }
     QString CreateViewIfMissing() const override { return QStringLiteral("CREATE OR REPLACE VIEW"); }
+    // Room for the grouping of a year's invoices to hash in memory
+    // rather than sort on disk; for this transaction only.
+    QStringList ReadSnapshotSetup() const override { return {QStringLiteral("SET LOCAL work_mem = '64MB'")}; }
     QString BaseTablesQuery() const override
     {
         return QStringLiteral("SELECT table_name FROM information_schema.tables "
