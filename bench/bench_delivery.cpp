@@ -23,7 +23,8 @@
 //   and its cell editor open) and through a component of its own, on two
 //   notes alike; after every post both sides let the program handle its
 //   pending events (the window paints what the post changed). Checked
-//   before the clock: every posted line is in sight and its row painted.
+//   before the clock: every posted line is in sight and its row painted,
+//   and the rows the window shows are those a whole paint draws.
 // - Raw/<backend>/200: the baseline: the 200 rows the component stored,
 //   read once, each inserted by one bare prepared statement straight on the
 //   client library, followed by the note's grouped totals query (the one
@@ -81,6 +82,8 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
+#include <QScreen>
+#include <QImage>
 
 #include <algorithm>
 #include <chrono>
@@ -391,6 +394,27 @@ private:
     QPointer<TkxDBGrid> m_rejilla;
 };
 
+// Whether what the window shows of the grid's rows (its backing store) is
+// what a whole paint of the grid draws, but under the cell editor (its
+// text cursor blinks).
+bool FilasComoPintadasEnteras(TkxDBGrid* rejilla)
+{
+    QWidget* ventana = rejilla->window();
+    const QImage mostrada = rejilla->screen()->grabWindow(ventana->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage entera = rejilla->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint enVentana = rejilla->mapTo(ventana, QPoint());
+    QRegion filas = QRect(rejilla->viewport()->mapTo(rejilla, QPoint()), rejilla->viewport()->size());
+    if (QWidget* editor = rejilla->InplaceEditor(); editor && editor->isVisible())
+        filas -= QRect(editor->mapTo(rejilla, QPoint()), editor->size());
+    for (const QRect& r : filas)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QPoint p = QPoint(x, y) + enVentana;
+                if (!mostrada.rect().contains(p) || mostrada.pixel(p) != entera.pixel(x, y)) return false;
+            }
+    return true;
+}
+
 // The window against the component alone, in turn within the case: the
 // component's side types the note kNotaLineas through its own editing
 // component, the window's side the note kNotaVentana through the
@@ -425,13 +449,14 @@ void LinesWindow(benchmark::State& state, TkxBackend backend)
         QApplication::processEvents();
     };
     const auto eventos = [] { QApplication::processEvents(); };
-    int fuera = 0, aMedias = 0;
+    int fuera = 0, aMedias = 0, distintas = 0;
     const auto eventosComprobados = [&] {
         QApplication::processEvents();
         bool aLaVista = false;
         const bool entera = pintado.SinPintar(aLaVista).isEmpty();
         if (!aLaVista) ++fuera;
         else if (!entera) ++aMedias;
+        if (!FilasComoPintadasEnteras(rejilla)) ++distintas;
     };
     std::vector<double> lineasComponente, lineasVentana;
     // Once, before the clock: both notes typed whole and checked.
@@ -441,9 +466,10 @@ void LinesWindow(benchmark::State& state, TkxBackend backend)
     abrirVentana();
     Teclear200(e, lineasVentana, eventosComprobados);
     if (std::string d = Comprobar(c, e, kNotaVentana); !d.empty()) return state.SkipWithError(d.c_str());
-    if (fuera || aMedias)
-        return state.SkipWithError(("the window left " + std::to_string(fuera) + " posted lines out of sight and " +
-                                    std::to_string(aMedias) + " not painted whole")
+    if (fuera || aMedias || distintas)
+        return state.SkipWithError(("the window left " + std::to_string(fuera) + " posted lines out of sight, " +
+                                    std::to_string(aMedias) + " not painted whole and showed its rows unlike a whole paint after " +
+                                    std::to_string(distintas))
                                        .c_str());
     const std::string b = NombreMotor(backend);
     auto& porLineaComponente = TiemposLinea()["LinesWindow/" + b + " (component)"];

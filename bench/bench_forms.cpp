@@ -34,6 +34,7 @@
 
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchTaxDb.h"
 #include "kxBenchPosting.h"
 #include "kxBenchRaw.h"
 #include "kxBenchSmoke.h"
@@ -75,12 +76,8 @@ QString NIF(int libro, int tercero)
 
 void Rellenar(TBenchDatabase& db)
 {
+    PrepararBaseImpuestos(db);
     TkxConnection& c = *db.conn;
-    SetUpBenchSession(db);
-    CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, portfolio::PortfolioTables());
-    CreateTables(c, accounting::AccountingTables());
     const int porLibro = kTerceros / 2;
     RunInTransaction(c, [&] {
         c.ExecuteDirect(QStringLiteral("INSERT INTO Paises (Codigo, CodigoFiscal) VALUES ('ES', 'ES'), ('FRA', 'FR')"));
@@ -333,6 +330,9 @@ void Resumen(const std::string& b)
 
 } // namespace
 
+void RegistrarCasosModelos340y349();
+void ResumenModelos340y349(const std::string& b);
+
 int main(int argc, char** argv)
 {
     InitTimeZone();
@@ -346,11 +346,15 @@ int main(int argc, char** argv)
         RegistrarCaso("Calc347/" + b + n, &Calc347, backend, 5);
         RegistrarCaso("File347/" + b + n, &File347, backend, 5);
     }
+    RegistrarCasosModelos340y349();
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
     benchmark::Shutdown();
     std::printf("\nTargets of this run (median per iteration):\n");
-    for (const std::string b : {"sqlite", "postgresql"}) Resumen(b);
+    for (const std::string b : {"sqlite", "postgresql"}) {
+        Resumen(b);
+        ResumenModelos340y349(b);
+    }
     SetMainConnection(nullptr);
     BenchDatabases().clear();
     return BenchExitCode();

@@ -20,14 +20,19 @@
 //   Both sides' line count and total virtual stock are compared.
 // - BatchInventory/<backend>/1000000: "Inventario por Lotes" (PR355) over
 //   every movement, to its screen output; in turn with BatchInventoryRaw,
-//   the stock per product, batch and expiry date by one plain GROUP BY.
-//   Line count and total stock compared.
+//   what its lines show by one plain GROUP BY joined to the products (the
+//   stock, the entries' amount and quantity, the last entry and production
+//   dates, the name) and each line's cost, value and days worked out; and,
+//   reported, BatchInventoryBare, the stock per product, batch and expiry
+//   date alone. Line count, total stock and total value compared.
 // - LedgerOpen/<backend>/1000000: "Extracto Producto" (TqzPR030) opened on
 //   PX in A01, its first page of 2,500 lines shown with their balances; in
-//   turn with LedgerRaw, the newest 2,501 movements by one bare prepared
-//   statement, their balances run back from the kept total; and, reported,
-//   LedgerLoad, the same page loaded by the ledger's rules
-//   (stock::TpcExtractoProducto) without their window.
+//   turn with LedgerRaw, its header (the product's name and totals) and the
+//   newest 2,501 movements with the columns the grid shows, read by bare
+//   prepared statements, their balances run back from the kept total; and,
+//   reported, LedgerBare, the page's units and kinds alone, and LedgerLoad,
+//   the same page loaded by the ledger's rules (stock::TpcExtractoProducto)
+//   without their window.
 // - Physical/<backend>/100000: "Inventario Físico" (PR374) of the 10
 //   warehouses up to 30 November 2026, to its screen output, to the last
 //   row (every product once per warehouse).
@@ -297,13 +302,14 @@ TSalida Salida(TkxQueryLineReport& report, const QString& columna)
     return s;
 }
 
-// The report run to its screen output; `salida` read from it before its
-// preview goes.
-void Ejecutar(TkxQueryLineReport& report, const QString& columna, TSalida& salida)
+// The report run to its screen output; `salida` (and `segunda`, of a
+// second column) read from it before its preview goes.
+void Ejecutar(TkxQueryLineReport& report, const QString& columna, TSalida& salida, const QString& otra = {}, TSalida* segunda = nullptr)
 {
     report.Output = TkxLineReportOutput::lroScreen;
     report.Execute();
     salida = Salida(report, columna);
+    if (segunda) *segunda = Salida(report, otra);
     delete report.Preview();
 }
 
@@ -389,27 +395,78 @@ void BatchInventory(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
-    const QString stock = SumaStock(db->conn->Dialect());
-    kxBenchRaw::TRawStatement raw(backend, Donde(*db),
-                                  QStringLiteral("SELECT Movimientos.Producto, Movimientos.NumeroSerie, Movimientos.FechaCaducidad, %1 "
-                                                 "FROM Movimientos WHERE Movimientos.Empresa = :E GROUP BY Movimientos.Producto, "
-                                                 "Movimientos.NumeroSerie, Movimientos.FechaCaducidad HAVING %1 <> 0")
-                                      .arg(stock),
-                                  {Variant(1)});
-    TSalida crudo, informe;
+    const TkxDialect& d = db->conn->Dialect();
+    const QString stock = SumaStock(d);
+    // Reported, as before: the stock per batch alone.
+    kxBenchRaw::TRawStatement bare(backend, Donde(*db),
+                                   QStringLiteral("SELECT Movimientos.Producto, Movimientos.NumeroSerie, Movimientos.FechaCaducidad, %1 "
+                                                  "FROM Movimientos WHERE Movimientos.Empresa = :E GROUP BY Movimientos.Producto, "
+                                                  "Movimientos.NumeroSerie, Movimientos.FechaCaducidad HAVING %1 <> 0")
+                                       .arg(stock),
+                                   {Variant(1)});
+    // What the report's default view shows: per product, batch and expiry
+    // date the stock, the entries' amount and quantity (the cost where the
+    // batch and its date are known and the quantity does not net to 0), the
+    // last entry and the last production entry, with the product's name and
+    // pack size; each line's cost, value and days worked out here.
+    kxBenchRaw::TRawConnection conexion(backend, Donde(*db));
+    const QString entradas = QStringLiteral("CASE WHEN Movimientos.Tipo = 0 THEN %1 END");
+    kxBenchRaw::TRawPrepared raw(
+        conexion,
+        QStringLiteral("SELECT I.Producto, P.Nombre, I.NumeroSerie, I.FechaCaducidad, I.Stock, I.Importe, I.Cantidad, I.UltimaEntrada, "
+                       "I.Produccion, P.CantPorEnvase FROM (SELECT Movimientos.Producto, Movimientos.NumeroSerie, "
+                       "Movimientos.FechaCaducidad, %1 AS Stock, %2 AS Importe, %3 AS Cantidad, MAX(%4) AS UltimaEntrada, "
+                       "MAX(CASE WHEN Movimientos.Tipo = 0 AND Movimientos.Origen = 3 THEN Movimientos.Fecha END) AS Produccion FROM "
+                       "Movimientos WHERE Movimientos.Empresa = :E GROUP BY Movimientos.Producto, Movimientos.NumeroSerie, "
+                       "Movimientos.FechaCaducidad HAVING %1 <> 0) I JOIN Productos P ON (P.Empresa = :E AND P.Codigo = I.Producto) "
+                       "ORDER BY I.Producto")
+            .arg(stock, d.SumMoney(entradas.arg(QStringLiteral("Movimientos.Cantidad * Movimientos.PrecioNeto"))),
+                 d.SumMoney(entradas.arg(QStringLiteral("Movimientos.Cantidad"))), entradas.arg(QStringLiteral("Movimientos.Fecha"))));
+    raw.BindAll(1);
+    TSalida bruto, crudo, informe, valorInforme;
+    Money valorCrudo;
+    int64_t dias = 0;
+    const QDate hoy = CurrentDate();
     stock::qzPR355::TqrIventarioLotes report(nullptr);
     const std::string b = NombreMotor(backend);
-    MedirEnTurno(state, {TimedSide("BatchInventoryRaw/" + b,
+    MedirEnTurno(state, {TimedSide("BatchInventoryBare/" + b,
                                    [&] {
-                                       crudo = {};
-                                       raw.Run([&] {
-                                           ++crudo.Lineas;
-                                           crudo.Suma += raw.Amount(3);
+                                       bruto = {};
+                                       bare.Run([&] {
+                                           ++bruto.Lineas;
+                                           bruto.Suma += bare.Amount(3);
                                        });
                                    }),
-                         TimedSide("BatchInventory/" + b, [&] { Ejecutar(report, QStringLiteral("Inventario_Stock"), informe); })});
-    if (crudo.Lineas == 0 || informe.Lineas != crudo.Lineas || informe.Suma != crudo.Suma)
-        state.SkipWithError("the batch inventory's lines or stock differ from the GROUP BY's");
+                         TimedSide("BatchInventoryRaw/" + b,
+                                   [&] {
+                                       crudo = {};
+                                       valorCrudo = Money();
+                                       dias = 0;
+                                       raw.Execute();
+                                       while (raw.Next()) {
+                                           const QString producto = raw.Text(0), nombre = raw.Text(1);
+                                           const QString lote = raw.IsNull(2) ? QString() : raw.Text(2);
+                                           const QDateTime caducidad = raw.DateTime(3);
+                                           const Money s = raw.Amount(4), cantidad = raw.Amount(6);
+                                           const bool costeado = !raw.IsNull(2) && caducidad.isValid() && !cantidad.IsZero();
+                                           const Money coste = costeado ? (raw.Amount(5) / cantidad).Rounded(4) : Money();
+                                           valorCrudo += (coste * s).Rounded(4);
+                                           for (int c : {7, 8})
+                                               if (const QDateTime f = raw.DateTime(c); f.isValid()) dias += f.date().daysTo(hoy);
+                                           const double envase = raw.IsNull(9) ? 0 : raw.Double(9);
+                                           (void)envase;
+                                           ++crudo.Lineas;
+                                           crudo.Suma += s;
+                                           benchmark::DoNotOptimize(producto.size() + nombre.size() + lote.size());
+                                       }
+                                   }),
+                         TimedSide("BatchInventory/" + b, [&] {
+                             Ejecutar(report, QStringLiteral("Inventario_Stock"), informe, QStringLiteral("_ValorStock"), &valorInforme);
+                         })});
+    benchmark::DoNotOptimize(dias);
+    if (crudo.Lineas == 0 || informe.Lineas != crudo.Lineas || informe.Suma != crudo.Suma || bruto.Lineas != crudo.Lineas ||
+        bruto.Suma != crudo.Suma || valorInforme.Suma != valorCrudo)
+        state.SkipWithError("the batch inventory's lines, stock or value differ from the GROUP BY's");
 }
 
 // ---------------------------------------------------------------- PR030
@@ -421,29 +478,93 @@ void LedgerOpen(benchmark::State& state, TkxBackend backend)
     TkxConnection& c = *db->conn;
     const Money total = Importe(c, QStringLiteral("SELECT %1 FROM VistaProductosStocks WHERE Empresa = 1 AND Producto = '%2' AND Almacen = '%3'")
                                        .arg(stock::kStockSum, kPX, Almacen(1)));
-    kxBenchRaw::TRawStatement raw(
-        backend, Donde(*db),
-        QStringLiteral("SELECT Numero, Producto, Atributo1, Atributo2, Atributo3, Atributo4, Almacen, Fecha, Tipo, NumeroSerie, "
-                       "FechaCaducidad, Origen, CodigoOrigen, NombreOrigen, Unidades, UnidadMedida, Cantidad, PrecioNeto, CosteMedio, "
-                       "Envases, Importe, Documento, DocumentoLin, Operador, FechaActualizado, Proyecto FROM Movimientos WHERE "
-                       "Empresa = :E AND Producto = :P AND Almacen = :A ORDER BY Fecha DESC, Tipo DESC, Numero DESC LIMIT %1")
-            .arg(stock::kExtractoProductoPagina + 1),
-        {Variant(1), Variant(kPX), Variant(Almacen(1))});
+    const QString columnas = QStringLiteral(
+        "SELECT Numero, Producto, Atributo1, Atributo2, Atributo3, Atributo4, Almacen, Fecha, Tipo, NumeroSerie, FechaCaducidad, Origen, "
+        "CodigoOrigen, NombreOrigen, Unidades, UnidadMedida, Cantidad, PrecioNeto, CosteMedio, Envases, Importe, Documento, DocumentoLin, "
+        "Operador, FechaActualizado, Proyecto FROM Movimientos WHERE Empresa = :E AND Producto = :P AND Almacen = :A ORDER BY Fecha DESC, "
+        "Tipo DESC, Numero DESC LIMIT %1");
+    // Reported, as before: the page's units and kinds alone.
+    kxBenchRaw::TRawStatement bare(backend, Donde(*db), columnas.arg(stock::kExtractoProductoPagina + 1),
+                                   {Variant(1), Variant(kPX), Variant(Almacen(1))});
+    // What the window shows: the header (the product's name, its entries,
+    // exits and stock in the warehouse from the kept totals) and the
+    // columns of the page's lines its grid shows, each read as its kind,
+    // with the entry or exit and the balance after it, and the page's key.
+    kxBenchRaw::TRawConnection conexion(backend, Donde(*db));
+    kxBenchRaw::TRawPrepared nombre(conexion, QStringLiteral("SELECT Nombre FROM Productos WHERE Empresa = :E AND Codigo = :P"));
+    kxBenchRaw::TRawPrepared totales(
+        conexion, QStringLiteral("SELECT %1, %2 FROM VistaProductosStocks WHERE Empresa = :E AND Producto = :P AND Almacen = :A")
+                      .arg(c.Dialect().SumMoney(QStringLiteral("CASE Tipo WHEN 0 THEN Unidades ELSE 0 END")),
+                           c.Dialect().SumMoney(QStringLiteral("CASE Tipo WHEN 1 THEN Unidades ELSE 0 END"))));
+    kxBenchRaw::TRawPrepared pagina(
+        conexion, QStringLiteral("SELECT Numero, Almacen, Fecha, Tipo, NumeroSerie, FechaCaducidad, Origen, NombreOrigen, Unidades, Documento "
+                                 "FROM Movimientos WHERE Empresa = :E AND Producto = :P AND Almacen = :A ORDER BY Fecha DESC, Tipo DESC, "
+                                 "Numero DESC LIMIT %1")
+                      .arg(stock::kExtractoProductoPagina + 1));
+    nombre.BindAll(1, kPX);
+    totales.BindAll(1, kPX, Almacen(1));
+    pagina.BindAll(1, kPX, Almacen(1));
+    // The kind each column is read as: 0 whole number, 1 text, 2 date, 3 amount.
+    const int kTipos[] = {0, 1, 2, 0, 1, 2, 0, 1, 3, 1};
+    constexpr int kTipo = 3, kUnidades = 8;
+    struct TLineaRaw {
+        std::vector<Variant> Valores;
+        Money Entrada, Salida, Saldo;
+    };
+    std::vector<TLineaRaw> lineas;
+    int64_t lineasBare = 0;
+    Money ultimoBare;
     int64_t lineasRaw = 0;
     Money ultimo;
     int filasVentana = 0, lineasCarga = 0;
     Money saldoVentana;
     const std::string b = NombreMotor(backend);
-    MedirEnTurno(state, {TimedSide("LedgerRaw/" + b,
+    MedirEnTurno(state, {TimedSide("LedgerBare/" + b,
                                    [&] {
-                                       lineasRaw = 0;
+                                       lineasBare = 0;
                                        Money saldo = total;
-                                       raw.Run([&] {
-                                           if (++lineasRaw > stock::kExtractoProductoPagina) return;
-                                           if (lineasRaw == 1) ultimo = saldo;
-                                           const Money u = raw.Amount(14);
-                                           saldo -= raw.Int(8) == 0 ? u : -u;
+                                       bare.Run([&] {
+                                           if (++lineasBare > stock::kExtractoProductoPagina) return;
+                                           if (lineasBare == 1) ultimoBare = saldo;
+                                           const Money u = bare.Amount(14);
+                                           saldo -= bare.Int(8) == 0 ? u : -u;
                                        });
+                                   }),
+                         TimedSide("LedgerRaw/" + b,
+                                   [&] {
+                                       nombre.Execute();
+                                       const QString n = nombre.Next() ? nombre.Text(0) : QString();
+                                       totales.Execute();
+                                       Money saldo;
+                                       if (totales.Next()) saldo = totales.Amount(0) - totales.Amount(1);
+                                       benchmark::DoNotOptimize(n.size());
+                                       lineas.clear();
+                                       lineas.reserve(stock::kExtractoProductoPagina + 1);
+                                       lineasRaw = 0;
+                                       pagina.Execute();
+                                       while (pagina.Next()) {
+                                           if (++lineasRaw > stock::kExtractoProductoPagina) break;
+                                           TLineaRaw& l = lineas.emplace_back();
+                                           l.Valores.reserve(std::size(kTipos));
+                                           for (int k = 0; k < int(std::size(kTipos)); ++k) {
+                                               if (pagina.IsNull(k)) {
+                                                   l.Valores.emplace_back();
+                                                   continue;
+                                               }
+                                               switch (kTipos[k]) {
+                                               case 0: l.Valores.emplace_back(pagina.Int(k)); break;
+                                               case 1: l.Valores.emplace_back(pagina.Text(k)); break;
+                                               case 2: l.Valores.emplace_back(pagina.DateTime(k)); break;
+                                               default: l.Valores.emplace_back(pagina.Amount(k)); break;
+                                               }
+                                           }
+                                           const Money u = pagina.Amount(kUnidades);
+                                           const bool entrada = pagina.Int(kTipo) == 0;
+                                           (entrada ? l.Entrada : l.Salida) = u;
+                                           l.Saldo = saldo;
+                                           saldo -= entrada ? u : -u;
+                                       }
+                                       ultimo = lineas.empty() ? Money() : lineas.front().Saldo;
                                    }),
                          // Reported: the ledger's rules alone, without their window.
                          TimedSide("LedgerLoad/" + b,
@@ -466,9 +587,8 @@ void LedgerOpen(benchmark::State& state, TkxBackend backend)
                              FreeModule(w);
                              QApplication::processEvents();
                          })});
-    if (lineasRaw != stock::kExtractoProductoPagina + 1 || filasVentana != stock::kExtractoProductoPagina + 1 ||
-        lineasCarga != filasVentana || saldoVentana != total ||
-        ultimo != total)
+    if (lineasRaw != stock::kExtractoProductoPagina + 1 || lineasBare != lineasRaw || filasVentana != stock::kExtractoProductoPagina + 1 ||
+        lineasCarga != filasVentana || saldoVentana != total || ultimo != total || ultimoBare != total)
         state.SkipWithError("the ledger's first page or its newest balance is not the product's 2,500 newest movements and stock");
 }
 
@@ -526,10 +646,12 @@ int main(int argc, char** argv)
             std::printf("%-44s %10.2f s; BatchInventoryRaw %.2f s\n", ("BatchInventory, " + b).c_str(), ms("BatchInventory/" + b) / 1e3,
                         ms("BatchInventoryRaw/" + b) / 1e3);
         Ratio(("BatchInventory / BatchInventoryRaw, " + b).c_str(), "BatchInventory/" + b, "BatchInventoryRaw/" + b, "<= 2");
+        Ratio(("BatchInventory / BatchInventoryBare, " + b).c_str(), "BatchInventory/" + b, "BatchInventoryBare/" + b, "reported");
         if (m.count("LedgerOpen/" + b))
             std::printf("%-44s %10.1f ms (< 300 ms); LedgerRaw %.1f ms\n", ("LedgerOpen, " + b).c_str(), ms("LedgerOpen/" + b),
                         ms("LedgerRaw/" + b));
         Ratio(("LedgerOpen / LedgerRaw, " + b).c_str(), "LedgerOpen/" + b, "LedgerRaw/" + b, "<= 5");
+        Ratio(("LedgerOpen / LedgerBare, " + b).c_str(), "LedgerOpen/" + b, "LedgerBare/" + b, "reported");
         Ratio(("LedgerLoad (rules alone) / LedgerRaw, " + b).c_str(), "LedgerLoad/" + b, "LedgerRaw/" + b, "reported");
         if (m.count("Physical/" + b))
             std::printf("%-44s %10.2f s  (< 10 s)\n", ("Physical, " + b).c_str(), ms("Physical/" + b) / 1e3);

@@ -227,6 +227,7 @@ bool Retroceder(TkxConnection& c, const QStringList& facturas, const std::functi
 {
     sales::TpuRetrocesoFacturacion pu(nullptr, &c);
     pu.ShowIncidencesAtEnd = false;
+    pu.FacturasDelProceso = facturas;
     qsizetype siguiente = 0;
     pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
         done = siguiente >= facturas.size();

@@ -47,6 +47,7 @@
 
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchTaxDb.h"
 #include "kxBenchPosting.h"
 #include "kxBenchRaw.h"
 #include "kxBenchSmoke.h"
@@ -77,12 +78,8 @@ QString Cuenta(bool emitida, int i) { return QStringLiteral("%1%2").arg(emitida 
 
 void Rellenar(TBenchDatabase& db)
 {
+    PrepararBaseImpuestos(db);
     TkxConnection& c = *db.conn;
-    SetUpBenchSession(db);
-    CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, portfolio::PortfolioTables());
-    CreateTables(c, accounting::AccountingTables());
     RunInTransaction(c, [&] {
         TkxBulkInserter cuentas(c, QStringLiteral("ZEVCuentas"),
                                 {QStringLiteral("Empresa"), QStringLiteral("Cuenta"), QStringLiteral("Titulo"), QStringLiteral("NIF")});

@@ -35,6 +35,7 @@
 
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
+#include "kxBenchTaxDb.h"
 #include "kxBenchPosting.h"
 #include "kxBenchRaw.h"
 #include "kxBenchSmoke.h"
@@ -77,12 +78,8 @@ const char* kCuentasIVA[] = {"47200021", "47200010", "47200004", "47700021", "47
 
 void Rellenar(TBenchDatabase& db)
 {
+    PrepararBaseImpuestos(db);
     TkxConnection& c = *db.conn;
-    SetUpBenchSession(db);
-    CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, portfolio::PortfolioTables());
-    CreateTables(c, accounting::AccountingTables());
     RunInTransaction(c, [&] {
         TkxBulkInserter cuentas(c, QStringLiteral("ZEVCuentas"), {QStringLiteral("Empresa"), QStringLiteral("Cuenta"), QStringLiteral("Titulo")});
         for (const char* cuenta : kCuentasIVA)

@@ -170,8 +170,25 @@ struct TNURAsiento::TDatos {
         for (const VariantList& fila : enviar) ins->Add(fila);
         ins->Flush();
     }
-    void VolcarLineas() { Volcar(lineas, QStringLiteral("ZEVAsientosLin"), kColumnasLineaMotor, lineasPendientes); }
-    void VolcarBases() { Volcar(bases, QStringLiteral("ZEVFacturasIVA"), kColumnasIVAMotor, basesPendientes); }
+    // In a run inside a transaction: the entry headers and the book records
+    // the components post, kept and written together, before their VAT
+    // bases and lines (whose triggers read the header) and any read of them.
+    std::unique_ptr<TkxBatchedInserts> cabeceras, registros;
+    void VolcarCabeceras()
+    {
+        if (cabeceras) cabeceras->Flush();
+        if (registros) registros->Flush();
+    }
+    void VolcarLineas()
+    {
+        VolcarCabeceras();
+        Volcar(lineas, QStringLiteral("ZEVAsientosLin"), kColumnasLineaMotor, lineasPendientes);
+    }
+    void VolcarBases()
+    {
+        VolcarCabeceras();
+        Volcar(bases, QStringLiteral("ZEVFacturasIVA"), kColumnasIVAMotor, basesPendientes);
+    }
     void OlvidarLote()
     {
         enLote = false;
@@ -689,7 +706,13 @@ void TNURAsiento::EmpezarLote()
     d->enLote = true;
     if (d->diagnosis) d->diagnosis->VaciarCache();
     d->saldos.reset();
-    if (d->conn->InTransaction()) d->saldos.emplace(*d->conn);
+    d->cabeceras.reset();
+    d->registros.reset();
+    if (d->conn->InTransaction()) {
+        d->saldos.emplace(*d->conn);
+        d->cabeceras = std::make_unique<TkxBatchedInserts>(*d->cab->Query());
+        d->registros = std::make_unique<TkxBatchedInserts>(*d->facturas->Query());
+    }
     // The year's entry and book numbers counted on in memory once the run
     // holds the year's row, each counter written once.
     d->ejercicios->BeginDeferredDraws();
@@ -715,6 +738,9 @@ void TNURAsiento::TerminarLote(bool escribir)
         if (d->saldos) d->saldos->Terminar();
     }
     d->ejercicios->EndDeferredDraws();
+    // Written, or dropped with the run's transaction.
+    d->cabeceras.reset();
+    d->registros.reset();
     d->saldos.reset(); // dropped: applied (on the way to a rollback, tried)
     d->OlvidarLote();
     if (d->diagnosis) {

@@ -2,16 +2,19 @@
 
 #include <QHash>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "accounting/dmZEVFacturas.h"
 #include "accounting/qzAsiento.h"
 #include "accounting/qzDiagnosisAsiento.h"
 #include "accounting/zevSubcuentasSaldos.h"
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDBComponent.h"
@@ -25,6 +28,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
 #include "framework/data/kxUtilsCompany.h"
+#include "framework/data/qmAudit.h"
 #include "masters/dmContadores.h"
 #include "masters/dmProyectos.h"
 #include "masters/qzParametrosEmpresa.h"
@@ -46,11 +50,6 @@ const QString kRfImpresa = QStringLiteral(" Por favor destruya todas las copias 
 TField* RfF(const TkxDataComponent* dc, const char* campo) { return dc->FieldByName(QString::fromLatin1(campo)); }
 QString RfS(const TkxDataComponent* dc, const char* campo) { return RfF(dc, campo)->AsString(); }
 int RfI(const TkxDataComponent* dc, const char* campo) { return RfF(dc, campo)->AsInteger(); }
-QDate RfFecha(const TkxDataComponent* dc, const char* campo)
-{
-    const TField* f = RfF(dc, campo);
-    return f->IsNull() ? QDate() : f->AsDateTime().date();
-}
 
 // The component writes rows as the undo leaves them: its record checks and
 // required fields are off.
@@ -72,21 +71,45 @@ TkxQuery* RfSentencia(QObject* owner, TkxConnection* connection, const QStringLi
 
 } // namespace
 
+// What a step reads of its invoice.
+struct TpuRetrocesoFacturacion::TCabecera {
+    QDate fecha;
+    int estado = 0;
+    bool enviadaEDI = false;
+    int serie = 0;
+    QString ctaPago;
+    int cliente = 0;
+    QString abonada;
+    QString proyecto;
+    int metodo = 0;
+    int asiento = 0;
+    int ejercicio = 0;
+    bool impresa = false;
+    QString nombre;
+    QString orden;
+};
+
+struct TpuRetrocesoFacturacion::TLeida {
+    TCabecera cab;
+    // The invoice's receivables (none read: to be read again, since the run
+    // changed one of them); and how many of its collections a cash desk holds.
+    struct TEfecto {
+        int Numero, Estado, Remesa, Situacion, Cancelado;
+    };
+    std::optional<std::vector<TEfecto>> efectos;
+    int enCaja = 0;
+    // Its notes, in order, with their receipts collected on account.
+    QList<QPair<QString, int>> notas;
+};
+
 struct TpuRetrocesoFacturacion::Private {
-    TdcAlbaranesVentasCab* albaranes = nullptr;
     masters::TdcContadores* contadores = nullptr;
     TdcFacturasVentas* facturas = nullptr;
-    TdcFacturasVentasIVA* facturasIVA = nullptr;
-    TdcFacturasVentasComi* facturasComi = nullptr;
-    TdcClientesCtaPago* ctaPago = nullptr;
     portfolio::TdcEfectos* efectos = nullptr;
     accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
     TqzGetUltimoNumeroFactura* ultimoNumero = nullptr;
     masters::TdcProyectos* proyectos = nullptr; // on first need
 
-    // The receivables of an invoice: state, remittance, situation,
-    // cancellation; and its collections at a cash desk.
-    TkxQuery* efectosFactura = nullptr;
     // The last invoice of each series the run touched, followed in memory
     // while the run deletes from the top: the series' counter stays locked
     // by the run, so no invoice of it comes meanwhile. Reading it again
@@ -114,9 +137,6 @@ struct TpuRetrocesoFacturacion::Private {
     bool liquidacionLeida = false;
     // The first receivable of an invoice.
     TkxQuery* primerEfecto = nullptr;
-    TkxQuery* borrarEfectos = nullptr;
-    TkxQuery* borrarComi = nullptr;
-    TkxQuery* borrarIVA = nullptr;
     // The balance sums of the entries the run deletes, kept aside from its
     // first deletion and applied once per account and period before the
     // commit.
@@ -137,12 +157,63 @@ struct TpuRetrocesoFacturacion::Private {
     bool usosTodos = false;
     QSet<QString> borradas;
 
+    // The rows read ahead of the steps that take them, by invoice.
+    QHash<QString, TLeida> leidas;
+    qsizetype siguienteLectura = 0; // where FacturasDelProceso's next batch starts
+    // The debit accounts of the customers read so far, as the run leaves
+    // them, written once a run.
+    struct TCuentaPago {
+        int cliente = 0;
+        QString codigo; // as stored
+        QString referencia;
+        QDate caducidad;
+        int usos = 0;
+        int tipoPago = 0;
+        int cancelada = 0;
+        bool cambiada = false;
+    };
+    QHash<QPair<int, QString>, TCuentaPago> cuentas;
+    QSet<int> clientesLeidos;
+    QHash<int, QString> cuentaContable; // the customers' ledger accounts
+    // What the steps left to write: the invoices whose bills, commissions
+    // and VAT rows go; those whose header goes too (its note links with it,
+    // by a cascading key), and the run's deleted ones; the notes back to
+    // printed, with or without their invoice; the emptied book records of
+    // invoices never posted, by account and invoice.
+    QStringList porVaciar;
+    QStringList porBorrar;
+    QSet<QString> eliminadas;
+    QStringList notasConFactura, notasSinFactura;
+    QList<QPair<QString, QString>> registros;
+    std::unique_ptr<TkxBulkUpdater> liberarConFactura, liberarSinFactura;
+    // With data changes audited, the trail is written on the run's own
+    // connection while it runs: its rows go with the run's transaction (and
+    // a second connection would wait for it on SQLite). The writer's
+    // connection before the run, given back after it.
+    QPointer<TkxConnection> auditoriaAntes;
+    bool auditoriaPropia = false;
+    // The component whose audit rows the notes the batch changes get.
+    TdcAlbaranesVentasCab* albaranes = nullptr;
+
     void Olvidar()
     {
         usosMandato.clear();
         mandatosLeidos = 0;
         usosTodos = false;
         borradas.clear();
+        leidas.clear();
+        siguienteLectura = 0;
+        cuentas.clear();
+        clientesLeidos.clear();
+        cuentaContable.clear();
+        porVaciar.clear();
+        porBorrar.clear();
+        eliminadas.clear();
+        notasConFactura.clear();
+        notasSinFactura.clear();
+        registros.clear();
+        if (liberarConFactura) liberarConFactura->Clear();
+        if (liberarSinFactura) liberarSinFactura->Clear();
     }
     // The latest invoice date of the mandate's bills other than the
     // invoice's and those the run deleted; null when none.
@@ -153,6 +224,10 @@ namespace {
 
 // The mandates read one by one in a run before all of them are read.
 constexpr int kRfMandatosSueltos = 4;
+// The invoices read ahead in one statement of each table, and undone before
+// their rows are written.
+constexpr int kRfFacturasPorLectura = 200;
+constexpr int kRfFacturasPorEscritura = 200;
 
 } // namespace
 
@@ -226,48 +301,17 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
     ProcessConnection = NewConnectionLike(*modelo, this);
 
     // The undo writes rows that the editing rules would refuse.
-    d->albaranes = CreateDataComponent<TdcAlbaranesVentasCab>(this, ProcessConnection);
-    RfSinControles(d->albaranes);
-    d->albaranes->StampOnPost = false;
     d->contadores = CreateDataComponent<masters::TdcContadores>(this, ProcessConnection);
     d->facturas = CreateDataComponent<TdcFacturasVentas>(this, ProcessConnection);
     RfSinControles(d->facturas);
-    d->facturasIVA = CreateDataComponent<TdcFacturasVentasIVA>(this, ProcessConnection);
-    RfSinControles(d->facturasIVA);
-    d->facturasComi = CreateDataComponent<TdcFacturasVentasComi>(this, ProcessConnection);
-    RfSinControles(d->facturasComi);
-    d->ctaPago = CreateDataComponent<TdcClientesCtaPago>(this, ProcessConnection);
     d->efectos = CreateDataComponent<portfolio::TdcEfectos>(this, ProcessConnection);
     RfSinControles(d->efectos);
     d->borrarAsiento = new accounting::TqzBorrarAsiento(this, ProcessConnection);
     d->ultimoNumero = new TqzGetUltimoNumeroFactura(this, ProcessConnection);
 
-    const QString deLaFactura = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Factura = :PARAM_FACTURA");
-    // Sorted here into the bills' order: an ORDER BY would lead the embedded
-    // database to walk every bill of the company by number. With them, in
-    // one statement, how many collections of the invoice a cash desk holds
-    // (one row with empty bill fields when it has no bills).
-    d->efectosFactura = RfSentencia(
-        this, ProcessConnection,
-        {QStringLiteral("SELECT (SELECT COUNT(*) FROM CajasMovimientosDocumentos WHERE Empresa = :PARAM_EMPRESA2"),
-         QStringLiteral("        AND TipoMovimiento = 0 AND TipoDocumento = 2 AND Documento = :PARAM_FACTURA2) AS Caja,"),
-         QStringLiteral("       e.Numero, e.Estado, e.Remesa, e.Situacion, e.Cancelado"),
-         QStringLiteral("FROM (SELECT 1 AS Uno) u LEFT JOIN Efectos e"),
-         QStringLiteral("  ON e.Empresa = :PARAM_EMPRESA AND e.Cartera = 0 AND e.Factura = :PARAM_FACTURA")});
     d->primerEfecto = RfSentencia(this, ProcessConnection,
-                                  {QStringLiteral("SELECT MIN(Numero) FROM Efectos"), deLaFactura});
-    const QString delNumero = QStringLiteral("WHERE Empresa = :PARAM_EMPRESA%1 AND Numero = :PARAM_FACTURA%1");
-    if (ProcessConnection->Backend() == TkxBackend::PostgreSQL) {
-        // The invoice's bills, commissions and VAT rows in one round trip.
-        d->borrarEfectos = RfSentencia(this, ProcessConnection,
-                                       {QStringLiteral("WITH e AS (DELETE FROM Efectos"), deLaFactura + u')',
-                                        QStringLiteral(", c AS (DELETE FROM FacturasVentasComi ") + delNumero.arg(2) + u')',
-                                        QStringLiteral("DELETE FROM FacturasVentasIVA ") + delNumero.arg(3)});
-    } else {
-        d->borrarEfectos = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM Efectos"), deLaFactura});
-        d->borrarComi = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM FacturasVentasComi ") + delNumero.arg(QString())});
-        d->borrarIVA = RfSentencia(this, ProcessConnection, {QStringLiteral("DELETE FROM FacturasVentasIVA ") + delNumero.arg(QString())});
-    }
+                                  {QStringLiteral("SELECT MIN(Numero) FROM Efectos"),
+                                   QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cartera = 0 AND Factura = :PARAM_FACTURA")});
 }
 
 TpuRetrocesoFacturacion::~TpuRetrocesoFacturacion() = default;
@@ -287,11 +331,18 @@ TkxQuery& RfDeFactura(TkxQuery* q, const QString& factura)
 // The rights of the undo, the ones its windows ask for, checked before
 // anything is read: the delete right and the restricted area (the user's
 // permission, or a window's unlock by one who has it). The invoice counters
-// given back in the run are written once, at its end.
+// given back in the run are written once, at its end, with the debit
+// accounts and what is left of the rows to write.
 void TpuRetrocesoFacturacion::BeforeProcess()
 {
     if (Session().UserLoggedIn && !Session().UserCanDelete) RaiseStop(kxNoPermissionMessage);
     if (!RestrictedAreaOpen()) RaiseStop(kxNoPermissionMessage);
+    TAuditComponent* auditoria = AuditWriter();
+    if (Session().AuditDataChanges && auditoria && auditoria->Connection() && auditoria->Connection() != ProcessConnection) {
+        d->auditoriaAntes = auditoria->Connection();
+        d->auditoriaPropia = true;
+        auditoria->SetConnection(ProcessConnection);
+    }
     d->ultimas.clear();
     d->debajo.clear();
     d->liquidacionLeida = false;
@@ -300,16 +351,123 @@ void TpuRetrocesoFacturacion::BeforeProcess()
 }
 void TpuRetrocesoFacturacion::BeforeCommit()
 {
+    EscribirPendientes();
+    EscribirCuentas();
     if (d->saldos) d->saldos->Terminar();
     d->contadores->WriteDeferredDraws();
 }
 void TpuRetrocesoFacturacion::AfterProcess()
 {
+    if (std::exchange(d->auditoriaPropia, false))
+        if (TAuditComponent* auditoria = AuditWriter(); auditoria && auditoria->Connection() == ProcessConnection)
+            auditoria->SetConnection(d->auditoriaAntes);
     d->ultimas.clear();
     d->debajo.clear();
     d->Olvidar();
     d->contadores->EndDeferredDraws();
     d->saldos.reset();
+}
+
+TpuRetrocesoFacturacion::TLeida* TpuRetrocesoFacturacion::Leer(const QString& n)
+{
+    if (d->eliminadas.contains(n)) return nullptr;
+    if (auto it = d->leidas.find(n); it != d->leidas.end()) return &*it;
+    // The batch: this invoice and the next ones of the run not read yet.
+    QStringList lote{n};
+    const qsizetype i = FacturasDelProceso.indexOf(n, d->siguienteLectura);
+    if (i >= 0) {
+        for (qsizetype j = i + 1; j < FacturasDelProceso.size() && lote.size() < kRfFacturasPorLectura; ++j) {
+            const QString& otra = FacturasDelProceso.at(j);
+            if (!d->leidas.contains(otra) && !d->eliminadas.contains(otra) && !lote.contains(otra)) lote << otra;
+        }
+        d->siguienteLectura = i + 1;
+    }
+    TkxConnection& c = *ProcessConnection;
+    const TkxDialect& dialecto = c.Dialect();
+    const Variant empresa(CurrentCompany());
+    const Variant lista(dialecto.TextListValue(lote));
+    const auto deLaLista = [&](const QString& sql) {
+        return KxPreparedRows(c, sql.arg(dialecto.InTextList(QStringLiteral("Numero"), QStringLiteral(":LISTA"))),
+                              {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("LISTA"), lista}});
+    };
+    const auto texto = [](const Variant& v) { return v.IsNull() ? QString() : v.ToString(); };
+    const auto dia = [](const Variant& v) { return v.IsNull() ? QDate() : v.ToDateTime().date(); };
+
+    for (const VariantList& f :
+         deLaLista(QStringLiteral("SELECT Numero, Fecha, Estado, EDIFechaEnvio, Serie, CtaPago, Cliente, FacturaAbonada, Proyecto, "
+                                  "MetodoFacturacion, AsientoNumero, AsientoEjercicio, FechaPrimeraImpr, Nombre, NumeroOrden "
+                                  "FROM FacturasVentas WHERE Empresa = :EMPRESA AND %1"))) {
+        TLeida& l = d->leidas[f.at(0).ToString()];
+        l.cab = {dia(f.at(1)),       f.at(2).ToInt(), !f.at(3).IsNull(), f.at(4).ToInt(), texto(f.at(5)),
+                 f.at(6).ToInt(),    texto(f.at(7)),  texto(f.at(8)),    f.at(9).ToInt(), f.at(10).ToInt(),
+                 f.at(11).ToInt(),   !f.at(12).IsNull(), texto(f.at(13)), texto(f.at(14))};
+    }
+    LeerEfectos(lote);
+    for (const VariantList& f : KxPreparedRows(
+             c,
+             QStringLiteral("SELECT Documento, COUNT(*) FROM CajasMovimientosDocumentos WHERE Empresa = :EMPRESA AND TipoMovimiento = 0 "
+                            "AND TipoDocumento = 2 AND ") +
+                 dialecto.InTextList(QStringLiteral("Documento"), QStringLiteral(":LISTA")) + QStringLiteral(" GROUP BY Documento"),
+             {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("LISTA"), lista}}))
+        if (const auto it = d->leidas.find(f.at(0).ToString()); it != d->leidas.end()) it->enCaja = f.at(1).ToInt();
+    for (const VariantList& f : KxPreparedRows(
+             c,
+             QStringLiteral("SELECT fa.Numero, a.Numero, a.ReciboACuenta FROM FacturasVentasAlba fa JOIN AlbaranesVentasCab a "
+                            "ON a.Empresa = fa.Empresa AND a.Numero = fa.NumAlbaran WHERE fa.Empresa = :EMPRESA AND ") +
+                 dialecto.InTextList(QStringLiteral("fa.Numero"), QStringLiteral(":LISTA")) + QStringLiteral(" ORDER BY fa.Numero, a.Numero"),
+             {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("LISTA"), lista}}))
+        if (const auto it = d->leidas.find(f.at(0).ToString()); it != d->leidas.end())
+            it->notas.append({f.at(1).ToString(), f.at(2).ToInt()});
+    // The batch's customers not read before: their debit accounts and their
+    // ledger account.
+    QSet<int> nuevos;
+    for (const QString& f : std::as_const(lote))
+        if (const auto it = d->leidas.constFind(f); it != d->leidas.constEnd() && !d->clientesLeidos.contains(it->cab.cliente))
+            nuevos.insert(it->cab.cliente);
+    if (!nuevos.isEmpty()) {
+        const QString clientes = QStringLiteral(" IN (SELECT Cliente FROM FacturasVentas WHERE Empresa = :EMPRESA AND %1)");
+        for (const VariantList& f : deLaLista(QStringLiteral("SELECT Cliente, Codigo, SEPA_ReferenciaMandato, SEPA_FechaCaducidadMandato, "
+                                                             "ContadorUsada, SEPA_TipoPago, Cancelada FROM ClientesCtaPago "
+                                                             "WHERE Empresa = :EMPRESA AND Cliente") +
+                                              clientes)) {
+            const int cliente = f.at(0).ToInt();
+            if (!nuevos.contains(cliente)) continue;
+            Private::TCuentaPago cuenta{cliente, texto(f.at(1)), texto(f.at(2)), dia(f.at(3)), f.at(4).ToInt(), f.at(5).ToInt(), f.at(6).ToInt()};
+            d->cuentas.insert({cliente, cuenta.codigo.trimmed()}, cuenta);
+        }
+        for (const VariantList& f :
+             deLaLista(QStringLiteral("SELECT Codigo, CuentaContable FROM Clientes WHERE Empresa = :EMPRESA AND Codigo") + clientes))
+            if (nuevos.contains(f.at(0).ToInt())) d->cuentaContable.insert(f.at(0).ToInt(), texto(f.at(1)));
+        d->clientesLeidos.unite(nuevos);
+    }
+    const auto it = d->leidas.find(n);
+    return it == d->leidas.end() ? nullptr : &*it;
+}
+
+// The receivables of the invoices read: state, remittance (a text, blank
+// when none), situation, cancellation. Sorted here into the bills' order:
+// an ORDER BY would lead the embedded database to walk every bill of the
+// company by number.
+void TpuRetrocesoFacturacion::LeerEfectos(const QStringList& facturas)
+{
+    for (const QString& f : facturas)
+        if (const auto it = d->leidas.find(f); it != d->leidas.end()) it->efectos.emplace();
+    for (const VariantList& f : KxPreparedRows(
+             *ProcessConnection,
+             QStringLiteral("SELECT Factura, Numero, Estado, Remesa, Situacion, Cancelado FROM Efectos WHERE Empresa = :EMPRESA "
+                            "AND Cartera = 0 AND ") +
+                 ProcessConnection->Dialect().InTextList(QStringLiteral("Factura"), QStringLiteral(":LISTA")),
+             {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+              {QStringLiteral("LISTA"), Variant(ProcessConnection->Dialect().TextListValue(facturas))}})) {
+        const auto it = d->leidas.find(f.at(0).ToString());
+        if (it == d->leidas.end() || !facturas.contains(it.key())) continue;
+        const bool remesado = !f.at(3).IsNull() && !f.at(3).ToString().trimmed().isEmpty();
+        it->efectos->push_back({f.at(1).ToInt(), f.at(2).ToInt(), remesado ? 1 : 0, f.at(4).ToInt(), f.at(5).ToInt()});
+    }
+    for (const QString& f : facturas)
+        if (const auto it = d->leidas.find(f); it != d->leidas.end())
+            std::sort(it->efectos->begin(), it->efectos->end(),
+                      [](const TLeida::TEfecto& a, const TLeida::TEfecto& b) { return a.Numero < b.Numero; });
 }
 
 void TpuRetrocesoFacturacion::ProcessStep()
@@ -319,14 +477,21 @@ void TpuRetrocesoFacturacion::ProcessStep()
     TkxIncidenceCollection& incidencias = Incidences();
     TdcFacturasVentas* factura = d->facturas;
 
-    if (!factura->SelectByPK(Variant(n))) {
+    TLeida* leida = Leer(n);
+    if (!leida) {
         incidencias.Add(n + QStringLiteral(" Número de factura inexistente"), kxIncidenceError);
         return;
     }
-    const QDate fecha = RfFecha(factura, "Fecha");
+    // Read again when a step takes the invoice again.
+    struct TOlvidar {
+        QHash<QString, TLeida>& leidas;
+        const QString& n;
+        ~TOlvidar() { leidas.remove(n); }
+    } olvidar{d->leidas, n};
+    const TCabecera cab = leida->cab;
+    const QDate fecha = cab.fecha;
     CheckBlockedPeriod(fecha);
-    const int estado = RfI(factura, "Estado");
-    if (estado == 0) {
+    if (cab.estado == 0) {
         incidencias.Add(n + QStringLiteral(" Esta Factura ya estaba Retrocedida."), kxIncidenceError);
         return;
     }
@@ -339,112 +504,97 @@ void TpuRetrocesoFacturacion::ProcessStep()
         incidencias.Add(accounting::MensajePeriodoCerrado(liquidacion), kxIncidenceError);
         return;
     }
-    if (!RfF(factura, "EDIFechaEnvio")->IsNull())
-        incidencias.Add(n + QStringLiteral(" AVISO: Esta factura ya ha sido enviada a EDI"), kxIncidenceWarning);
+    if (cab.enviadaEDI) incidencias.Add(n + QStringLiteral(" AVISO: Esta factura ya ha sido enviada a EDI"), kxIncidenceWarning);
 
     // The receivables: printed ones are only mentioned; remitted or
     // cancelled ones (each checked, printed or not) stop the undo; then a
     // collection at a cash desk stops it. The bills not compensated count
     // the uses of the mandate this invoice took.
-    int usosMandato = 0;
-    {
-        TkxQuery& q = RfDeFactura(d->efectosFactura, n);
-        q.ParamByName(QStringLiteral("PARAM_EMPRESA2")).SetAsInteger(CurrentCompany());
-        q.ParamByName(QStringLiteral("PARAM_FACTURA2")).SetAsString(n);
-        RerunQuery(q);
-        struct TEfecto {
-            int Numero, Estado, Remesa, Situacion, Cancelado;
-        };
-        std::vector<TEfecto> efectos;
-        int enCaja = 0;
-        for (q.First(); !q.Eof(); q.Next()) {
-            enCaja = q.FieldByName(QStringLiteral("Caja"))->AsInteger();
-            if (q.FieldByName(QStringLiteral("Numero"))->IsNull()) continue;
-            const auto valor = [&q](const char* campo) { return q.FieldByName(QString::fromLatin1(campo))->AsInteger(); };
-            // The remittance's number is a text, blank when none.
-            const bool remesado = !q.FieldByName(QStringLiteral("Remesa"))->AsString().trimmed().isEmpty();
-            efectos.push_back({valor("Numero"), valor("Estado"), remesado ? 1 : 0, valor("Situacion"), valor("Cancelado")});
-        }
-        q.Close();
-        std::sort(efectos.begin(), efectos.end(), [](const TEfecto& a, const TEfecto& b) { return a.Numero < b.Numero; });
-        usosMandato = static_cast<int>(std::count_if(efectos.begin(), efectos.end(), [](const TEfecto& e) { return e.Situacion != 2; }));
-        for (const TEfecto& e : efectos) {
-            if (e.Estado == 1) incidencias.Add(n + QStringLiteral(" Efectos Impresos."), kxIncidenceWarning);
-            QString error;
-            if (e.Remesa != 0) error = QStringLiteral(" Factura con Efectos Remesados.");
-            else if (e.Cancelado == 1 && e.Situacion == 2) error = QStringLiteral(" Factura Abono cancelada por otra factura");
-            else if (e.Cancelado == 1) error = QStringLiteral(" Factura con Efectos Cancelados.");
-            if (!error.isEmpty()) {
-                incidencias.Add(n + error, kxIncidenceError);
-                return;
-            }
-        }
-        if (enCaja > 0) {
-            incidencias.Add(n + QStringLiteral(" No es posible retroceder esta factura porque tiene movimientos de caja"),
-                            kxIncidenceError);
+    if (!leida->efectos) LeerEfectos({n});
+    const std::vector<TLeida::TEfecto>& efectos = *leida->efectos;
+    const int usosMandato =
+        static_cast<int>(std::count_if(efectos.begin(), efectos.end(), [](const TLeida::TEfecto& e) { return e.Situacion != 2; }));
+    for (const TLeida::TEfecto& e : efectos) {
+        if (e.Estado == 1) incidencias.Add(n + QStringLiteral(" Efectos Impresos."), kxIncidenceWarning);
+        QString error;
+        if (e.Remesa != 0) error = QStringLiteral(" Factura con Efectos Remesados.");
+        else if (e.Cancelado == 1 && e.Situacion == 2) error = QStringLiteral(" Factura Abono cancelada por otra factura");
+        else if (e.Cancelado == 1) error = QStringLiteral(" Factura con Efectos Cancelados.");
+        if (!error.isEmpty()) {
+            incidencias.Add(n + error, kxIncidenceError);
             return;
         }
     }
-
-    const int serie = RfI(factura, "Serie");
-    DevolverMandato(n, usosMandato);
-
-    if (d->borrarComi) {
-        RfDeFactura(d->borrarEfectos, n).ExecSQL();
-        RfDeFactura(d->borrarComi, n).ExecSQL();
-        RfDeFactura(d->borrarIVA, n).ExecSQL();
-    } else {
-        TkxQuery& q = RfDeFactura(d->borrarEfectos, n);
-        for (const char* i : {"2", "3"}) {
-            q.ParamByName(QStringLiteral("PARAM_EMPRESA") + QLatin1String(i)).SetAsInteger(CurrentCompany());
-            q.ParamByName(QStringLiteral("PARAM_FACTURA") + QLatin1String(i)).SetAsString(n);
-        }
-        q.ExecSQL();
+    if (leida->enCaja > 0) {
+        incidencias.Add(n + QStringLiteral(" No es posible retroceder esta factura porque tiene movimientos de caja"),
+                        kxIncidenceError);
+        return;
     }
+
+    const int serie = cab.serie;
+    DevolverMandato(n, cab, usosMandato);
+    // The invoice's bills, commissions and VAT rows go with the batch.
+    d->porVaciar << n;
     d->borradas.insert(n);
 
     // The last invoice of its series gives its number back and goes.
     if (!d->ultimas.contains(serie)) d->ultimas.insert(serie, d->ultimoNumero->Execute(serie));
     const bool borrar = d->ultimas.value(serie) == n && d->contadores->ReturnNumber(kRfContadorFacturas, serie, fecha, n);
 
-    LiberarAlbaranes(n, borrar);
-    ReabrirAbono(RfS(factura, "FacturaAbonada"));
-    DevolverCertificacion();
+    LiberarAlbaranes(n, borrar, *leida);
+    ReabrirAbono(cab.abonada);
+    DevolverCertificacion(n, cab);
 
     // The journal entry. Its record in the issued book stays emptied while
     // the invoice stays; an invoice deleted takes it (and any record an
     // earlier undo left of it) with it.
-    // An invoice never posted looks for such a record in its own company.
-    const int asiento = RfI(factura, "AsientoNumero");
-    const bool contabilizada = RfI(factura, "Estado") == 3 || asiento != 0;
-    const int empresaContable = contabilizada ? accounting::GetEmpresaContable(serie) : CurrentCompany();
-    const QStringList cuentasLibro = borrar ? CuentasLibro(empresaContable, RfI(factura, "AsientoEjercicio"), asiento) : QStringList();
+    // An invoice never posted looks for such a record in its own company,
+    // with the batch; a posted one after the rows the run left to write,
+    // in the order of the steps.
+    const int asiento = cab.asiento;
+    const bool contabilizada = cab.estado == 3 || asiento != 0;
     if (contabilizada) {
+        EscribirPendientes();
+        const int empresaContable = accounting::GetEmpresaContable(serie);
+        const QStringList cuentasLibro = borrar ? CuentasLibro(empresaContable, cab.ejercicio, asiento, cab.cliente) : QStringList();
         QString nota = QStringLiteral("Factura Contabilizada. Debera borrar manualmente el asiento contable de esta factura.");
         if (asiento != 0 && !d->saldos) d->saldos.emplace(*ProcessConnection);
-        if (asiento != 0 && d->borrarAsiento->Borrar(empresaContable, RfI(factura, "AsientoEjercicio"), n, asiento))
+        if (asiento != 0 && d->borrarAsiento->Borrar(empresaContable, cab.ejercicio, n, asiento))
             nota = QStringLiteral(" El Asiento Contable de la factura ha sido Borrado");
         incidencias.Add(n + u' ' + nota, kxIncidenceText);
+        for (const QString& cuenta : cuentasLibro) accounting::QuitarRegistrosVaciados(*ProcessConnection, empresaContable, cuenta, n);
+    } else if (borrar) {
+        const QString cuenta = d->cuentaContable.value(cab.cliente);
+        if (!cuenta.isEmpty()) d->registros.append({cuenta, n});
     }
-    for (const QString& cuenta : cuentasLibro) accounting::QuitarRegistrosVaciados(*ProcessConnection, empresaContable, cuenta, n);
 
-    const bool impresa = !RfF(factura, "FechaPrimeraImpr")->IsNull();
-    const QString nombre = RfS(factura, "Nombre");
     if (borrar) {
-        const QString orden = RfS(factura, "NumeroOrden");
-        factura->Delete();
-        incidencias.Add(n + QStringLiteral(" La Factura ha sido Borrada.") + (impresa ? kRfImpresa : QString()), kxIncidenceText);
+        // The batch deletes the header with a statement of its own: the
+        // audit trail gets the row the component's own deletion writes.
+        if (Session().AuditDataChanges && factura->Audited) {
+            factura->SelectByPKOrRaise(Variant(n));
+            factura->WriteAudit(2);
+        }
+        d->porBorrar << n;
+        d->eliminadas.insert(n);
+        incidencias.Add(n + QStringLiteral(" La Factura ha sido Borrada.") + (cab.impresa ? kRfImpresa : QString()), kxIncidenceText);
         // The counter's last date is the date of the series' new last
         // invoice, the highest below the one deleted.
         QDate fechaUltima;
-        if (orden.isEmpty()) d->debajo.remove(serie);
-        const QString ultima = orden.isEmpty() ? d->ultimoNumero->Execute(serie, &fechaUltima)
-                                               : d->UltimaDebajo(*ProcessConnection, serie, n, orden, fechaUltima);
+        QString ultima;
+        if (cab.orden.isEmpty()) {
+            d->debajo.remove(serie);
+            EscribirPendientes();
+            ultima = d->ultimoNumero->Execute(serie, &fechaUltima);
+        } else {
+            ultima = d->UltimaDebajo(*ProcessConnection, serie, n, cab.orden, fechaUltima);
+        }
         d->ultimas.insert(serie, ultima);
         if (!ultima.isEmpty()) d->contadores->SetLastUsedDate(kRfContadorFacturas, serie, fechaUltima);
     } else {
-        incidencias.Add(n + QStringLiteral(" La Factura ha sido Retrocedida") + (impresa ? kRfImpresa : QString()),
+        incidencias.Add(n + QStringLiteral(" La Factura ha sido Retrocedida") + (cab.impresa ? kRfImpresa : QString()),
                         kxIncidenceText);
+        factura->SelectByPKOrRaise(Variant(n));
         factura->Edit();
         RfF(factura, "Estado")->SetAsInteger(0);
         RfF(factura, "FechaActualizado")->SetAsDateTime(CurrentDateTime());
@@ -458,14 +608,135 @@ void TpuRetrocesoFacturacion::ProcessStep()
     }
 
     UltimaFactura = n;
-    UltimoNombre = nombre;
+    UltimoNombre = cab.nombre;
+    if (d->porVaciar.size() >= kRfFacturasPorEscritura) EscribirPendientes();
     DoProgress();
+}
+
+// The rows the steps left: the undone invoices' bills, commissions and VAT
+// rows, one statement per table (one for the three on PostgreSQL); their
+// notes back to printed; the emptied book records of the deleted invoices
+// never posted; the deleted invoices' headers, their note links with them.
+void TpuRetrocesoFacturacion::EscribirPendientes()
+{
+    if (d->porVaciar.isEmpty() && d->porBorrar.isEmpty()) return;
+    TkxConnection& c = *ProcessConnection;
+    const TkxDialect& dialecto = c.Dialect();
+    const Variant empresa(CurrentCompany());
+    const QStringList porVaciar = std::exchange(d->porVaciar, {});
+    const QStringList porBorrar = std::exchange(d->porBorrar, {});
+    const QStringList conFactura = std::exchange(d->notasConFactura, {});
+    const QStringList sinFactura = std::exchange(d->notasSinFactura, {});
+    const QList<QPair<QString, QString>> registros = std::exchange(d->registros, {});
+    const auto en = [&](const char* columna, const char* param) {
+        return dialecto.InTextList(QString::fromLatin1(columna), u':' + QString::fromLatin1(param));
+    };
+
+    if (!porVaciar.isEmpty()) {
+        const Variant lista(dialecto.TextListValue(porVaciar));
+        const QString efectos = QStringLiteral("DELETE FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 0 AND ") + en("Factura", "LISTA");
+        const QString comisiones = QStringLiteral("DELETE FROM FacturasVentasComi WHERE Empresa = :EMPRESA2 AND ") + en("Numero", "LISTA2");
+        const QString iva = QStringLiteral("DELETE FROM FacturasVentasIVA WHERE Empresa = :EMPRESA3 AND ") + en("Numero", "LISTA3");
+        const QHash<QString, Variant> p{{QStringLiteral("EMPRESA"), empresa},  {QStringLiteral("LISTA"), lista},
+                                        {QStringLiteral("EMPRESA2"), empresa}, {QStringLiteral("LISTA2"), lista},
+                                        {QStringLiteral("EMPRESA3"), empresa}, {QStringLiteral("LISTA3"), lista}};
+        if (c.Backend() == TkxBackend::PostgreSQL) {
+            KxPreparedExecute(c, QStringLiteral("WITH e AS (") + efectos + QStringLiteral("), c AS (") + comisiones + QStringLiteral(") ") + iva, p);
+        } else {
+            KxPreparedExecute(c, efectos, p);
+            KxPreparedExecute(c, comisiones, p);
+            KxPreparedExecute(c, iva, p);
+        }
+    }
+    // The notes' modification stamps stay as they were.
+    const auto liberar = [&](std::unique_ptr<TkxBulkUpdater>& u, const QStringList& notas, bool quitarFactura) {
+        if (notas.isEmpty()) return;
+        if (!u) {
+            QStringList columnas{QStringLiteral("Estado"), QStringLiteral("ImporteCobrado")};
+            if (quitarFactura) columnas << QStringLiteral("NumFactura");
+            u = std::make_unique<TkxBulkUpdater>(c, QStringLiteral("AlbaranesVentasCab"),
+                                                 QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")}, columnas);
+        }
+        // Audited, each note gets the row its own change would write.
+        if (Session().AuditDataChanges) {
+            if (!d->albaranes) {
+                d->albaranes = CreateDataComponent<TdcAlbaranesVentasCab>(this, ProcessConnection);
+                RfSinControles(d->albaranes);
+                d->albaranes->StampOnPost = false;
+            }
+            TdcAlbaranesVentasCab* albaran = d->albaranes;
+            if (albaran->Audited)
+                for (const QString& nota : notas) {
+                    if (!albaran->SelectByPK(Variant(nota))) continue;
+                    albaran->Edit();
+                    RfF(albaran, "Estado")->SetAsInteger(1);
+                    RfF(albaran, "ImporteCobrado")->SetAsCurrency(Money());
+                    if (quitarFactura) RfF(albaran, "NumFactura")->Clear();
+                    albaran->WriteAudit(1);
+                    albaran->Cancel();
+                }
+        }
+        for (const QString& nota : notas) {
+            VariantList fila{empresa, Variant(nota), Variant(1), Variant(Money())};
+            if (quitarFactura) fila << Variant::Null();
+            u->Add(fila);
+        }
+        u->Flush();
+    };
+    liberar(d->liberarConFactura, conFactura, false);
+    liberar(d->liberarSinFactura, sinFactura, true);
+
+    if (!registros.isEmpty()) {
+        QStringList cuentas, documentos;
+        for (const auto& [cuenta, documento] : registros) {
+            if (!cuentas.contains(cuenta)) cuentas << cuenta;
+            documentos << documento;
+        }
+        QSet<QPair<QString, QString>> vaciados;
+        for (const VariantList& f : KxPreparedRows(
+                 c,
+                 QStringLiteral("SELECT Cuenta, Documento FROM ZEVFacturasCab WHERE Empresa = :EMPRESA AND ") + en("Cuenta", "CUENTAS") +
+                     QStringLiteral(" AND Libro = 1 AND ") + en("Documento", "DOCUMENTOS") +
+                     QStringLiteral(" AND Asiento IS NULL AND ImporteFactura = 0"),
+                 {{QStringLiteral("EMPRESA"), empresa},
+                  {QStringLiteral("CUENTAS"), Variant(dialecto.TextListValue(cuentas))},
+                  {QStringLiteral("DOCUMENTOS"), Variant(dialecto.TextListValue(documentos))}}))
+            vaciados.insert({f.at(0).ToString(), f.at(1).ToString()});
+        for (const auto& r : registros)
+            if (vaciados.contains(r)) accounting::QuitarRegistrosVaciados(c, CurrentCompany(), r.first, r.second);
+    }
+
+    if (!porBorrar.isEmpty())
+        KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasVentas WHERE Empresa = :EMPRESA AND ") + en("Numero", "LISTA"),
+                          {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("LISTA"), Variant(dialecto.TextListValue(porBorrar))}});
+}
+
+// Each debit account the run gave uses back to, as the run leaves it,
+// stamped as a save of the account stamps it.
+void TpuRetrocesoFacturacion::EscribirCuentas()
+{
+    std::optional<TkxBulkUpdater> cuentas;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    for (Private::TCuentaPago& cuenta : d->cuentas) {
+        if (!cuenta.cambiada) continue;
+        if (!cuentas)
+            cuentas.emplace(*ProcessConnection, QStringLiteral("ClientesCtaPago"),
+                            QStringList{QStringLiteral("Empresa"), QStringLiteral("Cliente"), QStringLiteral("Codigo")},
+                            QStringList{QStringLiteral("ContadorUsada"), QStringLiteral("Cancelada"),
+                                        QStringLiteral("SEPA_FechaCaducidadMandato"), QStringLiteral("Actualizado"),
+                                        QStringLiteral("Operador")});
+        cuentas->Add({Variant(CurrentCompany()), Variant(cuenta.cliente), Variant(cuenta.codigo), Variant(cuenta.usos),
+                      Variant(cuenta.cancelada), cuenta.caducidad.isValid() ? Variant(cuenta.caducidad) : Variant::Null(),
+                      Variant(ahora), Variant(CurrentUserNumber())});
+        cuenta.cambiada = false;
+    }
+    if (cuentas) cuentas->Flush();
 }
 
 // The accounts under which the issued book may hold the invoice's record:
 // those of the records its entry links (read before the entry goes) and
 // its customer's ledger account.
-QStringList TpuRetrocesoFacturacion::CuentasLibro(int empresa, int ejercicio, int asiento)
+QStringList TpuRetrocesoFacturacion::CuentasLibro(int empresa, int ejercicio, int asiento, int cliente)
 {
     QStringList cuentas;
     if (asiento != 0)
@@ -479,12 +750,7 @@ QStringList TpuRetrocesoFacturacion::CuentasLibro(int empresa, int ejercicio, in
                              {QStringLiteral("EJERCICIO"), Variant(ejercicio)},
                              {QStringLiteral("ASIENTO"), Variant(asiento)}}))
             cuentas << fila.at(0).ToString();
-    for (const VariantList& fila : KxPreparedRows(*ProcessConnection,
-                                                  QStringLiteral("SELECT CuentaContable FROM Clientes WHERE Empresa = :EMPRESA "
-                                                                 "AND Codigo = :CLIENTE"),
-                                                  {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
-                                                   {QStringLiteral("CLIENTE"), Variant(RfI(d->facturas, "Cliente"))}}))
-        cuentas << fila.at(0).ToString();
+    cuentas << d->cuentaContable.value(cliente);
     cuentas.removeAll(QString());
     cuentas.removeDuplicates();
     return cuentas;
@@ -494,64 +760,48 @@ QStringList TpuRetrocesoFacturacion::CuentasLibro(int empresa, int ejercicio, in
 // invoice charged to it, and a one-off mandate is usable again; the expiry
 // that the invoice's use set goes back to the one of the mandate's latest
 // other use (that invoice's date + 36 months), or to none when no other
-// receivable uses it.
-void TpuRetrocesoFacturacion::DevolverMandato(const QString& n, int usos)
+// receivable uses it. The account is written with the run's others.
+void TpuRetrocesoFacturacion::DevolverMandato(const QString& n, const TCabecera& cab, int usos)
 {
-    TdcFacturasVentas* factura = d->facturas;
-    const QString cuenta = RfS(factura, "CtaPago").trimmed();
-    if (cuenta.isEmpty()) return;
-    TdcClientesCtaPago* ctaPago = d->ctaPago;
-    if (!ctaPago->SelectByPK(Variant(VariantList{Variant(RfI(factura, "Cliente")), Variant(cuenta)}))) return;
-    if (RfS(ctaPago, "SEPA_ReferenciaMandato").trimmed().isEmpty()) return;
+    const QString codigo = cab.ctaPago.trimmed();
+    if (codigo.isEmpty()) return;
+    const auto it = d->cuentas.find({cab.cliente, codigo});
+    if (it == d->cuentas.end()) return;
+    Private::TCuentaPago& cuenta = *it;
+    if (cuenta.referencia.trimmed().isEmpty()) return;
     // The expiry this invoice's use set (its date + 36 months) goes back to
     // the one the mandate's latest other use set, or to none.
-    const QDate caducidad = RfFecha(ctaPago, "SEPA_FechaCaducidadMandato");
-    const QDate fecha = RfFecha(factura, "Fecha");
+    const QDate caducidad = cuenta.caducidad;
+    const QDate fecha = cab.fecha;
     const bool caducidadDeLaFactura = caducidad.isValid() && fecha.isValid() && caducidad == fecha.addMonths(36);
     QDate anterior;
     if (caducidadDeLaFactura) {
-        const QDate ultimo = d->UltimoUso(*ProcessConnection, RfI(factura, "Cliente"), RfS(ctaPago, "SEPA_ReferenciaMandato"), n);
+        const QDate ultimo = d->UltimoUso(*ProcessConnection, cab.cliente, cuenta.referencia, n);
         if (ultimo.isValid()) anterior = ultimo.addMonths(36);
     }
-    ctaPago->Edit();
-    RfF(ctaPago, "ContadorUsada")->SetAsInteger(std::max(0, RfI(ctaPago, "ContadorUsada") - usos));
-    if (RfI(ctaPago, "SEPA_TipoPago") == 1) RfF(ctaPago, "Cancelada")->SetAsInteger(0);
-    if (caducidadDeLaFactura) {
-        if (anterior.isValid()) RfF(ctaPago, "SEPA_FechaCaducidadMandato")->SetAsDateTime(QDateTime(anterior, QTime(0, 0)));
-        else RfF(ctaPago, "SEPA_FechaCaducidadMandato")->Clear();
-    }
-    ctaPago->Post();
+    cuenta.usos = std::max(0, cuenta.usos - usos);
+    if (cuenta.tipoPago == 1) cuenta.cancelada = 0;
+    if (caducidadDeLaFactura) cuenta.caducidad = anterior;
+    cuenta.cambiada = true;
 }
 
-// The invoice's notes back to printed; a receipt collected on account that
-// the invoice took is pending again.
-void TpuRetrocesoFacturacion::LiberarAlbaranes(const QString& n, bool borrar)
+// The invoice's notes back to printed, with the batch; a receipt collected
+// on account that the invoice took is pending again.
+void TpuRetrocesoFacturacion::LiberarAlbaranes(const QString& n, bool borrar, const TLeida& leida)
 {
-    // The notes of the invoice's list, read in one statement.
-    TdcAlbaranesVentasCab* albaran = d->albaranes;
-    const QString sql = QStringLiteral("Select * From AlbaranesVentasCab Where Empresa = :PARAM_EMPRESA AND Numero IN "
-                                       "(SELECT NumAlbaran FROM FacturasVentasAlba WHERE Empresa = :PARAM_EMPRESA2 "
-                                       "AND Numero = :PARAM_FACTURA) ORDER BY Numero");
-    if (albaran->Query()->SQLText() != sql) albaran->Query()->SetSQLText(sql);
-    albaran->Query()->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
-    albaran->Query()->ParamByName(QStringLiteral("PARAM_EMPRESA2")).SetAsInteger(CurrentCompany());
-    albaran->Query()->ParamByName(QStringLiteral("PARAM_FACTURA")).SetAsString(n);
-    albaran->SelectSQL(sql);
-    for (albaran->First(); !albaran->Eof(); albaran->Next()) {
-        const QString nota = RfS(albaran, "Numero");
-        albaran->Edit();
-        RfF(albaran, "Estado")->SetAsInteger(1);
-        RfF(albaran, "ImporteCobrado")->SetAsCurrency(Money());
-        if (borrar) RfF(albaran, "NumFactura")->Clear();
-        albaran->Post();
-
-        const int recibo = RfI(albaran, "ReciboACuenta");
-        if (recibo == 0 || !d->efectos->SelectByPK(Variant(recibo)) || RfS(d->efectos, "CanceladoEnFactura") != n) continue;
+    for (const auto& [nota, recibo] : leida.notas) {
+        (borrar ? d->notasSinFactura : d->notasConFactura) << nota;
+        // A receipt among the bills the run deletes goes with them.
+        if (recibo == 0 || !d->efectos->SelectByPK(Variant(recibo)) || RfS(d->efectos, "CanceladoEnFactura") != n ||
+            (RfI(d->efectos, "Cartera") == 0 && d->borradas.contains(RfS(d->efectos, "Factura"))))
+            continue;
         if (RfI(d->efectos, "Situacion") == 3 && RfI(d->efectos, "Cancelado") == 1) {
             d->efectos->Edit();
             RfF(d->efectos, "Cancelado")->SetAsInteger(0);
             RfF(d->efectos, "CanceladoEnFactura")->Clear();
             d->efectos->Post();
+            // Read again by the step that takes its invoice.
+            if (const auto it = d->leidas.find(RfS(d->efectos, "Factura")); it != d->leidas.end()) it->efectos.reset();
         } else {
             Incidences().Add(QStringLiteral("El Recibo a Cuenta del Albarán: ") + nota + QStringLiteral(" No es correcto"),
                              kxIncidenceWarning);
@@ -559,10 +809,11 @@ void TpuRetrocesoFacturacion::LiberarAlbaranes(const QString& n, bool borrar)
     }
 }
 
-// The credit that the invoice compensated is pending again.
+// The credit that the invoice compensated is pending again (the bills of
+// one the run undid went with it).
 void TpuRetrocesoFacturacion::ReabrirAbono(const QString& abonada)
 {
-    if (abonada.isEmpty()) return;
+    if (abonada.isEmpty() || d->borradas.contains(abonada)) return;
     TkxQuery& q = RfDeFactura(d->primerEfecto, abonada);
     RerunQuery(q);
     const bool hay = !q.Fields()[0]->IsNull();
@@ -575,16 +826,18 @@ void TpuRetrocesoFacturacion::ReabrirAbono(const QString& abonada)
     RfF(d->efectos, "Comentario")->Clear();
     RfF(d->efectos, "CanceladoEnFactura")->Clear();
     d->efectos->Post();
+    // Read again by the step that takes the credit.
+    if (const auto it = d->leidas.find(abonada); it != d->leidas.end()) it->efectos.reset();
 }
 
 // The project's last certification is the one before the invoice's again.
-void TpuRetrocesoFacturacion::DevolverCertificacion()
+void TpuRetrocesoFacturacion::DevolverCertificacion(const QString& n, const TCabecera& cab)
 {
+    if (cab.proyecto.isEmpty() || cab.metodo != 1) return;
     TdcFacturasVentas* factura = d->facturas;
-    const QString proyecto = RfS(factura, "Proyecto");
-    if (proyecto.isEmpty() || RfI(factura, "MetodoFacturacion") != 1) return;
+    factura->SelectByPKOrRaise(Variant(n));
     if (!d->proyectos) d->proyectos = CreateDataComponent<masters::TdcProyectos>(this, ProcessConnection);
-    d->proyectos->SelectByPKOrRaise(Variant(proyecto));
+    d->proyectos->SelectByPKOrRaise(Variant(cab.proyecto));
     const int certificacion = RfI(factura, "CertificacionNum");
     if (RfI(d->proyectos, "UltimaCertificacion") == certificacion) {
         d->proyectos->Edit();

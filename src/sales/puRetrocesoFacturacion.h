@@ -28,6 +28,11 @@ public:
     ~TpuRetrocesoFacturacion() override;
 
     QString NumFactura;    // in: the invoice of the next step
+    // The invoices of the whole run, in the order its steps take them, when
+    // the caller knows them beforehand (a wizard's selection): their rows
+    // are then read a batch at a time instead of step by step. Optional; an
+    // invoice a step takes that is not here is read alone.
+    QStringList FacturasDelProceso;
     QString UltimaFactura; // out: the invoice the last step reversed
     QString UltimoNombre;  // out: its Nombre
 
@@ -38,12 +43,22 @@ protected:
     void AfterProcess() override;
 
 private:
+    struct TCabecera;
+    struct TLeida;
     // The steps of one invoice, on the invoice read by ProcessStep.
-    void DevolverMandato(const QString& factura, int usos);
-    void LiberarAlbaranes(const QString& factura, bool borrar);
+    void DevolverMandato(const QString& factura, const TCabecera& cab, int usos);
+    void LiberarAlbaranes(const QString& factura, bool borrar, const TLeida& leida);
     void ReabrirAbono(const QString& abonada);
-    void DevolverCertificacion();
-    QStringList CuentasLibro(int empresa, int ejercicio, int asiento);
+    void DevolverCertificacion(const QString& factura, const TCabecera& cab);
+    QStringList CuentasLibro(int empresa, int ejercicio, int asiento, int cliente);
+    // The rows of `factura` and of the next invoices of the run, read a
+    // batch at a time; nullptr when the invoice does not exist.
+    TLeida* Leer(const QString& factura);
+    void LeerEfectos(const QStringList& facturas);
+    // The rows the run's steps left to delete and change, written a batch
+    // of invoices at a time.
+    void EscribirPendientes();
+    void EscribirCuentas();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -306,14 +306,6 @@ void TpcExtractoProducto::Cargar()
         MostrarLineas({}, true, -1);
         return;
     }
-    // A product that does not exist leaves the ledger empty.
-    std::unique_ptr<TkxDbStatement> nombre =
-        d->Ejecutar(QStringLiteral("SELECT Nombre FROM Productos WHERE Empresa = :PAM_EMPRESA AND Codigo = :PAM_PRODUCTO"),
-                    {{QStringLiteral("PAM_EMPRESA"), Variant(CurrentCompany())}, {QStringLiteral("PAM_PRODUCTO"), Variant(producto)}},
-                    {TFieldType::String});
-    if (nombre->Next()) c->FieldByName(QStringLiteral("Texto2"))->SetValue(nombre->Value(0));
-    else c->FieldByName(QStringLiteral("Texto2"))->Clear();
-    nombre.reset();
     d->valores.clear();
     for (const TCondicionExtracto& k : kCondicionesExtracto) d->valores << d->Texto(k.Texto);
     LeerTotales();
@@ -325,19 +317,26 @@ void TpcExtractoProducto::Cargar()
 
 void TpcExtractoProducto::LeerTotales()
 {
+    // The product's name (none for a product that does not exist) and the
+    // entries and exits of the selection from the kept totals, in one
+    // statement.
     const TkxDialect& dialect = d->conn->Dialect();
-    QString sql = QStringLiteral("SELECT ") + dialect.SumMoney(QStringLiteral("CASE Tipo WHEN 0 THEN Unidades ELSE 0 END")) +
-                  QStringLiteral(", ") + dialect.SumMoney(QStringLiteral("CASE Tipo WHEN 1 THEN Unidades ELSE 0 END")) +
-                  QStringLiteral(" FROM VistaProductosStocks WHERE Empresa = :PAM_EMPRESA");
+    QString sql = QStringLiteral("SELECT (SELECT Nombre FROM Productos WHERE Empresa = :PAM_EMPRESA AND Codigo = :PAM_PRODUCTO), ") +
+                  dialect.SumMoney(QStringLiteral("Unidades")) + QStringLiteral(" FILTER (WHERE Tipo = 0), ") +
+                  dialect.SumMoney(QStringLiteral("Unidades")) +
+                  QStringLiteral(" FILTER (WHERE Tipo = 1) FROM VistaProductosStocks WHERE Empresa = :PAM_EMPRESA");
     QHash<QString, Variant> params{{QStringLiteral("PAM_EMPRESA"), Variant(CurrentCompany())}};
     d->Condiciones(sql, params);
-    std::unique_ptr<TkxDbStatement> st = d->Ejecutar(sql, params, {TFieldType::BCD, TFieldType::BCD});
+    std::unique_ptr<TkxDbStatement> st = d->Ejecutar(sql, params, {TFieldType::String, TFieldType::BCD, TFieldType::BCD});
     Money entradas, salidas;
-    if (st->Next()) {
-        if (!st->Value(0).IsNull()) entradas = st->Value(0).ToMoney();
-        if (!st->Value(1).IsNull()) salidas = st->Value(1).ToMoney();
-    }
     TDataSet* c = d->C();
+    TField* nombre = c->FieldByName(QStringLiteral("Texto2"));
+    nombre->Clear();
+    if (st->Next()) {
+        if (!st->Value(0).IsNull()) nombre->SetValue(st->Value(0));
+        if (!st->Value(1).IsNull()) entradas = st->Value(1).ToMoney();
+        if (!st->Value(2).IsNull()) salidas = st->Value(2).ToMoney();
+    }
     c->FieldByName(QStringLiteral("Money1"))->SetAsCurrency(entradas);
     c->FieldByName(QStringLiteral("Money2"))->SetAsCurrency(salidas);
     c->FieldByName(QStringLiteral("Money3"))->SetAsCurrency(entradas - salidas);

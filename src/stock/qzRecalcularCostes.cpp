@@ -127,10 +127,13 @@ const QString kSqlMovimientos = QStringLiteral(
 const QString kSqlGuardados = QStringLiteral(
     "SELECT Producto, Almacen, CosteMedio FROM ProductosStocks WHERE Empresa = :EMPRESA AND %1");
 
-// The movements read together: up to about this many, of at most this many
-// products.
+// The movements read together: up to about this many (of at most
+// ProductosPorLote products).
 constexpr int kFilasLote = 20000;
-constexpr int kProductosLote = 400;
+
+// The page cache of an SQLite connection while it recalculates (KiB): the
+// movements of a large company are read three or four times over.
+constexpr int kCacheSqlite = 131072;
 
 // The products and warehouses with movements, with their number of rows.
 const QString kSqlGrupos = QStringLiteral(
@@ -236,11 +239,6 @@ void TqzRecalcularCostes::ComprobarBucles()
                   .arg(cambiados.join(QStringLiteral(", "))));
 }
 
-void TqzRecalcularCostes::ComprobarCancelado()
-{
-    if (Progreso.Cancelado && Progreso.Cancelado()) RaiseStop(kRecalculoCancelado);
-}
-
 void TqzRecalcularCostes::Execute(int empresa, bool completo)
 {
     SetFase();
@@ -272,7 +270,22 @@ void TqzRecalcularCostes::Execute(int empresa, bool completo)
         m_lineasTraspaso = std::make_unique<TkxBulkUpdater>(
             *m_connection, QStringLiteral("TraspasosProductosLin"),
             QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero"), QStringLiteral("Linea")}, precios, comprobar);
+        m_costesMedios = std::make_unique<TkxBulkUpdater>(
+            *m_connection, QStringLiteral("ProductosStocks"),
+            QStringList{QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen")},
+            QStringList{QStringLiteral("CosteMedio")});
     }
+    // On SQLite a page cache that holds a large company's movements while
+    // the run reads them again and again; given back afterwards.
+    int cache = 0;
+    const bool sqlite = m_connection->Backend() == TkxBackend::SQLite;
+    if (sqlite) {
+        cache = KxPreparedRows(*m_connection, QStringLiteral("PRAGMA cache_size"), {}).value(0).value(0).ToInt();
+        m_connection->ExecuteDirect(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheSqlite));
+    }
+    const auto devolver = [&] {
+        if (sqlite) m_connection->ExecuteDirect(QStringLiteral("PRAGMA cache_size = %1").arg(cache));
+    };
     // On PostgreSQL a row another program holds is waited for a short while
     // only: the recalculation gives way (its product is done again) rather
     // than ever be the other half of a deadlock that would reach that
@@ -304,17 +317,53 @@ void TqzRecalcularCostes::Execute(int empresa, bool completo)
         m_guardados.clear();
         m_connection->SetLockTimeout(espera);
         m_debug.close();
+        try {
+            devolver();
+        } catch (...) {
+        }
         throw;
     }
     m_lote.clear();
     m_guardados.clear();
     m_connection->SetLockTimeout(espera);
     m_debug.close();
+    devolver();
 }
 
 void TqzRecalcularCostes::Escribir()
 {
     if (!m_connection->InTransaction()) m_connection->BeginTrans();
+}
+
+void TqzRecalcularCostes::EscribirLineas()
+{
+    if (m_lineasEnLote == 0) return;
+    Escribir();
+    const int64_t escritas = m_lineasDiario->Flush() + m_lineasTraspaso->Flush();
+    const bool todas = escritas == m_lineasEnLote;
+    m_lineasEnLote = 0;
+    // A line another program changed since it was read: the product is
+    // done again.
+    if (!todas) throw EDBRowNotFound(QStringLiteral("Una línea cambió mientras se recalculaba su producto."));
+}
+
+QString TqzRecalcularCostes::EnLote(int unidades, const std::function<QString(int unidad, bool releer)>& hacer)
+{
+    QString alto;
+    bool ceder = false;
+    EnTransaccion([&](bool releer) {
+        ceder = releer;
+        alto.clear();
+        for (int u = 0; !releer && u < unidades && alto.isEmpty(); ++u) alto = hacer(u, false);
+    });
+    if (!ceder) return alto;
+    // What the lot read may be stale: each unit is read again.
+    m_releer.clear();
+    for (int u = 0; u < unidades; ++u) {
+        EnTransaccion([&](bool) { alto = hacer(u, true); });
+        if (!alto.isEmpty()) return alto;
+    }
+    return QString();
 }
 
 void TqzRecalcularCostes::EnTransaccion(const std::function<void(bool releer)>& trabajo)
@@ -328,16 +377,11 @@ void TqzRecalcularCostes::EnTransaccion(const std::function<void(bool releer)>& 
         try {
             m_lineasEnLote = 0;
             trabajo(intento > 1);
-            if (m_lineasEnLote > 0) {
-                Escribir();
-                // A line another program changed since it was read: the
-                // product is done again.
-                if (m_lineasDiario->Flush() + m_lineasTraspaso->Flush() != m_lineasEnLote)
-                    throw EDBRowNotFound(QStringLiteral("Una línea cambió mientras se recalculaba su producto."));
-            }
-            if (m_movimientos->Pending() > 0) {
+            EscribirLineas();
+            if (m_movimientos->Pending() > 0 || m_costesMedios->Pending() > 0) {
                 Escribir();
                 m_movimientos->Flush();
+                m_costesMedios->Flush();
             }
             if (propia && m_connection->InTransaction()) m_connection->CommitTrans();
             return;
@@ -345,6 +389,8 @@ void TqzRecalcularCostes::EnTransaccion(const std::function<void(bool releer)>& 
             m_movimientos->Clear();
             m_lineasDiario->Clear();
             m_lineasTraspaso->Clear();
+            m_costesMedios->Clear();
+            m_lineasEnLote = 0;
             if (propia && m_connection->InTransaction()) m_connection->RollbackTrans();
             const QString texto = QString::fromUtf8(e.what());
             // Another program's rows waited for too long, or a line it
@@ -379,7 +425,7 @@ void TqzRecalcularCostes::PasadaCompleta()
     while (i < grupos.size()) {
         int hasta = i, filas = 0;
         QSet<QString> productos;
-        while (hasta < grupos.size() && (hasta == i || (filas < kFilasLote && productos.size() < kProductosLote))) {
+        while (hasta < grupos.size() && (hasta == i || (filas < kFilasLote && productos.size() < ProductosPorLote))) {
             const QString key = costes::MakeAcumuladosKey(grupos[hasta].Producto, grupos[hasta].Almacen);
             do {
                 filas += grupos[hasta].Filas;
@@ -388,20 +434,26 @@ void TqzRecalcularCostes::PasadaCompleta()
             } while (hasta < grupos.size() && costes::MakeAcumuladosKey(grupos[hasta].Producto, grupos[hasta].Almacen) == key);
         }
         LeerLote(grupos, i, hasta);
+        // The units of the lot: the groups of one key.
+        QList<QPair<int, int>> unidades;
         while (i < hasta) {
-            ComprobarCancelado();
             const QString key = costes::MakeAcumuladosKey(grupos[i].Producto, grupos[i].Almacen);
             int fin = i + 1;
             while (fin < hasta && costes::MakeAcumuladosKey(grupos[fin].Producto, grupos[fin].Almacen) == key) ++fin;
-            EnTransaccion([&](bool releer) {
-                m_acumulados.Reset(grupos[i].Producto, grupos[i].Almacen);
-                SetFase(QStringLiteral("Recalculando Producto: ") + grupos[i].Producto + QStringLiteral(" (") +
-                        grupos[i].Almacen + u')');
-                for (int g = i; g < fin; ++g) ProcesarMovimientos(FilasDe(grupos[g].Producto, grupos[g].Almacen, releer), 0, true);
-                SaveCosteMedio();
-            });
+            unidades << QPair<int, int>{i, fin};
             i = fin;
         }
+        const QString alto = EnLote(int(unidades.size()), [&](int u, bool releer) {
+            if (Progreso.Cancelado && Progreso.Cancelado()) return kRecalculoCancelado;
+            const auto [desde, fin] = unidades[u];
+            m_acumulados.Reset(grupos[desde].Producto, grupos[desde].Almacen);
+            SetFase(QStringLiteral("Recalculando Producto: ") + grupos[desde].Producto + QStringLiteral(" (") +
+                    grupos[desde].Almacen + u')');
+            for (int g = desde; g < fin; ++g) ProcesarMovimientos(FilasDe(grupos[g].Producto, grupos[g].Almacen, releer), 0, true);
+            SaveCosteMedio();
+            return QString();
+        });
+        if (!alto.isEmpty()) RaiseStop(alto);
     }
     m_lote.clear();
     m_guardados.clear();
@@ -427,46 +479,48 @@ bool TqzRecalcularCostes::CicloPendientes()
     for (int i = 0; i < grupos.size();) {
         int hasta = i;
         QSet<QString> productos;
-        while (hasta < grupos.size() && (productos.size() < kProductosLote || productos.contains(grupos[hasta].Producto)))
+        while (hasta < grupos.size() && (productos.size() < ProductosPorLote || productos.contains(grupos[hasta].Producto)))
             productos.insert(grupos[hasta++].Producto);
         LeerLote(grupos, i, hasta);
-        for (; i < hasta; ++i) {
-            ComprobarCancelado();
-            const TGrupo& grupo = grupos[i];
+        const int base = i;
+        const QString alto = EnLote(hasta - i, [&](int u, bool releer) {
+            if (Progreso.Cancelado && Progreso.Cancelado()) return kRecalculoCancelado;
+            const TGrupo& grupo = grupos[base + u];
             SetFase(QStringLiteral("Recalculando Producto: ") + grupo.Producto + QStringLiteral(" (") + grupo.Almacen + u')');
             if (grupo.Almacen.isEmpty()) {
                 Procesando = grupo.Producto + QStringLiteral(" - ") + grupo.Almacen;
-                RaiseStop(QStringLiteral("Debe Indicar el Almacen"));
+                return QStringLiteral("Debe Indicar el Almacen");
             }
-            EnTransaccion([&](bool releer) {
-                const TFilas todas = FilasDe(grupo.Producto, grupo.Almacen, releer);
-                // The average starts again at the last recalculated
-                // movement before the first pending one: from its date on.
-                QDateTime desde;
-                if (grupo.Primera.isValid())
-                    for (const TMovimientoRecalculo& m : todas)
-                        if (m.Recalcular == 0 && m.Fecha.isValid() && m.Fecha < grupo.Primera && (!desde.isValid() || m.Fecha > desde))
-                            desde = m.Fecha;
-                TFilas filas;
-                if (!desde.isValid()) filas = todas;
-                else
-                    for (const TMovimientoRecalculo& m : todas)
-                        if (m.Fecha.isValid() && m.Fecha >= desde) filas << m;
-                Procesando = grupo.Producto + QStringLiteral(" - ") + grupo.Almacen;
-                m_acumulados.Reset(grupo.Producto, grupo.Almacen);
-                // The stored state of the last recalculated movement before
-                // the first pending one is where the average starts again.
-                int f = 0;
-                for (; f < filas.size() && filas[f].Recalcular != 1; ++f) {
-                    m_acumulados.Stock = filas[f].Stock;
-                    m_acumulados.Coste = filas[f].CosteMedio;
-                    ++Procesados;
-                }
-                ProcesarMovimientos(filas, f, false);
-                SaveCosteMedio();
-            });
+            const TFilas todas = FilasDe(grupo.Producto, grupo.Almacen, releer);
+            // The average starts again at the last recalculated movement
+            // before the first pending one: from its date on.
+            QDateTime desde;
+            if (grupo.Primera.isValid())
+                for (const TMovimientoRecalculo& m : todas)
+                    if (m.Recalcular == 0 && m.Fecha.isValid() && m.Fecha < grupo.Primera && (!desde.isValid() || m.Fecha > desde))
+                        desde = m.Fecha;
+            TFilas filas;
+            if (!desde.isValid()) filas = todas;
+            else
+                for (const TMovimientoRecalculo& m : todas)
+                    if (m.Fecha.isValid() && m.Fecha >= desde) filas << m;
+            Procesando = grupo.Producto + QStringLiteral(" - ") + grupo.Almacen;
+            m_acumulados.Reset(grupo.Producto, grupo.Almacen);
+            // The stored state of the last recalculated movement before the
+            // first pending one is where the average starts again.
+            int f = 0;
+            for (; f < filas.size() && filas[f].Recalcular != 1; ++f) {
+                m_acumulados.Stock = filas[f].Stock;
+                m_acumulados.Coste = filas[f].CosteMedio;
+                ++Procesados;
+            }
+            ProcesarMovimientos(filas, f, false);
+            SaveCosteMedio();
             if (Progreso.Paso) Progreso.Paso();
-        }
+            return QString();
+        });
+        if (!alto.isEmpty()) RaiseStop(alto);
+        i = hasta;
     }
     m_lote.clear();
     m_guardados.clear();
@@ -500,7 +554,12 @@ void TqzRecalcularCostes::LeerLote(const QList<TGrupo>& grupos, int desde, int h
 
 TqzRecalcularCostes::TFilas TqzRecalcularCostes::FilasDe(const QString& producto, const QString& almacen, bool releer)
 {
-    if (releer || m_releer.contains({producto, almacen})) return LeerMovimientos(producto, almacen);
+    if (releer || m_releer.contains({producto, almacen})) {
+        // The lines re-priced so far are written first: the database then
+        // writes their movements again.
+        EscribirLineas();
+        return LeerMovimientos(producto, almacen);
+    }
     return m_lote.value({producto, almacen});
 }
 
@@ -675,6 +734,7 @@ bool TqzRecalcularCostes::ReglaAEnLote(const TMovimientoRecalculo& fila, Money o
     if (!traspaso) cambio << Variant(fila.Origen);
     cambio << Variant(fila.Documento) << Variant(fila.DocumentoLin) << l.value(3) << l.value(2) << l.value(4) << l.value(0)
            << l.value(1) << Variant(precio) << Variant(nuevo.Importe) << Variant(nuevo.PrecioNeto);
+    Escribir();
     (traspaso ? m_lineasTraspaso : m_lineasDiario)->Add(cambio);
     ++m_lineasEnLote;
     LogCambioLinea(etiqueta, fila, traspaso ? l.value(5).ToString() : fila.Almacen, nuevo.PrecioNeto, anterior);
@@ -703,7 +763,10 @@ Money TqzRecalcularCostes::GetCosteLote(const TMovimientoRecalculo& fila, Money 
 void TqzRecalcularCostes::UpdateMovimiento(const TMovimientoRecalculo& fila)
 {
     // TqzUpdateMovimiento: CosteMedio, Stock and Recalcular 0 by company
-    // and number, sent with the product's others.
+    // and number, sent with the lot's others (a movement whose line was
+    // re-priced since is one the database wrote again under a new number:
+    // the write by the old one finds nothing).
+    Escribir();
     m_movimientos->Add({Variant(m_empresa), Variant(static_cast<long long>(fila.Numero)), Variant(m_acumulados.Coste.ToDouble()),
                         Variant(m_acumulados.Stock), Variant(0)});
 }
@@ -716,6 +779,11 @@ void TqzRecalcularCostes::SaveCosteMedio()
     const auto guardado = m_guardados.constFind({m_acumulados.Producto, m_acumulados.Almacen});
     if (guardado != m_guardados.constEnd() && !guardado->IsEmpty() && guardado->ToDouble() == coste.ToDouble()) return;
     Escribir();
+    // A row read with the lot is written with the lot's others.
+    if (guardado != m_guardados.constEnd()) {
+        m_costesMedios->Add({Variant(m_empresa), Variant(m_acumulados.Producto), Variant(m_acumulados.Almacen), Variant(coste.ToDouble())});
+        return;
+    }
     const QHash<QString, Variant> params{{QStringLiteral("COSTE_MEDIO"), Variant(coste.ToDouble())},
                                          {QStringLiteral("EMPRESA"), Variant(m_empresa)},
                                          {QStringLiteral("PRODUCTO"), Variant(m_acumulados.Producto)},

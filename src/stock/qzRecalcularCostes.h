@@ -11,9 +11,11 @@
 //
 // A run of every movement (Completo) or only from the pending ones on: each
 // pending product and warehouse starts at the last recalculated movement
-// before its first pending one. Each product and warehouse is written in
-// one transaction of its own, so a run that stops half way leaves whole
-// products done and the rest still pending; the loops stop after MaxBucles
+// before its first pending one. The movements are read a lot of products at
+// a time and each lot is written in one transaction of its own (a lot that
+// has to give way to another program is done again product by product), so
+// a run that stops half way leaves whole products done and the rest still
+// pending; the loops stop after MaxBucles
 // with an error naming what still changes. Movements dated before the
 // company's protected stock date are counted but not written, unless one
 // of them is pending: that lifts the protection for the rest of the run.
@@ -160,6 +162,10 @@ public:
     QString Procesando;
     // The loops a run may take before it stops.
     int MaxBucles = 50;
+    // The products read together and written in one transaction (with at
+    // most about 20,000 movements): a run that stops half way leaves whole
+    // lots done and the rest still pending.
+    int ProductosPorLote = 400;
     TProgresoRecalculo Progreso;
 
     // The detailed log of the last run, "Debug Recalculo.Log" in the user's
@@ -181,13 +187,21 @@ private:
     void Tarea(const QString& texto);
     void WriteDebugLog(const QString& texto);
     void ComprobarBucles();
-    void ComprobarCancelado();
     // One product and warehouse in one transaction (begun at its first
     // write: a product that writes nothing takes none), tried again, its
     // movements read anew, when it had to give way to another program's
     // locks.
     void EnTransaccion(const std::function<void(bool releer)>& trabajo);
+    // The `unidades` units of a lot (`hacer` does one and answers the text
+    // that stops the run there, empty to go on) in one transaction; when it
+    // has to give way to another program, each unit again in a transaction
+    // of its own, read anew. Answers the stop text: what was done before it
+    // is committed.
+    QString EnLote(int unidades, const std::function<QString(int unidad, bool releer)>& hacer);
     void Escribir();
+    // Sends the re-priced lines gathered; a line another program changed
+    // since it was read makes the work be done again.
+    void EscribirLineas();
     void PasadaCompleta();
     bool CicloPendientes();
     // The movements of the products of `grupos` (with their ProductosStocks
@@ -236,6 +250,8 @@ private:
     // wrote the entry's movement again, so they are read anew).
     QHash<QPair<QString, QString>, TFilas> m_lote;
     QHash<QPair<QString, QString>, Variant> m_guardados;
+    // The kept averages written, by key (those of rows that exist).
+    std::unique_ptr<TkxBulkUpdater> m_costesMedios;
     QSet<QPair<QString, QString>> m_releer;
 };
 

@@ -85,6 +85,9 @@ QString Restar(const TkxDialect& d)
              d.AddMoney(QStringLiteral("Cantidad"), QStringLiteral("-COALESCE(OLD.Cantidad, 0)")), grupo);
 }
 
+const QString kIndicePendientes = QStringLiteral(
+    "CREATE INDEX IF NOT EXISTS IX_Movimientos_Pendientes ON Movimientos (Empresa, Producto, Almacen, Fecha) WHERE Recalcular = 1");
+
 // A changed movement waits for the cost recalculation.
 const QString kMarcarRecalcular = QStringLiteral("UPDATE Movimientos SET Recalcular = 1 WHERE Numero = NEW.Numero AND Recalcular <> 1;");
 
@@ -168,6 +171,10 @@ QStringList VistaProductosStocksStatements(const TkxDialect& dialect)
     QStringList out;
     out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1_inx ON %1 (%2)").arg(kTabla, Clave(dialect));
     out << (dialect.Backend() == TkxBackend::SQLite ? SqliteTriggers(dialect) : PgTriggers(dialect));
+    // The movements the triggers mark pending, for the cost recalculation's
+    // question of the products and warehouses waiting (it reads only
+    // those, not every movement of the company).
+    out << kIndicePendientes;
     // The movements already there (a database upgraded to the table), once
     // the triggers keep those that come.
     out << Rellenar(dialect, QStringLiteral("NOT EXISTS (SELECT 1 FROM %1)").arg(kTabla));

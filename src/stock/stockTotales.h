@@ -9,7 +9,8 @@
 // away (the row goes with the group's last movement), a changed one does
 // both; a null variant, unit, batch or expiry date is one group like any
 // value. A changed movement is marked for the cost recalculation
-// (Recalcular 1).
+// (Recalcular 1); the movements so marked are indexed apart (a partial
+// index), for the cost recalculation's question of what waits.
 #pragma once
 
 #include <QString>
@@ -21,7 +22,8 @@ class TkxDialect;
 namespace stock {
 
 // The statements that come with the table wherever it is created (its
-// unique index over the group, the triggers on Movimientos and, while the
+// unique index over the group, the triggers on Movimientos, the index of
+// the pending movements and, while the
 // table is empty, its rows from the movements already there: a database
 // upgraded to it). Each leaves alone what exists.
 QStringList VistaProductosStocksStatements(const TkxDialect& dialect);

@@ -188,8 +188,6 @@ accounting::TAsientoContabilizado ContabilizarLiquidacionIVA(TkxConnection& conn
 
 namespace tax {
 
-namespace {
-
 QString ParteNombreFichero(const QString& texto)
 {
     QString limpio;
@@ -197,8 +195,6 @@ QString ParteNombreFichero(const QString& texto)
         limpio += c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c) ? QChar(u'_') : c;
     return limpio;
 }
-
-} // namespace
 
 QString NombreFichero303(const QString& carpeta, const QString& ejercicio, const QString& periodo, const QString& empresa)
 {

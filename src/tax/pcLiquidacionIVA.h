@@ -121,6 +121,11 @@ namespace tax {
 
 // ------------------------------------------------------------ the 303 file
 
+// A part of a file name kept to file-name characters: a path separator, a
+// character that names no file on the desktops ( : * ? " < > | ) or a
+// control character becomes "_", so that the name cannot leave its folder.
+QString ParteNombreFichero(const QString& texto);
+
 // The name of the 303 file: the folder (without its trailing separator),
 // "/IVA 303_", the year, "_", the period code, "_", the company's name and
 // ".txt". The year, the code and the name are kept to file-name

@@ -11,9 +11,11 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "framework/data/kxUtilsCompany.h"
+#include "framework/data/qmAudit.h"
 #include "masters/mastersSchema.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "portfolio/portfolioSchema.h"
+#include "sales/dmAlbaranesVentas.h"
 #include "sales/dmClientes.h"
 #include "sales/dmFacturasVentas.h"
 #include "sales/salesOptions.h"
@@ -228,6 +230,59 @@ TEST_F(Retroceso, TheLastInvoiceOfItsSeriesIsDeletedAndItsNumberGoesBack)
     EXPECT_EQ(Contador(), S("A000008|05-03-2026"));
     EXPECT_EQ(Filas("SELECT Numero, Estado, NumFactura FROM AlbaranesVentasCab ORDER BY Numero"),
               (QStringList{"N09|1|<null>", "N10|1|<null>", "N11|1|<null>"}));
+}
+
+// With data changes audited, the invoices a run deletes (a batch at a
+// time) leave in the trail the rows their plain deletion, one by one
+// through the invoices' data component, leaves: table, key, kind of
+// change, user, company and comment, row by row.
+TEST_F(Retroceso, DeletedInvoicesLeaveTheAuditRowsOfTheirPlainDeletion)
+{
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    struct TRestaurar {
+        ~TRestaurar()
+        {
+            Session().AuditDataChanges = false;
+            FreeAuditComponent();
+        }
+    } restaurar;
+    const QString sql = S("SELECT TableName, KeyId, Action, UserCode, Company, Comment FROM _Audit WHERE TableId = 0 "
+                          "AND (TableName = 'AlbaranesVentasCab' OR (TableName = 'FacturasVentas' AND Action = 2)) ORDER BY TableName, KeyId");
+    // The first one stays reversed (the last of its series is after it),
+    // the last one goes.
+    const QStringList facturas{S("A000010"), S("A000011")};
+
+    // The plain changes, rolled back: the deleted invoice, its note back to
+    // printed without an invoice, the reversed one's note with it.
+    conn->BeginTrans();
+    {
+        std::unique_ptr<TdcFacturasVentas> dc(CreateDataComponent<TdcFacturasVentas>(nullptr, conn.get()));
+        ASSERT_TRUE(dc->SelectByPK(Variant(S("A000011"))));
+        dc->Delete();
+        std::unique_ptr<TdcAlbaranesVentasCab> nota(CreateDataComponent<TdcAlbaranesVentasCab>(nullptr, conn.get()));
+        // As the undo writes them: no record checks, the stamp kept.
+        nota->SkipValidation = true;
+        nota->StampOnPost = false;
+        for (TField* f : nota->DataSet()->Fields()) f->SetRequired(false);
+        for (const char* n : {"N10", "N11"}) {
+            ASSERT_TRUE(nota->SelectByPK(Variant(S(n))));
+            nota->Edit();
+            nota->FieldByName(S("Estado"))->SetAsInteger(1);
+            nota->FieldByName(S("ImporteCobrado"))->SetAsCurrency(Money());
+            if (qstrcmp(n, "N11") == 0) nota->FieldByName(S("NumFactura"))->Clear();
+            nota->Post();
+        }
+    }
+    const QStringList esperadas = Rows(sql);
+    conn->RollbackTrans();
+    ASSERT_EQ(esperadas.size(), 3);
+    ASSERT_TRUE(Rows(sql).isEmpty());
+
+    ASSERT_TRUE(Retroceder(facturas)) << incidencias.join(u'\n').toStdString();
+    EXPECT_EQ(Filas("SELECT Numero, Estado FROM FacturasVentas ORDER BY Numero"), (QStringList{"A000009|1", "A000010|0"}));
+    EXPECT_EQ(Rows(sql), esperadas);
 }
 
 // A run undoing many invoices from the last finds each new last invoice of
@@ -731,6 +786,45 @@ TEST_F(RetrocesoDeLaFacturacion, ReversingFromTheLastGivesEveryLinkBack)
     EXPECT_EQ(despues.size(), antes.size());
     for (int i = 0; i < std::min(antes.size(), despues.size()); ++i)
         EXPECT_EQ(despues.at(i).toStdString(), antes.at(i).toStdString()) << i;
+}
+
+// More invoices than one batch of the undo's reads and writes, of two
+// customers, one paying in three instalments through his mandate, undone
+// from the last in one run: with the run's invoices named beforehand (read
+// ahead a batch at a time) and with each read by its own step, every row
+// is as it was before the invoicing.
+TEST_F(RetrocesoDeLaFacturacion, ARunOverMoreInvoicesThanOneBatchGivesEveryRowBack)
+{
+    CreateTables(*conn, accounting::AccountingTables());
+    FormaPago("R3", {{"NumeroPlazos", 3}, {"PrimerPlazo", 30}, {"RestoPlazos", 30}});
+    CuentaPago(1, "1");
+    QList<QStringList> pasos;
+    for (int i = 1; i <= 430; ++i) {
+        const QByteArray nota = "N" + QByteArray::number(i);
+        if (i % 2 == 1) Albaran(nota.constData(), 1, {{"Estado", 1}, {"FormaPago", "R3"}, {"CtaPago", "1"}, {"ImporteCobrado", D("0")}});
+        else Albaran(nota.constData(), 2, {{"Estado", 1}, {"ImporteCobrado", D("0")}});
+        Linea(nota.constData(), 10000, i % 3 == 0 ? "50" : "100", i % 3 == 0 ? "R10" : "G21");
+        pasos << QStringList{QString::fromLatin1(nota)};
+    }
+    const QStringList antes = Todo();
+    for (const bool delante : {true, false}) {
+        SCOPED_TRACE(delante ? "read ahead" : "read by each step");
+        ASSERT_TRUE(Facturar(pasos)) << Texto(incidencias);
+        ASSERT_EQ(facturas.size(), pasos.size());
+        ASSERT_NE(Todo(), antes);
+        QStringList pendientes(facturas.crbegin(), facturas.crend());
+        TpuRetrocesoFacturacion proceso(nullptr, conn.get());
+        proceso.ShowIncidencesAtEnd = false;
+        if (delante) proceso.FacturasDelProceso = pendientes;
+        proceso.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+            done = pendientes.isEmpty();
+            if (!done) proceso.NumFactura = pendientes.takeFirst();
+        };
+        ASSERT_TRUE(proceso.Execute(false));
+        const QStringList despues = Todo();
+        ASSERT_EQ(despues.size(), antes.size());
+        for (int i = 0; i < antes.size(); ++i) ASSERT_EQ(despues.at(i).toStdString(), antes.at(i).toStdString()) << i;
+    }
 }
 
 // Three notes invoiced and posted (A000011 .. A000013, entries 2 .. 4 of

@@ -696,7 +696,14 @@ QString OemToAnsiStr(const QByteArray& oem)
 
 QByteArray ToWindows1252(const QString& text)
 {
-    return EncodeSingleByte(text, "WINDOWS-1252", true);
+    // Below U+0080 and from U+00A0 to U+00FF the code page is Latin-1: a
+    // text of those characters alone (the usual case, a line of a tax file)
+    // needs no converter.
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u > 0xFF || (u >= 0x80 && u < 0xA0)) return EncodeSingleByte(text, "WINDOWS-1252", true);
+    }
+    return text.toLatin1();
 }
 
 QString FromWindows1252(const QByteArray& bytes)

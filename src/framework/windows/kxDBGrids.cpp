@@ -730,7 +730,17 @@ void TkxBaseDBGrid::updateGeometries()
 {
     m_model->ForgetToldRows();
     const TScrollBarsKept kept(this);
+    const int top = verticalHeader()->offset(), left = horizontalHeader()->offset();
     QTableView::updateGeometries();
+    // Scrolling by items, the view places the headers again from the scroll
+    // bars' values: a bar whose maximum grew under its value (the last row
+    // shown whole) moves the rows' offset without scrolling their pixels,
+    // so the rows already drawn would lie where they were. They are moved
+    // as a scroll moves them (their pending paints and the cell editor with
+    // them).
+    const int dy = top - verticalHeader()->offset();
+    const int dx = isRightToLeft() ? horizontalHeader()->offset() - left : left - horizontalHeader()->offset();
+    if (dx || dy) viewport()->scroll(dx, dy);
 }
 
 void TkxBaseDBGrid::paintEvent(QPaintEvent* event)

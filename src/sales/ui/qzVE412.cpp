@@ -113,6 +113,10 @@ void TqzVE412::RetrocederSeleccion()
             m_proceso->OnNextItem = [this](TkxProcessUnit* sender, bool& done) { SiguienteFactura(sender, done); };
             m_proceso->OnProgress = [this](TkxProcessUnit* sender) { FacturaRetrocedida(sender); };
         }
+        // The run's invoices in the order its steps take them, read ahead a
+        // batch at a time.
+        m_proceso->FacturasDelProceso.clear();
+        for (auto it = m_numeros.crbegin(); it != m_numeros.crend(); ++it) m_proceso->FacturasDelProceso << *it;
         // One transaction for every invoice: a refusal rolls all back and
         // the process shows its incidences. Who may open this wizard may
         // reverse (its module's right): the run's restricted-area check

@@ -269,9 +269,11 @@ QString StocksSQL()
 
 QString SumaStock(const TkxQueryMaker& maker)
 {
-    const TkxDialect& d = maker.Dialect();
-    return QStringLiteral("%1 - %2").arg(d.SumMoney(QStringLiteral("CASE Movimientos.Tipo WHEN 0 THEN Movimientos.Unidades ELSE 0 END")),
-                                          d.SumMoney(QStringLiteral("CASE Movimientos.Tipo WHEN 1 THEN Movimientos.Unidades ELSE 0 END")));
+    // One signed sum: one aggregate call a row instead of two.
+    return maker.Dialect().SumMoney(
+        QStringLiteral("CASE Movimientos.Tipo WHEN 0 THEN Movimientos.Unidades WHEN 1 THEN -Movimientos.Unidades ELSE 0 END"));
 }
+
+QString DeEntradas(const QString& aggregate) { return aggregate + QStringLiteral(" FILTER (WHERE Movimientos.Tipo = 0)"); }
 
 } // namespace stock

@@ -103,7 +103,12 @@ QString UltimaFechaSQL(const QString& campo, const QString& condicion, bool porA
 // The derived table STOCKS: the kept stock of each product and warehouse
 // of the company (:stkEmpresa), as STOCK.
 QString StocksSQL();
-// The stock expression of movements grouped: entries less exits, exact.
+// The stock expression of movements grouped: entries less exits, exact,
+// as one sum of the units signed by the movement's kind.
 QString SumaStock(const TkxQueryMaker& maker);
+// The aggregate (a dialect's sum, MAX ...) of the company's entries alone
+// (Tipo 0) in a grouping of the movements: the rows filtered before the
+// aggregate sees them ("FILTER (WHERE ...)", which both backends read).
+QString DeEntradas(const QString& aggregate);
 
 } // namespace stock

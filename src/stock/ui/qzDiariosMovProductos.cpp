@@ -356,7 +356,7 @@ QString Diseno(const QString& clase, TDataSet* cabecera, TDataSet* lineas, int c
 
 void AsegurarDiseno(TkxConnection* connection, const QString& clase, const QString& diseno)
 {
-    AsegurarDisenoStock(connection, clase, diseno);
+    AsegurarDisenoStock(connection, clase, [&diseno] { return diseno; });
 }
 
 } // namespace diarios

@@ -34,7 +34,8 @@ void TqzLotesProductoBase::ActionExecute(QAction* action)
 
 void TqzLotesProductoBase::AsegurarDiseno(const TFilasDiseno& filas, const QString& modulo)
 {
-    AsegurarDisenoStock(Connection(), ClassName(), DisenoCabeceraVentana(ClassName(), 620, Seleccion().DataSet(), filas, modulo));
+    AsegurarDisenoStock(Connection(), ClassName(),
+                        [&] { return DisenoCabeceraVentana(ClassName(), 620, Seleccion().DataSet(), filas, modulo); });
 }
 
 } // namespace stock

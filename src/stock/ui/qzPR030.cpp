@@ -115,9 +115,10 @@ void TqzPR030::mfOnCreate()
 
 void TqzPR030::LoadUserSettings()
 {
-    AsegurarDisenoStock(Connection(), ClassName(),
-                        DisenoCabeceraLineas(ClassName(), 1000, Extracto->Cabecera(), kCabeceraPR030, Extracto->Vista(),
-                                             QString::fromLatin1(kColumnasPR030)));
+    AsegurarDisenoStock(Connection(), ClassName(), [this] {
+        return DisenoCabeceraLineas(ClassName(), 1000, Extracto->Cabecera(), kCabeceraPR030, Extracto->Vista(),
+                                    QString::fromLatin1(kColumnasPR030));
+    });
     TkxMFDataRO::LoadUserSettings();
 }
 

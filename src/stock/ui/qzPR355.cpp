@@ -114,21 +114,22 @@ void TqrIventarioLotes::DefinirConsulta(TkxQueryMaker* maker)
     // net to 0.
     QStringList lote{QStringLiteral("Movimientos.NumeroSerie IS NOT NULL"), QStringLiteral("Movimientos.FechaCaducidad IS NOT NULL")};
     if (m_porAlmacen) lote << QStringLiteral("Movimientos.Almacen IS NOT NULL");
-    const QString cantidad = d.SumMoney(QStringLiteral("CASE WHEN Movimientos.Tipo = 0 THEN Movimientos.Cantidad END"));
+    const QString cantidad = DeEntradas(d.SumMoney(QStringLiteral("Movimientos.Cantidad")));
     const QString costeado = QStringLiteral("CASE WHEN %1 AND %2 <> 0 THEN %3 END").arg(lote.join(QStringLiteral(" AND ")), cantidad);
     QStringList agregados{
-        costeado.arg(QStringLiteral("MAX(CASE WHEN Movimientos.Tipo = 0 THEN Movimientos.Fecha END)")) + QStringLiteral(" AS FechaUltimaEntrada"),
-        costeado.arg(d.SumMoney(QStringLiteral("CASE WHEN Movimientos.Tipo = 0 THEN Movimientos.Cantidad * Movimientos.PrecioNeto END"))) +
+        costeado.arg(DeEntradas(QStringLiteral("MAX(Movimientos.Fecha)"))) + QStringLiteral(" AS FechaUltimaEntrada"),
+        costeado.arg(DeEntradas(d.SumMoney(QStringLiteral("Movimientos.Cantidad * Movimientos.PrecioNeto")))) +
             QStringLiteral(" AS ImporteEntradas"),
         costeado.arg(cantidad) + QStringLiteral(" AS CantidadEntradas")};
     // The last production entry of the batch, whatever the period and
     // warehouse: in the same grouping when that groups every movement of the
     // batch, else grouped apart and joined to it.
-    const QString produccion = QStringLiteral("MAX(CASE WHEN Movimientos.Tipo = 0 AND Movimientos.Origen = 3 THEN Movimientos.Fecha END)");
+    const QString produccion = QStringLiteral("MAX(CASE WHEN Movimientos.Origen = 3 THEN Movimientos.Fecha END)");
+    const QString produccionEntradas = DeEntradas(produccion);
     const bool juntos = !m_porAlmacen && std::all_of(filtros.begin(), filtros.end(), [](const QString& c) { return c.trimmed().isEmpty(); });
     if (juntos)
         agregados << QStringLiteral("CASE WHEN Movimientos.NumeroSerie IS NOT NULL AND Movimientos.FechaCaducidad IS NOT NULL THEN %1 END AS FechaProduccion")
-                         .arg(produccion);
+                         .arg(produccionEntradas);
     TkxQueryJoin* inventario = UnirInventario(maker, filtros, todos, true, agregados);
     if (!juntos) {
         const QString claveLote = QStringLiteral("Movimientos.Empresa, Movimientos.Producto, Movimientos.NumeroSerie, Movimientos.FechaCaducidad");

@@ -1,5 +1,6 @@
 #include "stock/ui/qzStockDiseno.h"
 
+#include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDCForms.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
@@ -7,6 +8,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QSet>
 #include <QStringList>
 
 namespace stock {
@@ -109,13 +111,20 @@ QString DisenoCabeceraVentana(const QString& clase, int ancho, TDataSet* cabecer
                            QStringLiteral("Module = '%1'").arg(modulo)});
 }
 
-void AsegurarDisenoStock(TkxConnection* connection, const QString& clase, const QString& diseno)
+void AsegurarDisenoStock(TkxConnection* connection, const QString& clase, const std::function<QString()>& diseno)
 {
+    // The databases and classes seen with their design (the GUI thread's).
+    static QSet<QString> vistos;
+    const QString clave = QStringList{QString::number(int(connection->Backend())), connection->Server(), QString::number(connection->Port()),
+                                      connection->GetDatabase(), connection->DatabaseFile(), connection->Schema(), clase.toLower()}
+                              .join(u'\x1f');
+    if (vistos.contains(clave)) return;
     TkxDCFormStore store(connection);
     store.Initialize();
     TkxDCFormStore::Design guardado;
-    if (store.ReadDesign(clase, QStringLiteral("Form"), 1, guardado) && !guardado.Object.isEmpty()) return;
-    store.WriteDesign(clase, QStringLiteral("Form"), diseno, 1);
+    if (!store.ReadDesign(clase, QStringLiteral("Form"), 1, guardado) || guardado.Object.isEmpty())
+        if (!store.WriteDesign(clase, QStringLiteral("Form"), diseno(), 1)) return;
+    vistos.insert(clave);
 }
 
 } // namespace stock

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QList>
+#include <functional>
 #include <QString>
 
 class TDataSet;
@@ -27,7 +28,10 @@ QString DisenoCabeceraLineas(const QString& clase, int ancho, TDataSet* cabecera
 // The design of `clase`: the header's `filas` above and the window of class
 // `modulo` docked beneath.
 QString DisenoCabeceraVentana(const QString& clase, int ancho, TDataSet* cabecera, const TFilasDiseno& filas, const QString& modulo);
-// Stores the design as the class's when the database has none.
-void AsegurarDisenoStock(TkxConnection* connection, const QString& clase, const QString& diseno);
+// Stores the design `diseno` makes as the class's when the database has
+// none. Looked at once per database and class while the program runs (the
+// window reads its design itself each time it opens); the text is made
+// only when it is stored.
+void AsegurarDisenoStock(TkxConnection* connection, const QString& clase, const std::function<QString()>& diseno);
 
 } // namespace stock

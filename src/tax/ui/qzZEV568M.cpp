@@ -3,6 +3,7 @@
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxExecut.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxFilters.h"
 #include "framework/data/kxMemData.h"
@@ -12,8 +13,13 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
+#include "tax/qzNURM340.h"
 #include "tax/taxPeriodos.h"
 #include "tax/ui/qzZEV568A.h"
+#include "tax/ui/taxProgreso.h"
+
+#include <QFileInfo>
+#include <QUrl>
 
 namespace tax {
 
@@ -80,12 +86,61 @@ void TqzZEV568M::SetPeriodo(const QString& periodo)
 
 void TqzZEV568M::Execute()
 {
+    const auto texto = [this](const QString& name) {
+        const Variant v = OptionSheet->NodeByName(name)->GetValue();
+        return v.IsEmpty() ? QString() : v.ToString().trimmed();
+    };
     const Variant numero = OptionSheet->NodeByName(kNumero340)->GetValue();
-    ComprobarNumeroDeclaracion340(numero.IsEmpty() ? 0 : numero.ToInt());
-    // The declaration's data and file come from the form 340 component,
-    // found by its class name.
-    TkxModuleForm* modelo = CreateModule(QStringLiteral("TNURModelo340"), this);
-    FreeModule(modelo);
+    const int n = numero.IsEmpty() ? 0 : numero.ToInt();
+    ComprobarNumeroDeclaracion340(n);
+    const Variant ejercicio = OptionSheet->NodeByName(kEjercicio340)->GetValue();
+    const int anio = ejercicio.IsEmpty() ? 0 : ejercicio.ToInt();
+    const QString nombre = texto(QStringLiteral("NombreDeclarante"));
+    TNURModelo340 modelo(nullptr, MainConnection());
+    {
+        // The books read and the lines made under the progress window.
+        TProgresoImpuestos progreso(QStringLiteral("Generando Modelo 340"), QStringLiteral("Fase 1 de 3"));
+        modelo.OnProgreso = progreso.Callback();
+        modelo.Abrir(m_periodo);
+        modelo.Generar(n, anio, texto(kTelefono340), texto(kPersona340), nombre, texto(QStringLiteral("NIFDeclarante")),
+                       texto(kPeriodo340));
+        modelo.OnProgreso = nullptr;
+    }
+    if (modelo.ComprobarIncidencias() != 0) return;
+    if (m_modo == TModoDeclaracion340::Nueva &&
+        !ConfirmYesNo(QString::fromUtf8("¿Confirma la declaración?\n\nNOTA: Una vez confirmada la declaración ya no podra "
+                                        "introducir, modificar o anular facturas con fecha de contabilización anterior a: ") +
+                      m_fin.addDays(1).toString(QStringLiteral("dd/MM/yyyy"))))
+        return;
+    const QString carpeta = texto(kCarpeta340);
+    QString justificante;
+    QString fichero;
+    {
+        TProgresoImpuestos progreso(QStringLiteral("Creando Archivo Modelo 340"), QStringLiteral("Fase 3 de 3"));
+        modelo.OnProgreso = progreso.Callback();
+        const bool creado = modelo.CrearArchivo(carpeta + u'_' + QString::number(anio), justificante, fichero);
+        modelo.OnProgreso = nullptr;
+        if (!creado) return;
+    }
+    GuardarDeclaracion340(*MainConnection(), m_modo, m_hasta, n, m_fin);
+
+    TkxOptionsRequest fin;
+    fin.message = QString::fromUtf8("Número Justificante:  ") + justificante;
+    fin.caption = QString::fromUtf8("Declaración 340");
+    fin.options = {QStringLiteral("&Enviar por EMail"), QStringLiteral("&Abrir carpeta con el Archivo Generado"),
+                   QStringLiteral("&Salir")};
+    fin.descriptions = {QString(), fichero, QString()};
+    fin.optionIndex = 0;
+    const int opcion = AskOptions(fin);
+    if (opcion == 0)
+        SendEMail(Session().UserUsesOutlook, QString(), QString(), QString::fromUtf8("Declaración 340 de ") + nombre,
+                  QString::fromUtf8("Número de Justificante: ") + justificante, fichero);
+    else if (opcion == 1 && DesktopOpenHook())
+        DesktopOpenHook()(QUrl::fromLocalFile(QFileInfo(fichero).absolutePath()));
+    SetModalResult(mrOk);
+    WriteCommonString(kCarpeta340, carpeta);
+    WriteCommonString(kPersona340, texto(kPersona340));
+    WriteCommonString(kTelefono340, texto(kTelefono340));
 }
 
 // ------------------------------------------------------------ the incidents

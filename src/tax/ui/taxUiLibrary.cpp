@@ -22,6 +22,7 @@
 #include "tax/ui/qzZEV568R.h"
 #include "tax/ui/qzZEV569.h"
 #include "tax/ui/MailMergePdf.h"
+#include "tax/ui/qzZEV570.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
 
@@ -83,6 +84,11 @@ void Register()
     RegisterModuleClass<TqzZEV569L>();
     RegisterModuleClass<TqzZEV569C>();
     RegistrarCartasPdf();
+    // Form 349 (Impuestos › Declaración › Declaración 349): the period, the
+    // declared list and the file options.
+    RegisterModuleClass<TqzZEV570>();
+    RegisterModuleClass<TqzZEV570L>();
+    RegisterModuleClass<TqzZEV570M>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

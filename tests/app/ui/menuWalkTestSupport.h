@@ -15,6 +15,8 @@
 #include "framework/windows/kxDBGrids.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxDualList.h"
+#include "framework/windows/kxModulsStatusBar.h"
+#include "framework/windows/kxProDlgText.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestDb.h"
 
@@ -25,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTableView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QListWidget>
 #include <QHeaderView>
@@ -907,3 +910,25 @@ inline void KxMostrarColumnas(QObject* owner, TkxBaseDBGrid* grid, const QString
     QTest::qWait(300);
     for (const QString& titulo : titulos) ASSERT_GE(KxColumnaRejilla(grid, titulo), 0) << titulo.toStdString();
 }
+
+// The texts the progress window showed ("task|phase", and "|" + the bar's
+// text while the bar shows), read by a timer
+// while a long run keeps the program busy, from creation to destruction.
+class KxProgresoVisto {
+public:
+    KxProgresoVisto()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const TkxProcessDialog* d = ModuleStatusBar().ProcessDialog();
+            if (!d || !d->isVisible()) return;
+            QString texto = d->GetTask() + u'|' + d->GetPhase();
+            if (d->Bar()->isVisible()) texto += u'|' + d->Bar()->text();
+            if (!Textos.contains(texto)) Textos << texto;
+        });
+        m_timer.start(0);
+    }
+    QStringList Textos;
+
+private:
+    QTimer m_timer;
+};

@@ -63,7 +63,15 @@ protected:
     void SetUp() override
     {
         KxStockMenuWalk::SetUp();
-        m_carpeta = KxTestFilePath(QStringLiteral("lector_walk"));
+        // A folder of the test's own (numbered by its place in the suite,
+        // short enough for the file's row to show it whole): the program's
+        // shards run the tests of this file side by side, and each empties
+        // its folder first.
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        int orden = 0;
+        for (int i = 0; suite && i < suite->total_test_count(); ++i)
+            if (suite->GetTestInfo(i) == ::testing::UnitTest::GetInstance()->current_test_info()) orden = i + 1;
+        m_carpeta = KxTestFilePath(QStringLiteral("lector_walk%1").arg(orden));
         QDir(m_carpeta).removeRecursively();
         QDir().mkpath(m_carpeta);
         fichero = m_carpeta + QStringLiteral("/Lector.txt");

@@ -20,7 +20,9 @@
 // of each minimum (15 of P1, and 3 of P2 once its purchase order of 3
 // counts) and, started on the second line, "Crear Pedido Compra
 // (Automático)" orders both lines, one purchase order for each supplier,
-// after which a new run has nothing left to replenish. The reports'
+// after which a new run has nothing left to replenish. "Inventario Próx. a
+// Caducar" lists the batch that expires within the days asked and
+// "Inventario con Variantes" the stock of each variant. The reports'
 // pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
@@ -36,6 +38,8 @@
 #include "stock/pcGenerarTraspasoLote.h"
 #include "stock/ui/qzPR355T.h"
 #include "stock/ui/qzPR360.h"
+#include "stock/ui/qzPR362.h"
+#include "stock/ui/qzPR373.h"
 #include "stock/ui/qzPR374.h"
 #include "stock/ui/qzPR586.h"
 #include "stock/ui/qzPR363.h"
@@ -438,6 +442,53 @@ TEST_F(StockReportsMenu, ThePhysicalInventoryWithItsShortage)
     EXPECT_EQ(vistos, QStringList{QStringLiteral("PR002S|P2|W1|")}) << J(messages);
     CerrarVista(w->report->Preview());
     CerrarVentana(form.get(), w);
+}
+
+// "Inventario Próx. a Caducar" lists, of the batches above (expiring 30
+// June 2027), only L9 of P1, 3 in W1 expiring 25 March (15 days from today,
+// within the 30 days proposed); "Inventario con Variantes" the stock of each
+// product and variant: P1 without attributes 18 (5 of L1, 10 of L2, 3 of
+// L9), P2 without 4 and in red 6.
+TEST_F(StockReportsMenu, TheExpiringAndTheVariantInventories)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Tipo, Unidades, Cantidad, Origen, NumeroSerie, "
+                        "FechaCaducidad) VALUES (%1, 'P1', 'W1', %2, 0, 3, 3, 4, 'L9', %3)")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 2, 1)), Fecha(QDate(2026, 3, 25))));
+    Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Fecha, Tipo, Unidades, Cantidad, Origen, Atributo1) VALUES "
+                        "(%1, 'P2', 'W1', %2, 0, 6, 6, 4, 'ROJO')")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 2, 2))));
+    // The report of "Almacén > Informes > `item`" shown: its lines'
+    // `columnas`, its picture saved under `foto` (showing `texto`), closed.
+    const auto ver = [&]<class T>(T*, const QString& item, const QStringList& columnas, const QString& foto, const QString& texto) {
+        auto* w = dynamic_cast<T*>(Menu(form.get(), QStringLiteral("Almacén"), QStringLiteral("Informes"), item));
+        EXPECT_NE(w, nullptr) << J(messages);
+        if (!w) return QStringList();
+        Visualizar(w);
+        const QStringList lineas = LineasInforme(w->report, columnas);
+        if (auto* vista = qobject_cast<QWidget*>(w->report->Preview())) {
+            if (QMdiSubWindow* sub = form->MdiArea()->activeSubWindow()) sub->showMaximized();
+            EXPECT_TRUE(KxSaveCheckedShot(vista, KxTestFilePath(foto), {texto}));
+        }
+        CerrarVista(w->report->Preview());
+        CerrarVentana(form.get(), w);
+        return lineas;
+    };
+    EXPECT_EQ(ver(static_cast<stock::TqzPR362*>(nullptr), QStringLiteral("Inventario Próx. a Caducar"),
+                  {"Productos_Codigo", "Inventario_NumeroSerie", "Inventario_Stock"}, QStringLiteral("pr362_walk_caducar.png"),
+                  QStringLiteral("Tornillos")),
+              (QStringList{"D|P1|L9|3", "T|||3"}))
+        << J(messages);
+    QStringList variantes = ver(static_cast<stock::TqzPR373*>(nullptr), QStringLiteral("Inventario con Variantes"),
+                                {"Productos_Codigo", "Inventario_Atributo1", "Inventario_Stock"}, QStringLiteral("pr373_walk_variantes.png"),
+                                QStringLiteral("ROJO"));
+    variantes.sort();
+    EXPECT_EQ(variantes, (QStringList{"D|P1||18", "D|P2|ROJO|6", "D|P2||4", "T|||28"})) << J(messages);
 }
 
 TEST_F(StockReportsMenu, TheMovementsOfAPeriod)

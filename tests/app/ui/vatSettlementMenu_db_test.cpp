@@ -42,6 +42,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QMdiSubWindow>
@@ -360,25 +361,35 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
     EXPECT_EQ(texto.mid(328 + 1442 + 318, 34), QByteArray("ES9121000418450200051332          "));
 
     // The form 340 of a first declaration: number 1, its folder chosen in
-    // the folder picker; its generation is the forms' component, not in
-    // this program yet.
+    // the folder picker; the two invoices without an identifier are
+    // incidences the user declines to see, and declining the confirmation
+    // writes nothing and leaves the counter as it was.
     QString numero340;
     const QString contador = masters::GetParametroEmpresa(form->Connection(), e, QStringLiteral("LiquidacionIVAContador"));
-    KxWhenShown<tax::TqzZEV568M>(form.get(), [&](tax::TqzZEV568M* m) {
-        Esperar([m] { return Delante(m); });
-        numero340 = FilaTitulada(m, QString::fromUtf8("Nº Declaración"))->GetValue().ToString();
-        ElegirCarpeta(m, carpeta.path());
-        Clic(Boton(m, QStringLiteral("Aceptar")));
-        Esperar([&] { return !messages.isEmpty(); });
-        QTest::keyClick(m, Qt::Key_Escape);
-    });
-    messages.clear();
-    ActivarVentana(form.get(), w);
-    MenuVentana(w, QStringLiteral("Generar Fichero Modelo 340"));
-    Esperar([&] { return !messages.isEmpty() && !numero340.isEmpty(); });
+    {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {mrNo, mrNo};
+        KxWhenShown<tax::TqzZEV568M>(form.get(), [&](tax::TqzZEV568M* m) {
+            Esperar([m] { return Delante(m); });
+            numero340 = FilaTitulada(m, QString::fromUtf8("Nº Declaración"))->GetValue().ToString();
+            ElegirCarpeta(m, carpeta.path());
+            Clic(Boton(m, QStringLiteral("Aceptar")));
+            Esperar([&] { return preguntas.Asked.size() >= 2; });
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        messages.clear();
+        ActivarVentana(form.get(), w);
+        MenuVentana(w, QStringLiteral("Generar Fichero Modelo 340"));
+        Esperar([&] { return preguntas.Asked.size() >= 2 && !numero340.isEmpty(); });
+        ASSERT_EQ(preguntas.Asked.size(), 2);
+        EXPECT_EQ(preguntas.Asked[0].Message, QString::fromUtf8("Hay 2 Indidencia(s) \n¿Desea ver las incidencias?"));
+        EXPECT_TRUE(preguntas.Asked[1].Message.startsWith(QString::fromUtf8("¿Confirma la declaración?")));
+        EXPECT_TRUE(preguntas.Asked[1].Message.endsWith(QStringLiteral("01/04/2026"))) << preguntas.Asked[1].Message.toStdString();
+    }
     EXPECT_EQ(numero340, QStringLiteral("1"));
-    EXPECT_EQ(J(messages), "No se encontró la Clase TNURModelo340");
+    EXPECT_EQ(J(messages), "");
     EXPECT_EQ(masters::GetParametroEmpresa(form->Connection(), e, QStringLiteral("LiquidacionIVAContador")), contador);
+    EXPECT_TRUE(QDir(carpeta.path() + QStringLiteral("_2026")).isEmpty());
 
     // The entry: its window proposes the day after the quarter; Aceptar
     // posts it and the entry window shows it, closed with Esc.
@@ -472,6 +483,80 @@ TEST_F(VatSettlementEntryMenu, AQuarterIsCheckedItsEntryPostedAndThePeriodClosed
 // window's design from the program's design file over a changed one, drops
 // the users' layouts of the windows it reloads and closes the window,
 // which opens again with its four grids.
+// "Generar Fichero Modelo 340" of the first quarter, its invoices with
+// valid identifiers: confirmed, the declaration is written into the
+// folder chosen + "_2026" (created with its parents) as a declarant
+// record and one record per VAT line, the identification number shown,
+// and the declaration's number and last day kept.
+TEST_F(VatSettlementEntryMenu, TheFirstQuarterIsDeclaredInAForm340File)
+{
+    StartForKeys(*form);
+    ASSERT_TRUE(form->CompanyOpen()) << J(messages);
+    e = Session().CurrentCompany;
+    Datos();
+    Exec(QStringLiteral("UPDATE ZEVFacturasCab SET NIF = CASE Libro WHEN 0 THEN 'A58818501' ELSE '12345678Z' END WHERE Empresa = %1").arg(e));
+    messages.clear();
+    QWidget* w = Menu(form.get(), QStringLiteral("Impuestos"), QString::fromUtf8("Declaración"),
+                      QString::fromUtf8("Cuadre y Liquidación IVA"));
+    ASSERT_NE(w, nullptr) << J(messages);
+    Escribir(w, QStringLiteral("Texto1"), QStringLiteral("Trimestre 1"));
+    Esperar([&] { return w->windowTitle().contains(QStringLiteral("31-03-2026")); });
+    QTemporaryDir raiz;
+    // The folder picker takes a folder that exists; the declaration's own
+    // folder beside it is made by the program.
+    const QString carpeta = raiz.filePath(QStringLiteral("AEAT/340"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    TkxScriptedQuestions preguntas;
+    preguntas.Answers = {mrYes, 2};
+    bool aceptada = false;
+    KxWhenShown<tax::TqzZEV568M>(form.get(), [&](tax::TqzZEV568M* m) {
+        Esperar([m] { return Delante(m); });
+        ElegirCarpeta(m, carpeta);
+        KxSaveCheckedShot(m, KxTestFilePath(QStringLiteral("ZEV568M_modelo_340.png")), {QStringLiteral("2026"), QStringLiteral("1T")});
+        Clic(Boton(m, QStringLiteral("Aceptar")));
+        aceptada = true;
+        if (!Esperar([m] { return !m->isVisible(); })) {
+            ADD_FAILURE() << "Generar Modelo 340 stays open: " << J(messages);
+            m->close();
+        }
+    });
+    ActivarVentana(form.get(), w);
+    auto progreso = std::make_unique<KxProgresoVisto>();
+    MenuVentana(w, QStringLiteral("Generar Fichero Modelo 340"));
+    Esperar([&] { return aceptada && preguntas.Asked.size() >= 2; });
+    const QStringList textos = progreso->Textos;
+    progreso.reset();
+    EXPECT_EQ(J(messages), "");
+    // The books read, then the file written, under the progress window,
+    // its bar up to the two invoices and then the two lines.
+    EXPECT_TRUE(textos.contains(QStringLiteral("Generando Modelo 340|Fase 1 de 3|2 de 2"))) << J(textos);
+    EXPECT_TRUE(textos.contains(QStringLiteral("Creando Archivo Modelo 340|Fase 3 de 3|2 de 2"))) << J(textos);
+    EXPECT_EQ(ModuleStatusBar().ProcessDialog(), nullptr);
+    ASSERT_EQ(preguntas.Asked.size(), 2);
+    EXPECT_TRUE(preguntas.Asked[0].Message.startsWith(QString::fromUtf8("¿Confirma la declaración?")));
+    EXPECT_EQ(preguntas.Asked[1].Caption, QString::fromUtf8("Declaración 340"));
+    EXPECT_EQ(preguntas.Asked[1].Message, QString::fromUtf8("Número Justificante:  3402026030001"));
+
+    const QDir destino(carpeta + QStringLiteral("_2026"));
+    const QStringList ficheros = destino.entryList({QStringLiteral("*.340")}, QDir::Files);
+    ASSERT_EQ(ficheros.size(), 1) << destino.path().toStdString();
+    EXPECT_TRUE(ficheros[0].endsWith(QStringLiteral("_2026_03.340")));
+    QFile f(destino.filePath(ficheros[0]));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> registros = f.readAll().split('\n');
+    // The declarant, the received line, the issued line.
+    ASSERT_EQ(registros.size(), 4);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(registros[i].size(), 501) << i;
+    EXPECT_EQ(registros[0].mid(107, 13), QByteArray("3402026030001"));
+    EXPECT_EQ(registros[0].mid(135, 11), QByteArray("03000000002"));
+    EXPECT_EQ(registros[1].mid(17, 9), QByteArray("A58818501"));
+    EXPECT_EQ(registros[1].mid(98, 2), QByteArray("R "));
+    EXPECT_EQ(registros[2].mid(17, 9), QByteArray("12345678Z"));
+    EXPECT_EQ(registros[2].mid(121, 14), QByteArray(" 0000000100000"));
+    EXPECT_EQ(masters::GetParametroEmpresa(form->Connection(), e, QStringLiteral("LiquidacionIVAContador")), QStringLiteral("1"));
+    EXPECT_EQ(masters::GetParametroEmpresa(form->Connection(), e, QStringLiteral("LiquidacionIVAHastaFecha")), QStringLiteral("31-03-2026"));
+}
+
 TEST_F(VatSettlementEntryMenu, TheSummaryIsPrintedAndTheFormsAreReloaded)
 {
     StartForKeys(*form);

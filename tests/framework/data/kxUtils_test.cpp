@@ -249,6 +249,10 @@ TEST_F(UtilsTest, CodePagesAtTheByteEdge)
     EXPECT_EQ(FromWindows1252(ansi), spanish);
     // A character outside the code page becomes "?", one byte per character.
     EXPECT_EQ(ToWindows1252(u"a\u4E2Db"_s), QByteArray("a?b"));
+    // Latin-1 letters alone keep their bytes; a C1 control is no character
+    // of the code page (its byte 0x85 is the ellipsis).
+    EXPECT_EQ(ToWindows1252(u"Ñandú ¿ñ?"_s), QByteArray("\xD1" "and\xFA \xBF\xF1?"));
+    EXPECT_EQ(ToWindows1252(u"a\u0085b"_s), QByteArray("a?b"));
     // The undefined bytes of Windows-1252 survive a round trip.
     const QByteArray undefined("\x81\x8D\x8F\x90\x9D", 5);
     EXPECT_EQ(ToWindows1252(FromWindows1252(undefined)), undefined);

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -633,6 +634,48 @@ TEST_F(CustomGridFixture, ARowAddedPaintsTheRowLeftAgainOnlyWhenTheCurrentRowLoo
         EXPECT_NE(shown.pixelColor(p), yellow);
         EXPECT_EQ(shown.pixelColor(p), whole.pixelColor(p));
     }
+}
+
+// Lines added one after another past the grid's height, the editor always
+// shown as in a document's lines: after each one what the window shows (its
+// backing store) is what a whole paint draws, also once the rows scroll by a
+// part of a row and then by whole rows.
+TEST_F(CustomGridFixture, LinesTypedPastTheGridsHeightShowAsAWholePaintDrawsThem)
+{
+    grid->resize(500, 200);
+    grid->SetOptions(DefaultDBGridOptions | dgAlwaysShowEditor);
+    grid->clearFocus(); // no focus frame
+    ds.Last();
+    QApplication::processEvents();
+    const int visible = grid->viewport()->height() / grid->rowHeight(0);
+    int differing = 0, scrolled = 0;
+    for (int i = 6; i <= visible + 8; ++i) {
+        SCOPED_TRACE(i);
+        ds.Append();
+        codigo->SetValue(i);
+        nombre->SetAsString(QStringLiteral("linea %1").arg(i));
+        importe->SetAsCurrency(Money::FromInt(i));
+        ds.Post();
+        QApplication::processEvents();
+        if (grid->verticalScrollBar()->value() > 0) ++scrolled;
+        const QImage shown = grid->screen()->grabWindow(grid->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), whole.size());
+        const QRect rows(grid->viewport()->mapTo(grid.get(), QPoint()), grid->viewport()->size());
+        int bad = 0;
+        for (int y = rows.top(); y <= rows.bottom(); ++y)
+            for (int x = rows.left(); x <= rows.right(); ++x)
+                if (shown.pixel(x, y) != whole.pixel(x, y)) ++bad;
+        if (bad) {
+            ++differing;
+            shown.save(KxScreenshotPath(QStringLiteral("kxGrids_lines_past_height_shown.png")));
+            whole.save(KxScreenshotPath(QStringLiteral("kxGrids_lines_past_height_whole.png")));
+        }
+        EXPECT_EQ(bad, 0) << "pixels of the rows' area unlike a whole paint";
+        ASSERT_EQ(grid->currentIndex().row(), i - 1);
+    }
+    EXPECT_GE(scrolled, 8);
+    EXPECT_EQ(differing, 0);
 }
 
 // Titles: filled with the title's colour, the caption at the bottom, the

@@ -2,7 +2,8 @@
 // averages and stocks of the worked cases, the stored average, the signed
 // comparison of costs, the protected period, the re-pricing of journal and
 // transfer lines (a unit of measure of 12, a batch), the pending runs, the
-// bound of the loops, the commit per product and warehouse, and a fixture
+// bound of the loops, the commit per lot (a lot that has to give way done
+// again product by product, a run killed leaving whole products), and a fixture
 // of every origin checked against an independent computation in Python.
 #include "costesDatabase.h"
 
@@ -216,6 +217,38 @@ TEST_F(RecalcularCostes, ACancelledRunLeavesWholeProductsDone)
     auto pendientes = Recalculo();
     pendientes->Execute(1, false);
     EXPECT_EQ(Costes("P3", "A1"), (QStringList{"5.0000/10.0000/0", "6.0000/20.0000/0"}));
+}
+
+// A journal line another program changes after its lot was read (here the
+// units of P1's exit, as the lot's first movement is worked) is not written
+// from the lot's stale reading: the lot gives way, is done again product by
+// product from what is there now and the run ends with every price right.
+TEST_F(RecalcularCostes, ALineChangedWhileItsLotIsWorkedMakesTheLotBeDoneAgain)
+{
+    Mov("P1", "A1", Dia(1), 0, 4, "10", "2");
+    Diario(0, "D1", Dia(2), "P1", "A1", 1, "1", "1", "9");
+    Mov("P2", "A1", Dia(1), 0, 4, "10", "4");
+    Diario(0, "D2", Dia(2), "P2", "A1", 1, "1", "1", "9");
+    auto r = Recalculo();
+    bool cambiada = false;
+    r->Progreso.Paso = [&] {
+        if (cambiada) return;
+        cambiada = true;
+        Exec(QStringLiteral("UPDATE DiarioMovProductosLin SET Unidades = 2, Cantidad = 2 WHERE Numero = 'D1'"));
+    };
+    r->Execute(1, true);
+    EXPECT_TRUE(cambiada);
+    const QString lineas = QStringLiteral("SELECT Numero, Unidades, Precio, PrecioNeto FROM DiarioMovProductosLin ORDER BY Numero");
+    QStringList esperadas{"D1|2|2|2", "D2|1|4|4"};
+    QStringList leidas;
+    for (const QString& l : KxQueryRows(*conn, lineas)) {
+        QStringList campos = l.split(u'|');
+        for (int c = 1; c < campos.size(); ++c) campos[c] = QString::number(campos[c].toDouble());
+        leidas << campos.join(u'|');
+    }
+    EXPECT_EQ(leidas, esperadas);
+    EXPECT_EQ(Costes("P1", "A1"), (QStringList{"2.0000/10.0000/0", "2.0000/8.0000/0"}));
+    EXPECT_EQ(Costes("P2", "A1"), (QStringList{"4.0000/10.0000/0", "4.0000/9.0000/0"}));
 }
 
 // A full run killed (kill -9) in the middle of a product: the products

@@ -25,6 +25,9 @@ int main(int argc, char** argv)
         KxStartWorker(connection, args[1], args[2], {&stock::Library()});
         stock::TqzRecalcularCostes recalculo(nullptr, &connection);
         recalculo.DebugLogPath = QDir::tempPath() + QStringLiteral("/Debug Recalculo Worker.Log");
+        // Each product in a transaction of its own: those before the one it
+        // stops in are written.
+        recalculo.ProductosPorLote = 1;
         const int parar = args[3].toInt();
         int pasos = 0;
         recalculo.Progreso.Paso = [&] {

@@ -1,0 +1,327 @@
+// Forms 340 and 349 of a year on SQLite and PostgreSQL, over the year of
+// kxBenchForms340Db.h (100,000 invoices, 5,000 parties, one to three bases
+// each, 20,000 cash movements, 5,000 intra-community invoices):
+// - Model340/<backend>/100000: tax::TNURModelo340 Abrir, Generar and
+//   CrearArchivo of the whole year (both books, the cash-criterion
+//   collections, the cash per document) into a file.
+// - Model340Raw/<backend>/100000, its baseline: the same VAT lines of both
+//   books read with one prepared statement on sqlite3 or libpq and the
+//   cash per document with another, the same 500-character records built
+//   with plain string building and written to a file.
+// - Calc349/<backend>/100000: tax::TNUR349 Calcular of the year and its
+//   file.
+// - Calc349Raw/<backend>/100000, its baseline: the grouped statement and the
+//   rectifications' statement read raw, the rows merged per key and
+//   identifier in a hash, the records written with plain string building.
+// Targets: each under 2 s and within 2 x of its baseline. The number of
+// records of each file is checked against its baseline's.
+#include "framework/data/kxCCC.h"
+#include "framework/data/kxDialect.h"
+#include "framework/data/kxLibrary.h"
+#include "framework/data/kxUtils.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "tax/qzNURM340.h"
+#include "tax/qzZEV349.h"
+#include "tax/taxLibrary.h"
+
+#include "kxBenchAlternate.h"
+#include "kxBenchForms340Db.h"
+#include "kxBenchRaw.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace forms340;
+
+QString Donde(const TBenchDatabase& db) { return db.params.Backend == TkxBackend::SQLite ? db.params.Database : db.params.Schema; }
+
+QList<Variant> ValoresAno(TkxBackend backend)
+{
+    const bool lite = backend == TkxBackend::SQLite;
+    return {Variant(1), Variant(lite ? QStringLiteral("2026-01-01 00:00:00.000") : QStringLiteral("2026-01-01 00:00:00")),
+            Variant(lite ? QStringLiteral("2026-12-31 23:59:59.999") : QStringLiteral("2026-12-31 23:59:59.999"))};
+}
+
+int Lineas(const QString& fichero)
+{
+    QFile f(fichero);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    return int(f.readAll().count('\n'));
+}
+
+// Plain field building of the baselines.
+QString Rel(const QString& s, int n) { return s.left(n).leftJustified(n, u' '); }
+QString Num(int64_t v, int n) { return QStringLiteral("%1").arg(v, n, 10, QLatin1Char('0')); }
+QString Cents(Money m, int n)
+{
+    int64_t c = m.Rounded(2).Units() / 100;
+    return Num(c < 0 ? -c : c, n);
+}
+QString Signed(Money m, int n) { return (m < Money() ? QStringLiteral("N") : QStringLiteral(" ")) + Cents(m, n - 1); }
+QString Dia(const QString& sqlFecha) { return sqlFecha.left(10).remove(u'-'); }
+
+void Escribir(const QString& fichero, const QStringList& lineas)
+{
+    QFile f(fichero);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write the file");
+    QByteArray bytes;
+    for (const QString& l : lineas) {
+        bytes += ToWindows1252(l);
+        bytes += "\r\n";
+    }
+    f.write(bytes);
+}
+
+// ------------------------------------------------------------ form 340
+
+struct TModelo340Raw {
+    TModelo340Raw(TkxBackend backend, const TBenchDatabase& db)
+    {
+        const TkxDialect& d = DialectOf(backend);
+        libros = std::make_unique<kxBenchRaw::TRawStatement>(
+            backend, Donde(db),
+            QStringLiteral("SELECT C.Libro, C.Ejercicio, C.Numero, I.Lin, C.Fecha, C.Documento, C.HastaDocumento, C.Nombre, C.NIF, "
+                           "I.Base, I.PorcIVA, I.CuotaIVA, I.PorcRE, I.CuotaRE, Cu.Pais, C.Tipo, C.FechaEmision, C.ImporteMetalico, "
+                           "C.Pais, C.Naturaleza, C.TipoNIF FROM ZEVFacturasCab C "
+                           "LEFT JOIN ZEVFacturasIVA I ON I.Empresa = C.Empresa AND I.Ejercicio = C.Ejercicio AND I.Libro = C.Libro "
+                           "AND I.Numero = C.Numero LEFT JOIN ZEVCuentas Cu ON Cu.Empresa = C.Empresa AND Cu.Cuenta = C.Cuenta "
+                           "WHERE C.Empresa = :E AND C.Fecha >= :DESDE AND C.Fecha <= :HASTA "
+                           "ORDER BY C.Libro, C.Ejercicio, C.Fecha, C.Numero, I.Lin"),
+            ValoresAno(backend));
+        efectivo = std::make_unique<kxBenchRaw::TRawStatement>(
+            backend, Donde(db),
+            QStringLiteral("SELECT D.Documento, %1 FROM CajasMovimientos M "
+                           "LEFT JOIN CajasMovimientosDocumentos D ON D.Empresa = M.Empresa AND D.Numero = M.Numero "
+                           "LEFT JOIN CajasMovimientosFormasPago P ON P.Empresa = M.Empresa AND P.Numero = M.Numero "
+                           "LEFT JOIN CajasFormasPago F ON F.Empresa = M.Empresa AND F.Codigo = P.FormaPago "
+                           "WHERE M.Empresa = :E AND M.Fecha >= :DESDE AND M.Fecha <= :HASTA AND M.TipoMovimiento = 0 "
+                           "AND F.Tipo = 0 AND M.Estado = 1 GROUP BY D.Documento")
+                .arg(d.SumMoney(QStringLiteral("CASE P.TipoOperacion WHEN 0 THEN P.Importe ELSE -P.Importe END"))),
+            ValoresAno(backend));
+    }
+    void Run(const QString& fichero)
+    {
+        QHash<QString, Money> caja;
+        efectivo->Run([&] { caja.insert(efectivo->Text(0).toUpper(), efectivo->Amount(1)); });
+        QStringList lineas{QString()};
+        Money bases, cuotas, totales;
+        int contador[2] = {0, 0};
+        libros->Run([&] {
+            const int libro = int(libros->Int(0));
+            const Money base = libros->Amount(9), cuota = libros->Amount(11), re = libros->Amount(13);
+            bases += base;
+            cuotas += cuota;
+            totales += base + cuota + re;
+            const QString pais = libros->Text(18).isEmpty() ? libros->Text(14) : libros->Text(18);
+            const bool es = pais.isEmpty() || pais == QLatin1String("ES");
+            const QString nif = StripToAlphanumeric(libros->Text(8).toUpper().trimmed());
+            QString r = QStringLiteral("23402026B12345674") + Rel(es ? nif : QString(), 9) + Rel(QString(), 9) +
+                        Rel(CleanTextForTaxFile(libros->Text(7)), 40) + Rel(pais.isEmpty() ? QStringLiteral("ES") : pais, 2) +
+                        (es ? QStringLiteral("1") : QString::number(libros->Int(20))) + Rel(es ? QString() : nif, 17) + QStringLiteral("   ") +
+                        (libro == 0 ? QStringLiteral("R") : QStringLiteral("E")) + (libros->Int(19) == 1 ? QStringLiteral("D") : QStringLiteral(" ")) +
+                        Dia(libros->Text(16)) + Dia(libros->Text(4)) + Cents(libros->Amount(10), 5) + Signed(base, 14) +
+                        Signed(cuota, 14) + Signed(base + cuota + re, 14) + Signed(Money(), 14) +
+                        Rel(CleanTextForTaxFile(libros->Text(5)), 40) + Rel(QString::number(++contador[libro]), 18);
+            if (libro == 1) {
+                const Money metalico = libros->Amount(17).IsZero() ? caja.value(libros->Text(5).toUpper()) : libros->Amount(17);
+                r += Num(1, 8) + Num(1, 2) + Rel(QString(), 40) + Rel(QString(), 40) + Rel(QString(), 40) + Cents(libros->Amount(12), 5) +
+                     Signed(re, 14) + QStringLiteral("0") + Rel(QString(), 25) + Cents(metalico, 15) +
+                     Num(metalico.IsZero() ? 0 : 2026, 4) + Num(0, 15) + QStringLiteral("00000000") + Cents(Money(), 13) + Rel(QString(), 35);
+            } else {
+                r += Num(1, 18) + Num(1, 2) + Rel(QString(), 40) + Rel(QString(), 40) + Signed(libros->Int(15) == 1 ? Money() : cuota, 14) +
+                     QStringLiteral("00000000") + Cents(Money(), 13) + Rel(QString(), 35) + Rel(QString(), 95);
+            }
+            lineas << r;
+        });
+        lineas[0] = QStringLiteral("13402026B12345674") + Rel(QStringLiteral("EMPRESA UNO"), 40) + QStringLiteral("T") + Rel(QString(), 9) +
+                    Rel(QString(), 40) + QStringLiteral("3402026000001") + QStringLiteral("  ") + Num(0, 13) + QStringLiteral("0A") +
+                    Num(lineas.size() - 1, 9) + Signed(bases, 18) + Signed(cuotas, 18) + Signed(totales, 18) + Rel(QString(), 300);
+        Escribir(fichero, lineas);
+    }
+    std::unique_ptr<kxBenchRaw::TRawStatement> libros, efectivo;
+};
+
+void Model340(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, kBase, &Rellenar);
+    if (!db) return;
+    SetUpBenchSession(*db);
+    QTemporaryDir dir;
+    const QString carpeta = dir.filePath(QStringLiteral("340"));
+    const QString fichero = carpeta + QStringLiteral("/B12345674_2026_.340");
+    const QString ficheroRaw = dir.filePath(QStringLiteral("raw.340"));
+    tax::TNURModelo340 modelo(nullptr, db->conn.get());
+    TModelo340Raw raw(backend, *db);
+    const auto generar = [&] {
+        modelo.Abrir(kAno);
+        modelo.Generar(1, 2026, QString(), QString(), QStringLiteral("Empresa Uno"), QStringLiteral("B12345674"), QString());
+        QString justificante, nombre;
+        modelo.CrearArchivo(carpeta, justificante, nombre);
+    };
+    const auto quitar = [&] { QFile::remove(fichero); };
+    quitar();
+    generar();
+    raw.Run(ficheroRaw);
+    if (Lineas(fichero) != Lineas(ficheroRaw) || Lineas(fichero) < 2)
+        return state.SkipWithError(("the 340 file holds " + std::to_string(Lineas(fichero)) + " records, the baseline's " +
+                                    std::to_string(Lineas(ficheroRaw)))
+                                       .c_str());
+    const std::string b = NombreMotor(backend);
+    MedirEnTurno(state, {SideWithSetUp("Model340Raw/" + b, {}, [&] { raw.Run(ficheroRaw); }), SideWithSetUp("Model340/" + b, quitar, generar)},
+                 false);
+}
+
+// ------------------------------------------------------------ form 349
+
+struct TCalc349Raw {
+    TCalc349Raw(TkxBackend backend, const TBenchDatabase& db)
+    {
+        const TkxDialect& d = DialectOf(backend);
+        const QString comun = QStringLiteral(
+            "FROM ZEVFacturasCab C LEFT JOIN ZEVFacturasIVA I ON I.Empresa = C.Empresa AND I.Libro = C.Libro AND I.Ejercicio = C.Ejercicio "
+            "AND I.Numero = C.Numero LEFT JOIN ZEVCuentas Cu ON Cu.Empresa = C.Empresa AND Cu.Cuenta = C.Cuenta "
+            "LEFT JOIN Paises P ON P.Codigo = C.Pais WHERE C.Empresa = :E AND C.FechaEmision >= :DESDE AND C.FechaEmision <= :HASTA "
+            "AND ((C.Libro = 0 AND C.Tipo IN (2, 9)) OR (C.Libro <> 0 AND C.Tipo = 4)) ");
+        grupos = std::make_unique<kxBenchRaw::TRawStatement>(
+            backend, Donde(db),
+            QStringLiteral("SELECT C.Libro, C.NIF, Cu.NIF, C.Cuenta, C.Nombre, %1, P.CodigoFiscal, C.TipoOperacion349 ")
+                    .arg(d.SumMoney(QStringLiteral("I.Base"))) +
+                comun +
+                QStringLiteral("AND C.Naturaleza <> 1 GROUP BY C.Libro, C.Cuenta, C.NIF, Cu.NIF, C.Tipo, C.Nombre, C.Pais, "
+                               "P.CodigoFiscal, C.TipoOperacion349 ORDER BY C.Libro, C.Cuenta, C.NIF, Cu.NIF, C.Tipo, C.Nombre, "
+                               "C.Pais, P.CodigoFiscal, C.TipoOperacion349"),
+            ValoresAno(backend));
+        rect = std::make_unique<kxBenchRaw::TRawStatement>(
+            backend, Donde(db),
+            QStringLiteral("SELECT C.Libro, C.NIF, Cu.NIF, C.Cuenta, C.Nombre, I.Base, C.Rectificativa349Base, C.Ejercicio, C.Numero ") +
+                comun + QStringLiteral("AND C.Naturaleza = 1 ORDER BY C.Libro, C.Ejercicio, C.Numero"),
+            ValoresAno(backend));
+    }
+    struct TFila {
+        QString Pais, NIF, Nombre;
+        int Clave = 0;
+        Money Importe, RectBase;
+        bool Rect = false;
+    };
+    void Run(const QString& fichero)
+    {
+        std::vector<TFila> filas;
+        QHash<QString, size_t> indice;
+        grupos->Run([&] {
+            const int clave = grupos->Int(7) > 0 ? int(grupos->Int(7)) : grupos->Int(0) == 0 ? 1 : 2;
+            const QString nif = StripToAlphanumeric(grupos->Text(1).isEmpty() ? grupos->Text(2) : grupos->Text(1));
+            const QString llave = QString::number(clave) + u'|' + nif;
+            const auto it = indice.constFind(llave);
+            if (!nif.isEmpty() && it != indice.cend()) {
+                filas[*it].Importe += grupos->Amount(5);
+                return;
+            }
+            indice.insert(llave, filas.size());
+            filas.push_back({nif.left(2), nif.mid(2), grupos->Text(4), clave, grupos->Amount(5), Money(), false});
+        });
+        QHash<QString, size_t> facturas;
+        rect->Run([&] {
+            const QString llave = rect->Text(0) + u'|' + rect->Text(7) + u'|' + rect->Text(8);
+            const auto it = facturas.constFind(llave);
+            if (it != facturas.cend()) {
+                filas[*it].Importe += rect->Amount(5);
+                return;
+            }
+            facturas.insert(llave, filas.size());
+            const QString nif = StripToAlphanumeric(rect->Text(1).isEmpty() ? rect->Text(2) : rect->Text(1));
+            filas.push_back({nif.left(2), nif, rect->Text(4), rect->Int(0) == 0 ? 1 : 2, rect->Amount(5), rect->Amount(6), true});
+        });
+        std::stable_sort(filas.begin(), filas.end(),
+                         [](const TFila& a, const TFila& b) { return std::tie(a.Clave, a.NIF) < std::tie(b.Clave, b.NIF); });
+        QStringList lineas{QString()};
+        int n1 = 0, n2 = 0;
+        Money s1, s2;
+        for (int pasada = 0; pasada < 2; ++pasada) {
+            for (const TFila& f : filas) {
+                if (f.Rect != (pasada == 1)) continue;
+                const QString comun = QStringLiteral("23492026B12345674") + Rel(QString(), 58) + Rel(f.Pais, 2) + Rel(f.NIF, 15) +
+                                      Rel(CleanTextForTaxFile(f.Nombre), 40) + QString(QChar(f.Clave == 1 ? u'A' : u'E'));
+                if (pasada == 0) {
+                    ++n1;
+                    s1 += f.Importe;
+                    lineas << comun + Cents(f.Importe, 13) + Rel(QString(), 354);
+                } else {
+                    ++n2;
+                    s2 += f.RectBase;
+                    lineas << comun + Rel(QString(), 13) + QStringLiteral("2025") + QStringLiteral("4T") + Cents(f.Importe, 13) +
+                                  Cents(f.RectBase, 13) + Rel(QString(), 322);
+                }
+            }
+        }
+        lineas[0] = QStringLiteral("13492026B12345674") + Rel(QStringLiteral("EMPRESA UNO"), 40) + QStringLiteral("T") + Num(0, 9) +
+                    Rel(QString(), 40) + QStringLiteral("349") + Num(0, 10) + QStringLiteral("  ") + Num(0, 13) + QStringLiteral("0A") +
+                    Num(n1, 9) + Cents(s1, 15) + Num(n2, 9) + Cents(s2, 15) + Rel(QString(), 315);
+        Escribir(fichero, lineas);
+    }
+    std::unique_ptr<kxBenchRaw::TRawStatement> grupos, rect;
+};
+
+void Calc349(benchmark::State& state, TkxBackend backend)
+{
+    TBenchDatabase* db = BaseDeCaso(state, backend, kBase, &Rellenar);
+    if (!db) return;
+    SetUpBenchSession(*db);
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath(QStringLiteral("B12345674_20260A.349"));
+    const QString ficheroRaw = dir.filePath(QStringLiteral("raw.349"));
+    tax::TNUR349 modelo(nullptr, db->conn.get());
+    TCalc349Raw raw(backend, *db);
+    const auto calcular = [&] {
+        modelo.Calcular(kAno);
+        modelo.GenerarArchivo(fichero, 2026, QString(), QString(), QStringLiteral("Empresa Uno"), QStringLiteral("B12345674"),
+                              QStringLiteral("0A"));
+    };
+    const auto quitar = [&] { QFile::remove(fichero); };
+    quitar();
+    calcular();
+    raw.Run(ficheroRaw);
+    if (Lineas(fichero) != Lineas(ficheroRaw) || Lineas(fichero) < 2)
+        return state.SkipWithError(("the 349 file holds " + std::to_string(Lineas(fichero)) + " records, the baseline's " +
+                                    std::to_string(Lineas(ficheroRaw)))
+                                       .c_str());
+    const std::string b = NombreMotor(backend);
+    MedirEnTurno(state, {SideWithSetUp("Calc349Raw/" + b, {}, [&] { raw.Run(ficheroRaw); }), SideWithSetUp("Calc349/" + b, quitar, calcular)},
+                 false);
+}
+
+} // namespace
+
+// The cases of forms 340 and 349, registered into the forms' program
+// (bench_forms.cpp) beside those of form 347.
+void RegistrarCasosModelos340y349()
+{
+    for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
+        const std::string b = NombreMotor(backend);
+        const std::string n = "/" + std::to_string(kFacturas);
+        RegistrarCaso("Model340/" + b + n, &Model340, backend, 5);
+        RegistrarCaso("Calc349/" + b + n, &Calc349, backend, 5);
+    }
+}
+
+void ResumenModelos340y349(const std::string& b)
+{
+    const auto& m = Medidas();
+    for (const char* caso : {"Model340", "Calc349"}) {
+        const std::string k = std::string(caso) + "/" + b;
+        const std::string r = std::string(caso) + "Raw/" + b;
+        if (!m.count(k) || !m.count(r)) continue;
+        std::printf("%-22s %10.2f ms (under 2 s)   %6.2f x the baseline (%.2f ms, within 2 x)\n", (std::string(caso) + ", " + b).c_str(),
+                    m.at(k) * 1e3, m.at(k) / m.at(r), m.at(r) * 1e3);
+    }
+}
+
