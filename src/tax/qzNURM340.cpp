@@ -261,15 +261,20 @@ TNURModelo340::~TNURModelo340() = default;
 
 void TNURModelo340::Abrir(const QString& periodo)
 {
-    m_recibidas->Abrir(periodo);
-    m_expedidas->Abrir(periodo);
-    m_cajaRecibidas->Abrir(periodo);
-    m_cajaExpedidas->Abrir(periodo);
     m_efectivo.reset();
     TkxSQLParamList params(QStringLiteral("m340e"));
     const QString condicion = DateCondition(m_conexion->Connection().Dialect(), periodo, QStringLiteral("CajasMovimientos"), params);
     m_efectivo = std::make_unique<TMovimientosEfectivoCajaPorFraVentasPeriodo>(nullptr, condicion, params, &m_conexion->Connection());
-    m_efectivo->Abrir();
+    // The books, the collections and the cash read in one snapshot: an
+    // invoice posted meanwhile by another desktop is in every reading or
+    // in none.
+    RunInReadSnapshot(m_conexion->Connection(), [&] {
+        m_recibidas->Abrir(periodo);
+        m_expedidas->Abrir(periodo);
+        m_cajaRecibidas->Abrir(periodo);
+        m_cajaExpedidas->Abrir(periodo);
+        m_efectivo->Abrir();
+    });
     m_paises.clear();
 }
 
