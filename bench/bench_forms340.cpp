@@ -35,6 +35,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -109,44 +111,134 @@ struct TModelo340Raw {
                 .arg(d.SumMoney(QStringLiteral("CASE P.TipoOperacion WHEN 0 THEN P.Importe ELSE -P.Importe END"))),
             ValoresAno(backend));
     }
+    // The fields appended to one reused record, with no text of their own.
+    struct TRegistro {
+        QString s;
+        void Rel(QStringView t, int n)
+        {
+            const qsizetype k = std::min<qsizetype>(t.size(), n);
+            s.append(t.first(k));
+            s.resize(s.size() + n - k, u' ');
+        }
+        void Blancos(int n) { s.resize(s.size() + n, u' '); }
+        void Lat(const char* t) { s.append(QLatin1StringView(t)); }
+        void Num(int64_t v, int n)
+        {
+            char b[24];
+            const int k = int(std::to_chars(b, b + sizeof b, v).ptr - b);
+            s.resize(s.size() + std::max(n - k, 0), u'0');
+            s.append(QLatin1StringView(b, k));
+        }
+        void Cents(Money m, int n)
+        {
+            const int64_t c = m.Rounded(2).Units() / 100;
+            Num(c < 0 ? -c : c, n);
+        }
+        void Signed(Money m, int n)
+        {
+            s += m < Money() ? u'N' : u' ';
+            Cents(m, n - 1);
+        }
+        // "yyyy-mm-dd ..." as yyyymmdd.
+        void Dia(QStringView f)
+        {
+            s.append(f.first(4));
+            s.append(f.sliced(5, 2));
+            s.append(f.sliced(8, 2));
+        }
+    };
     void Run(const QString& fichero)
     {
         QHash<QString, Money> caja;
         efectivo->Run([&] { caja.insert(efectivo->Text(0).toUpper(), efectivo->Amount(1)); });
-        QStringList lineas{QString()};
+        // The file's bytes, the declarant's record first, written once it
+        // has its totals.
+        QByteArray bytes(502, ' ');
+        bytes.reserve(502 * 200100);
+        TRegistro r;
+        r.s.reserve(520);
         Money bases, cuotas, totales;
         int contador[2] = {0, 0};
+        int registros = 0;
         libros->Run([&] {
             const int libro = int(libros->Int(0));
             const Money base = libros->Amount(9), cuota = libros->Amount(11), re = libros->Amount(13);
             bases += base;
             cuotas += cuota;
             totales += base + cuota + re;
-            const QString pais = libros->Text(18).isEmpty() ? libros->Text(14) : libros->Text(18);
+            const QString paisFactura = libros->Text(18);
+            const QString pais = paisFactura.isEmpty() ? libros->Text(14) : paisFactura;
             const bool es = pais.isEmpty() || pais == QLatin1String("ES");
             const QString nif = StripToAlphanumeric(libros->Text(8).toUpper().trimmed());
-            QString r = QStringLiteral("23402026B12345674") + Rel(es ? nif : QString(), 9) + Rel(QString(), 9) +
-                        Rel(CleanTextForTaxFile(libros->Text(7)), 40) + Rel(pais.isEmpty() ? QStringLiteral("ES") : pais, 2) +
-                        (es ? QStringLiteral("1") : QString::number(libros->Int(20))) + Rel(es ? QString() : nif, 17) + QStringLiteral("   ") +
-                        (libro == 0 ? QStringLiteral("R") : QStringLiteral("E")) + (libros->Int(19) == 1 ? QStringLiteral("D") : QStringLiteral(" ")) +
-                        Dia(libros->Text(16)) + Dia(libros->Text(4)) + Cents(libros->Amount(10), 5) + Signed(base, 14) +
-                        Signed(cuota, 14) + Signed(base + cuota + re, 14) + Signed(Money(), 14) +
-                        Rel(CleanTextForTaxFile(libros->Text(5)), 40) + Rel(QString::number(++contador[libro]), 18);
+            r.s.resize(0);
+            r.Lat("23402026B12345674");
+            r.Rel(es ? nif : QString(), 9);
+            r.Blancos(9);
+            AppendCleanTextForTaxFile(r.s, libros->Text(7), 40);
+            r.Rel(pais.isEmpty() ? QStringLiteral("ES") : pais, 2);
+            if (es) r.Lat("1");
+            else r.Num(libros->Int(20), 1);
+            r.Rel(es ? QString() : nif, 17);
+            r.Lat("   ");
+            r.Lat(libro == 0 ? "R" : "E");
+            r.Lat(libros->Int(19) == 1 ? "D" : " ");
+            r.Dia(libros->Text(16));
+            r.Dia(libros->Text(4));
+            r.Cents(libros->Amount(10), 5);
+            r.Signed(base, 14);
+            r.Signed(cuota, 14);
+            r.Signed(base + cuota + re, 14);
+            r.Signed(Money(), 14);
+            AppendCleanTextForTaxFile(r.s, libros->Text(5), 40);
+            r.Rel(QString::number(++contador[libro]), 18);
             if (libro == 1) {
                 const Money metalico = libros->Amount(17).IsZero() ? caja.value(libros->Text(5).toUpper()) : libros->Amount(17);
-                r += Num(1, 8) + Num(1, 2) + Rel(QString(), 40) + Rel(QString(), 40) + Rel(QString(), 40) + Cents(libros->Amount(12), 5) +
-                     Signed(re, 14) + QStringLiteral("0") + Rel(QString(), 25) + Cents(metalico, 15) +
-                     Num(metalico.IsZero() ? 0 : 2026, 4) + Num(0, 15) + QStringLiteral("00000000") + Cents(Money(), 13) + Rel(QString(), 35);
+                r.Num(1, 8);
+                r.Num(1, 2);
+                r.Blancos(120);
+                r.Cents(libros->Amount(12), 5);
+                r.Signed(re, 14);
+                r.Lat("0");
+                r.Blancos(25);
+                r.Cents(metalico, 15);
+                r.Num(metalico.IsZero() ? 0 : 2026, 4);
+                r.Num(0, 15);
+                r.Lat("00000000");
+                r.Cents(Money(), 13);
+                r.Blancos(35);
             } else {
-                r += Num(1, 18) + Num(1, 2) + Rel(QString(), 40) + Rel(QString(), 40) + Signed(libros->Int(15) == 1 ? Money() : cuota, 14) +
-                     QStringLiteral("00000000") + Cents(Money(), 13) + Rel(QString(), 35) + Rel(QString(), 95);
+                r.Num(1, 18);
+                r.Num(1, 2);
+                r.Blancos(80);
+                r.Signed(libros->Int(15) == 1 ? Money() : cuota, 14);
+                r.Lat("00000000");
+                r.Cents(Money(), 13);
+                r.Blancos(130);
             }
-            lineas << r;
+            bytes += ToWindows1252(r.s);
+            bytes += "\r\n";
+            ++registros;
         });
-        lineas[0] = QStringLiteral("13402026B12345674") + Rel(QStringLiteral("EMPRESA UNO"), 40) + QStringLiteral("T") + Rel(QString(), 9) +
-                    Rel(QString(), 40) + QStringLiteral("3402026000001") + QStringLiteral("  ") + Num(0, 13) + QStringLiteral("0A") +
-                    Num(lineas.size() - 1, 9) + Signed(bases, 18) + Signed(cuotas, 18) + Signed(totales, 18) + Rel(QString(), 300);
-        Escribir(fichero, lineas);
+        r.s.resize(0);
+        r.Lat("13402026B12345674");
+        r.Rel(QStringLiteral("EMPRESA UNO"), 40);
+        r.Lat("T");
+        r.Blancos(49);
+        r.Lat("3402026000001  ");
+        r.Num(0, 13);
+        r.Lat("0A");
+        r.Num(registros, 9);
+        r.Signed(bases, 18);
+        r.Signed(cuotas, 18);
+        r.Signed(totales, 18);
+        r.Blancos(300);
+        const QByteArray declarante = ToWindows1252(r.s);
+        std::copy(declarante.begin(), declarante.end(), bytes.begin());
+        bytes[500] = '\r';
+        bytes[501] = '\n';
+        QFile f(fichero);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            throw std::runtime_error("cannot write the file");
     }
     std::unique_ptr<kxBenchRaw::TRawStatement> libros, efectivo;
 };

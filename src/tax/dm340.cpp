@@ -9,6 +9,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
+
 namespace tax {
 
 // ------------------------------------------------------------ the lines
@@ -55,40 +58,170 @@ QString LetraClaveOperacion340(int clave)
 
 namespace {
 
-QString LetraClaveIdentificacion(int clave)
+// The field appenders of the records: each appends its field, `ancho`
+// characters wide, to the record being built, without a text of its own.
+
+char LetraClaveIdentificacion(int clave) { return clave >= 0 && clave <= 5 ? char('0' + clave) : '6'; }
+
+// Cut to the width, or completed with blanks on the right.
+void Texto(QString& r, int ancho, QStringView texto)
 {
-    return clave >= 0 && clave <= 5 ? QString::number(clave) : QStringLiteral("6");
+    const qsizetype n = std::min<qsizetype>(texto.size(), std::max(ancho, 0));
+    r.append(texto.first(n));
+    r.resize(r.size() + std::max(ancho, 0) - n, u' ');
 }
 
-QString Texto(int ancho, const QString& texto) { return PadRight(ancho, texto); }
-QString Limpio(int ancho, const QString& texto) { return PadRight(ancho, CleanTextForTaxFile(texto)); }
+void Limpio(QString& r, int ancho, const QString& texto) { AppendCleanTextForTaxFile(r, texto, ancho); }
 
-} // namespace
+void Blancos(QString& r, int n) { r.resize(r.size() + n, u' '); }
+void Ceros(QString& r, int n) { r.resize(r.size() + n, u'0'); }
 
-QString ImporteSinSigno340(Money importe, int ancho, int decimales)
+// A whole number in its digits (a "-" before them when negative).
+struct TDigitos {
+    explicit TDigitos(int64_t v) : n(int(std::to_chars(c, c + sizeof c, v).ptr - c)) {}
+    QLatin1StringView Texto() const { return QLatin1StringView(c, n); }
+    char c[24];
+    int n;
+};
+
+// The number left-aligned in the width.
+void Numero(QString& r, int ancho, int64_t v)
+{
+    const TDigitos d(v);
+    const int n = std::min(d.n, std::max(ancho, 0));
+    r.append(QLatin1StringView(d.c, n));
+    Blancos(r, std::max(ancho, 0) - n);
+}
+
+// ZeroPad: the number right-aligned, the leading blanks zeros.
+void CerosDelante(QString& r, int ancho, int64_t v)
+{
+    const TDigitos d(v);
+    Ceros(r, std::max(ancho - d.n, 0));
+    r.append(d.Texto());
+}
+
+void Letra(QString& r, char c) { r += QLatin1Char(c); }
+
+void AnadirImporteSinSigno(QString& r, Money importe, int ancho, int decimales)
 {
     if (decimales > Money::Decimals) throw EkxException(QStringLiteral("Demasiados Decimales"));
-    if (ancho <= 0) return QString();
+    if (ancho <= 0) return;
     const int d = decimales < 0 ? 0 : decimales;
     int64_t divisor = 1;
     for (int i = d; i < Money::Decimals; ++i) divisor *= 10;
     int64_t valor = RoundCurr(d, importe).Units() / divisor;
     if (valor < 0) valor = -valor;
-    const QString digitos = QString::number(valor);
-    if (digitos.size() > ancho)
+    const TDigitos digitos(valor);
+    if (digitos.n > ancho)
         throw EStop(QStringLiteral("El importe ") + importe.Format(d) + QStringLiteral(" no cabe en el fichero"));
-    return QString(ancho - digitos.size(), u'0') + digitos;
+    Ceros(r, ancho - digitos.n);
+    r.append(digitos.Texto());
+}
+
+void AnadirImporteConSigno(QString& r, Money importe, int ancho)
+{
+    Letra(r, RoundCurr(2, importe) < Money() ? 'N' : ' ');
+    AnadirImporteSinSigno(r, importe, ancho - 1, 2);
+}
+
+void AnadirFecha(QString& r, const QDate& fecha)
+{
+    if (!fecha.isValid()) return Ceros(r, 8);
+    int y = 0, m = 0, d = 0;
+    fecha.getDate(&y, &m, &d);
+    if (y < 0 || y > 9999) {
+        r += fecha.toString(QStringLiteral("yyyyMMdd"));
+        return;
+    }
+    const char c[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                       char('0' + m / 10),   char('0' + m % 10),       char('0' + d / 10),      char('0' + d % 10)};
+    r.append(QLatin1StringView(c, 8));
+}
+
+} // namespace
+
+QString ImporteSinSigno340(Money importe, int ancho, int decimales)
+{
+    QString r;
+    AnadirImporteSinSigno(r, importe, ancho, decimales);
+    return r;
 }
 
 QString ImporteConSigno340(Money importe, int ancho)
 {
-    return (RoundCurr(2, importe) < Money() ? QStringLiteral("N") : QStringLiteral(" ")) + ImporteSinSigno340(importe, ancho - 1, 2);
+    QString r;
+    AnadirImporteConSigno(r, importe, ancho);
+    return r;
 }
 
 QString Fecha340(const QDate& fecha)
 {
-    return fecha.isValid() ? fecha.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000");
+    QString r;
+    AnadirFecha(r, fecha);
+    return r;
 }
+
+namespace {
+
+// The record of one line, appended.
+void AnadirRegistroLinea(QString& r, const TEstructuraModelo340& e, const TM340FacturasLin& l)
+{
+    r += QLatin1StringView("2340");
+    Numero(r, 4, e.Ejercicio);
+    Texto(r, 9, e.NIF);
+    Texto(r, 9, l.NIFDeclarado);
+    Texto(r, 9, l.NIFRepresentante);
+    Limpio(r, 40, l.Nombre);
+    Texto(r, 2, l.CodigoPais);
+    Letra(r, LetraClaveIdentificacion(l.ClaveIdentificacion));
+    Texto(r, 17, l.NIFPaisResidencia);
+    Blancos(r, 3);
+    r += LetraTipoLibro340(l.TipoLibro);
+    r += LetraClaveOperacion340(l.ClaveOperacion);
+    AnadirFecha(r, l.FechaExpedicion);
+    AnadirFecha(r, l.FechaOperacion);
+    AnadirImporteSinSigno(r, l.TipoImpositivo, 5, 2);
+    AnadirImporteConSigno(r, l.BaseImponible, 14);
+    AnadirImporteConSigno(r, l.CuotaImpuesto, 14);
+    AnadirImporteConSigno(r, l.BaseImponible + l.CuotaImpuesto + l.CuotaRecargo, 14);
+    AnadirImporteConSigno(r, l.BaseCoste, 14);
+    Limpio(r, 40, l.IdentificacionFactura);
+    Numero(r, 18, l.NumeroRegistro);
+    if (l.TipoLibro == 0) {
+        CerosDelante(r, 8, l.NumeroFacturas);
+        CerosDelante(r, 2, l.NumeroRegistros);
+        Limpio(r, 40, l.FacturaInicial);
+        Limpio(r, 40, l.FacturaFinal);
+        Texto(r, 40, l.FacturaRectificada);
+        AnadirImporteSinSigno(r, l.TipoRecargo, 5, 2);
+        AnadirImporteConSigno(r, l.CuotaRecargo, 14);
+        Letra(r, '0');
+        Blancos(r, 25);
+        AnadirImporteSinSigno(r, l.ImporteMetalico, 15, 2);
+        AnadirImporteSinSigno(r,
+                              Money::FromInt(!l.ImporteMetalico.IsZero() && l.FechaOperacion.isValid() ? l.FechaOperacion.year() : 0),
+                              4, 0);
+        Ceros(r, 15);
+        AnadirFecha(r, l.FechaCobro);
+        AnadirImporteSinSigno(r, l.ImporteCobro, 13, 2);
+        Texto(r, 1, l.Medio);
+        Texto(r, 34, l.CuentaMedio);
+    } else {
+        CerosDelante(r, 18, l.NumeroFacturas);
+        CerosDelante(r, 2, l.NumeroRegistros);
+        Limpio(r, 40, l.FacturaInicial);
+        Limpio(r, 40, l.FacturaFinal);
+        AnadirImporteConSigno(r, l.CuotaDeducible, 14);
+        AnadirFecha(r, l.FechaCobro);
+        AnadirImporteSinSigno(r, l.ImporteCobro, 13, 2);
+        Texto(r, 1, l.Medio);
+        Texto(r, 34, l.CuentaMedio);
+        Blancos(r, 95);
+    }
+}
+
+} // namespace
 
 // ------------------------------------------------------------ the declaration
 
@@ -135,26 +268,26 @@ QString TEstructuraModelo340::RegistroDeclarante() const
     const Money total = bases + FacturasRecibidas.SumaCuotasYRecargos() + FacturasEmitidas.SumaCuotasYRecargos();
     QString r;
     r.reserve(500);
-    r += QStringLiteral("1340");
-    r += Texto(4, QString::number(Ejercicio));
-    r += Texto(9, NIF);
-    r += Limpio(40, Nombre);
-    r += TipoSoporte == 1 ? u'T' : u'C';
-    r += Texto(9, Telefono);
-    r += Limpio(40, PersonaContacto);
-    r += Texto(13, Justificante());
-    r += Complementaria ? u'C' : u' ';
-    r += Sustitutiva ? u'S' : u' ';
-    r += Texto(13, DeclaracionAnterior);
-    r += Texto(2, Periodo);
-    r += ZeroPad(9, FacturasRecibidas.Count() + FacturasEmitidas.Count());
-    r += ImporteConSigno340(bases, 18);
-    r += ImporteConSigno340(cuotas, 18);
-    r += ImporteConSigno340(total, 18);
-    r += Spaces(190);
-    r += Texto(9, NIFRepresentante);
-    r += Texto(16, CodigoElectronico);
-    r += Spaces(85);
+    r += QLatin1StringView("1340");
+    Numero(r, 4, Ejercicio);
+    Texto(r, 9, NIF);
+    Limpio(r, 40, Nombre);
+    Letra(r, TipoSoporte == 1 ? 'T' : 'C');
+    Texto(r, 9, Telefono);
+    Limpio(r, 40, PersonaContacto);
+    Texto(r, 13, Justificante());
+    Letra(r, Complementaria ? 'C' : ' ');
+    Letra(r, Sustitutiva ? 'S' : ' ');
+    Texto(r, 13, DeclaracionAnterior);
+    Texto(r, 2, Periodo);
+    CerosDelante(r, 9, FacturasRecibidas.Count() + FacturasEmitidas.Count());
+    AnadirImporteConSigno(r, bases, 18);
+    AnadirImporteConSigno(r, cuotas, 18);
+    AnadirImporteConSigno(r, total, 18);
+    Blancos(r, 190);
+    Texto(r, 9, NIFRepresentante);
+    Texto(r, 16, CodigoElectronico);
+    Blancos(r, 85);
     return r;
 }
 
@@ -162,57 +295,7 @@ QString TEstructuraModelo340::RegistroLinea(const TM340FacturasLin& l) const
 {
     QString r;
     r.reserve(500);
-    r += QStringLiteral("2340");
-    r += Texto(4, QString::number(Ejercicio));
-    r += Texto(9, NIF);
-    r += Texto(9, l.NIFDeclarado);
-    r += Texto(9, l.NIFRepresentante);
-    r += Limpio(40, l.Nombre);
-    r += Texto(2, l.CodigoPais);
-    r += LetraClaveIdentificacion(l.ClaveIdentificacion);
-    r += Texto(17, l.NIFPaisResidencia);
-    r += Spaces(3);
-    r += LetraTipoLibro340(l.TipoLibro);
-    r += LetraClaveOperacion340(l.ClaveOperacion);
-    r += Fecha340(l.FechaExpedicion);
-    r += Fecha340(l.FechaOperacion);
-    r += ImporteSinSigno340(l.TipoImpositivo, 5, 2);
-    r += ImporteConSigno340(l.BaseImponible, 14);
-    r += ImporteConSigno340(l.CuotaImpuesto, 14);
-    r += ImporteConSigno340(l.BaseImponible + l.CuotaImpuesto + l.CuotaRecargo, 14);
-    r += ImporteConSigno340(l.BaseCoste, 14);
-    r += Limpio(40, l.IdentificacionFactura);
-    r += Texto(18, QString::number(l.NumeroRegistro));
-    if (l.TipoLibro == 0) {
-        r += ZeroPad(8, l.NumeroFacturas);
-        r += ZeroPad(2, l.NumeroRegistros);
-        r += Limpio(40, l.FacturaInicial);
-        r += Limpio(40, l.FacturaFinal);
-        r += Texto(40, l.FacturaRectificada);
-        r += ImporteSinSigno340(l.TipoRecargo, 5, 2);
-        r += ImporteConSigno340(l.CuotaRecargo, 14);
-        r += u'0';
-        r += Spaces(25);
-        r += ImporteSinSigno340(l.ImporteMetalico, 15, 2);
-        r += ImporteSinSigno340(Money::FromInt(!l.ImporteMetalico.IsZero() && l.FechaOperacion.isValid() ? l.FechaOperacion.year() : 0),
-                                4, 0);
-        r += Zeros(15);
-        r += Fecha340(l.FechaCobro);
-        r += ImporteSinSigno340(l.ImporteCobro, 13, 2);
-        r += Texto(1, l.Medio);
-        r += Texto(34, l.CuentaMedio);
-    } else {
-        r += ZeroPad(18, l.NumeroFacturas);
-        r += ZeroPad(2, l.NumeroRegistros);
-        r += Limpio(40, l.FacturaInicial);
-        r += Limpio(40, l.FacturaFinal);
-        r += ImporteConSigno340(l.CuotaDeducible, 14);
-        r += Fecha340(l.FechaCobro);
-        r += ImporteSinSigno340(l.ImporteCobro, 13, 2);
-        r += Texto(1, l.Medio);
-        r += Texto(34, l.CuentaMedio);
-        r += Spaces(95);
-    }
+    AnadirRegistroLinea(r, *this, l);
     return r;
 }
 
@@ -244,9 +327,14 @@ QString TEstructuraModelo340::CrearArchivo(const QString& carpeta)
     f.Line = RegistroDeclarante();
     f.WriteLine();
     int paso = 0;
+    // One buffer for every record: the line written is handed back to it.
+    QString r;
+    r.reserve(500);
     for (const TM340Facturas* libro : {&FacturasRecibidas, &FacturasEmitidas}) {
         for (int i = 0; i < libro->Count(); ++i) {
-            f.Line = RegistroLinea(libro->Items(i));
+            r.resize(0);
+            AnadirRegistroLinea(r, *this, libro->Items(i));
+            f.Line.swap(r);
             f.WriteLine();
             if (OnProgreso) OnProgreso(fase, tarea, ++paso, pasos);
         }

@@ -7,8 +7,10 @@
 
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
@@ -35,38 +37,55 @@ const std::vector<T> kTiposLibro = {T::Integer, T::Integer, T::Integer, T::DateT
                                     T::BCD,     T::BCD,     T::String,  T::String,   T::Integer, T::String,
                                     T::DateTime, T::BCD,    T::String,  T::Integer,  T::Integer, T::Integer};
 
-void LeerFilaLibro(TkxQuery& q, TFilaLibroIVA340& f)
+// The values of the row a reader stands on: a null value as an empty
+// text, 0, no amount or no date.
+struct TValores {
+    const TkxDbStatement& st;
+    QString Texto(int c) const { return st.Value(c).ToString(); }
+    Money Importe(int c) const { return st.Value(c).ToMoney(); }
+    int Entero(int c) const { return st.Value(c).ToInt(); }
+    QDate Fecha(int c) const { return st.Value(c).ToDateTime().date(); }
+    bool Nulo(int c) const { return st.Value(c).IsEmpty(); }
+    // 0 to 6, anything else 0.
+    int TipoNIF(int c) const
+    {
+        const int t = Entero(c);
+        return t >= 0 && t <= 6 ? t : 0;
+    }
+};
+
+void LeerFilaLibro(const TValores& v, TFilaLibroIVA340& f)
 {
-    const auto c = [&](int i) { return q.Fields()[i]; };
-    f.Ejercicio = campos::Entero(c(0));
-    f.Numero = campos::Entero(c(1));
-    f.Lin = campos::Entero(c(2));
-    f.Fecha = campos::Fecha(c(3));
-    f.Documento = campos::Texto(c(4));
-    f.HastaDocumento = campos::Texto(c(5));
-    f.Cuenta = campos::Texto(c(6));
-    f.Nombre = campos::Texto(c(7));
-    f.NIF = campos::Texto(c(8)).toUpper().trimmed();
-    f.Base = campos::Importe(c(9));
-    f.PorcIVA = campos::Importe(c(10));
-    f.CuotaIVA = campos::Importe(c(11));
-    f.PorcRE = campos::Importe(c(12));
-    f.CuotaRE = campos::Importe(c(13));
-    f.NIFCuenta = campos::Texto(c(14));
-    const QString paisFactura = campos::Texto(c(20)).trimmed();
-    f.Pais = paisFactura.isEmpty() ? campos::Texto(c(15)).trimmed() : paisFactura;
-    f.Tipo = campos::Entero(c(16));
-    f.Comentario = campos::Texto(c(17));
-    f.FechaEmision = campos::Fecha(c(18));
-    f.ImporteMetalico = campos::Importe(c(19));
-    f.CriterioIVA = campos::Entero(c(21));
-    f.Naturaleza = campos::Entero(c(22));
+    f.Ejercicio = v.Entero(0);
+    f.Numero = v.Entero(1);
+    f.Lin = v.Entero(2);
+    f.Fecha = v.Fecha(3);
+    f.Documento = v.Texto(4);
+    f.HastaDocumento = v.Texto(5);
+    f.Cuenta = v.Texto(6);
+    f.Nombre = v.Texto(7);
+    f.NIF = v.Texto(8).toUpper().trimmed();
+    f.Base = v.Importe(9);
+    f.PorcIVA = v.Importe(10);
+    f.CuotaIVA = v.Importe(11);
+    f.PorcRE = v.Importe(12);
+    f.CuotaRE = v.Importe(13);
+    f.NIFCuenta = v.Texto(14);
+    const QString paisFactura = v.Texto(20).trimmed();
+    f.Pais = paisFactura.isEmpty() ? v.Texto(15).trimmed() : paisFactura;
+    f.Tipo = v.Entero(16);
+    f.Comentario = v.Texto(17);
+    f.FechaEmision = v.Fecha(18);
+    f.ImporteMetalico = v.Importe(19);
+    f.CriterioIVA = v.Entero(21);
+    f.Naturaleza = v.Entero(22);
 }
 
-int TipoNIFDe(const TField* f)
+// Every row of the statement, read one at a time.
+void Recorrer(TkxConnection& conn, const QStringList& sql, const TkxSQLParamList& params, const std::vector<T>& tipos,
+              const std::function<void(const TValores&)>& fila)
 {
-    const int t = campos::Entero(f);
-    return t >= 0 && t <= 6 ? t : 0;
+    KxPreparedEachRow(conn, sql.join(u'\n'), params, tipos, [&](const TkxDbStatement& st) { fila(TValores{st}); });
 }
 
 // "WHERE (Empresa = .. AND Libro = .. AND the period)" on `tabla`, the
@@ -115,10 +134,10 @@ void TNURLibrosFacturasIVA::Abrir(const QString& periodo)
         Donde(Connection(), QStringLiteral("ZEVFacturasCab"), QStringLiteral("ZEVFacturasCab"), m_libro, periodo, params),
         QStringLiteral("ORDER BY ") + orden,
     };
-    LeerFilas(Connection(), sql, params, kTiposLibro, [&](TkxQuery& q) {
+    Recorrer(Connection(), sql, params, kTiposLibro, [&](const TValores& v) {
         TFilaLibroIVA340& f = m_filas.emplace_back();
-        LeerFilaLibro(q, f);
-        f.TipoNIF = TipoNIFDe(q.Fields()[23]);
+        LeerFilaLibro(v, f);
+        f.TipoNIF = v.TipoNIF(23);
     });
 }
 
@@ -148,15 +167,15 @@ void TNURLibrosFacturasIVACaja::Abrir(const QString& periodo)
         QStringLiteral("ORDER BY ZEVFacturasIVACaja.Ejercicio, ZEVFacturasIVACaja.Fecha, ZEVFacturasCab.Documento, "
                        "ZEVFacturasIVACaja.Numero, ZEVFacturasIVACaja.Lin"),
     };
-    LeerFilas(Connection(), sql, params, tipos, [&](TkxQuery& q) {
+    Recorrer(Connection(), sql, params, tipos, [&](const TValores& v) {
         TFilaLibroIVA340& f = m_filas.emplace_back();
-        LeerFilaLibro(q, f);
-        f.FechaCobro = campos::Fecha(q.Fields()[23]);
-        f.ImporteCobro = campos::Importe(q.Fields()[24]);
-        const int medio = q.Fields()[25]->IsNull() ? -1 : q.Fields()[25]->AsInteger();
+        LeerFilaLibro(v, f);
+        f.FechaCobro = v.Fecha(23);
+        f.ImporteCobro = v.Importe(24);
+        const int medio = v.Nulo(25) ? -1 : v.Entero(25);
         f.Medio = medio == 0 ? QStringLiteral("C") : medio == 1 ? QStringLiteral("T") : QStringLiteral("O");
-        f.IBAN = campos::Texto(q.Fields()[26]);
-        f.TipoNIF = TipoNIFDe(q.Fields()[27]);
+        f.IBAN = v.Texto(26);
+        f.TipoNIF = v.TipoNIF(27);
     });
 }
 
@@ -195,10 +214,8 @@ void TMovimientosEfectivoCajaPorFraVentasPeriodo::Abrir()
             QStringLiteral(" (CajasMovimientos.TipoMovimiento = 0) AND (CajasFormasPago.Tipo = 0) AND (CajasMovimientos.Estado = 1)"),
         QStringLiteral("GROUP BY CajasMovimientosDocumentos.Documento"),
     };
-    LeerFilas(conn, sql, params, {T::String, T::BCD}, [&](TkxQuery& q) {
-        const QString documento = campos::Texto(q.Fields()[0]).toUpper();
-        m_importes[documento] += campos::Importe(q.Fields()[1]);
-    });
+    Recorrer(conn, sql, params, {T::String, T::BCD},
+             [&](const TValores& v) { m_importes[v.Texto(0).toUpper()] += v.Importe(1); });
 }
 
 Money TMovimientosEfectivoCajaPorFraVentasPeriodo::ImporteDocumento(const QString& documento) const
@@ -244,15 +261,20 @@ TNURModelo340::~TNURModelo340() = default;
 
 void TNURModelo340::Abrir(const QString& periodo)
 {
-    m_recibidas->Abrir(periodo);
-    m_expedidas->Abrir(periodo);
-    m_cajaRecibidas->Abrir(periodo);
-    m_cajaExpedidas->Abrir(periodo);
     m_efectivo.reset();
     TkxSQLParamList params(QStringLiteral("m340e"));
     const QString condicion = DateCondition(m_conexion->Connection().Dialect(), periodo, QStringLiteral("CajasMovimientos"), params);
     m_efectivo = std::make_unique<TMovimientosEfectivoCajaPorFraVentasPeriodo>(nullptr, condicion, params, &m_conexion->Connection());
-    m_efectivo->Abrir();
+    // The books, the collections and the cash read in one snapshot: an
+    // invoice posted meanwhile by another desktop is in every reading or
+    // in none.
+    RunInReadSnapshot(m_conexion->Connection(), [&] {
+        m_recibidas->Abrir(periodo);
+        m_expedidas->Abrir(periodo);
+        m_cajaRecibidas->Abrir(periodo);
+        m_cajaExpedidas->Abrir(periodo);
+        m_efectivo->Abrir();
+    });
     m_paises.clear();
 }
 

@@ -132,7 +132,7 @@ public:
     ~TNURModelo340() override;
 
     // Reads the books, the cash-criterion collections and the cash per
-    // document of the period.
+    // document of the period, in one read snapshot.
     void Abrir(const QString& periodo);
     // Fills the declaration from what Abrir read.
     void Generar(int numeroSecuencia, int ejercicio, const QString& telefono, const QString& personaContacto,

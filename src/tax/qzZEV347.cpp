@@ -334,47 +334,62 @@ void TNUR347::LeerGrupos(int ejercicio, std::vector<TGrupo>& grupos, std::vector
                        "AND P.Ejercicio = ZEVFacturasIVA.Ejercicio AND P.Libro = ZEVFacturasIVA.Libro "
                        "AND P.Numero = ZEVFacturasIVA.Numero AND P.Lin < ZEVFacturasIVA.Lin) "
                        "THEN ZEVFacturasCab.ImporteMetalico END");
+    // The account's columns (and its country's) follow from the account:
+    // read once per account, they leave the grouping to the invoice's own
+    // columns and spare it a join per VAT line.
+    struct TCuenta {
+        QString NIF, CPostal, Pais, CodigoFiscal;
+    };
+    QHash<QString, TCuenta> cuentas;
+    accounting::LeerFilas(conn,
+                          {QStringLiteral("SELECT ZEVCuentas.Cuenta, ZEVCuentas.NIF, ZEVCuentas.CPostal, ZEVCuentas.Pais, Paises.CodigoFiscal"),
+                           QStringLiteral("FROM ZEVCuentas LEFT JOIN Paises ON Paises.Codigo = ZEVCuentas.Pais"),
+                           QStringLiteral("WHERE ZEVCuentas.Empresa = ") + e},
+                          params, {TFieldType::String, TFieldType::String, TFieldType::String, TFieldType::String, TFieldType::String},
+                          [&](TkxQuery& q) {
+                              const QList<TField*>& f = q.Fields();
+                              cuentas.insert(f[0]->AsString(), {f[1]->AsString(), f[2]->AsString(), f[3]->AsString(), f[4]->AsString()});
+                          });
     const QStringList sql = {
-        // The account's columns (and its country's) follow from the
-        // account: taken with MIN, they leave the grouping to the invoice's.
-        QStringLiteral("SELECT ZEVFacturasCab.Libro, ZEVFacturasCab.NIF, MIN(ZEVCuentas.NIF) AS NIFCuenta, ZEVFacturasCab.Tipo, "
-                       "ZEVFacturasCab.Cuenta, ZEVFacturasCab.Nombre, MIN(ZEVCuentas.CPostal) AS CPostal, MIN(ZEVCuentas.Pais) AS Pais,"),
+        QStringLiteral("SELECT ZEVFacturasCab.Libro, ZEVFacturasCab.NIF, ZEVFacturasCab.Tipo, ZEVFacturasCab.Cuenta, ZEVFacturasCab.Nombre,"),
         QStringLiteral("  %1 AS TOTAL,").arg(d.SumMoney(QStringLiteral("ZEVFacturasIVA.Base + ZEVFacturasIVA.CuotaIVA + ZEVFacturasIVA.CuotaRE"))),
         QStringLiteral("  %1 AS Periodo,").arg(d.QuarterOf(QStringLiteral("ZEVFacturasCab.FechaEmision"))),
-        QStringLiteral("  %1 AS TOTAL_METALICO, MIN(Paises.CodigoFiscal) AS CodigoFiscal,").arg(d.SumMoney(metalico)),
+        QStringLiteral("  %1 AS TOTAL_METALICO,").arg(d.SumMoney(metalico)),
         QStringLiteral("  %1 AS CUOTA_IVA,").arg(d.SumMoney(QStringLiteral("ZEVFacturasIVA.CuotaIVA + ZEVFacturasIVA.CuotaRE"))),
         QStringLiteral("  ZEVFacturasCab.TipoNIF, ZEVFacturasIVA.TipoBase"),
         QStringLiteral("FROM ZEVFacturasCab"),
         QStringLiteral("LEFT JOIN ZEVFacturasIVA ON ZEVFacturasIVA.Empresa = ZEVFacturasCab.Empresa AND ZEVFacturasIVA.Libro = "
                        "ZEVFacturasCab.Libro AND ZEVFacturasIVA.Ejercicio = ZEVFacturasCab.Ejercicio AND ZEVFacturasIVA.Numero = "
                        "ZEVFacturasCab.Numero"),
-        QStringLiteral("LEFT JOIN ZEVCuentas ON ZEVCuentas.Empresa = ZEVFacturasCab.Empresa AND ZEVCuentas.Cuenta = ZEVFacturasCab.Cuenta"),
-        QStringLiteral("LEFT JOIN Paises ON Paises.Codigo = ZEVCuentas.Pais"),
         QStringLiteral("WHERE ZEVFacturasCab.Empresa = ") + e + QStringLiteral(" AND ZEVFacturasCab.FechaEmision >= ") + desde +
             QStringLiteral(" AND ZEVFacturasCab.FechaEmision < ") + hasta,
-        QStringLiteral("GROUP BY 1, 2, 4, 5, 6, 10, 14, 15")};
+        QStringLiteral("GROUP BY 1, 2, 3, 4, 5, 7, 10, 11")};
     accounting::LeerFilas(conn, sql, params,
-                          {TFieldType::Integer, TFieldType::String, TFieldType::String, TFieldType::Integer, TFieldType::String,
-                           TFieldType::String, TFieldType::String, TFieldType::String, TFieldType::BCD, TFieldType::Integer,
-                           TFieldType::BCD, TFieldType::String, TFieldType::BCD, TFieldType::Integer, TFieldType::Integer},
+                          {TFieldType::Integer, TFieldType::String, TFieldType::Integer, TFieldType::String, TFieldType::String,
+                           TFieldType::BCD, TFieldType::Integer, TFieldType::BCD, TFieldType::BCD, TFieldType::Integer,
+                           TFieldType::Integer},
                           [&](TkxQuery& q) {
                               const QList<TField*>& f = q.Fields();
                               TGrupo g;
                               g.Libro = f[0]->AsInteger();
                               g.NIF = f[1]->AsString();
-                              g.NIFCuenta = f[2]->AsString();
-                              g.Tipo = f[3]->AsInteger();
-                              g.Cuenta = f[4]->AsString();
-                              g.Nombre = f[5]->AsString();
-                              g.CPostal = f[6]->AsString();
-                              g.Pais = f[7]->AsString();
-                              g.Total = Importe347(f[8]);
-                              g.Periodo = f[9]->AsInteger();
-                              if (!f[10]->IsNull()) g.Metalico = f[10]->AsCurrency();
-                              g.CodigoFiscal = f[11]->AsString();
-                              g.CuotaIVA = Importe347(f[12]);
-                              g.TipoNIF = f[13]->AsInteger();
-                              if (!f[14]->IsNull()) g.TipoBase = f[14]->AsInteger();
+                              g.Tipo = f[2]->AsInteger();
+                              g.Cuenta = f[3]->AsString();
+                              g.Nombre = f[4]->AsString();
+                              g.Total = Importe347(f[5]);
+                              g.Periodo = f[6]->AsInteger();
+                              if (!f[7]->IsNull()) g.Metalico = f[7]->AsCurrency();
+                              g.CuotaIVA = Importe347(f[8]);
+                              g.TipoNIF = f[9]->AsInteger();
+                              if (!f[10]->IsNull()) g.TipoBase = f[10]->AsInteger();
+                              // An invoice without an account has none of its columns.
+                              const auto it = f[3]->IsNull() ? cuentas.cend() : cuentas.constFind(g.Cuenta);
+                              if (it != cuentas.cend()) {
+                                  g.NIFCuenta = it->NIF;
+                                  g.CPostal = it->CPostal;
+                                  g.Pais = it->Pais;
+                                  g.CodigoFiscal = it->CodigoFiscal;
+                              }
                               grupos.push_back(std::move(g));
                           });
     caja.clear();

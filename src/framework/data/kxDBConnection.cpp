@@ -3,6 +3,7 @@
 
 #include "framework/data/kxDBTrace.h"
 #include "framework/data/kxDriver.h"
+#include "framework/data/kxSQLParams.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -257,6 +258,8 @@ void RunInReadSnapshot(TkxConnection& connection, const std::function<void()>& w
     }
     connection.ExecuteDirect(connection.Dialect().BeginReadSnapshot());
     try {
+        for (const QString& setup : connection.Dialect().ReadSnapshotSetup())
+            connection.ExecuteDirect(setup);
         work();
     } catch (...) {
         connection.RollbackTrans();
@@ -286,6 +289,30 @@ QList<VariantList> KxPreparedRows(TkxConnection& connection, const QString& sql,
     }
     p.Statement->Reset();
     return rows;
+}
+
+void KxPreparedEachRow(TkxConnection& connection, const QString& sql, const TkxSQLParamList& params,
+                       const std::vector<TFieldType>& types, const std::function<void(const TkxDbStatement&)>& row)
+{
+    // Kept while the rows are read: the connection's cache may drop it.
+    const std::shared_ptr<TkxConnection::Prepared> p = connection.PrepareShared(sql);
+    TkxDbStatement& st = *p->Statement;
+    for (int i = 0; i < p->Names.size(); ++i) {
+        Variant value = Variant::Null();
+        for (const auto& [name, v] : params.Items())
+            if (name.compare(p->Names.at(i), Qt::CaseInsensitive) == 0) value = v;
+        st.Bind(i, value);
+    }
+    try {
+        st.Execute();
+        for (int c = 0; c < st.ColumnCount(); ++c)
+            st.DeclareColumnType(c, c < static_cast<int>(types.size()) ? types[size_t(c)] : TFieldType::Unknown);
+        while (st.Next()) row(st);
+    } catch (...) {
+        st.Reset();
+        throw;
+    }
+    st.Reset();
 }
 
 int64_t KxPreparedExecute(TkxConnection& connection, const QString& sql, const QHash<QString, Variant>& params)

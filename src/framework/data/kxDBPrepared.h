@@ -3,13 +3,19 @@
 // row.
 #pragma once
 
+#include "framework/data/kxTypes.h"
 #include "framework/data/kxVariant.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class TkxConnection;
+class TkxDbStatement;
+class TkxSQLParamList;
 
 // A statement of the connection's prepared ones (prepared on first use),
 // its :NAMES bound from `params` by upper-cased name (a name absent from
@@ -17,3 +23,11 @@ class TkxConnection;
 QList<VariantList> KxPreparedRows(TkxConnection& connection, const QString& sql,
                                   const QHash<QString, Variant>& params);
 int64_t KxPreparedExecute(TkxConnection& connection, const QString& sql, const QHash<QString, Variant>& params);
+// The rows of such a statement read one at a time and kept nowhere, for a
+// reader that turns each into its own structure at once: `row` is called
+// with the statement standing on each row (its Value(column)). `types`
+// gives by position the type of a column the database does not tell (an
+// expression on SQLite), as a query's column types do; the values of
+// `params` are bound by name.
+void KxPreparedEachRow(TkxConnection& connection, const QString& sql, const TkxSQLParamList& params,
+                       const std::vector<TFieldType>& types, const std::function<void(const TkxDbStatement&)>& row);

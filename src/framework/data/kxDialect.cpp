@@ -156,6 +156,15 @@ public:
     TkxBackend Backend() const override { return TkxBackend::PostgreSQL; }
     QString Name() const override { return QStringLiteral("postgresql"); }
     QString CreateViewIfMissing() const override { return QStringLiteral("CREATE OR REPLACE VIEW"); }
+    // Room for the grouping of a year's invoices to hash in memory
+    // rather than sort on disk, and no compiling of the statements to
+    // machine code: the grouped reads of a year pass the server's cost
+    // threshold of that compiling, which then takes longer than the whole
+    // grouping without it (seconds against one). For this transaction only.
+    QStringList ReadSnapshotSetup() const override
+    {
+        return {QStringLiteral("SET LOCAL work_mem = '64MB'"), QStringLiteral("SET LOCAL jit = off")};
+    }
     QString BaseTablesQuery() const override
     {
         return QStringLiteral("SELECT table_name FROM information_schema.tables "

@@ -44,6 +44,10 @@ public:
     // stays out of every read until it ends); ended by COMMIT.
     virtual QString BeginReadSnapshot() const { return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
 
+    // Statements run at the start of that transaction and undone at its
+    // end: settings for the large grouped reads it is opened for.
+    virtual QStringList ReadSnapshotSetup() const { return {}; }
+
     // The SQL of a number text moved on by a step: `text` is an expression
     // of a text made of capital letters A to Z, then digits (anything after
     // them is dropped), `step` one of an integer. The result keeps the

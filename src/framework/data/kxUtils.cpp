@@ -430,23 +430,54 @@ QString PadLeft(int width, const QString& text)
     return text.rightJustified(std::max(width, 0), u' ', true);
 }
 
-QString CleanTextForTaxFile(const QString& text)
+namespace {
+
+// The cleaned text appended to `out`, without its trailing blank.
+void AppendCleanText(QString& out, QStringView text)
 {
     static const QString kConAcento = QStringLiteral("ÁÀÄÉÈËÍÌÏÓÒÖÚÙÜ·");
     static const QString kSinAcento = QStringLiteral("AAAEEEIIIOOOUUU.");
-    QString out;
-    out.reserve(text.size());
+    const qsizetype start = out.size();
+    bool blank = true; // at the start or after a blank: a blank is left out
     for (const QChar original : text) {
-        QChar c = original.toUpper();
-        const qsizetype i = kConAcento.indexOf(c);
-        if (i >= 0) c = kSinAcento.at(i);
+        char16_t c = original.unicode();
+        if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
+        else if (c >= 0x80) {
+            c = original.toUpper().unicode();
+            const qsizetype i = kConAcento.indexOf(QChar(c));
+            if (i >= 0) c = kSinAcento.at(i).unicode();
+        }
         const bool valida = c == u' ' || c == u',' || c == u'.' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
                             c == u'Ç' || c == u'Ñ';
         if (!valida) c = u' ';
-        if (c == u' ' && (out.isEmpty() || out.endsWith(u' '))) continue;
-        out += c;
+        if (c == u' ') {
+            if (blank) continue;
+            blank = true;
+        } else {
+            blank = false;
+        }
+        out += QChar(c);
     }
-    return out.trimmed();
+    if (out.size() > start && out.back() == u' ') out.chop(1);
+}
+
+} // namespace
+
+QString CleanTextForTaxFile(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    AppendCleanText(out, text);
+    return out;
+}
+
+void AppendCleanTextForTaxFile(QString& out, QStringView text, int width)
+{
+    const qsizetype start = out.size();
+    const qsizetype end = start + std::max(width, 0);
+    AppendCleanText(out, text);
+    if (out.size() > end) out.truncate(end);
+    else out.resize(end, u' ');
 }
 
 QString ZeroPad(int width, int64_t value)

@@ -92,6 +92,10 @@ QString PadLeft(int width, const QString& text);
 // than a blank, ",", ".", "0"-"9", "A"-"Z", "Ç" and "Ñ" a blank, runs of
 // blanks one blank, trimmed ("Pérez & Hijos, S.L." gives "PEREZ HIJOS, S.L.").
 QString CleanTextForTaxFile(const QString& text);
+// The same text appended to `out`, cut to `width` and completed with blanks
+// to it: PadRight(width, CleanTextForTaxFile(text)) without a text of its
+// own, for the records of the tax files.
+void AppendCleanTextForTaxFile(QString& out, QStringView text, int width);
 // The number right-aligned in width with its leading blanks turned into "0";
 // a negative number keeps its sign after the zeros (ZeroPad(5, -12) = "00-12").
 QString ZeroPad(int width, int64_t value);

@@ -1,4 +1,7 @@
 #include "framework/data/kxDB.h"
+#include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDriver.h"
+#include "framework/data/kxSQLParams.h"
 #include "framework/data/kxExceptions.h"
 #include "support/kxTestConnection.h"
 
@@ -274,6 +277,44 @@ TEST_F(DBLayer, TransactionsRollBack)
     AddArticulo(1, QStringLiteral("T"), QStringLiteral("Temporal"), "1");
     conn->CommitTrans();
     EXPECT_EQ(OpenArticulos(conn.get(), 1)->RecordCount(), 1);
+}
+
+// A statement's rows read one at a time: typed as a query types them (an
+// expression by the type given), its parameters bound by name.
+TEST_F(DBLayer, RowsReadOneAtATimeAreTypedAndBoundByName)
+{
+    AddArticulo(1, QStringLiteral("B"), QStringLiteral("Segundo"), "2.5");
+    AddArticulo(1, QStringLiteral("A"), QStringLiteral("Primero"), "1.0001");
+    AddArticulo(2, QStringLiteral("C"), QStringLiteral("Otra empresa"), "9");
+    TkxSQLParamList params;
+    const QString empresa = params.Add(Variant(1));
+    QStringList filas;
+    KxPreparedEachRow(*conn, QStringLiteral("SELECT Codigo, Precio * 2, Alta, Descripcion FROM Articulos WHERE Empresa = ") + empresa +
+                                 QStringLiteral(" ORDER BY Codigo"),
+                      params, {TFieldType::String, TFieldType::BCD, TFieldType::DateTime}, [&](const TkxDbStatement& st) {
+                          filas << st.Value(0).ToString() + u'|' + st.Value(1).ToMoney().ToSqlText() + u'|' +
+                                       st.Value(2).ToDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")) + u'|' +
+                                       st.Value(3).ToString();
+                      });
+    EXPECT_EQ(filas, QStringList({QStringLiteral("A|2.0002|2026-12-14 09:30:15.250|Primero"),
+                                  QStringLiteral("B|5|2026-12-14 09:30:15.250|Segundo")}));
+}
+
+// On PostgreSQL a read snapshot's transaction has its own work memory and
+// no compiling of its statements to machine code; the session's settings
+// are back after it.
+TEST_F(DBLayer, ReadSnapshotHasItsOwnSettingsForItsTransactionOnly)
+{
+    if (db.Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "settings of the PostgreSQL server";
+    const auto valor = [&](const char* ajuste) {
+        return KxPreparedRows(*conn, QStringLiteral("SELECT current_setting('%1')").arg(QLatin1String(ajuste)), {}).value(0).value(0).ToString();
+    };
+    conn->ExecuteDirect(QStringLiteral("SET jit = on"));
+    conn->ExecuteDirect(QStringLiteral("SET work_mem = '4MB'"));
+    QStringList dentro;
+    RunInReadSnapshot(*conn, [&] { dentro << valor("jit") << valor("work_mem"); });
+    EXPECT_EQ(dentro, QStringList({QStringLiteral("off"), QStringLiteral("64MB")}));
+    EXPECT_EQ(QStringList({valor("jit"), valor("work_mem")}), QStringList({QStringLiteral("on"), QStringLiteral("4MB")}));
 }
 
 // A connection in read mode (1) reads what others wrote and the database

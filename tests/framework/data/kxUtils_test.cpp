@@ -113,6 +113,20 @@ TEST_F(UtilsTest, CleanTextForTaxFile)
         {"Ç and Ñ stay, middle dot a stop", CleanTextForTaxFile(u"Caña Açores L·L"_s), u"CAÑA AÇORES L.L"_s},
         {"other signs blanks, runs of blanks one, trimmed", CleanTextForTaxFile(u"  a-b_(c)  \t d/1 "_s), u"A B C D 1"_s},
     });
+    // Appended to a record being built: the text cleaned, then cut to its
+    // field or completed with blanks, the record before it untouched.
+    const auto anadido = [](const QString& antes, const QString& texto, int ancho) {
+        QString r = antes;
+        AppendCleanTextForTaxFile(r, texto, ancho);
+        return r;
+    };
+    CheckTexts({
+        {"completed with blanks", anadido(u"2340 "_s, u"Pérez & Hijos"_s, 14), u"2340 PEREZ HIJOS   "_s},
+        {"cut to the field, a blank kept inside it", anadido(u"X"_s, u"ab cd"_s, 3), u"XAB "_s},
+        {"a leading blank of the text left out after a blank of the record", anadido(u"A "_s, u" b"_s, 2), u"A B "_s},
+        {"nothing but signs: blanks", anadido(QString(), u"&-/"_s, 3), u"   "_s},
+        {"width 0 appends nothing", anadido(u"R"_s, u"abc"_s, 0), u"R"_s},
+    });
 }
 
 TEST_F(UtilsTest, EditingFunctions)
