@@ -339,6 +339,11 @@ void TqzRecalcularCostes::EscribirLineas()
 {
     if (m_lineasEnLote == 0) return;
     Escribir();
+    // The movements worked out so far go first: a re-priced line writes
+    // its price into its movements and marks them pending again, and that
+    // mark must outlast a cost worked out from the old price (a transfer's
+    // entry done before its exit).
+    m_movimientos->Flush();
     const int64_t escritas = m_lineasDiario->Flush() + m_lineasTraspaso->Flush();
     const bool todas = escritas == m_lineasEnLote;
     m_lineasEnLote = 0;
@@ -674,6 +679,8 @@ bool TqzRecalcularCostes::Reprecio(const TMovimientoRecalculo& fila, Money coste
         if (traspaso) m_releer.insert({fila.Producto, fila.Linea.value(6).ToString()});
         if (!componente) return ReglaAEnLote(fila, objetivo, traspaso, etiqueta);
         Escribir();
+        // As EscribirLineas: what was worked out goes before the line.
+        m_movimientos->Flush();
         if (traspaso) {
             if (!m_traspasos->SelectByPKForCompany(m_empresa, VarArrayOf({Variant(fila.Documento), Variant(lin)}))) return false;
             return ReglaA(m_traspasos, fila, objetivo, etiqueta,
@@ -763,9 +770,9 @@ Money TqzRecalcularCostes::GetCosteLote(const TMovimientoRecalculo& fila, Money 
 void TqzRecalcularCostes::UpdateMovimiento(const TMovimientoRecalculo& fila)
 {
     // TqzUpdateMovimiento: CosteMedio, Stock and Recalcular 0 by company
-    // and number, sent with the lot's others (a movement whose line was
-    // re-priced since is one the database wrote again under a new number:
-    // the write by the old one finds nothing).
+    // and number, sent with the lot's others, before any re-priced line
+    // (EscribirLineas): a movement whose line is re-priced after it was
+    // worked out is marked pending again by the database.
     Escribir();
     m_movimientos->Add({Variant(m_empresa), Variant(static_cast<long long>(fila.Numero)), Variant(m_acumulados.Coste.ToDouble()),
                         Variant(m_acumulados.Stock), Variant(0)});
