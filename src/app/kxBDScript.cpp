@@ -158,7 +158,7 @@ TkxDatabaseScript GenerateDatabaseScript(const TkxDialect& dialect, const QList<
             statements << upgrade;
         }
         for (const TkxRowTriggerDecl& t : triggers)
-            if (t.Version == v || (v == kRowTriggersByKeyVersion && t.Version < v) ||
+            if (t.Version == v || (v == kRowTriggersByKeyVersion && t.Version < v) || (t.RewrittenIn == v && t.Version < v) ||
                 (t.Version < v && remade.contains(t.Table.toLower())))
                 statements << RowTriggerStatements(dialect, t);
         if (statements.isEmpty()) continue;

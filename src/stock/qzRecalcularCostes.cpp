@@ -339,6 +339,11 @@ void TqzRecalcularCostes::EscribirLineas()
 {
     if (m_lineasEnLote == 0) return;
     Escribir();
+    // The movements worked out so far go first: a re-priced line writes
+    // its price into its movements and marks them pending again, and that
+    // mark must outlast a cost worked out from the old price (a transfer's
+    // entry done before its exit).
+    m_movimientos->Flush();
     const int64_t escritas = m_lineasDiario->Flush() + m_lineasTraspaso->Flush();
     const bool todas = escritas == m_lineasEnLote;
     m_lineasEnLote = 0;
@@ -359,6 +364,7 @@ QString TqzRecalcularCostes::EnLote(int unidades, const std::function<QString(in
     if (!ceder) return alto;
     // What the lot read may be stale: each unit is read again.
     m_releer.clear();
+    m_releerBase.clear();
     for (int u = 0; u < unidades; ++u) {
         EnTransaccion([&](bool) { alto = hacer(u, true); });
         if (!alto.isEmpty()) return alto;
@@ -533,6 +539,7 @@ void TqzRecalcularCostes::LeerLote(const QList<TGrupo>& grupos, int desde, int h
     m_lote.clear();
     m_guardados.clear();
     m_releer.clear();
+    m_releerBase.clear();
     QStringList productos;
     QSet<QString> vistos;
     for (int g = desde; g < hasta; ++g)
@@ -554,13 +561,17 @@ void TqzRecalcularCostes::LeerLote(const QList<TGrupo>& grupos, int desde, int h
 
 TqzRecalcularCostes::TFilas TqzRecalcularCostes::FilasDe(const QString& producto, const QString& almacen, bool releer)
 {
-    if (releer || m_releer.contains({producto, almacen})) {
+    const QPair<QString, QString> grupo{producto, almacen};
+    if (releer || m_releerBase.contains(grupo)) {
         // The lines re-priced so far are written first: the database then
-        // writes their movements again.
+        // writes their prices into their movements.
         EscribirLineas();
         return LeerMovimientos(producto, almacen);
     }
-    return m_lote.value({producto, almacen});
+    // A group that received a re-priced transfer: its rows hold the entry
+    // as the database will once the line is written, which it is first.
+    if (m_releer.contains(grupo)) EscribirLineas();
+    return m_lote.value(grupo);
 }
 
 TqzRecalcularCostes::TFilas TqzRecalcularCostes::LeerMovimientos(const QString& producto, const QString& almacen)
@@ -669,15 +680,23 @@ bool TqzRecalcularCostes::Reprecio(const TMovimientoRecalculo& fila, Money coste
                                  : fila.Origen == 1 ? QString::fromUtf8("Regularización")
                                  : fila.Tipo == 1   ? QStringLiteral("Salida")
                                                     : QStringLiteral("Entrada");
-        // The movement of a transfer's entry is written again by the
-        // database: its warehouse's movements are read anew.
-        if (traspaso) m_releer.insert({fila.Producto, fila.Linea.value(6).ToString()});
-        if (!componente) return ReglaAEnLote(fila, objetivo, traspaso, etiqueta);
+        // The movement of a transfer's entry takes the line's new price in
+        // the database: its warehouse's group is worked out after the line
+        // is written, from its rows given the same price.
+        const QPair<QString, QString> destino{fila.Producto, fila.Linea.value(6).ToString()};
+        if (traspaso) m_releer.insert(destino);
+        const auto anotar = [&](bool hecho) {
+            if (hecho && traspaso && !AnotarEntrada(destino, fila, m_precioEscrito)) m_releerBase.insert(destino);
+            return hecho;
+        };
+        if (!componente) return anotar(ReglaAEnLote(fila, objetivo, traspaso, etiqueta));
         Escribir();
+        // As EscribirLineas: what was worked out goes before the line.
+        m_movimientos->Flush();
         if (traspaso) {
             if (!m_traspasos->SelectByPKForCompany(m_empresa, VarArrayOf({Variant(fila.Documento), Variant(lin)}))) return false;
-            return ReglaA(m_traspasos, fila, objetivo, etiqueta,
-                          m_traspasos->FieldByName(QStringLiteral("AlmacenOrigen"))->AsString());
+            return anotar(ReglaA(m_traspasos, fila, objetivo, etiqueta,
+                                 m_traspasos->FieldByName(QStringLiteral("AlmacenOrigen"))->AsString()));
         }
         if (!m_diarios->SelectByPKForCompany(m_empresa, VarArrayOf({Variant(fila.Origen), Variant(fila.Documento), Variant(lin)})))
             return false;
@@ -717,7 +736,21 @@ bool TqzRecalcularCostes::ReglaA(TkxDataComponent* linea, const TMovimientoRecal
         throw;
     }
     LogCambioLinea(etiqueta, fila, almacenLog, nuevo, anterior);
+    m_precioEscrito = nuevo;
     return true;
+}
+
+bool TqzRecalcularCostes::AnotarEntrada(const QPair<QString, QString>& destino, const TMovimientoRecalculo& fila, Money precio)
+{
+    const auto filas = m_lote.find(destino);
+    if (filas == m_lote.end()) return false;
+    for (TMovimientoRecalculo& m : *filas)
+        if (m.Origen == 2 && m.Tipo == 0 && m.Documento == fila.Documento && m.DocumentoLin == fila.DocumentoLin) {
+            m.PrecioNeto = precio;
+            m.Recalcular = 1;
+            return true;
+        }
+    return false;
 }
 
 bool TqzRecalcularCostes::ReglaAEnLote(const TMovimientoRecalculo& fila, Money objetivo, bool traspaso,
@@ -738,6 +771,7 @@ bool TqzRecalcularCostes::ReglaAEnLote(const TMovimientoRecalculo& fila, Money o
     (traspaso ? m_lineasTraspaso : m_lineasDiario)->Add(cambio);
     ++m_lineasEnLote;
     LogCambioLinea(etiqueta, fila, traspaso ? l.value(5).ToString() : fila.Almacen, nuevo.PrecioNeto, anterior);
+    m_precioEscrito = nuevo.PrecioNeto;
     return true;
 }
 
@@ -763,9 +797,9 @@ Money TqzRecalcularCostes::GetCosteLote(const TMovimientoRecalculo& fila, Money 
 void TqzRecalcularCostes::UpdateMovimiento(const TMovimientoRecalculo& fila)
 {
     // TqzUpdateMovimiento: CosteMedio, Stock and Recalcular 0 by company
-    // and number, sent with the lot's others (a movement whose line was
-    // re-priced since is one the database wrote again under a new number:
-    // the write by the old one finds nothing).
+    // and number, sent with the lot's others, before any re-priced line
+    // (EscribirLineas): a movement whose line is re-priced after it was
+    // worked out is marked pending again by the database.
     Escribir();
     m_movimientos->Add({Variant(m_empresa), Variant(static_cast<long long>(fila.Numero)), Variant(m_acumulados.Coste.ToDouble()),
                         Variant(m_acumulados.Stock), Variant(0)});

@@ -220,6 +220,10 @@ private:
     // Rule A on the line as read, its change sent with the product's other
     // writes.
     bool ReglaAEnLote(const TMovimientoRecalculo& fila, Money objetivo, bool traspaso, const QString& etiqueta);
+    // The entry of the transfer line of the exit `fila`, among the lot's
+    // rows of `destino`, given the line's new net price and marked pending
+    // as the database now holds it; false when it is not there.
+    bool AnotarEntrada(const QPair<QString, QString>& destino, const TMovimientoRecalculo& fila, Money precio);
     Money GetCosteLote(const TMovimientoRecalculo& fila, Money porDefecto);
     void UpdateMovimiento(const TMovimientoRecalculo& fila);
     void SaveCosteMedio();
@@ -246,13 +250,18 @@ private:
     int m_lineasEnLote = 0;
     // The lot read: movements by product and warehouse, the averages kept
     // in ProductosStocks (absent: no row), and the products and warehouses
-    // that received a transfer whose line was re-priced since (the database
-    // wrote the entry's movement again, so they are read anew).
+    // that received a transfer whose line was re-priced since: the line is
+    // written before their movements are worked out (the database writes
+    // its price into the entry's movement in place), and the entry of the
+    // lot's rows takes the same price and mark; where it is not among them,
+    // they are read anew (m_releerBase).
     QHash<QPair<QString, QString>, TFilas> m_lote;
     QHash<QPair<QString, QString>, Variant> m_guardados;
     // The kept averages written, by key (those of rows that exist).
     std::unique_ptr<TkxBulkUpdater> m_costesMedios;
-    QSet<QPair<QString, QString>> m_releer;
+    QSet<QPair<QString, QString>> m_releer, m_releerBase;
+    // The net price the last re-priced line was given.
+    Money m_precioEscrito;
 };
 
 } // namespace stock

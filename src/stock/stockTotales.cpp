@@ -91,24 +91,43 @@ const QString kIndicePendientes = QStringLiteral(
 // A changed movement waits for the cost recalculation.
 const QString kMarcarRecalcular = QStringLiteral("UPDATE Movimientos SET Recalcular = 1 WHERE Numero = NEW.Numero AND Recalcular <> 1;");
 
-// The columns whose change counts: the group, the figures and what the
-// cost of the movement stands on.
-QString Cambia(const QString& distinto)
+// The columns whose change moves a movement between groups or changes its
+// figures: the kept totals follow.
+QStringList ColumnasTotales()
 {
-    QStringList columnas = kGrupo;
-    columnas << QStringLiteral("Unidades") << QStringLiteral("Cantidad") << QStringLiteral("Fecha")
-             << QStringLiteral("PrecioNeto") << QStringLiteral("Importe");
+    return kGrupo + QStringList{QStringLiteral("Unidades"), QStringLiteral("Cantidad")};
+}
+
+// Whether one of `columnas` changed.
+QString Cambia(const QStringList& columnas, const QString& distinto)
+{
     QStringList out;
     for (const QString& c : columnas) out << QStringLiteral("OLD.%1 %2 NEW.%1").arg(c, distinto);
     return out.join(QStringLiteral(" OR "));
 }
 
+// The columns whose change counts: the group, the figures and what the
+// cost of the movement stands on.
+QString Cambia(const QString& distinto)
+{
+    return Cambia(ColumnasTotales() + QStringList{QStringLiteral("Fecha"), QStringLiteral("PrecioNeto"), QStringLiteral("Importe")},
+                  distinto);
+}
+
+// A movement whose date, price or amount alone changes (a document line
+// re-priced) leaves the kept totals as they are: it only waits for the cost
+// recalculation. The change trigger of an earlier version, which took every
+// change through the totals, is made again.
 QStringList SqliteTriggers(const TkxDialect& d)
 {
+    const QString distinto = QStringLiteral("IS NOT");
     return {QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_I AFTER INSERT ON Movimientos BEGIN %2 END").arg(kTabla, Sumar(d)),
             QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_D AFTER DELETE ON Movimientos BEGIN %2 END").arg(kTabla, Restar(d)),
-            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_U AFTER UPDATE ON Movimientos WHEN %2 BEGIN %3 %4 %5 END")
-                .arg(kTabla, Cambia(QStringLiteral("IS NOT")), Sumar(d), Restar(d), kMarcarRecalcular)};
+            QStringLiteral("DROP TRIGGER IF EXISTS %1_U").arg(kTabla),
+            QStringLiteral("CREATE TRIGGER %1_U AFTER UPDATE ON Movimientos WHEN %2 BEGIN %3 %4 %5 END")
+                .arg(kTabla, Cambia(ColumnasTotales(), distinto), Sumar(d), Restar(d), kMarcarRecalcular),
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_UP AFTER UPDATE ON Movimientos WHEN (%2) AND NOT (%3) BEGIN %4 END")
+                .arg(kTabla, Cambia(distinto), Cambia(ColumnasTotales(), distinto), kMarcarRecalcular)};
 }
 
 // What the writers of one product's stock queue for on PostgreSQL before
@@ -135,9 +154,13 @@ QStringList PgTriggers(const TkxDialect& d)
 {
     const QString funcion =
         QStringLiteral("CREATE OR REPLACE FUNCTION %1_Mover() RETURNS trigger LANGUAGE plpgsql %2 AS $kxv$ DECLARE a integer; b integer; "
-                       "BEGIN %6 IF TG_OP <> 'DELETE' THEN %3 END IF; IF TG_OP <> 'INSERT' THEN %4 END IF; "
+                       "BEGIN %7 %6 IF TG_OP <> 'DELETE' THEN %3 END IF; IF TG_OP <> 'INSERT' THEN %4 END IF; "
                        "IF TG_OP = 'UPDATE' THEN %5 END IF; RETURN NULL; END $kxv$")
-            .arg(kTabla, QLatin1String(kKeyedTriggerFunctionSettings), Sumar(d), Restar(d), kMarcarRecalcular, kEsperar);
+            .arg(kTabla, QLatin1String(kKeyedTriggerFunctionSettings), Sumar(d), Restar(d), kMarcarRecalcular, kEsperar,
+                 // A change of date, price or amount alone: only marked,
+                 // the totals and their writers' wait left alone.
+                 QStringLiteral("IF TG_OP = 'UPDATE' THEN IF NOT (%1) THEN %2 RETURN NULL; END IF; END IF;")
+                     .arg(Cambia(ColumnasTotales(), QStringLiteral("IS DISTINCT FROM")), kMarcarRecalcular));
     const auto trigger = [&](const char* sufijo, const char* evento, const QString& cuando) {
         const QString nombre = kTabla + QLatin1String(sufijo);
         return QStringLiteral("IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('movimientos') AND "

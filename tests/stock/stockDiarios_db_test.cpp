@@ -14,6 +14,7 @@
 #include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxLibrary.h"
+#include "framework/data/kxMoney.h"
 #include "framework/data/kxRowTriggers.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,71 @@ TEST_F(MovimientosDiarios, ATransferIsRenumberedWithItsLinesPackagesAndMovements
     TotalesCuadran();
 }
 
+// A line whose net price and amount alone change (the cost recalculation
+// re-pricing it) has them written into its movements as they stand: the
+// movements keep their numbers, carry the new price and amount and wait
+// for the cost recalculation again, and the kept totals stay right. A
+// change of price and units together writes the movements again.
+TEST_F(MovimientosDiarios, APriceOnlyChangeOfALineIsWrittenIntoItsMovementsInPlace)
+{
+    Diario(0, "E1", 2);
+    Linea(0, "E1", 10000, "P1", "ALM", 0, "10");
+    Linea(0, "E1", 20000, "P2", "ALM", 1, "4");
+    Exec(QStringLiteral("INSERT INTO TraspasosProductosCab (Empresa, Numero, Fecha, FechaCreado) VALUES (1, 'T1', %1, %1)").arg(Fecha(3)));
+    Exec(QStringLiteral("INSERT INTO TraspasosProductosLin (Empresa, Numero, Linea, Producto, AlmacenOrigen, AlmacenDestino, "
+                        "Unidades, Cantidad, Precio, Importe, PrecioNeto) VALUES (1, 'T1', 10000, 'P1', 'ALM', 'TPV', 5, 5, 2, 10, 2)"));
+    // "Origen|Documento|DocumentoLin|Tipo" -> "Numero|PrecioNeto|Importe|Recalcular" of a line's movements.
+    const auto movimientos = [&](const char* donde) {
+        QStringList out;
+        for (const QString& r : KxQueryRows(*conn, QStringLiteral("SELECT Numero, PrecioNeto, Importe, Recalcular FROM Movimientos "
+                                                                  "WHERE %1 ORDER BY Tipo").arg(QLatin1String(donde)))) {
+            QStringList f = r.split(u'|');
+            for (int i : {1, 2}) f[i] = Money::FromSqlText(f[i]).value_or(Money()).ToSqlText();
+            out << f.join(u'|');
+        }
+        return out;
+    };
+    const struct {
+        const char* Caso;
+        const char* Cambio;
+        const char* Movimientos;
+        bool MismosNumeros;
+        const char* Precio;
+        const char* Importe;
+    } casos[] = {
+        {"a journal entry re-priced", "UPDATE DiarioMovProductosLin SET Precio = 3.5, PrecioNeto = 3.5, Importe = 35 WHERE Linea = 10000",
+         "Origen = 0 AND DocumentoLin = 10000", true, "3.5", "35"},
+        {"a journal exit's amount alone", "UPDATE DiarioMovProductosLin SET Importe = 9 WHERE Linea = 20000",
+         "Origen = 0 AND DocumentoLin = 20000", true, "2", "9"},
+        {"a transfer line re-priced: its exit and its entry", "UPDATE TraspasosProductosLin SET PrecioNeto = 1.25, Importe = 6.25",
+         "Origen = 2", true, "1.25", "6.25"},
+        {"a journal entry's price and units together",
+         "UPDATE DiarioMovProductosLin SET Unidades = 8, Cantidad = 8, PrecioNeto = 4, Importe = 32 WHERE Linea = 10000",
+         "Origen = 0 AND DocumentoLin = 10000", false, "4", "32"},
+        {"a transfer line's price and units together", "UPDATE TraspasosProductosLin SET Unidades = 2, Cantidad = 2, PrecioNeto = 3, Importe = 6",
+         "Origen = 2", false, "3", "6"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Recalculados();
+        QStringList antes;
+        for (const QString& m : movimientos(c.Movimientos)) antes << m.section(u'|', 0, 0);
+        Exec(QString::fromLatin1(c.Cambio));
+        const QStringList despues = movimientos(c.Movimientos);
+        ASSERT_EQ(despues.size(), antes.size());
+        for (int i = 0; i < despues.size(); ++i) {
+            const QStringList f = despues[i].split(u'|');
+            EXPECT_EQ(f[0] == antes[i], c.MismosNumeros);
+            EXPECT_EQ(f.mid(1), (QStringList{Money::FromSqlText(QString::fromLatin1(c.Precio))->ToSqlText(),
+                                             Money::FromSqlText(QString::fromLatin1(c.Importe))->ToSqlText(), QStringLiteral("1")}));
+        }
+        // The other movements are left as they were.
+        EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM Movimientos WHERE Recalcular = 1")),
+                  QStringList{QString::number(despues.size())});
+        TotalesCuadran();
+    }
+}
+
 // A database of the version before the journals gets their tables and the
 // triggers of their movements when it is upgraded; its transfers keep their
 // lines and movements.
@@ -259,6 +325,34 @@ TEST_F(MovimientosDiariosUpgrade, TheJournalsComeWithTheUpgradeAndWriteTheirMove
     RenumerarTraspaso(*conn, 1, QStringLiteral("T1"), QStringLiteral("T2"));
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT DISTINCT Documento FROM Movimientos WHERE Origen = 2")),
               QStringList{QStringLiteral("T2")});
+    EXPECT_EQ(StockTotalesGuardadas(*conn), StockTotalesAgrupadas(*conn));
+}
+
+// A database of the version before a line's price-only change was written
+// into its movements in place gets that from its upgrade: the movement
+// keeps its number and takes the new price, the kept totals unchanged.
+TEST_F(MovimientosDiariosUpgrade, ThePriceOfALineIsWrittenIntoItsMovementInPlaceAfterTheUpgrade)
+{
+    constexpr int anterior = 73;
+    ASSERT_GT(app::kDatabaseVersion, anterior);
+    AtVersion(anterior);
+    const auto exec = [&](const QString& sql) { conn->ExecuteDirect(sql); };
+    const QString fecha = conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+    exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM')"));
+    exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'P')"));
+    exec(QStringLiteral("INSERT INTO DiarioMovProductosCab (Empresa, CodDiario, Numero, Fecha) VALUES (1, 0, 'E1', %1)").arg(fecha));
+    exec(QStringLiteral("INSERT INTO DiarioMovProductosLin (Empresa, CodDiario, Numero, Linea, Producto, Almacen, Tipo, Unidades, "
+                        "Cantidad, PrecioNeto, Importe) VALUES (1, 0, 'E1', 10000, 'P1', 'ALM', 0, 4, 4, 2, 8)"));
+    const QStringList numero = KxQueryRows(*conn, QStringLiteral("SELECT Numero FROM Movimientos"));
+
+    KxUpgradeTestDatabase(db);
+
+    exec(QStringLiteral("UPDATE Movimientos SET Recalcular = 0"));
+    exec(QStringLiteral("UPDATE DiarioMovProductosLin SET PrecioNeto = 3, Importe = 12"));
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Numero, Recalcular FROM Movimientos")), QStringList{numero.value(0) + QStringLiteral("|1")});
+    const QStringList precio = KxQueryRows(*conn, QStringLiteral("SELECT PrecioNeto FROM Movimientos"));
+    ASSERT_EQ(precio.size(), 1);
+    EXPECT_EQ(Money::FromSqlText(precio[0]), Money::FromSqlText(u"3"));
     EXPECT_EQ(StockTotalesGuardadas(*conn), StockTotalesAgrupadas(*conn));
 }
 

@@ -65,7 +65,11 @@ QStringList CreateStatements(const TkxDialect& d, const TkxRowTriggerDecl& t)
         const QString body = t.*e.Body;
         if (body.trimmed().isEmpty()) continue;
         const bool update = QLatin1String(e.Verb) == QLatin1String("UPDATE");
-        const QString when = update && !t.UpdateOf.isEmpty() ? QStringLiteral(" WHEN (%1)").arg(Changed(d, t.UpdateOf)) : QString();
+        QString condition = update && !t.UpdateOf.isEmpty() ? Changed(d, t.UpdateOf) : QString();
+        if (update && !t.UpdateUnchanged.isEmpty())
+            condition = (condition.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(condition)) +
+                        QStringLiteral("NOT (%1)").arg(Changed(d, t.UpdateUnchanged));
+        const QString when = condition.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(condition);
         if (sqlite)
             out << QStringLiteral("CREATE TRIGGER %1%2 AFTER %3 ON %4 FOR EACH ROW%5 BEGIN %6 END")
                        .arg(t.Name, QLatin1String(e.Suffix), QLatin1String(e.Verb), t.Table, when, WithNow(d, body));

@@ -42,12 +42,18 @@ struct TkxRowTriggerDecl {
     // The change statements run only when one of these columns changed its
     // value (NULL to a value counts); empty: on any change.
     QStringList UpdateOf;
+    // ... and none of these changed its value (empty: no such condition):
+    // two declarations on one table split its changes between them.
+    QStringList UpdateUnchanged;
     // Run once when the triggers are created on a database whose table has
     // rows already: brings what they keep up to those rows. Must leave what
     // exists alone (it may run on a database that has it). Empty: nothing.
     QString Fill;
     // The database version that brought them.
     int Version = 0;
+    // The later version that changed their statements (0: none): the
+    // upgrade to it writes them again.
+    int RewrittenIn = 0;
 };
 
 // Adds the triggers to those of the program (a declaration of the same name

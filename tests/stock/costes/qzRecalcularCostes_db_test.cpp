@@ -152,6 +152,31 @@ TEST_F(RecalcularCostes, JournalAndTransferLinesArePricedAtTheAverage)
     EXPECT_EQ(again->Modificados, 0);
 }
 
+// A transfer's entry is costed at the price its exit is re-priced to,
+// whichever of its two warehouses is worked first, in a full run and in a
+// pending one: 4 units at 3 into 4 at 5 average 4.
+TEST_F(RecalcularCostes, ATransferEntryTakesItsExitsNewPriceWhicheverWarehouseComesFirst)
+{
+    const struct {
+        const char* Producto;
+        const char* Origen;
+        const char* Destino;
+        bool Completo;
+    } casos[] = {{"P1", "A1", "A2", true}, {"P2", "A1", "A2", false}, {"P3", "A2", "A1", true}, {"P4", "A2", "A1", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.Origen) + " to " + c.Destino + (c.Completo ? ", full" : ", pending"));
+        const QString p = QString::fromLatin1(c.Producto), origen = QString::fromLatin1(c.Origen),
+                      destino = QString::fromLatin1(c.Destino);
+        Mov(p, origen, Dia(1), 0, 4, "10", "3");
+        Traspaso(QStringLiteral("T") + p, Dia(2), p, origen, destino, "4", "1");
+        Mov(p, destino, Dia(1), 0, 4, "4", "5");
+        Recalculo()->Execute(1, c.Completo);
+        EXPECT_EQ(Costes(p, origen), (QStringList{"3.0000/10.0000/0", "3.0000/6.0000/0"}));
+        EXPECT_EQ(Costes(p, destino), (QStringList{"5.0000/4.0000/0", "4.0000/8.0000/0"}));
+        EXPECT_EQ(CosteMedio(p, destino), "4.0000");
+    }
+}
+
 // A pending run starts again at the last recalculated movement before the
 // first pending one and gives what a full run gives.
 TEST_F(RecalcularCostes, APendingRunEqualsAFullRun)
