@@ -40,6 +40,7 @@
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "masters/mastersSchema.h"
+#include "portfolio/portfolioSchema.h"
 #include "purchases/dmProveedores.h"
 #include "products/productsSchema.h"
 #include "purchases/pcComunDocumentosCompras.h"
@@ -108,6 +109,17 @@ void EscribirFicheros()
     ae.write("[Structure]\r\nOrigin=0\r\nFieldDelimiter=59\r\n[Fields]\r\n0=Proveedor,0\r\n1=Codigo,0\r\n2=NumeroCuenta,0\r\n3=Swift,0\r\n");
 }
 
+// The tables of the suppliers and their prices, purchases after the
+// payment methods its documents name.
+void CrearTablas(TkxConnection& c)
+{
+    CreateTables(c, FrameworkTables());
+    CreateTables(c, masters::MastersTables());
+    CreateTables(c, products::ProductsTables());
+    CreateTables(c, {portfolio::Table(QStringLiteral("FormasPago"))});
+    CreateTables(c, purchases::PurchasesTables());
+}
+
 TBenchDatabase* Database(TkxBackend backend)
 {
     static std::map<TkxBackend, std::unique_ptr<TBenchDatabase>> made;
@@ -118,10 +130,7 @@ TBenchDatabase* Database(TkxBackend backend)
         OpenEmptyBenchDatabase(*slot, backend, QStringLiteral("suppliers"));
         ConnectBenchDatabase(*slot);
         TkxConnection& c = *slot->conn;
-        CreateTables(c, FrameworkTables());
-        CreateTables(c, masters::MastersTables());
-        CreateTables(c, products::ProductsTables());
-        CreateTables(c, purchases::PurchasesTables());
+        CrearTablas(c);
     } catch (const std::exception& e) {
         slot->error = e.what();
     }
@@ -278,10 +287,7 @@ void LlenarPrecios(TBenchDatabase& db)
 {
     TkxConnection& c = *db.conn;
     const TkxBackend b = c.Backend();
-    CreateTables(c, FrameworkTables());
-    CreateTables(c, masters::MastersTables());
-    CreateTables(c, products::ProductsTables());
-    CreateTables(c, purchases::PurchasesTables());
+    CrearTablas(c);
     const QString x = QStringLiteral("CAST(x AS VARCHAR(12))");
     const QString producto = QStringLiteral("(1 + (x - 1) / 5)");
     RunInTransaction(c, [&] {
