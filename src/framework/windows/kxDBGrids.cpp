@@ -730,15 +730,35 @@ void TkxBaseDBGrid::updateGeometries()
 {
     m_model->ForgetToldRows();
     const TScrollBarsKept kept(this);
-    const int top = verticalHeader()->offset(), left = horizontalHeader()->offset();
+    QHeaderView* rows = verticalHeader();
+    const int top = rows->offset(), left = horizontalHeader()->offset();
+    const int value = verticalScrollBar()->value();
+    // The indicator column's pixels stay as they are while the view lays
+    // out; they follow the rows below (painted whole when the layout
+    // changed the column's size).
+    QWidget* indicators = rows->viewport();
+    const bool holdIndicators = indicators->updatesEnabled() && indicators->children().isEmpty();
+    const QSize indicatorsSize = indicators->size();
+    if (holdIndicators) indicators->setAttribute(Qt::WA_UpdatesDisabled, true);
     QTableView::updateGeometries();
     // Scrolling by items, the view places the headers again from the scroll
     // bars' values: a bar whose maximum grew under its value (the last row
     // shown whole) moves the rows' offset without scrolling their pixels,
-    // so the rows already drawn would lie where they were. They are moved
-    // as a scroll moves them (their pending paints and the cell editor with
-    // them).
-    const int dy = top - verticalHeader()->offset();
+    // so the rows already drawn would lie where they were. While the bar's
+    // value is the same and the rows' old offset still lies within their
+    // length, the rows keep that offset (what is drawn stays right, and a
+    // scroll to the row added after it moves the pixels once, by the whole
+    // move); otherwise they are moved as a scroll moves them (their pending
+    // paints and the cell editor with them).
+    const bool keepRows = rows->offset() != top && verticalScrollBar()->value() == value && top >= 0 &&
+                          top <= std::max(0, rows->length() - viewport()->height());
+    if (keepRows) rows->setOffset(top);
+    const int dy = top - rows->offset();
+    if (holdIndicators) {
+        indicators->setAttribute(Qt::WA_UpdatesDisabled, false);
+        if (indicators->size() != indicatorsSize) indicators->update();
+        else if (dy) indicators->scroll(0, dy);
+    }
     const int dx = isRightToLeft() ? horizontalHeader()->offset() - left : left - horizontalHeader()->offset();
     if (dx || dy) viewport()->scroll(dx, dy);
 }

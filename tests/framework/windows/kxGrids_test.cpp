@@ -644,19 +644,35 @@ TEST_F(CustomGridFixture, ARowAddedPaintsTheRowLeftAgainOnlyWhenTheCurrentRowLoo
 
 // Lines added one after another past the grid's height, the editor always
 // shown as in a document's lines: after each one what the window shows (its
-// backing store) is what a whole paint draws, also once the rows scroll by a
-// part of a row and then by whole rows.
+// backing store) of the rows and their indicators is what a whole paint
+// draws, also once the rows scroll by a part of a row and then by whole
+// rows; and each line moves the rows' pixels once at most, by as much as
+// the rows' offset moved (a widget inside the rows' area moves with them).
 TEST_F(CustomGridFixture, LinesTypedPastTheGridsHeightShowAsAWholePaintDrawsThem)
 {
     grid->resize(500, 200);
     grid->SetOptions(DefaultDBGridOptions | dgAlwaysShowEditor);
     grid->clearFocus(); // no focus frame
     ds.Last();
+    struct TMoves : QObject {
+        int Moves = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Move) ++Moves;
+            return false;
+        }
+    } moves;
+    QWidget mark(grid->viewport());
+    mark.setGeometry(grid->viewport()->width() - 2, 0, 1, 1);
+    mark.show();
+    mark.installEventFilter(&moves);
     QApplication::processEvents();
     const int visible = grid->viewport()->height() / grid->rowHeight(0);
     int differing = 0, scrolled = 0;
     for (int i = 6; i <= visible + 8; ++i) {
         SCOPED_TRACE(i);
+        const int offset = grid->verticalHeader()->offset(), markY = mark.y();
+        moves.Moves = 0;
         ds.Append();
         codigo->SetValue(i);
         nombre->SetAsString(QStringLiteral("linea %1").arg(i));
@@ -664,14 +680,19 @@ TEST_F(CustomGridFixture, LinesTypedPastTheGridsHeightShowAsAWholePaintDrawsThem
         ds.Post();
         QApplication::processEvents();
         if (grid->verticalScrollBar()->value() > 0) ++scrolled;
+        EXPECT_LE(moves.Moves, 1) << "the rows' pixels moved more than once";
+        EXPECT_EQ(markY - mark.y(), grid->verticalHeader()->offset() - offset);
         const QImage shown = grid->screen()->grabWindow(grid->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage whole = grid->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), whole.size());
-        const QRect rows(grid->viewport()->mapTo(grid.get(), QPoint()), grid->viewport()->size());
+        QRegion rows = QRect(grid->viewport()->mapTo(grid.get(), QPoint()), grid->viewport()->size());
+        ASSERT_TRUE(grid->verticalHeader()->isVisible());
+        rows += QRect(grid->verticalHeader()->viewport()->mapTo(grid.get(), QPoint()), grid->verticalHeader()->viewport()->size());
         int bad = 0;
-        for (int y = rows.top(); y <= rows.bottom(); ++y)
-            for (int x = rows.left(); x <= rows.right(); ++x)
-                if (shown.pixel(x, y) != whole.pixel(x, y)) ++bad;
+        for (const QRect& r : rows)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (shown.pixel(x, y) != whole.pixel(x, y)) ++bad;
         if (bad) {
             ++differing;
             shown.save(KxScreenshotPath(QStringLiteral("kxGrids_lines_past_height_shown.png")));
