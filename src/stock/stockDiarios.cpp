@@ -1,6 +1,7 @@
 #include "stock/stockDiarios.h"
 
 #include "framework/data/kxRowTriggers.h"
+#include "stock/stockMovimientosNotas.h"
 
 namespace stock {
 
@@ -45,19 +46,14 @@ QString LineaDiarioDe(const QString& row)
         .arg(row);
 }
 
-// The columns of a line whose change writes its movement again, and the
-// price columns a change of which alone is written into the movement.
+// The columns of a line whose change writes its movement again (a change
+// of its price alone is written into the movement in place).
 const QStringList kColumnasMovimiento{
     QStringLiteral("CodDiario"), QStringLiteral("Numero"),        QStringLiteral("Linea"),          QStringLiteral("Producto"),
     QStringLiteral("Atributo1"), QStringLiteral("Atributo2"),     QStringLiteral("Atributo3"),      QStringLiteral("Atributo4"),
     QStringLiteral("UnidadMedida"), QStringLiteral("Almacen"),    QStringLiteral("NumeroSerie"),    QStringLiteral("FechaCaducidad"),
     QStringLiteral("Tipo"),      QStringLiteral("Unidades"),      QStringLiteral("Cantidad"),       QStringLiteral("CantPorEnvase"),
     QStringLiteral("Envases")};
-const QStringList kColumnasPrecio{QStringLiteral("Importe"), QStringLiteral("PrecioNeto")};
-
-// The version that writes a price-only change of a line into its movement
-// in place.
-constexpr int kPrecioEnSitioVersion = 74;
 
 TkxRowTriggerDecl LineasDiario()
 {
@@ -72,25 +68,6 @@ TkxRowTriggerDecl LineasDiario()
     t.UpdateOf = kColumnasMovimiento;
     t.Version = kDiariosVersion;
     t.RewrittenIn = kPrecioEnSitioVersion;
-    return t;
-}
-
-// A line whose net price or amount alone changes (the cost recalculation
-// re-pricing it, say) has them written into its movement as it stands: its
-// number, its place among its product's movements and the kept totals
-// stay; it waits for the cost recalculation again.
-TkxRowTriggerDecl PreciosLineasDiario()
-{
-    TkxRowTriggerDecl t;
-    t.Name = QStringLiteral("DiarioMovProductosLin_Precios");
-    t.Table = QStringLiteral("DiarioMovProductosLin");
-    t.OnUpdate = QStringLiteral("UPDATE Movimientos SET PrecioNeto = COALESCE(NEW.PrecioNeto, 0), Importe = COALESCE(NEW.Importe, 0), "
-                                "Recalcular = 1, FechaActualizado = {NOW} "
-                                "WHERE Empresa = NEW.Empresa AND Origen = NEW.CodDiario AND Documento = NEW.Numero "
-                                "AND DocumentoLin = NEW.Linea;");
-    t.UpdateOf = kColumnasPrecio;
-    t.UpdateUnchanged = kColumnasMovimiento;
-    t.Version = kPrecioEnSitioVersion;
     return t;
 }
 
@@ -122,7 +99,7 @@ TkxRowTriggerDecl CabeceraDiario()
 void RegisterMovimientosDiarios()
 {
     RegisterRowTrigger(LineasDiario());
-    RegisterRowTrigger(PreciosLineasDiario());
+    RegisterRowTrigger(PreciosEnSitio(QStringLiteral("DiarioMovProductosLin"), QStringLiteral("NEW.CodDiario"), kColumnasMovimiento));
     RegisterRowTrigger(CabeceraDiario());
 }
 

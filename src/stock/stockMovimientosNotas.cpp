@@ -46,6 +46,21 @@ QString LineaDe(const QString& row)
     return QStringLiteral("L.Empresa = %1.Empresa AND L.Numero = %1.Numero AND L.Linea = %1.Linea").arg(row);
 }
 
+TkxRowTriggerDecl PreciosEnSitio(const QString& tabla, const QString& origen, const QStringList& columnasMovimiento)
+{
+    TkxRowTriggerDecl t;
+    t.Name = tabla + QStringLiteral("_Precios");
+    t.Table = tabla;
+    t.OnUpdate = QStringLiteral("UPDATE Movimientos SET PrecioNeto = COALESCE(NEW.PrecioNeto, 0), Importe = COALESCE(NEW.Importe, 0), "
+                                "Recalcular = 1, FechaActualizado = {NOW} "
+                                "WHERE Empresa = NEW.Empresa AND Origen = %1 AND Documento = NEW.Numero%2;")
+                     .arg(origen, DeLinea(QStringLiteral("NEW")));
+    t.UpdateOf = {QStringLiteral("Importe"), QStringLiteral("PrecioNeto")};
+    t.UpdateUnchanged = columnasMovimiento;
+    t.Version = kPrecioEnSitioVersion;
+    return t;
+}
+
 QList<TkxRowTriggerDecl> TriggersMovimientosNota(const TMovimientosNota& n)
 {
     const QString nueva = QStringLiteral("NEW"), vieja = QStringLiteral("OLD");

@@ -40,4 +40,16 @@ QString LineaDe(const QString& row);
 // the note.
 QList<TkxRowTriggerDecl> TriggersMovimientosNota(const TMovimientosNota& nota);
 
+// The version that writes a price-only change of a stock journal's or a
+// transfer's line into its movements in place.
+inline constexpr int kPrecioEnSitioVersion = 74;
+
+// The trigger (named `tabla` + "_Precios") by which a line of `tabla`
+// whose net price or amount alone changes (none of `columnasMovimiento`)
+// has them written into its movements as they stand (those of Origen
+// `origen` and document and line of NEW): their numbers, their places
+// among the product's movements and the kept totals stay; they wait for
+// the cost recalculation again.
+TkxRowTriggerDecl PreciosEnSitio(const QString& tabla, const QString& origen, const QStringList& columnasMovimiento);
+
 } // namespace stock

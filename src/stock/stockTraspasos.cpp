@@ -46,8 +46,8 @@ QString BorrarMovimientos(const QString& row, const QString& lineCondition)
         .arg(row, lineCondition);
 }
 
-// The columns of a line whose change writes its movements again, and the
-// price columns a change of which alone is written into them.
+// The columns of a line whose change writes its movements again (a change
+// of its price alone is written into them in place).
 const QStringList kColumnasMovimientos{
     QStringLiteral("Numero"),       QStringLiteral("Linea"),          QStringLiteral("Producto"),
     QStringLiteral("Atributo1"),    QStringLiteral("Atributo2"),      QStringLiteral("Atributo3"),
@@ -55,11 +55,6 @@ const QStringList kColumnasMovimientos{
     QStringLiteral("NumeroSerie"),  QStringLiteral("FechaCaducidad"), QStringLiteral("Unidades"),
     QStringLiteral("Cantidad"),     QStringLiteral("UnidadMedida"),   QStringLiteral("Envases"),
     QStringLiteral("CantPorEnvase")};
-const QStringList kColumnasPrecio{QStringLiteral("Importe"), QStringLiteral("PrecioNeto")};
-
-// The version that writes a price-only change of a line into its movements
-// in place.
-constexpr int kPrecioEnSitioVersion = 74;
 
 TkxRowTriggerDecl Lineas()
 {
@@ -74,25 +69,6 @@ TkxRowTriggerDecl Lineas()
     t.UpdateOf = kColumnasMovimientos;
     t.Version = kTraspasosVersion;
     t.RewrittenIn = kPrecioEnSitioVersion;
-    return t;
-}
-
-// A line whose net price or amount alone changes (the cost recalculation
-// re-pricing it, say) has them written into its exit and its entry as they
-// stand: their numbers, their places among the product's movements and the
-// kept totals stay; both wait for the cost recalculation again.
-TkxRowTriggerDecl PreciosLineas()
-{
-    TkxRowTriggerDecl t;
-    t.Name = QStringLiteral("TraspasosProductosLin_Precios");
-    t.Table = QStringLiteral("TraspasosProductosLin");
-    t.OnUpdate = QStringLiteral("UPDATE Movimientos SET PrecioNeto = COALESCE(NEW.PrecioNeto, 0), Importe = COALESCE(NEW.Importe, 0), "
-                                "Recalcular = 1, FechaActualizado = {NOW} "
-                                "WHERE Empresa = NEW.Empresa AND Origen = 2 AND Documento = NEW.Numero%1;")
-                     .arg(DeLinea(QStringLiteral("NEW")));
-    t.UpdateOf = kColumnasPrecio;
-    t.UpdateUnchanged = kColumnasMovimientos;
-    t.Version = kPrecioEnSitioVersion;
     return t;
 }
 
@@ -118,7 +94,7 @@ TkxRowTriggerDecl Cabecera()
 void RegisterMovimientosTraspasos()
 {
     RegisterRowTrigger(Lineas());
-    RegisterRowTrigger(PreciosLineas());
+    RegisterRowTrigger(PreciosEnSitio(QStringLiteral("TraspasosProductosLin"), QStringLiteral("2"), kColumnasMovimientos));
     RegisterRowTrigger(Cabecera());
 }
 
