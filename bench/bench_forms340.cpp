@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,8 +70,6 @@ QString Cents(Money m, int n)
     int64_t c = m.Rounded(2).Units() / 100;
     return Num(c < 0 ? -c : c, n);
 }
-QString Signed(Money m, int n) { return (m < Money() ? QStringLiteral("N") : QStringLiteral(" ")) + Cents(m, n - 1); }
-QString Dia(const QString& sqlFecha) { return sqlFecha.left(10).remove(u'-'); }
 
 void Escribir(const QString& fichero, const QStringList& lineas)
 {
@@ -243,6 +242,26 @@ struct TModelo340Raw {
     std::unique_ptr<kxBenchRaw::TRawStatement> libros, efectivo;
 };
 
+// Both sides run once before the clock and must write files of as many
+// records; then the case times them in turn (the program's side with its
+// file removed before each run).
+template <typename Raw>
+void MedirFicheros(benchmark::State& state, const std::string& caso, TkxBackend backend, const QString& fichero,
+                   const QString& ficheroRaw, Raw& raw, const std::function<void()>& programa)
+{
+    const auto quitar = [&] { QFile::remove(fichero); };
+    quitar();
+    programa();
+    raw.Run(ficheroRaw);
+    if (Lineas(fichero) != Lineas(ficheroRaw) || Lineas(fichero) < 2)
+        return state.SkipWithError(("the " + caso.substr(caso.size() - 3) + " file holds " + std::to_string(Lineas(fichero)) +
+                                    " records, the baseline's " + std::to_string(Lineas(ficheroRaw)))
+                                       .c_str());
+    const std::string b = NombreMotor(backend);
+    MedirEnTurno(state, {SideWithSetUp(caso + "Raw/" + b, {}, [&] { raw.Run(ficheroRaw); }), SideWithSetUp(caso + "/" + b, quitar, programa)},
+                 false);
+}
+
 void Model340(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = BaseDeCaso(state, backend, kBase, &Rellenar);
@@ -260,17 +279,7 @@ void Model340(benchmark::State& state, TkxBackend backend)
         QString justificante, nombre;
         modelo.CrearArchivo(carpeta, justificante, nombre);
     };
-    const auto quitar = [&] { QFile::remove(fichero); };
-    quitar();
-    generar();
-    raw.Run(ficheroRaw);
-    if (Lineas(fichero) != Lineas(ficheroRaw) || Lineas(fichero) < 2)
-        return state.SkipWithError(("the 340 file holds " + std::to_string(Lineas(fichero)) + " records, the baseline's " +
-                                    std::to_string(Lineas(ficheroRaw)))
-                                       .c_str());
-    const std::string b = NombreMotor(backend);
-    MedirEnTurno(state, {SideWithSetUp("Model340Raw/" + b, {}, [&] { raw.Run(ficheroRaw); }), SideWithSetUp("Model340/" + b, quitar, generar)},
-                 false);
+    MedirFicheros(state, "Model340", backend, fichero, ficheroRaw, raw, generar);
 }
 
 // ------------------------------------------------------------ form 349
@@ -378,17 +387,7 @@ void Calc349(benchmark::State& state, TkxBackend backend)
         modelo.GenerarArchivo(fichero, 2026, QString(), QString(), QStringLiteral("Empresa Uno"), QStringLiteral("B12345674"),
                               QStringLiteral("0A"));
     };
-    const auto quitar = [&] { QFile::remove(fichero); };
-    quitar();
-    calcular();
-    raw.Run(ficheroRaw);
-    if (Lineas(fichero) != Lineas(ficheroRaw) || Lineas(fichero) < 2)
-        return state.SkipWithError(("the 349 file holds " + std::to_string(Lineas(fichero)) + " records, the baseline's " +
-                                    std::to_string(Lineas(ficheroRaw)))
-                                       .c_str());
-    const std::string b = NombreMotor(backend);
-    MedirEnTurno(state, {SideWithSetUp("Calc349Raw/" + b, {}, [&] { raw.Run(ficheroRaw); }), SideWithSetUp("Calc349/" + b, quitar, calcular)},
-                 false);
+    MedirFicheros(state, "Calc349", backend, fichero, ficheroRaw, raw, calcular);
 }
 
 } // namespace
