@@ -24,6 +24,10 @@
 
 class JournalDatabase : public ::testing::Test {
 protected:
+    // What a derived fixture's database holds besides, made after these
+    // tables on the template its tests copy, and the name that tells it apart.
+    virtual void MoreTables(TkxConnection&) const {}
+    virtual QString MoreTablesName() const { return {}; }
     void SetUp() override
     {
         saved = Session();
@@ -34,11 +38,13 @@ protected:
         Session().CurrentUserNumber = 7;
         Session().AuditDataChanges = false;
         RegisterLibraries({&accounting::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
+        conn = KxConnectTestDatabase(db, QStringLiteral("JournalDatabase ") + MoreTablesName(), [this](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, accounting::AccountingTables());
+            MoreTables(c);
+        });
     }
     void TearDown() override
     {

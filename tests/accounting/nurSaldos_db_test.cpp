@@ -33,10 +33,15 @@ namespace {
 
 class Saldos : public JournalDatabase {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        JournalDatabase::MoreTables(c);
+        CreateViews(c, AccountingViews());
+    }
+    QString MoreTablesName() const override { return JournalDatabase::MoreTablesName() + QStringLiteral(" Saldos"); }
     void SetUp() override
     {
         JournalDatabase::SetUp();
-        CreateViews(*conn, AccountingViews());
         masters::RegistroEmpresaActiva().ContableAnaliticaActivada = true;
         Exec("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado) VALUES (1, 2024, 1), (1, 2025, 0), (1, 2026, 0), "
              "(2, 2026, 0)");

@@ -24,6 +24,7 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestWorkers.h"
 #include "support/kxTestEmpresa.h"
 #include "support/kxTestQuestions.h"
 #include "support/kxTestRows.h"
@@ -59,11 +60,12 @@ protected:
         r.ContableAnaliticaGrupos = QStringLiteral("6;7");
         SetCurrentDateTime(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
         RegisterLibraries({&accounting::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, AccountingTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, AccountingTables());
+        });
         KxAltaEmpresa(*conn, 1, QStringLiteral("Empresa 1"), QStringLiteral("B12345671"));
         Exec("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre, ContadorAsientos) VALUES "
              "(1, 2024, 0, '2024-01-01 00:00:00', '2024-12-31 00:00:00', 1)");
@@ -754,16 +756,10 @@ TEST_F(EdicionAsientos, AReceivedInvoiceLineGetsItsAmountPositiveOnTheCreditSide
 TEST_F(EdicionAsientos, TwoProgramsTypingEntriesInOneYearTakeEveryNumberOnce)
 {
     constexpr int kCada = 300;
-    const bool sqlite = db.Backend() == TkxBackend::SQLite;
     std::vector<std::unique_ptr<QProcess>> programas;
-    for (int p = 1; p <= 2; ++p) {
-        auto proceso = std::make_unique<QProcess>();
-        proceso->start(QStringLiteral(KX_ASIENTO_EDICION_WORKER),
-                       {sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"), sqlite ? db.Params().Database : db.Params().Schema,
-                        QString::number(p), QString::number(kCada)});
-        ASSERT_TRUE(proceso->waitForStarted(10000));
-        programas.push_back(std::move(proceso));
-    }
+    for (int p = 1; p <= 2; ++p)
+        programas.push_back(
+            KxStartWorkerProgram(db, QStringLiteral(KX_ASIENTO_EDICION_WORKER), {QString::number(p), QString::number(kCada)}));
     for (auto& p : programas) {
         EXPECT_TRUE(p->waitForFinished(-1));
         const QByteArray err = p->readAllStandardError();

@@ -46,11 +46,12 @@ protected:
         saved = Session();
         savedRegistro = masters::RegistroEmpresaActiva();
         RegisterLibraries({&accounting::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, AccountingTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, AccountingTables());
+        });
         SetMainConnection(conn.get());
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 7;

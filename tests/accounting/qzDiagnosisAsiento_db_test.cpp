@@ -53,11 +53,12 @@ protected:
         r.ContableAnaliticaActivada = false;
         r.ContableAnaliticaGrupos = QStringLiteral("6;7");
         RegisterLibraries({&accounting::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, AccountingTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, AccountingTables());
+        });
         for (int id : {1, 2}) KxAltaEmpresa(*conn, id, QStringLiteral("Empresa %1").arg(id), QStringLiteral("B1234567%1").arg(id));
         Exec("INSERT INTO ZEVEjercicios (Empresa, Ejercicio, Estado, FechaApertura, FechaCierre) VALUES "
              "(1, 2026, 0, '2026-01-01 00:00:00', '2026-12-31 00:00:00'), "

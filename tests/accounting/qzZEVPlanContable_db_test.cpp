@@ -79,13 +79,18 @@ const TReferencia kReferencias[] = {
 
 class ChartProcesses : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, purchases::PurchasesTables());
+        CreateTables(c, accounting::AccountingTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" ChartProcesses"); }
     void SetUp() override
     {
         RegisterLibraries({&purchases::Library(), &accounting::Library()});
         SalesDbTest::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, purchases::PurchasesTables());
-        CreateTables(*conn, accounting::AccountingTables());
         SetCurrentDateTime(QDateTime(QDate(2025, 4, 1), QTime(9, 0)));
         for (int company : {1, 2})
             InsertFor(company, "Empresa", {{"ID", N(company)}, {"Nombre", V("EMPRESA")}, {"Decimales", N(2)},

@@ -99,11 +99,12 @@ protected:
         r.SII_Activo = false;
         r.RegimenCriterioIVACaja = false;
         RegisterLibraries({&accounting::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, AccountingTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, AccountingTables());
+        });
         CreateViews(*conn, accounting::Library().Views ? accounting::Library().Views() : QList<TkxViewDecl>());
         SetMainConnection(conn.get());
         for (int id : {1, 2}) KxAltaEmpresa(*conn, id, QStringLiteral("Empresa %1").arg(id), QStringLiteral("B1234567%1").arg(id));

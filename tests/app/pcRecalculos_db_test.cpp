@@ -62,8 +62,9 @@ protected:
     void SetUp() override
     {
         RegisterLibraries({&SalesLikeLibrary()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, SalesLikeTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, SalesLikeTables());
+        });
     }
     void TearDown() override
     {

@@ -31,8 +31,9 @@ protected:
         Session() = TkxSession();
         // The libraries of the administration, as the program registers them.
         RegisterLibraries({&FrameworkDataLibrary(), &FrameworkReportsLibrary(), &masters::Library(), &app::Library()});
-        conn = KxConnectTestDatabase(db);
-        app::InitializeDatabase(*conn);
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            app::InitializeDatabase(c);
+        });
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             messages << r.message;
             return 1;

@@ -19,10 +19,15 @@ namespace {
 
 class DepositoProgramas : public AlbaranesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        AlbaranesDbTest::MoreTables(c);
+        CreateTables(c, customs::CustomsTables());
+    }
+    QString MoreTablesName() const override { return AlbaranesDbTest::MoreTablesName() + QStringLiteral(" DepositoProgramas"); }
     void SetUp() override
     {
         AlbaranesDbTest::SetUp();
-        CreateTables(*conn, customs::CustomsTables());
         AltaProducto("CAF", "G21", "0", {});
         Insert(QStringLiteral("DepositoAlmacenCab"), {{"Numero", "D1"}, {"Serie", 1}, {"VenCliente", 1}, {"Almacen", "ALM"},
                                                       {"Fecha", Dia(2026, 3, 2)}, {"Estado", 0}});

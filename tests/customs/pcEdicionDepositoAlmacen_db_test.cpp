@@ -28,10 +28,15 @@ namespace {
 
 class Depositos : public AlbaranesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        AlbaranesDbTest::MoreTables(c);
+        CreateTables(c, CustomsTables());
+    }
+    QString MoreTablesName() const override { return AlbaranesDbTest::MoreTablesName() + QStringLiteral(" Depositos"); }
     void SetUp() override
     {
         AlbaranesDbTest::SetUp();
-        CreateTables(*conn, CustomsTables());
         RegisterLibraries({&customs::Library()});
         Insert(QStringLiteral("Almacenes"), {{"Codigo", "AL2"}, {"Descripcion", "Segundo"}});
         Insert(QStringLiteral("Contadores"), {{"Codigo", kContadorDepositos}, {"Serie", 1}, {"FechaInicio", Dia(2000, 1, 1)}, {"UltimoUsado", "D0000"}});

@@ -21,9 +21,10 @@ protected:
     void Prepare(const QList<TkxTableDecl>& tables, TkxLibraryList libraries)
     {
         saved = Session();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+        });
         CreateTables(*conn, tables);
         libraries.prepend(&masters::Library());
         RegisterLibraries(libraries);

@@ -24,9 +24,10 @@ protected:
         saved = Session();
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, MastersTables());
+        });
         SetMainConnection(conn.get());
     }
     void TearDown() override

@@ -42,9 +42,10 @@ protected:
     {
         saved = Session();
         savedRegistro = RegistroEmpresaActiva();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, MastersTables());
+        });
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
         RegistroEmpresaActiva().ContableSubcuentasLong = 8;

@@ -5,6 +5,7 @@
 #include "framework/data/kxSchema.h"
 #include "framework/data/kxSession.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestWorkers.h"
 #include "support/kxTestTrace.h"
 #include "framework/data/kxUtils.h"
 #include "masters/mastersSchema.h"
@@ -88,9 +89,10 @@ class Counters : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, MastersTables());
+        });
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 7;
         Session().AuditDataChanges = false;
@@ -634,17 +636,11 @@ TEST_F(Counters, SimultaneousProgramsDrawEveryNumberOnce)
 {
     constexpr int kWorkers = 8;
     constexpr int kEach = 2000;
-    const bool sqlite = db.Backend() == TkxBackend::SQLite;
-    const QStringList args{sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
-                           sqlite ? db.Params().Database : db.Params().Schema,
-                           QString::number(kEach), QStringLiteral("2025-01-15"), QStringLiteral("10"), QStringLiteral("0")};
+    const QStringList args{QString::number(kEach), QStringLiteral("2025-01-15"), QStringLiteral("10"), QStringLiteral("0")};
     QElapsedTimer timer;
     timer.start();
     std::vector<std::unique_ptr<QProcess>> workers;
-    for (int w = 0; w < kWorkers; ++w) {
-        workers.push_back(std::make_unique<QProcess>());
-        workers.back()->start(QStringLiteral(KX_CONTADORES_WORKER), args);
-    }
+    for (int w = 0; w < kWorkers; ++w) workers.push_back(KxStartWorkerProgram(db, QStringLiteral(KX_CONTADORES_WORKER), args));
     QSet<int64_t> values;
     int total = 0;
     for (auto& worker : workers) {

@@ -23,9 +23,10 @@ protected:
     {
         saved = Session();
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, MastersTables());
+        });
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Empresa (ID, Nombre, Parametros) VALUES (3, 'Tres', 'Moneda=EUR')"));
     }
     void TearDown() override

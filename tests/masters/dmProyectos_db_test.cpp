@@ -46,9 +46,10 @@ class Projects : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, MastersTables());
+        });
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 7;
         Session().AuditDataChanges = false;

@@ -29,9 +29,10 @@ protected:
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
         RegisterLibraries({&masters::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, MastersTables());
+        });
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Paises (Codigo, Descripcion) VALUES ('ES', 'España')"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Monedas (Codigo, Descripcion) VALUES ('EUR', 'Euro')"));
     }

@@ -33,9 +33,10 @@ protected:
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
         RegisterLibraries({&masters::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, MastersTables());
+        });
         for (const char* sql : {
                  "INSERT INTO Paises (Codigo, Descripcion) VALUES ('ES', 'España'), ('FR', 'Francia'), ('IT', 'Italia')",
                  "INSERT INTO CodigosPostales (Pais, Codigo, Poblacion) VALUES ('ES', '28001', 'Madrid')",

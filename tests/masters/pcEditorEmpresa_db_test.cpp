@@ -26,9 +26,10 @@ protected:
     {
         saved = Session();
         savedSteps = ChartOfAccountsSteps();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, MastersTables());
+        });
         conn->ExecuteDirect(QStringLiteral("CREATE TABLE TestSubcuentas (Codigo VARCHAR(12))"));
         for (const char* code : {"43000001", "57200003"}) {
             TkxDBCommand cmd;

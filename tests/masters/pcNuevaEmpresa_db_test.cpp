@@ -81,8 +81,9 @@ protected:
     void SetUp() override
     {
         RegisterTestLibrary();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         CreateTables(*conn, SeededTables() + QList<TkxTableDecl>{masters::Table(QStringLiteral("TiposIRPF"))});
         m_presenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;

@@ -26,9 +26,10 @@ protected:
     {
         saved = Session();
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, MastersTables());
+        });
         Sql("INSERT INTO Idiomas (Codigo, Descripcion) VALUES ('IT', 'Italiano')");
         Sql("INSERT INTO Idiomas (Codigo, Descripcion) VALUES ('EN', 'Inglés')");
     }

@@ -80,8 +80,9 @@ protected:
     void SetUp() override
     {
         RegisterLibraries({&FrameworkDataLibrary(), &masters::Library(), &LaterLibrary()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, DeclaredTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, DeclaredTables());
+        });
         Exec("INSERT INTO Empresa (ID, Nombre, NIF, Parametros) VALUES (1, 'Uno', 'B11111111', 'Moneda=EUR')");
         Exec("INSERT INTO Empresa (ID, Nombre, NIF, Parametros) VALUES (2, 'Dos', 'B22222222', 'Moneda=USD')");
         for (int company : {1, 2}) Fill(company);

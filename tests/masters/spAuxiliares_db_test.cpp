@@ -19,8 +19,9 @@ class Cotizaciones : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, MastersTables());
+        });
         // The rates' currencies.
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Monedas (Codigo) VALUES ('USD'), ('GBP')"));
         const struct {

@@ -29,9 +29,10 @@ protected:
     {
         saved = Session();
         RegisterLibraries({&portfolio::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, portfolio::BancosMovimientosTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, portfolio::BancosMovimientosTables());
+        });
         CreateTables(*conn, {accounting::Table(QStringLiteral("ZEVAsientosLin")),
                              accounting::Table(QStringLiteral("BancosMovimientosConciliacion"))});
         Session().CurrentCompany = 1;

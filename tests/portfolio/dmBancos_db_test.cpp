@@ -28,9 +28,10 @@ protected:
     void SetUp() override
     {
         saved = Session();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, PortfolioTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, PortfolioTables());
+        });
         Session().CurrentCompany = 3;
         Session().AuditDataChanges = false;
     }

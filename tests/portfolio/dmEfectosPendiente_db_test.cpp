@@ -32,9 +32,10 @@ protected:
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 7;
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, PortfolioTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, PortfolioTables());
+        });
         SetMainConnection(conn.get());
         savedHook = AnularIVACajaEfecto();
         RegisterAnularIVACajaEfecto([this](TdcEfectos& e) { undone << e.FieldByName(QStringLiteral("Numero"))->AsInteger(); });

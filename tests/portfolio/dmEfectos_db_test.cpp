@@ -36,8 +36,9 @@ TEST(Efectos, TheBillsGetThePostingColumnsAndKeepTheirRows)
     Session().AuditDataChanges = false;
     TkxTestDatabase db;
     {
-        auto conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        auto conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         const TkxTableDecl& efectos = portfolio::Table(QStringLiteral("Efectos"));
         CreateTables(*conn, {TableAtVersion(efectos, 33)});
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Documento, Cuenta, ImportePdte, FechaFra, FechaVto) "
@@ -95,9 +96,10 @@ TEST(Efectos, ANewBillTakesItsDefaultsAndEverySaveItsStamps)
     masters::RegistroEmpresaActiva().SEPA_Sufijo = QStringLiteral("017");
     TkxTestDatabase db;
     {
-        auto conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, PortfolioTables());
+        auto conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, PortfolioTables());
+        });
         std::unique_ptr<TdcEfectos> dc(CreateDataComponent<TdcEfectos>(nullptr, conn.get()));
         const auto f = [&](const char* name) { return dc->FieldByName(QString::fromLatin1(name)); };
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -157,9 +159,10 @@ protected:
         Session().CurrentUserNumber = 6;
         Session().AuditDataChanges = false;
         SetCurrentDateTime(kAhora);
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, PortfolioTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, PortfolioTables());
+        });
     }
     void TearDown() override
     {

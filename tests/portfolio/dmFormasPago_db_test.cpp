@@ -32,9 +32,10 @@ protected:
     void SetUp() override
     {
         saved = Session();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, PortfolioTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, PortfolioTables());
+        });
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
     }

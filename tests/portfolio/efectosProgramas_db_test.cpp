@@ -33,10 +33,11 @@ TEST(EfectosProgramas, EightProgramsNeverTakeOneNumberTwice)
     Session().AuditDataChanges = false;
     TkxTestDatabase db;
     {
-        auto conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
+        auto conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, portfolio::PortfolioTables());
+        });
         // A bill of the company and one of another: numbering goes on from the company's.
         conn->ExecuteDirect(QStringLiteral("INSERT INTO Efectos (Empresa, Numero, Documento, Cuenta, ImportePdte) VALUES "
                                            "(1, 40, 'F-1', '43000001', 10), (2, 900, 'F-2', '43000002', 10)"));

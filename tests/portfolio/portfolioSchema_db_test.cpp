@@ -23,9 +23,10 @@ TEST(PortfolioSchema, ANewCompanysPaymentMethodsFitTheTables)
     const TkxSession saved = Session();
     TkxTestDatabase db;
     {
-        auto conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, PortfolioTables());
+        auto conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, PortfolioTables());
+        });
         int written = 0;
         RegisterLibraries({&portfolio::Library()});
         for (const masters::TSeedRow& row : masters::NewCompanySeedRows(3)) {

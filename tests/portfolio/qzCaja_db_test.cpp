@@ -36,10 +36,11 @@ protected:
         Session().CurrentUserNumber = 3;
         Session().CurrentUserLogin = QStringLiteral("marta");
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, PortfolioTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, PortfolioTables());
+        });
     }
     void TearDown() override
     {

@@ -30,9 +30,10 @@ protected:
         Session().AuditDataChanges = false;
         RegisterLibraries({&production::Library()});
         SetCurrentDateTime(QDateTime(QDate(2026, 5, 14), QTime(10, 30)));
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, ProductionTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, ProductionTables());
+        });
         cab.reset(CreateDataComponent<TdcOrdenesProduccionCab>(nullptr, conn.get()));
     }
     void TearDown() override

@@ -28,9 +28,10 @@ protected:
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 1;
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, ProductsTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, ProductsTables());
+        });
         SetMainConnection(conn.get());
     }
     void TearDown() override

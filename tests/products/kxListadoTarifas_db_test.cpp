@@ -33,10 +33,11 @@ protected:
         saved = Session();
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, ProductsTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, ProductsTables());
+        });
         for (const char* sql : {
                  "INSERT INTO TiposIVA (Empresa, Nombre, IVA) VALUES (1, 'General', 21), (1, 'Reducido', 10)",
                  // P1 plain; P2 with a tariff T1 by boxes of 12 and a cost;

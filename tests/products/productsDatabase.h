@@ -22,10 +22,11 @@ protected:
         saved = Session();
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, products::ProductsTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, products::ProductsTables());
+        });
     }
     void TearDown() override
     {

@@ -30,6 +30,10 @@
 
 class ComprasDbTest : public ::testing::Test {
 protected:
+    // What a derived fixture's database holds besides, made after these
+    // tables on the template its tests copy, and the name that tells it apart.
+    virtual void MoreTables(TkxConnection&) const {}
+    virtual QString MoreTablesName() const { return {}; }
     void SetUp() override
     {
         saved = Session();
@@ -41,12 +45,14 @@ protected:
         masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
         SetCurrentDateTime(QDateTime(QDate(2026, 4, 8), QTime(11, 0)));
         RegisterLibraries({&purchases::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, products::ProductsTables());
-        CreateTables(*conn, {portfolio::Table(QStringLiteral("FormasPago"))});
-        CreateTables(*conn, purchases::PurchasesTables());
+        conn = KxConnectTestDatabase(db, QStringLiteral("ComprasDbTest ") + MoreTablesName(), [this](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, products::ProductsTables());
+            CreateTables(c, {portfolio::Table(QStringLiteral("FormasPago"))});
+            CreateTables(c, purchases::PurchasesTables());
+            MoreTables(c);
+        });
     }
     void TearDown() override
     {

@@ -17,10 +17,15 @@ namespace {
 
 class TeclearProgramas : public ServirComprasDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        ServirComprasDbTest::MoreTables(c);
+        CreateViews(c, purchases::PurchasesViews());
+    }
+    QString MoreTablesName() const override { return ServirComprasDbTest::MoreTablesName() + QStringLiteral(" TeclearProgramas"); }
     void SetUp() override
     {
         ServirComprasDbTest::SetUp();
-        CreateViews(*conn, purchases::PurchasesViews());
         // Supplier 101's prices: P1 at 5, P2 at 2.
         Exec("INSERT INTO ProductosProveedores (Empresa, Producto, Proveedor, TCCosteEstandard) VALUES (1, 'P1', 101, 5), "
              "(1, 'P2', 101, 2)");

@@ -32,11 +32,16 @@ namespace {
 
 class EdicionCompras : public ComprasDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        ComprasDbTest::MoreTables(c);
+        CreateTables(c, stock::StockTables());
+        CreateViews(c, PurchasesViews());
+    }
+    QString MoreTablesName() const override { return ComprasDbTest::MoreTablesName() + QStringLiteral(" EdicionCompras"); }
     void SetUp() override
     {
         ComprasDbTest::SetUp();
-        CreateTables(*conn, stock::StockTables());
-        CreateViews(*conn, PurchasesViews());
         savedProducts = products::ProductsOptions();
         savedPurchases = PurchasesOptions();
         products::ProductsOptions().AlmacenCentral = QStringLiteral("A1");

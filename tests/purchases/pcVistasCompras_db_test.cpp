@@ -19,10 +19,15 @@ namespace {
 
 class VistasCompras : public ComprasDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        ComprasDbTest::MoreTables(c);
+        CreateViews(c, PurchasesViews());
+    }
+    QString MoreTablesName() const override { return ComprasDbTest::MoreTablesName() + QStringLiteral(" VistasCompras"); }
     void SetUp() override
     {
         ComprasDbTest::SetUp();
-        CreateViews(*conn, PurchasesViews());
         // The suppliers the documents name.
         Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles'), (1, 102, 'Sobres')");
     }

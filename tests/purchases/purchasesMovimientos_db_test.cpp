@@ -19,11 +19,16 @@ namespace {
 
 class MovimientosAlbaranesCompras : public ComprasDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        ComprasDbTest::MoreTables(c);
+        CreateTables(c, stock::StockTables());
+        CreateViews(c, stock::StockViews());
+    }
+    QString MoreTablesName() const override { return ComprasDbTest::MoreTablesName() + QStringLiteral(" MovimientosAlbaranesCompras"); }
     void SetUp() override
     {
         ComprasDbTest::SetUp();
-        CreateTables(*conn, stock::StockTables());
-        CreateViews(*conn, stock::StockViews());
         CreateRowTriggers(*conn);
         Exec("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM'), (1, 'NORTE')");
         Exec("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Folio'), (1, 'P2', 'Sobre')");

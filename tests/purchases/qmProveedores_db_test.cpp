@@ -30,13 +30,14 @@ protected:
     {
         saved = Session();
         savedSettings = DBSettings();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        // The lists the purchase documents name.
-        CreateTables(*conn, products::ProductsTables());
-        CreateTables(*conn, {portfolio::Table(QStringLiteral("FormasPago"))});
-        CreateTables(*conn, PurchasesTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            // The lists the purchase documents name.
+            CreateTables(c, products::ProductsTables());
+            CreateTables(c, {portfolio::Table(QStringLiteral("FormasPago"))});
+            CreateTables(c, PurchasesTables());
+        });
         Session().CurrentCompany = 1;
         ClearCompanyUtilSettings();
         SetSeriesDocumentFormatSetting(1, QStringLiteral("FmtA"));

@@ -17,13 +17,18 @@
 
 class ServirComprasDbTest : public ComprasDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        ComprasDbTest::MoreTables(c);
+        CreateTables(c, stock::StockTables());
+        CreateViews(c, stock::StockViews());
+    }
+    QString MoreTablesName() const override { return ComprasDbTest::MoreTablesName() + QStringLiteral(" ServirComprasDbTest"); }
     void SetUp() override
     {
         ComprasDbTest::SetUp();
         savedOptions = purchases::PurchasesOptions();
         Session().CurrentCentre = QStringLiteral("CEN");
-        CreateTables(*conn, stock::StockTables());
-        CreateViews(*conn, stock::StockViews());
         CreateRowTriggers(*conn);
         Listas();
         Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, FormaPago) VALUES (1, 101, 'Papeles', 'CONT'), (1, 102, 'Sobres', 'CONT')");

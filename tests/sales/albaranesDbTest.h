@@ -37,18 +37,23 @@ protected:
     static Money D(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
     static QDateTime Dia(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
 
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        // The purchase orders, which stock's view of the units to receive reads.
+        CreateTables(c, purchases::PurchasesTables());
+        CreateTables(c, stock::StockTables());
+        // The production orders' lines, which stock's views of launched orders read.
+        CreateTables(c, production::ProductionTables());
+        CreateViews(c, stock::StockViews());
+        CreateViews(c, sales::SalesViews());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" AlbaranesDbTest"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
         savedCentre = Session().CurrentCentre;
-        CreateTables(*conn, portfolio::PortfolioTables());
-        // The purchase orders, which stock's view of the units to receive reads.
-        CreateTables(*conn, purchases::PurchasesTables());
-        CreateTables(*conn, stock::StockTables());
-        // The production orders' lines, which stock's views of launched orders read.
-        CreateTables(*conn, production::ProductionTables());
-        CreateViews(*conn, stock::StockViews());
-        CreateViews(*conn, sales::SalesViews());
         masters::RegistroEmpresaActiva().Decimales = 2;
         masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");
         Session().CurrentCentre = QStringLiteral("CEN");

@@ -23,6 +23,10 @@
 
 class CustomersDatabase : public ::testing::Test {
 protected:
+    // What a derived fixture's database holds besides, made after these
+    // tables on the template its tests copy, and the name that tells it apart.
+    virtual void MoreTables(TkxConnection&) const {}
+    virtual QString MoreTablesName() const { return {}; }
     void SetUp() override
     {
         saved = Session();
@@ -37,11 +41,13 @@ protected:
         r.ContableNivelesPC = 5;
         accounting::AccountingOptions() = accounting::TAccountingOptions();
         sales::SalesOptions() = sales::TSalesOptions();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, products::ProductsTables());
-        CreateTables(*conn, sales::SalesTables());
+        conn = KxConnectTestDatabase(db, QStringLiteral("CustomersDatabase ") + MoreTablesName(), [this](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, products::ProductsTables());
+            CreateTables(c, sales::SalesTables());
+            MoreTables(c);
+        });
     }
     void TearDown() override
     {

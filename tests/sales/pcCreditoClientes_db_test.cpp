@@ -34,11 +34,12 @@ protected:
         savedCompany = masters::RegistroEmpresaActiva();
         savedHook = EstadoEconomicoHook();
         RegisterLibraries({&sales::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, SalesTables());
+            CreateViews(c, SalesViews());
+        });
         Session().CurrentCompany = 1;
         Session().UserRestrictedAreaAccess = false;
         masters::RegistroEmpresaActiva().TPVClienteContado = 5;

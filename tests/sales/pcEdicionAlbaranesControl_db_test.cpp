@@ -27,10 +27,15 @@ namespace {
 
 class LineasControl : public AlbaranesLineasDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        AlbaranesLineasDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+    }
+    QString MoreTablesName() const override { return AlbaranesLineasDbTest::MoreTablesName() + QStringLiteral(" LineasControl"); }
     void SetUp() override
     {
         AlbaranesLineasDbTest::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
         savedProductsOpt = products::ProductsOptions();
     }
     void TearDown() override

@@ -62,10 +62,15 @@ TEST_F(DocumentosTotales, TheTotalsFollowEveryStoredOrDeletedLine)
 
 class DocumentosCredito : public DocumentosTotales {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        DocumentosTotales::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+    }
+    QString MoreTablesName() const override { return DocumentosTotales::MoreTablesName() + QStringLiteral(" DocumentosCredito"); }
     void SetUp() override
     {
         DocumentosTotales::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
         Exec(QStringLiteral("UPDATE Clientes SET LimiteCredito = 1000, CuentaContable = '43000001' WHERE Codigo = 1"));
     }
     // The credit questions asked.

@@ -18,11 +18,16 @@ Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)
 
 class EstadisticasCliente : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateViews(c, SalesViews());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" EstadisticasCliente"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateViews(*conn, SalesViews());
         masters::RegistroEmpresaActiva().DiasCirculante = 0;
         // 20 is invoiced to 10; 10 has a limit of 1000.
         Insert(QStringLiteral("Clientes"), {{"Codigo", Variant(10)}, {"Nombre", Variant(QStringLiteral("Central"))},

@@ -27,10 +27,15 @@ namespace {
 
 class FichaCliente : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, accounting::AccountingTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" FichaCliente"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
-        CreateTables(*conn, accounting::AccountingTables());
         SalesOptions().FormaPagoContado = QStringLiteral("CON");
         previous = SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;

@@ -20,11 +20,16 @@ Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)
 
 class Listados : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateViews(c, SalesViews());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" Listados"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateViews(*conn, SalesViews());
         masters::RegistroEmpresaActiva().DiasCirculante = 58;
     }
     static Variant S(const char* t) { return Variant(QString::fromUtf8(t)); }

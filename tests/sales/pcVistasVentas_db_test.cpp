@@ -27,9 +27,10 @@ protected:
     {
         saved = Session();
         RegisterLibraries({&sales::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, SalesTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, SalesTables());
+        });
         Session().CurrentCompany = 1;
     }
     void TearDown() override

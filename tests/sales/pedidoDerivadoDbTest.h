@@ -18,14 +18,19 @@
 class PedidoDerivadoDbTest : public SalesDbTest {
 protected:
     explicit PedidoDerivadoDbTest(QDateTime ahora) : m_ahora(std::move(ahora)) {}
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, production::ProductionTables());
+        // The payment methods purchase documents name, then purchases.
+        CreateTables(c, {portfolio::Table(QStringLiteral("FormasPago"))});
+        CreateTables(c, purchases::PurchasesTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" PedidoDerivadoDbTest"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
         SetCurrentDateTime(m_ahora);
-        CreateTables(*conn, production::ProductionTables());
-        // The payment methods purchase documents name, then purchases.
-        CreateTables(*conn, {portfolio::Table(QStringLiteral("FormasPago"))});
-        CreateTables(*conn, purchases::PurchasesTables());
     }
     void TearDown() override
     {

@@ -41,11 +41,16 @@ QStringList Albaranes(int from, int to)
 
 class InvoicingPrograms : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, accounting::AccountingTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" InvoicingPrograms"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
     }
 
     // The month's notes: `albaranes` of `clientes` customers, half of them

@@ -42,13 +42,18 @@ QString S(const char* text) { return QString::fromLatin1(text); }
 
 class Retroceso : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, accounting::AccountingTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" Retroceso"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
         savedProtegido = ProtectedPeriodDate();
         SetProtectedPeriodDate(QDate());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
         KxAltaEmpresa(*conn, 1, QStringLiteral("Empresa 1"), QStringLiteral("B12345671"));
         Escribir();
     }

@@ -20,11 +20,16 @@ Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)
 
 class AsientoEmpresaNueva : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, accounting::AccountingTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" AsientoEmpresaNueva"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
         SetMainConnection(conn.get());
         masters::RegistroEmpresaActiva().Decimales = 2;
         SetProgramDataFolder(QStringLiteral(KX_DATA_FOLDER));

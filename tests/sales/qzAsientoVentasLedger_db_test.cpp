@@ -52,11 +52,16 @@ QString Cadena(const QString& cuenta)
 
 class AsientoVentasLedger : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, accounting::AccountingTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" AsientoVentasLedger"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
         SetMainConnection(conn.get());
         masters::RegistroEmpresaActiva().Decimales = 2;
     }

@@ -22,12 +22,17 @@ constexpr int kFacturas = 450;
 
 class AsientoVentasLote : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, accounting::AccountingTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" AsientoVentasLote"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
         SetMainConnection(conn.get()); // the company's parameters are read on it
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
         masters::RegistroEmpresaActiva().Decimales = 2;
         TSalesInvoicesOptions o;
         o.Facturas = kFacturas;

@@ -46,11 +46,16 @@ QStringList Numbers(int from, int to)
 
 class PostingPrograms : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, accounting::AccountingTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" PostingPrograms"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
     }
 
     // The invoice fixture's month (2026: invoices "F0000001" ..) of

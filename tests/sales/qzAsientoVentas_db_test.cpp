@@ -99,10 +99,15 @@ struct TFacturaCaso {
 
 class AsientoVentas : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" AsientoVentas"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
         masters::RegistroEmpresaActiva().Decimales = 2;
         // The customer, the VAT and withholding types, the group pair and
         // the payment method of every case.
@@ -228,10 +233,15 @@ void PrintTo(const TFilas& f, std::ostream* os) { *os << '[' << f.Filas.join(QSt
 // the tables.
 class AsientoVentasContabilizado : public AsientoVentas {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        AsientoVentas::MoreTables(c);
+        CreateTables(c, accounting::AccountingTables());
+    }
+    QString MoreTablesName() const override { return AsientoVentas::MoreTablesName() + QStringLiteral(" AsientoVentasContabilizado"); }
     void SetUp() override
     {
         AsientoVentas::SetUp();
-        CreateTables(*conn, accounting::AccountingTables());
         // The engine reads the company's data on the program's connection.
         SetMainConnection(conn.get());
         TSalesInvoicesOptions o; // company 1, March 2026

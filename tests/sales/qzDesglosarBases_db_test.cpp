@@ -49,10 +49,15 @@ void Preparar(TTotalesFra& t, bool conIVA = false)
 
 class DesglosarBasesTest : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateViews(c, SalesViews());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" DesglosarBasesTest"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
-        CreateViews(*conn, SalesViews());
         // A VAT type whose code is a row number and bears no withholding: the
         // breakdown does not read VAT types, so its items stay withheld.
         Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE, RetencionIRPF) VALUES (1, '1', 10, 0, 0)"));

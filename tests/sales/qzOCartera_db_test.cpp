@@ -25,10 +25,11 @@ protected:
     {
         saved = Session();
         savedCompany = masters::RegistroEmpresaActiva();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, SalesTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, SalesTables());
+        });
         Session().CurrentCompany = 1;
         masters::RegistroEmpresaActiva().DiasCirculante = 58;
     }

@@ -42,8 +42,9 @@ protected:
         saved = Session();
         savedRegistro = masters::RegistroEmpresaActiva();
         savedProducts = products::ProductsOptions();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         // The documents' tables only: they stand on no other sales table.
         QList<TkxTableDecl> tables;
         for (const char* name : {"DocumentosVentasCab", "DocumentosVentasLin", "AlbaranesVentasCab", "AlbaranesVentasLin",

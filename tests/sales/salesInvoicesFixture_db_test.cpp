@@ -69,12 +69,13 @@ class SalesInvoicesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, products::ProductsTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, sales::SalesTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, products::ProductsTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, sales::SalesTables());
+        });
     }
     void TearDown() override { conn.reset(); }
 

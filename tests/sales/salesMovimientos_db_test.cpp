@@ -23,16 +23,21 @@ namespace {
 
 class MovimientosAlbaranes : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        // reads, after the payment methods their documents name.
+        CreateTables(c, {portfolio::Table(QStringLiteral("FormasPago"))});
+        CreateTables(c, purchases::PurchasesTables());
+        CreateTables(c, stock::StockTables());
+        CreateTables(c, production::ProductionTables());
+        CreateViews(c, stock::StockViews());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" MovimientosAlbaranes"); }
     void SetUp() override
     {
         SalesDbTest::SetUp();
         // The purchase orders, which stock's view of the units to receive
-        // reads, after the payment methods their documents name.
-        CreateTables(*conn, {portfolio::Table(QStringLiteral("FormasPago"))});
-        CreateTables(*conn, purchases::PurchasesTables());
-        CreateTables(*conn, stock::StockTables());
-        CreateTables(*conn, production::ProductionTables());
-        CreateViews(*conn, stock::StockViews());
         for (const char* almacen : {"ALM", "NORTE"})
             Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, '%1')").arg(QLatin1String(almacen)));
         for (const char* producto : {"P1", "P2"})

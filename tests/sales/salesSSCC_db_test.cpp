@@ -31,9 +31,10 @@ protected:
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 7;
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+        });
         std::unique_ptr<masters::TdcEmpresa> e(CreateDataComponent<masters::TdcEmpresa>(nullptr, conn.get()));
         e->AppendRecord();
         e->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);

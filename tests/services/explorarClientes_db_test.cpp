@@ -39,16 +39,17 @@ protected:
         saved = Session();
         savedCompany = masters::RegistroEmpresaActiva();
         RegisterLibraries({&services::Library()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, products::ProductsTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, SalesTables());
-        CreateTables(*conn, services::ServicesTables());
-        CreateViews(*conn, SalesViews());
-        CreateViews(*conn, services::ServicesViews());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, products::ProductsTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, accounting::AccountingTables());
+            CreateTables(c, SalesTables());
+            CreateTables(c, services::ServicesTables());
+            CreateViews(c, SalesViews());
+            CreateViews(c, services::ServicesViews());
+        });
         Session().CurrentCompany = 1;
         Session().CRMOwnCustomersOnly = false;
         Session().UserSalesAgent.clear();

@@ -31,12 +31,13 @@ protected:
         Session().AuditDataChanges = false;
         masters::RegistroEmpresaActiva().Decimales = 2;
         products::ProductsOptions() = products::TProductsOptions();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, products::ProductsTables());
-        CreateTables(*conn, stock::StockTables());
-        CreateViews(*conn, stock::StockViews());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, products::ProductsTables());
+            CreateTables(c, stock::StockTables());
+            CreateViews(c, stock::StockViews());
+        });
     }
     void TearDown() override
     {

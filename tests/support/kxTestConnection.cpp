@@ -13,9 +13,10 @@ std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db)
     return c;
 }
 
-std::unique_ptr<TkxConnection> KxTestDatabaseConnection(const TkxTestDatabase& db)
+namespace {
+
+std::unique_ptr<TkxConnection> ConnectionTo(const TkxConnectParams& p)
 {
-    const TkxConnectParams& p = db.Params();
     auto c = std::make_unique<TkxConnection>();
     c->SetBackend(p.Backend);
     c->SetServer(p.Server);
@@ -25,6 +26,31 @@ std::unique_ptr<TkxConnection> KxTestDatabaseConnection(const TkxTestDatabase& d
     c->SetSchema(p.Schema);
     c->OnWillConnect = [pw = p.Password](QString& password) { password = pw; };
     return c;
+}
+
+} // namespace
+
+std::unique_ptr<TkxConnection> KxTestDatabaseConnection(const TkxTestDatabase& db)
+{
+    return ConnectionTo(db.Params());
+}
+
+std::unique_ptr<TkxConnection> KxConnectTestDatabase(TkxTestDatabase& db, const QString& key,
+                                                     const std::function<void(TkxConnection&)>& builder)
+{
+    db.CopyTemplate(key, [&builder](const TkxConnectParams& params) {
+        auto c = ConnectionTo(params);
+        c->Open();
+        builder(*c);
+        c->Close();
+    });
+    return KxConnectTestDatabase(db);
+}
+
+std::unique_ptr<TkxConnection> KxConnectTestDatabase(TkxTestDatabase& db, TkxTestSchemaBuilder builder)
+{
+    const auto address = reinterpret_cast<quintptr>(builder);
+    return KxConnectTestDatabase(db, QStringLiteral("builder %1").arg(address, 0, 16), builder);
 }
 
 void KxPointSettingsAtTestDatabase(const TkxTestDatabase& db)

@@ -6,10 +6,23 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 // Opens a connection (owned by the caller) on the test database.
 std::unique_ptr<TkxConnection> KxConnectTestDatabase(const TkxTestDatabase& db);
+// The same after making the database a copy of the template builder makes
+// (TkxTestDatabase::CopyTemplate): the first test of the program that names
+// builder has it make the tables on a template, every test copies that.
+// builder must make the same database whatever test runs it: tables, views
+// and fixed rows, nothing a test sets.
+using TkxTestSchemaBuilder = void (*)(TkxConnection&);
+std::unique_ptr<TkxConnection> KxConnectTestDatabase(TkxTestDatabase& db, TkxTestSchemaBuilder builder);
+// The same with a builder that holds state: key names what it makes, one
+// key for one database.
+std::unique_ptr<TkxConnection> KxConnectTestDatabase(TkxTestDatabase& db, const QString& key,
+                                                     const std::function<void(TkxConnection&)>& builder);
 // The same connection, not opened yet (a process unit opens its own).
 std::unique_ptr<TkxConnection> KxTestDatabaseConnection(const TkxTestDatabase& db);
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 
@@ -24,6 +25,14 @@ QString KxTestFilePath(const QString& name);
 // SQLite: a new file in a temporary folder. PostgreSQL: a new schema of the
 // server that libpq's environment (PGHOST, PGPORT, PGUSER, PGDATABASE) points
 // at. Close every connection to it before the object is destroyed.
+//
+// Or a copy of a template: CopyTemplate, called before Params, makes the
+// database a copy of the one build made for the same key earlier in this
+// test program; the first call for a key runs build on a new template,
+// which stays until the program ends. A copy costs a file copy on SQLite
+// and a CREATE DATABASE ... TEMPLATE on PostgreSQL (the copy its own
+// database of the server, with the template's schema), many times less
+// than making a whole schema's tables again.
 class TkxTestDatabase {
 public:
     explicit TkxTestDatabase(TkxBackend backend = KxTestBackend());
@@ -32,10 +41,16 @@ public:
     TkxTestDatabase& operator=(const TkxTestDatabase&) = delete;
 
     TkxBackend Backend() const;
-    // Parameters that connect to this database.
+    // Parameters that connect to this database. The first call makes it.
     const TkxConnectParams& Params() const;
 
+    // Makes this database a copy of the template of key (see above). build
+    // gets the template's parameters and must leave no connection open on
+    // it. Throws when the database was made already.
+    void CopyTemplate(const QString& key, const std::function<void(const TkxConnectParams&)>& build);
+
 private:
+    void Make() const;
     struct Private;
     std::unique_ptr<Private> d;
 };

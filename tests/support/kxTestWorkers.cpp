@@ -9,6 +9,13 @@ std::unique_ptr<QProcess> KxStartWorkerProgram(const TkxTestDatabase& db, const 
                      sqlite ? db.Params().Database : db.Params().Schema};
     args << arguments;
     auto p = std::make_unique<QProcess>();
+    if (!sqlite && !db.Params().Database.isEmpty()) {
+        // A copy of a template is a database of its own: the helper finds
+        // it where it finds libpq's default one.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGDATABASE"), db.Params().Database);
+        p->setProcessEnvironment(env);
+    }
     p->start(program, args);
     EXPECT_TRUE(p->waitForStarted(10000)) << program.toStdString();
     return p;

@@ -32,11 +32,12 @@ TEST(AsientoIntracomunitario, TheReceivedInvoiceGetsItsIssuedTwin)
 {
     const TkxSession saved = Session();
     TkxTestDatabase db;
-    std::unique_ptr<TkxConnection> conn = KxConnectTestDatabase(db);
-    CreateTables(*conn, FrameworkTables());
-    CreateTables(*conn, masters::MastersTables());
-    CreateTables(*conn, portfolio::PortfolioTables());
-    CreateTables(*conn, AccountingTables());
+    std::unique_ptr<TkxConnection> conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+        CreateTables(c, FrameworkTables());
+        CreateTables(c, masters::MastersTables());
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, AccountingTables());
+    });
     Session().CurrentCompany = 1;
     Session().AuditDataChanges = false;
     RegisterLibraries({&tax::Library()});

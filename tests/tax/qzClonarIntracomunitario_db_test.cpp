@@ -34,11 +34,12 @@ protected:
     void SetUp() override
     {
         saved = Session();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, AccountingTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, AccountingTables());
+        });
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 3;
         Session().AuditDataChanges = false;

@@ -30,17 +30,23 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 class TaxDatabase : public ::testing::Test {
 protected:
+    // What a derived fixture's database holds besides, made after these
+    // tables on the template its tests copy, and the name that tells it apart.
+    virtual void MoreTables(TkxConnection&) const {}
+    virtual QString MoreTablesName() const { return {}; }
     void SetUp() override
     {
         saved = Session();
         savedRegistro = masters::RegistroEmpresaActiva();
         savedOpciones = accounting::AccountingOptions();
         accounting::AccountingOptions() = accounting::TAccountingOptions();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
+        conn = KxConnectTestDatabase(db, QStringLiteral("TaxDatabase ") + MoreTablesName(), [this](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+            CreateTables(c, portfolio::PortfolioTables());
+            CreateTables(c, accounting::AccountingTables());
+            MoreTables(c);
+        });
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 3;
         Session().AuditDataChanges = false;

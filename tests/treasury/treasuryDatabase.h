@@ -24,13 +24,18 @@
 
 class TreasuryDatabase : public SalesDbTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        SalesDbTest::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, purchases::PurchasesTables());
+        CreateTables(c, accounting::AccountingTables());
+    }
+    QString MoreTablesName() const override { return SalesDbTest::MoreTablesName() + QStringLiteral(" TreasuryDatabase"); }
     void SetUp() override
     {
         RegisterLibraries({&treasury::Library()});
         SalesDbTest::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, purchases::PurchasesTables());
-        CreateTables(*conn, accounting::AccountingTables());
         SetMainConnection(conn.get());
         masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
         r.Decimales = 2;

@@ -56,12 +56,17 @@ using accounting::TqzZEV541D;
 
 class SaldosMensuales : public TkxVentanasContablesTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        TkxVentanasContablesTest::MoreTables(c);
+        CreateViews(c, accounting::AccountingViews());
+    }
+    QString MoreTablesName() const override { return TkxVentanasContablesTest::MoreTablesName() + QStringLiteral(" SaldosMensuales"); }
     void SetUp() override
     {
         MainWindowSize = QSize(1100, 700);
         TkxVentanasContablesTest::SetUp();
         KxPointSettingsAtTestDatabase(db);
-        CreateViews(*conn, accounting::AccountingViews());
         masters::TqzRegistroEmpresaActiva& r = masters::RegistroEmpresaActiva();
         r.Decimales = 2;
         KxAltaEmpresa(*conn, 1, QStringLiteral("Uno"), QStringLiteral("B12345678"));

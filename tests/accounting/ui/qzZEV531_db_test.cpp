@@ -53,12 +53,17 @@ using namespace accounting;
 
 class Statement : public TkxVentanasContablesTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        TkxVentanasContablesTest::MoreTables(c);
+        CreateViews(c, AccountingViews());
+    }
+    QString MoreTablesName() const override { return TkxVentanasContablesTest::MoreTablesName() + QStringLiteral(" Statement"); }
     void SetUp() override
     {
         MainWindowSize = QSize(1200, 720);
         TkxVentanasContablesTest::SetUp();
         KxPointSettingsAtTestDatabase(db);
-        CreateViews(*conn, AccountingViews());
         masters::RegistroEmpresaActiva().Decimales = 2;
         savedGrupos = AccountingOptions().ContableGruposClientes;
         AccountingOptions().ContableGruposClientes = QStringLiteral("43");

@@ -126,7 +126,8 @@ TEST_F(UpgradeWizard, ABackupWindowEndedWithOkIsBackedUpAgain)
         DBSettings().DatabaseName = QFileInfo(db.Params().Database).completeBaseName();
         DBSettings().Schema.clear();
     } else {
-        DBSettings().DatabaseName = qEnvironmentVariable("PGDATABASE");
+        // A copy of a template is a database of its own.
+        DBSettings().DatabaseName = db.Params().Database.isEmpty() ? qEnvironmentVariable("PGDATABASE") : db.Params().Database;
         DBSettings().Schema = db.Params().Schema;
     }
     retryFile = dir.filePath(QStringLiteral("antes.bak"));

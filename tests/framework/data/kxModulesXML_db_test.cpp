@@ -17,8 +17,9 @@ class ModulesXML : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         file = dir.filePath(QStringLiteral("TqzVE302.xml"));
     }
     void TearDown() override { conn.reset(); }

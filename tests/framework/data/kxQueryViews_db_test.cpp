@@ -54,8 +54,9 @@ protected:
         saved = Session();
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 5;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         CreateTables(*conn, {VistasTable()});
         dc = CreateDataComponent<TdcPruebaVistas>(nullptr, conn.get());
         design.Sources.Add(dc);

@@ -104,9 +104,10 @@ protected:
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
         RegisterLibraries({&kReferencesLibrary});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, ReferenceTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, ReferenceTables());
+        });
         conn->ExecuteDirect(QStringLiteral("INSERT INTO RefPaises (Codigo) VALUES ('ES'), ('FR'), ('PT')"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO RefPostales (Pais, Codigo) VALUES ('ES', '28001'), ('PT', '1000')"));
         conn->ExecuteDirect(QStringLiteral("INSERT INTO RefTransportistas (Empresa, Codigo) VALUES (1, 'Seur'), (1, 'Mrw'), (2, 'Seur'), "

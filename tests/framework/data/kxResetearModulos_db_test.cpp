@@ -19,8 +19,9 @@ class ResetModule : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         m_savedGroup = Session().CurrentUserGroup;
         Session().CurrentUserGroup = u"Admin"_s;
         file = dir.filePath(u"VavazModules.xml"_s);

@@ -34,8 +34,9 @@ protected:
         saved = Session();
         Session().CurrentCompany = 1;
         RegisterComponentClass(TViewsTestLayout::staticMetaObject, [](QObject* p) { return new TViewsTestLayout(p); });
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         TkxDCFormStore store(conn.get());
         const struct {
             const char* id;

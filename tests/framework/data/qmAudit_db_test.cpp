@@ -32,8 +32,9 @@ protected:
         saved = Session();
         Session().AuditDataChanges = false;
         Session().AuditModuleAccess = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         writer.Device = QStringLiteral("PC01");
         writer.Clock = [this] { return now; };
         writer.SetConnection(conn.get());

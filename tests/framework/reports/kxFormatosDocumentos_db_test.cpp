@@ -22,9 +22,10 @@ protected:
     {
         saved = Session();
         ClearCompanyUtilSettings();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, FrameworkReportsTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, FrameworkReportsTables());
+        });
         Session().CurrentCompany = 1;
         Session().AuditDataChanges = false;
     }

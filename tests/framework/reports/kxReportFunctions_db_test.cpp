@@ -32,8 +32,9 @@ protected:
     {
         saved = Session();
         RegisterLibraries({&kGetFieldLibrary});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, GetFieldTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, GetFieldTables());
+        });
         conn->ExecuteDirect(QStringLiteral(
             "INSERT INTO GfClientes (Empresa, Codigo, Nombre) VALUES (1, 7, 'Talleres Pérez'), (2, 7, 'Otra Empresa'), "
             "(1, 8, 'D''Ors')"));

@@ -26,9 +26,10 @@ protected:
     {
         saved = Session();
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, FrameworkReportsTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, FrameworkReportsTables());
+        });
     }
     void TearDown() override
     {

@@ -27,9 +27,10 @@ protected:
     void SetUp() override
     {
         saved = Session();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, FrameworkReportsTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, FrameworkReportsTables());
+        });
         Session().CurrentCompany = 1;
         Session().CurrentCompanyName = kCompany;
         Session().AuditDataChanges = false;

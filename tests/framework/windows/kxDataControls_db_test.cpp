@@ -136,8 +136,9 @@ protected:
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 5;
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         CreateTables(*conn, {AlmacenesTable(), ControlesTable()});
         SetMainConnection(conn.get());
         TdcPruebaControles::listConnection = conn.get();

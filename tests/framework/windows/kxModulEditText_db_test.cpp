@@ -37,8 +37,9 @@ protected:
         saved = Session();
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 5;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         SetMainConnection(conn.get());
     }
     void TearDown() override

@@ -94,8 +94,9 @@ protected:
         Session().CurrentUserNumber = 5;
         Session().CurrentUserGroup = QStringLiteral("ADMIN");
         Session().UserLoggedIn = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         CreateTables(*conn, {MarcasTable()});
         for (const char* k : {"A", "B", "C"})
             conn->ExecuteDirect(QStringLiteral("INSERT INTO PruebaMarcas (Empresa, Codigo, Nombre) VALUES (1, '%1', 'Marca %1')")

@@ -25,8 +25,9 @@ protected:
         saved = Session();
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 5;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         SetMainConnection(conn.get());
         savedPresenter = SetMessagePresenter([this](const TkxMessageRequest& r) {
             questions << r.message;

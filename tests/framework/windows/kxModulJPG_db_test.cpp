@@ -40,8 +40,9 @@ protected:
         qputenv("XDG_CONFIG_HOME", QDir(tmp.path()).filePath(QStringLiteral("config")).toUtf8());
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 5;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         SetMainConnection(conn.get());
         root = QDir(tmp.path()).filePath(QStringLiteral("Vinculos"));
         images = QDir(tmp.path()).filePath(QStringLiteral("Imagenes"));

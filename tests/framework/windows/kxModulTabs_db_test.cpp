@@ -73,8 +73,9 @@ protected:
         Session().CurrentUserNumber = 5;
         Session().CurrentUserGroup = QStringLiteral("ADMIN");
         Session().UserLoggedIn = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         SetMainConnection(conn.get());
         RegisterModuleClass<TqzTSTTABA>(QStringLiteral("TqzTSTTABA"));
         RegisterModuleClass<TqzTSTTABB>(QStringLiteral("TqzTSTTABB"));

@@ -28,8 +28,9 @@ protected:
         saved = Session();
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 5;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         SetMainConnection(conn.get());
         notas = new TkxMemoField(&ds);
         notas->SetFieldName(QStringLiteral("Notas"));

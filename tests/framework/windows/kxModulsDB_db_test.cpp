@@ -147,8 +147,9 @@ protected:
         Session().CurrentUserGroup = QStringLiteral("ADMIN");
         Session().UserLoggedIn = true;
         Session().UserCanDelete = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         CreateTables(*conn, {CabTable(), LinTable()});
         for (int c = 1; c <= 3; ++c)
             conn->ExecuteDirect(QStringLiteral("INSERT INTO PruebaVentanaCab (Empresa, Codigo, Nombre) VALUES (1, %1, 'Cab %1')").arg(c));

@@ -54,8 +54,9 @@ protected:
     {
         saved = Session();
         SetUser(1, 5);
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         SetMainConnection(conn.get());
         RegisterModuleClass<TqzStoreDbTest>(kClass);
         main = std::make_unique<QMainWindow>();

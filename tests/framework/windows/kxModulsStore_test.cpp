@@ -54,8 +54,9 @@ protected:
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 5;
         Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         SetMainConnection(conn.get());
         RegisterModuleClass<TqzStoreTest>(QStringLiteral("TqzSTO01"));
         main = std::make_unique<QMainWindow>();

@@ -31,8 +31,9 @@ protected:
     void SetUp() override
     {
         saved = Session();
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         // The users' and companies' tables as the program has them (only
         // the columns the picker reads).
         CreateTables(*conn, {KxTestTable(u"Usuarios"_s, {NotNull(SchemaColumn("ID", TFieldType::Smallint)),

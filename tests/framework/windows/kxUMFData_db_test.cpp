@@ -180,8 +180,9 @@ protected:
         Session().UserLoggedIn = true;
         Session().UserCanDelete = true;
         Session().UserCanDesign = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         CreateTables(*conn, {FichaTable()});
         conn->ExecuteDirect(
             QStringLiteral("INSERT INTO PruebaFicha (Empresa, Codigo, Nombre, Nota) VALUES (1, 1, 'Ana', 'Primera')"));

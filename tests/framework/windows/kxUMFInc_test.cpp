@@ -83,8 +83,9 @@ protected:
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 5;
         Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         SetMainConnection(conn.get());
         InstallIncidenceHooks();
         main = std::make_unique<QMainWindow>();

@@ -10,10 +10,15 @@
 
 class BankWindows : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, FrameworkReportsTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" BankWindows"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        CreateTables(*conn, FrameworkReportsTables());
         // Every question is answered by `answers` in turn (No when none is left).
         SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;

@@ -41,9 +41,10 @@ protected:
         Session().CurrentUserGroup = QStringLiteral("ADMIN");
         Session().UserLoggedIn = true;
         Session().UserCanDelete = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, masters::MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, masters::MastersTables());
+        });
         SetMainConnection(conn.get());
         libraries.prepend(&masters::Library());
         libraries.prepend(&FrameworkWindowsLibrary());

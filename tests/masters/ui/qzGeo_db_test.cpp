@@ -59,9 +59,10 @@ protected:
         Session().UserCanDelete = true;
         Session().AuditDataChanges = false;
         RegisterLibraries({&FrameworkWindowsLibrary(), &Library(), &UiLibrary()});
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, MastersTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, MastersTables());
+        });
         SetMainConnection(conn.get());
         SetModuleMdiArea(&area);
         area.resize(900, 600);

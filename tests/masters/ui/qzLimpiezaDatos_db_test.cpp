@@ -20,10 +20,15 @@ namespace {
 
 class CleaningWindows : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, limpiezatest::Tables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" CleaningWindows"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        CreateTables(*conn, limpiezatest::Tables());
         RegisterLibraries({&limpiezatest::Library()});
         process = KxTestDatabaseConnection(db);
     }

@@ -10,10 +10,15 @@
 
 class PortfolioWindows : public BankWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        BankWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+    }
+    QString MoreTablesName() const override { return BankWindows::MoreTablesName() + QStringLiteral(" PortfolioWindows"); }
     void SetUp() override
     {
         BankWindows::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
         RegisterLibraries({&portfolio::Library(), &portfolio::UiLibrary()});
     }
 };

@@ -34,10 +34,15 @@ class InformesStockProduccion : public InformesStockTest {
 protected:
     QList<TkxTableDecl> TestTables() const override { return InformesStockTest::TestTables() + production::ProductionTables(); }
     TkxLibraryList Libraries() const override { return {&stock::UiLibrary(), &products::UiLibrary(), &production::Library()}; }
+    void MoreTables(TkxConnection& c) const override
+    {
+        InformesStockTest::MoreTables(c);
+        CreateViews(c, production::ProductionViews());
+    }
+    QString MoreTablesName() const override { return InformesStockTest::MoreTablesName() + QStringLiteral(" InformesStockProduccion"); }
     void SetUp() override
     {
         InformesStockTest::SetUp();
-        CreateViews(*conn, production::ProductionViews());
     }
 };
 

@@ -18,10 +18,15 @@ namespace {
 
 class ProductCardShown : public ProductsWindowsTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        ProductsWindowsTest::MoreTables(c);
+        CreateViews(c, stock::StockViews());
+    }
+    QString MoreTablesName() const override { return ProductsWindowsTest::MoreTablesName() + QStringLiteral(" ProductCardShown"); }
     void SetUp() override
     {
         ProductsWindowsTest::SetUp();
-        CreateViews(*conn, stock::StockViews());
         savedOptions = products::ProductsOptions();
         products::ProductsOptions().AlmacenCentral = QStringLiteral("CEN");
         Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'CEN', 'Central')"));

@@ -32,10 +32,15 @@ using namespace products;
 
 class VariantWindows : public ProductsWindowsTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        ProductsWindowsTest::MoreTables(c);
+        CreateViews(c, stock::StockViews());
+    }
+    QString MoreTablesName() const override { return ProductsWindowsTest::MoreTablesName() + QStringLiteral(" VariantWindows"); }
     void SetUp() override
     {
         ProductsWindowsTest::SetUp();
-        CreateViews(*conn, stock::StockViews());
         Session().UserCanChangePrices = true;
         Session().UserProductsRight = 0;
         for (const char* a : {"Central", "Norte"})

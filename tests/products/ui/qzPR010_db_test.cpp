@@ -33,10 +33,15 @@ namespace {
 class ProductFinder : public ProductsWindowsTest {
 protected:
     ProductFinder() { MainWindowSize = QSize(1400, 600); }
+    void MoreTables(TkxConnection& c) const override
+    {
+        ProductsWindowsTest::MoreTables(c);
+        CreateViews(c, stock::StockViews());
+    }
+    QString MoreTablesName() const override { return ProductsWindowsTest::MoreTablesName() + QStringLiteral(" ProductFinder"); }
     void SetUp() override
     {
         ProductsWindowsTest::SetUp();
-        CreateViews(*conn, stock::StockViews());
         masters::RegistroEmpresaActiva().FmtStocks = QStringLiteral("#,##0.##;; ");
         Producto(QStringLiteral("TOR-1"), QStringLiteral("Tornillo rojo"), QStringLiteral("8412345000011"), QStringLiteral("10"));
         Producto(QStringLiteral("TOR-2"), QStringLiteral("Tornillo azul"), QString(), QStringLiteral("2.5"));

@@ -30,10 +30,15 @@ using namespace products;
 
 class VariantDefinition : public ProductsWindowsTest {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        ProductsWindowsTest::MoreTables(c);
+        CreateViews(c, stock::StockViews());
+    }
+    QString MoreTablesName() const override { return ProductsWindowsTest::MoreTablesName() + QStringLiteral(" VariantDefinition"); }
     void SetUp() override
     {
         ProductsWindowsTest::SetUp();
-        CreateViews(*conn, stock::StockViews());
         Session().UserCanChangePrices = true;
         Session().UserProductsRight = 0;
         Producto(QStringLiteral("CAM"), QStringLiteral("Camiseta"));

@@ -14,13 +14,18 @@
 
 class PurchasesWindows : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, accounting::AccountingTables());
+        CreateTables(c, stock::StockTables());
+        CreateTables(c, purchases::PurchasesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" PurchasesWindows"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, stock::StockTables());
-        CreateTables(*conn, purchases::PurchasesTables());
         RegisterLibraries({&purchases::Library(), &purchases::UiLibrary()});
         answer = mrOk;
     }

@@ -49,10 +49,15 @@ public:
 
 class PurchasePrints : public PurchasesWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        PurchasesWindows::MoreTables(c);
+        CreateTables(c, FrameworkReportsTables());
+    }
+    QString MoreTablesName() const override { return PurchasesWindows::MoreTablesName() + QStringLiteral(" PurchasePrints"); }
     void SetUp() override
     {
         PurchasesWindows::SetUp();
-        CreateTables(*conn, FrameworkReportsTables());
         savedHooks = QueryPageReportHooks();
         savedOptions = PurchasesOptions();
         masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00;-#,##0.00; ");

@@ -26,11 +26,16 @@ namespace {
 class PurchaseFind : public PurchasesWindows {
 protected:
     PurchaseFind() { MainWindowSize = QSize(1600, 600); }
+    void MoreTables(TkxConnection& c) const override
+    {
+        PurchasesWindows::MoreTables(c);
+        // The documents' kept totals, which the windows read.
+        CreateViews(c, purchases::PurchasesViews());
+    }
+    QString MoreTablesName() const override { return PurchasesWindows::MoreTablesName() + QStringLiteral(" PurchaseFind"); }
     void SetUp() override
     {
         PurchasesWindows::SetUp();
-        // The documents' kept totals, which the windows read.
-        CreateViews(*conn, purchases::PurchasesViews());
         masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00##;; ");
         // The suppliers and products the documents name.
         for (int empresa : {1, 2}) {

@@ -30,11 +30,16 @@ namespace {
 
 class VentanasCompras : public PurchasesWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        PurchasesWindows::MoreTables(c);
+        // The documents' kept totals, which the finders read.
+        CreateViews(c, purchases::PurchasesViews());
+    }
+    QString MoreTablesName() const override { return PurchasesWindows::MoreTablesName() + QStringLiteral(" VentanasCompras"); }
     void SetUp() override
     {
         PurchasesWindows::SetUp();
-        // The documents' kept totals, which the finders read.
-        CreateViews(*conn, purchases::PurchasesViews());
         Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles del Norte')"));
         for (const auto& [tipo, numero, estado] : {std::tuple{1, "Q1", 0}, std::tuple{2, "P0", 0}, std::tuple{2, "P1", 1},
                                                    std::tuple{2, "P2", 2}})

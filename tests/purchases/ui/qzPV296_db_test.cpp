@@ -28,11 +28,16 @@ namespace {
 
 class PedidoVentaEmpresa : public PurchasesWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        PurchasesWindows::MoreTables(c);
+        CreateTables(c, sales::SalesTables());
+        CreateTables(c, app::AdministrationTables());
+    }
+    QString MoreTablesName() const override { return PurchasesWindows::MoreTablesName() + QStringLiteral(" PedidoVentaEmpresa"); }
     void SetUp() override
     {
         PurchasesWindows::SetUp();
-        CreateTables(*conn, sales::SalesTables());
-        CreateTables(*conn, app::AdministrationTables());
         // app keeps the groups' rights on companies (its first registration
         // installs their check for the process).
         RegisterLibraries({&app::Library(), &sales::Library()});

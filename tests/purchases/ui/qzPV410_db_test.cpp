@@ -60,10 +60,15 @@ public:
 
 class PurchaseInvoicePrint : public PurchasesWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        PurchasesWindows::MoreTables(c);
+        CreateTables(c, FrameworkReportsTables());
+    }
+    QString MoreTablesName() const override { return PurchasesWindows::MoreTablesName() + QStringLiteral(" PurchaseInvoicePrint"); }
     void SetUp() override
     {
         PurchasesWindows::SetUp();
-        CreateTables(*conn, FrameworkReportsTables());
         savedHooks = QueryPageReportHooks();
         masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00;-#,##0.00; ");
         QueryPageReportHooks().OpenFile = [](const QString&) {};

@@ -42,13 +42,14 @@
 
 class VentanaDocumentoVentas : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override { KxCrearTablasVentanasVentas(c); }
+    QString MoreTablesName() const override { return QStringLiteral("ventanas de ventas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db);
         savedRegistro = masters::RegistroEmpresaActiva();
         masters::RegistroEmpresaActiva().Decimales = 2;
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'G21', 21, 5.2)"));
         Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Almacén')"));

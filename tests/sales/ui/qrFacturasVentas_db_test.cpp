@@ -50,11 +50,16 @@ QRegularExpression Fila(std::initializer_list<const char*> textos)
 
 class ImprimirFacturas : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        KxCrearTablasVentanasVentas(c);
+        CreateTables(c, FrameworkReportsTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" ImprimirFacturas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        KxCrearTablasVentanasVentas(*conn);
-        CreateTables(*conn, FrameworkReportsTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedHooks = QueryPageReportHooks();
         savedRegistro = masters::RegistroEmpresaActiva();

@@ -43,12 +43,17 @@ QString RunTool(const QString& program, const QStringList& arguments)
 
 class CustomerAccounts : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, SalesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" CustomerAccounts"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db); // the windows' own connections
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, SalesTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         masters::RegistroEmpresaActiva().NIF = QStringLiteral("B12345678");
         masters::RegistroEmpresaActiva().SEPA_Sufijo = QStringLiteral("001");

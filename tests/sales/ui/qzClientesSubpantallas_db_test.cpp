@@ -52,12 +52,17 @@ namespace {
 
 class CustomerSubScreens : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, SalesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" CustomerSubScreens"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db); // the windows' own connections
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, SalesTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         Session().UserCanChangePrices = true;
         SetMessagePresenter([this](const TkxMessageRequest& r) {

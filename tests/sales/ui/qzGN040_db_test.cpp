@@ -52,10 +52,15 @@ namespace {
 
 class SalesWindows : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, SalesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" SalesWindows"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        CreateTables(*conn, SalesTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         // The base's presenter comes back in its TearDown.
         SetMessagePresenter([this](const TkxMessageRequest& r) {

@@ -28,14 +28,19 @@ namespace {
 
 class CustomerListings : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, SalesTables());
+        CreateViews(c, SalesViews());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" CustomerListings"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("0.00");
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
         Exec(QStringLiteral(
             "INSERT INTO Clientes (Empresa, Codigo, Nombre, CuentaContable, LimiteCredito, Vendedor, DirEnvio) VALUES "
             "(1, 1, 'Uno', '43000001', 100, 'V1', 'ALM'), (1, 2, 'Dos', '43000002', 0, 'V2', NULL), "

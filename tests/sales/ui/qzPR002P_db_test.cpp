@@ -23,12 +23,17 @@ namespace {
 
 class DetallePdtServir : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        KxCrearTablasVentanasVentas(c);
+        CreateTables(c, sales::SalesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" DetallePdtServir"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
-        CreateTables(*conn, sales::SalesTables());
         // The report reads through a connection of its own.
         savedSettings = DBSettings();
         KxPointSettingsAtTestDatabase(db);

@@ -24,11 +24,16 @@ namespace {
 
 class CustomerPricesWindow : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, SalesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" CustomerPricesWindow"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, SalesTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         Session().UserProductsRight = 0;
         Session().UserCanChangePrices = true;

@@ -53,16 +53,21 @@ Money M(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)
 
 class CustomerCard : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, accounting::AccountingTables());
+        CreateTables(c, SalesTables());
+        CreateViews(c, SalesViews());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" CustomerCard"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db); // the report's own connection
         savedOptions = SalesOptions();
         SalesOptions().FormaPagoContado = QStringLiteral("CON");
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;

@@ -39,14 +39,19 @@ namespace {
 class CustomerFind : public MastersWindows {
 protected:
     CustomerFind() { MainWindowSize = QSize(1400, 700); }
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, accounting::AccountingTables());
+        CreateTables(c, SalesTables());
+        CreateViews(c, SalesViews());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" CustomerFind"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
         Exec(QStringLiteral(
             "INSERT INTO Clientes (Empresa, Codigo, Nombre, NombreFiscal, Poblacion, Responsable, Alias, NIF, Estatus, Vendedor, "
             "CuentaContable, FacturarA, LimiteCredito) VALUES "

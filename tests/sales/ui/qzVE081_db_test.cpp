@@ -42,13 +42,18 @@ const QString kInactive = QStringLiteral("ATENCION: Las Promociones de ventas no
 class PromotionWindows : public MastersWindows {
 protected:
     PromotionWindows() { MainWindowSize = kProgramWindowSize; }
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, SalesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" PromotionWindows"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         savedOptions = SalesOptions();
         SalesOptions().PromocionesVentasActivas = true;
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, SalesTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         SetMessagePresenter([this](const TkxMessageRequest& r) {
             asked << r.message;

@@ -72,13 +72,18 @@ void GuardarPrimeraPagina(const QString& pdf, const QString& base, int dpi, cons
 
 class ImprimirDocumentosVentas : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, SalesTables());
+        CreateTables(c, FrameworkReportsTables());
+        CreateViews(c, SalesViews());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" ImprimirDocumentosVentas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
-        CreateTables(*conn, SalesTables());
-        CreateTables(*conn, FrameworkReportsTables());
-        CreateViews(*conn, SalesViews());
         savedSales = SalesOptions();
         savedHooks = QueryPageReportHooks();
         masters::RegistroEmpresaActiva().Nombre = QStringLiteral("Ejemplo S.A.");

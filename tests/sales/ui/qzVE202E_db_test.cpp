@@ -27,10 +27,15 @@ namespace {
 
 class EtiquetasPedido : public VentanaDocumentoVentas {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        VentanaDocumentoVentas::MoreTables(c);
+        CreateTables(c, FrameworkReportsTables());
+    }
+    QString MoreTablesName() const override { return VentanaDocumentoVentas::MoreTablesName() + QStringLiteral(" EtiquetasPedido"); }
     void SetUp() override
     {
         VentanaDocumentoVentas::SetUp();
-        CreateTables(*conn, FrameworkReportsTables());
         savedHooks = QueryPageReportHooks();
         Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P22', 'Tuerca')"));
         Exec(QStringLiteral("INSERT INTO Vendedores (Empresa, Codigo, Nombre) VALUES (1, 'V1', 'Ana Ruiz')"));

@@ -45,13 +45,18 @@ const QString kUltimo = QString::fromUtf8("102 Tintas Sur (Último)");
 
 class CrearPedidoCompraVentana : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        KxCrearTablasVentanasVentas(c);
+        CreateTables(c, production::ProductionTables());
+        CreateTables(c, purchases::PurchasesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" CrearPedidoCompraVentana"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         SetCurrentDateTime(QDateTime(QDate(2026, 3, 20), QTime(9, 0)));
-        KxCrearTablasVentanasVentas(*conn);
-        CreateTables(*conn, production::ProductionTables());
-        CreateTables(*conn, purchases::PurchasesTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         // The business group a new purchase order takes.
         masters::RegistroEmpresaActiva().GrupoContableNego = QStringLiteral("NAC");

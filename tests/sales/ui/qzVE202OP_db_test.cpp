@@ -38,13 +38,18 @@ const QString kSinClasePR550 = QString::fromUtf8("No se encontró la Clase TqzPR
 
 class CrearOrdenProduccionVentana : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        KxCrearTablasVentanasVentas(c);
+        CreateTables(c, production::ProductionTables());
+        CreateTables(c, purchases::PurchasesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" CrearOrdenProduccionVentana"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         SetCurrentDateTime(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
-        KxCrearTablasVentanasVentas(*conn);
-        CreateTables(*conn, production::ProductionTables());
-        CreateTables(*conn, purchases::PurchasesTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (1, 'ALM', 'Central'), (1, 'PROD', 'Taller')"));
         Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'KIT', 'Mesa'), (1, 'PATA', 'Pata'), "

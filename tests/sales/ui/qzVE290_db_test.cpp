@@ -49,10 +49,15 @@ public:
 class CrearAlbaranes : public VentanaDocumentoVentas {
 protected:
     CrearAlbaranes() { MainWindowSize = QSize(1100, 600); }
+    void MoreTables(TkxConnection& c) const override
+    {
+        VentanaDocumentoVentas::MoreTables(c);
+        CreateTables(c, FrameworkReportsTables());
+    }
+    QString MoreTablesName() const override { return VentanaDocumentoVentas::MoreTablesName() + QStringLiteral(" CrearAlbaranes"); }
     void SetUp() override
     {
         VentanaDocumentoVentas::SetUp();
-        CreateTables(*conn, FrameworkReportsTables());
         savedOpciones = SalesOptions();
         savedHooks = QueryPageReportHooks();
         masters::RegistroEmpresaActiva().AvisaStockNegativo = false;

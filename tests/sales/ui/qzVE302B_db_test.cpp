@@ -43,11 +43,16 @@ namespace {
 
 class ImprimirAlbaran : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        KxCrearTablasVentanasVentas(c);
+        CreateTables(c, FrameworkReportsTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" ImprimirAlbaran"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        KxCrearTablasVentanasVentas(*conn);
-        CreateTables(*conn, FrameworkReportsTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedSales = SalesOptions();
         savedHooks = QueryPageReportHooks();

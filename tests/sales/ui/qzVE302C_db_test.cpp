@@ -60,10 +60,11 @@ protected:
 
 class FacturarAlbaran : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override { KxCrearTablasVentanasVentas(c); }
+    QString MoreTablesName() const override { return QStringLiteral("ventanas de ventas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedOpciones = SalesOptions();
         Session().UserRestrictedAreaAccess = true;

@@ -37,13 +37,14 @@ namespace {
 
 class DuplicarAlbaranVentana : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override { KxCrearTablasVentanasVentas(c); }
+    QString MoreTablesName() const override { return QStringLiteral("ventanas de ventas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db);
         savedRegistro = masters::RegistroEmpresaActiva();
         masters::RegistroEmpresaActiva().Decimales = 2;
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedCentre = Session().CurrentCentre;
         Session().CurrentCentre = QStringLiteral("CEN");

@@ -53,12 +53,17 @@ Money Unidades(const char* texto) { return *Money::FromSqlText(QString::fromLati
 
 class EtiquetasLineas : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        KxCrearTablasVentanasVentas(c);
+        CreateTables(c, FrameworkReportsTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" EtiquetasLineas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db); // the report's own connection
-        KxCrearTablasVentanasVentas(*conn);
-        CreateTables(*conn, FrameworkReportsTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedHooks = QueryPageReportHooks();
         Exec(QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion) VALUES (1, 'CON', 'Contado')"));

@@ -45,6 +45,13 @@ namespace {
 class LinePickers : public MastersWindows {
 protected:
     LinePickers() { MainWindowSize = QSize(1400, 700); }
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, SalesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" LinePickers"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
@@ -53,8 +60,6 @@ protected:
         masters::RegistroEmpresaActiva().FmtPrecioVenta = QStringLiteral("#,##0.00##");
         masters::RegistroEmpresaActiva().FmtDtos = QStringLiteral("#,##0.00");
         masters::RegistroEmpresaActiva().FmtCantidad = QStringLiteral("#,##0.00");
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, SalesTables());
         Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre) VALUES (1, 1, 'Uno'), (1, 2, 'Dos')"));
     }
     // A window's picture, saved under the build folder.

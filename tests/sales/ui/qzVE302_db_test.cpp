@@ -68,6 +68,8 @@ const QString kInstalacion = QStringLiteral("\\Software\\VAVAZ\\ZIZIZUVI\\Instal
 
 class VentanaAlbaran : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override { KxCrearTablasVentanasVentas(c); }
+    QString MoreTablesName() const override { return QStringLiteral("ventanas de ventas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
@@ -75,7 +77,6 @@ protected:
         savedRegistro = masters::RegistroEmpresaActiva();
         masters::RegistroEmpresaActiva().Decimales = 2;
         FormatosEmpresaNueva();
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         TkxApplicationRegistry(kInstalacion).WriteInteger(QStringLiteral("ExportacionLineasSocio"), 0);
         Exec(QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'G21', 21, 5.2)"));

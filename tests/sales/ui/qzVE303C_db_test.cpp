@@ -45,11 +45,12 @@ namespace {
 class ContenidoEmbalajesVentana : public MastersWindows {
 protected:
     ContenidoEmbalajesVentana() { MainWindowSize = QSize(1100, 600); }
+    void MoreTables(TkxConnection& c) const override { KxCrearTablasVentanasVentas(c); }
+    QString MoreTablesName() const override { return QStringLiteral("ventanas de ventas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         masters::RegistroEmpresaActiva().FmtCantidad = QStringLiteral("#,##0.00");
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Fecha, Estado, VenCliente, VenNombre) "
                             "VALUES (1, 'A1', '2026-03-02', 0, 1, 'Ferretería Sol')"));

@@ -78,12 +78,17 @@ TEST(EtiquetasEmbalajesDireccion, NameLinesTownWithStateAndCountryCode)
 
 class EtiquetasEmbalajes : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        KxCrearTablasVentanasVentas(c);
+        CreateTables(c, FrameworkReportsTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" EtiquetasEmbalajes"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db); // the report's own connection
-        KxCrearTablasVentanasVentas(*conn);
-        CreateTables(*conn, FrameworkReportsTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedHooks = QueryPageReportHooks();
         Exec(QStringLiteral("INSERT INTO Transportistas (Empresa, Codigo, Descripcion) VALUES (1, 'T1', 'Rápidos Norte')"));

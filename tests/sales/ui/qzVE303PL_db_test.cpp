@@ -76,12 +76,17 @@ TEST(PackingListDirecciones, BlocksFollowTheirRules)
 
 class PackingList : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        KxCrearTablasVentanasVentas(c);
+        CreateTables(c, FrameworkReportsTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" PackingList"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db);
-        KxCrearTablasVentanasVentas(*conn);
-        CreateTables(*conn, FrameworkReportsTables());
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedHooks = QueryPageReportHooks();
         savedCopias = SalesOptions().CopiasAlbaranesVentas;

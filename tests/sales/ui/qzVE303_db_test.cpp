@@ -56,11 +56,12 @@ QString SSCC(int serie)
 
 class Embalajes : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override { KxCrearTablasVentanasVentas(c); }
+    QString MoreTablesName() const override { return QStringLiteral("ventanas de ventas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db);
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         KxAltaEmpresa(*conn, 1, QStringLiteral("Empresa Uno"), QStringLiteral("B11111111"));
         masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("NumeroEANFabricante"), QStringLiteral("1234567"));

@@ -77,10 +77,11 @@ protected:
 class FacturarAlbaranes : public MastersWindows {
 protected:
     FacturarAlbaranes() { MainWindowSize = QSize(1200, 700); }
+    void MoreTables(TkxConnection& c) const override { KxCrearTablasVentanasVentas(c); }
+    QString MoreTablesName() const override { return QStringLiteral("ventanas de ventas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedOpciones = SalesOptions();
         Session().UserRestrictedAreaAccess = true;

@@ -41,10 +41,11 @@ const char* const kTotales[] = {"SumaImportes", "SumaImportesConIVA", "SumaSupli
 class AlbaranesAHistorico : public MastersWindows {
 protected:
     AlbaranesAHistorico() { MainWindowSize = QSize(1440, 700); }
+    void MoreTables(TkxConnection& c) const override { KxCrearTablasVentanasVentas(c); }
+    QString MoreTablesName() const override { return QStringLiteral("ventanas de ventas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00");
         Nota("A1", 0);

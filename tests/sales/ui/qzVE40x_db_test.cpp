@@ -61,11 +61,12 @@ public:
 
 class FacturaDetalles : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override { KxCrearTablasVentanasVentas(c); }
+    QString MoreTablesName() const override { return QStringLiteral("ventanas de ventas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         KxPointSettingsAtTestDatabase(db);
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         KxAltaEmpresa(*conn, 1, QStringLiteral("Empresa Uno"), QStringLiteral("B12345674"));
         TSalesInvoicesOptions o;

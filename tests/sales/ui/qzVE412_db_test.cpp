@@ -42,10 +42,11 @@ namespace {
 class RetrocesoFacturas : public MastersWindows {
 protected:
     RetrocesoFacturas() { MainWindowSize = QSize(1200, 700); }
+    void MoreTables(TkxConnection& c) const override { KxCrearTablasVentanasVentas(c); }
+    QString MoreTablesName() const override { return QStringLiteral("ventanas de ventas"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
-        KxCrearTablasVentanasVentas(*conn);
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         savedProtegido = ProtectedPeriodDate();
         SetProtectedPeriodDate(QDate());

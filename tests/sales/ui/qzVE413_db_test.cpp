@@ -36,13 +36,18 @@ namespace {
 class AsientoFacturasVentasWindow : public MastersWindows {
 protected:
     AsientoFacturasVentasWindow() { MainWindowSize = QSize(1200, 700); }
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, accounting::AccountingTables());
+        CreateTables(c, SalesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" AsientoFacturasVentasWindow"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, accounting::AccountingTables());
-        CreateTables(*conn, SalesTables());
         TSalesInvoicesOptions o;
         o.Facturas = 5;
         o.Clientes = 3;

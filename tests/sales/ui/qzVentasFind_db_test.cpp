@@ -33,15 +33,20 @@ namespace {
 class SalesFind : public MastersWindows {
 protected:
     SalesFind() { MainWindowSize = QSize(1900, 700); }
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, SalesTables());
+        CreateViews(c, SalesViews());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" SalesFind"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         RegisterLibraries({&sales::Library(), &sales::UiLibrary()});
         // A new company's money format.
         masters::RegistroEmpresaActiva().FmtMoneda = QStringLiteral("#,##0.00##;; ");
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, SalesTables());
-        CreateViews(*conn, SalesViews());
         Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre, Vendedor) VALUES (1, 2024, 'Uno', 'V1'), "
                             "(1, 9, 'Nueve', 'v1'), (1, 15, 'Quince', 'V2')"));
         // Notes: number, date, customer, name, reference.

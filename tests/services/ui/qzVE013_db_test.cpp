@@ -28,13 +28,18 @@ namespace {
 
 class WorkshopPrices : public MastersWindows {
 protected:
+    void MoreTables(TkxConnection& c) const override
+    {
+        MastersWindows::MoreTables(c);
+        CreateTables(c, portfolio::PortfolioTables());
+        CreateTables(c, sales::SalesTables());
+        CreateTables(c, ServicesTables());
+    }
+    QString MoreTablesName() const override { return MastersWindows::MoreTablesName() + QStringLiteral(" WorkshopPrices"); }
     void SetUp() override
     {
         MastersWindows::SetUp();
         RegisterLibraries({&services::UiLibrary()});
-        CreateTables(*conn, portfolio::PortfolioTables());
-        CreateTables(*conn, sales::SalesTables());
-        CreateTables(*conn, ServicesTables());
         Exec(QStringLiteral("INSERT INTO Clientes (Empresa, Codigo, Nombre) VALUES (1, 7, 'Siete'), (1, 8, 'Ocho')"));
         Exec(QStringLiteral("INSERT INTO OTOperacionesTarifasClientes (Empresa, Cliente, Tipo, Precio) VALUES "
                             "(1, 7, 'REV', 30), (1, 7, 'ACE', 12.5), (1, 8, 'REV', 99), (2, 7, 'OTRA', 1)"));

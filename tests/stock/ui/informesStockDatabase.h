@@ -39,11 +39,16 @@ protected:
                purchases::PurchasesTables() + stock::StockTables();
     }
     TkxLibraryList Libraries() const override { return {&stock::UiLibrary()}; }
+    void MoreTables(TkxConnection& c) const override
+    {
+        TkxMainWindowTest::MoreTables(c);
+        CreateViews(c, stock::StockViews());
+    }
+    QString MoreTablesName() const override { return TkxMainWindowTest::MoreTablesName() + QStringLiteral(" InformesStockTest"); }
     void SetUp() override
     {
         TkxMainWindowTest::SetUp();
         KxPointSettingsAtTestDatabase(db);
-        CreateViews(*conn, stock::StockViews());
         CreateRowTriggers(*conn);
         SetCurrentDateTime(QDateTime(QDate(2026, 3, 10), QTime(10, 30)));
         savedRegistro = masters::RegistroEmpresaActiva();

@@ -65,11 +65,16 @@ protected:
         return masters::MastersTables() + products::ProductsTables() + stock::StockTables();
     }
     TkxLibraryList Libraries() const override { return {&stock::UiLibrary()}; }
+    void MoreTables(TkxConnection& c) const override
+    {
+        TkxMainWindowTest::MoreTables(c);
+        CreateViews(c, stock::StockViews());
+    }
+    QString MoreTablesName() const override { return TkxMainWindowTest::MoreTablesName() + QStringLiteral(" VentanasDiarios"); }
     void SetUp() override
     {
         TkxMainWindowTest::SetUp();
         KxPointSettingsAtTestDatabase(db);
-        CreateViews(*conn, stock::StockViews());
         CreateRowTriggers(*conn);
         SetCurrentDateTime(kHoyDiarios);
         savedRegistro = masters::RegistroEmpresaActiva();

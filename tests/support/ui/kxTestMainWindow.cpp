@@ -24,10 +24,16 @@ void TkxMainWindowTest::SetUp()
     Session().UserCanDesign = true;
     Session().UserCanDelete = true;
     Session().AuditDataChanges = false;
-    conn = KxConnectTestDatabase(db);
-    CreateTables(*conn, FrameworkTables());
+    // The test's tables name its template: a table is declared once.
     const QList<TkxTableDecl> tables = TestTables();
-    if (!tables.isEmpty()) CreateTables(*conn, tables);
+    QString key = QStringLiteral("main window tables");
+    for (const TkxTableDecl& t : tables) key += u' ' + t.Name;
+    key += QStringLiteral(" and ") + MoreTablesName();
+    conn = KxConnectTestDatabase(db, key, [this, &tables](TkxConnection& c) {
+        CreateTables(c, FrameworkTables());
+        if (!tables.isEmpty()) CreateTables(c, tables);
+        MoreTables(c);
+    });
     SetMainConnection(conn.get());
     RegisterLibraries(Libraries());
     RegisterWindows();

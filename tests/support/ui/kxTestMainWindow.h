@@ -40,6 +40,11 @@ class TkxMainWindowTest : public ::testing::Test {
 protected:
     // Tables of the test besides the framework's.
     virtual QList<TkxTableDecl> TestTables() const { return {}; }
+    // What else the test's database holds, made after those tables, and the
+    // name that tells it apart (the tests' database is a copy of a template
+    // made once for each set of tables and name).
+    virtual void MoreTables(TkxConnection&) const {}
+    virtual QString MoreTablesName() const { return {}; }
     // The libraries registered (the window library by default).
     virtual TkxLibraryList Libraries() const;
     // Registers the test's own windows.

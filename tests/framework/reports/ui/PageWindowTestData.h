@@ -221,8 +221,9 @@ protected:
         Session().CurrentCompanyName = QStringLiteral("Frutas S.L.");
         Session().CurrentUserNumber = 4;
         Session().UserCanDesign = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         queryreporttest::FillLineasVenta(*conn);
         SetMainConnection(conn.get());
         FrameworkWindowsLibrary().Register();

@@ -78,8 +78,9 @@ protected:
         Session().CurrentCompanyName = QStringLiteral("Frutas S/A: Norte");
         Session().CurrentUserNumber = 4;
         Session().UserCanDesign = true;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         FillLineasVenta(*conn);
         SetMainConnection(conn.get());
         FrameworkReportsUiLibrary().Register();

@@ -47,8 +47,9 @@ protected:
         saved = Session();
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 3;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         SetMainConnection(conn.get());
         RegisterModuleClass<TqzOptionsTest>(kClass);
         main = std::make_unique<QMainWindow>();

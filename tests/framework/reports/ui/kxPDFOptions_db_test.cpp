@@ -53,9 +53,10 @@ protected:
         Session().UserLoggedIn = true;
         Session().AuditDataChanges = false;
         Session().UserUsesOutlook = 1;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, FrameworkReportsTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, FrameworkReportsTables());
+        });
         SetMainConnection(conn.get());
     }
     void TearDown() override

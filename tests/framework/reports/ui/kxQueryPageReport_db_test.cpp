@@ -399,8 +399,9 @@ protected:
         Session().CurrentUserNumber = 5;
         Session().CurrentUserLogin = QStringLiteral("pepe");
         Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         CreateTables(*conn, {FacturasTable(), FacturasLinTable()});
         CreateTables(*conn, TextTables());
         SetMainConnection(conn.get());

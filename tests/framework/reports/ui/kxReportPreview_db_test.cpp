@@ -98,8 +98,9 @@ protected:
         Session().CurrentUserNumber = 5;
         Session().CurrentUserLogin = QStringLiteral("pepe");
         Session().CurrentUserGroup = QStringLiteral("ADMIN");
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+        });
         FillLineasVenta(*conn);
         SetMainConnection(conn.get());
         FrameworkReportsUiLibrary().Register();

@@ -35,9 +35,10 @@ protected:
         Session().CurrentCompany = 1;
         Session().CurrentUserNumber = 3;
         Session().AuditDataChanges = false;
-        conn = KxConnectTestDatabase(db);
-        CreateTables(*conn, FrameworkTables());
-        CreateTables(*conn, FrameworkReportsTables());
+        conn = KxConnectTestDatabase(db, [](TkxConnection& c) {
+            CreateTables(c, FrameworkTables());
+            CreateTables(c, FrameworkReportsTables());
+        });
         for (const char* row : {"('Propio', 'Formato propio')", "('Estandard', 'Formato estándar')", "('Ticket', 'Tiques')"})
             conn->ExecuteDirect(QStringLiteral("INSERT INTO FormatosDocumentosCab (Codigo, Descripcion) VALUES ") +
                                 QString::fromUtf8(row));
