@@ -227,7 +227,9 @@ void TkxTestDatabase::CopyTemplate(const QString& key, const std::function<void(
     std::lock_guard lock(admin.Lock);
     TkxDbDriver& driver = admin.Get();
     DropDatabase(driver, name);
-    driver.ExecScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+    // FILE_COPY copies the template's files: the default strategy writes
+    // every page of it to the server's log too, some 5 MB a test.
+    driver.ExecScript(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
                           .arg(driver.Dialect().QuoteIdentifier(name), driver.Dialect().QuoteIdentifier(from.Database)));
     d->OwnDatabase = true;
     d->Params.Database = name;
