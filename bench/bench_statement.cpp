@@ -3,7 +3,8 @@
 // run: the journal of bench_balances (kxBenchBalancesDb.h: two companies of
 // 1,000,000 posted lines in 2026, the open year) and, in company 1, the
 // bank account 57200001 with 100,000 posted lines in 2026 and 20,000 in
-// 2025 (a closed year), over 40,000 documents (Documento "F26-000001" ...):
+// 2025 (a closed year), over 40,000 documents (Documento "F26-000001" ...;
+// a fifth of the account in smoke mode):
 // in 2026 20,000 documents of 3 lines and 10,000 of 4, in 2025 10,000 of 2;
 // every second document cancels out (its lines' Debe - Haber sum to exactly
 // 0), the others miss by 0.01 to 99.99. A document's lines are a week apart
@@ -96,12 +97,18 @@ using namespace kxBenchSaldos;
 const QString kExtracto = QStringLiteral("statement");
 const QString kCuenta = QStringLiteral("57200001");
 constexpr int kEjercicioAnterior = kEjercicio - 1;
-constexpr int kLineasAbierto = 100000;
-constexpr int kLineasAnterior = 20000;
+// Documents of the open year (a third of 4 lines, the others of 3) and of
+// the year before (of 2 lines); in smoke mode a fifth, still more lines than
+// a page.
+const int kDocumentosAbierto = BenchSize(30000, 6000);
+const int kDocumentosAnterior = BenchSize(10000, 2000);
+const int kLineasAbierto = kDocumentosAbierto / 3 * 4 + kDocumentosAbierto / 3 * 2 * 3;
+const int kLineasAnterior = kDocumentosAnterior * 2;
 constexpr int kPagina = 15000;
-// Lines of the open year in documents that cancel out, and their documents.
-constexpr int kLineasConciliables = 10000 * 3 + 5000 * 4;
-constexpr int kGruposConciliables = 15000;
+// Lines of the open year in documents that cancel out (every second one),
+// and their documents.
+const int kLineasConciliables = kDocumentosAbierto / 3 * 3 + kDocumentosAbierto / 6 * 4;
+const int kGruposConciliables = kDocumentosAbierto / 2;
 
 // ---------------------------------------------------------------- the input
 
@@ -184,8 +191,8 @@ void RellenarCuenta(TkxConnection& c)
             ++numero;
         }
     };
-    escribir(kEjercicioAnterior, 1, ApuntesEjercicio(kEjercicioAnterior, 10000, [](int) { return 2; }));
-    escribir(kEjercicio, kAsientos + 1, ApuntesEjercicio(kEjercicio, 30000, [](int k) { return k % 3 == 2 ? 4 : 3; }));
+    escribir(kEjercicioAnterior, 1, ApuntesEjercicio(kEjercicioAnterior, kDocumentosAnterior, [](int) { return 2; }));
+    escribir(kEjercicio, kAsientos + 1, ApuntesEjercicio(kEjercicio, kDocumentosAbierto, [](int k) { return k % 3 == 2 ? 4 : 3; }));
     cab.Flush();
     lin.Flush();
 }
@@ -211,8 +218,8 @@ void RellenarExtracto(TBenchDatabase& db)
     if (Contar(c, QStringLiteral("SELECT SUM(Apuntes) FROM ZEVSubcuentasSaldos")) != lineas)
         throw std::runtime_error("the summary table does not hold every line");
     if (Contar(c, QStringLiteral("SELECT COUNT(DISTINCT Documento) FROM ZEVAsientosLin WHERE Empresa = 1 AND Cuenta = '%1'").arg(kCuenta)) !=
-        40000)
-        throw std::runtime_error("the account's documents are not 40,000");
+        kDocumentosAbierto + kDocumentosAnterior)
+        throw std::runtime_error("the account's documents are not " + std::to_string(kDocumentosAbierto + kDocumentosAnterior));
 }
 
 TBenchDatabase* BaseExtracto(benchmark::State& state, TkxBackend backend)
@@ -706,9 +713,11 @@ void Excel(benchmark::State& state, TkxBackend backend)
                                                             "L.Empresa = 1 AND L.Ejercicio = %1 AND L.Cuenta = '%2'")
                                                  .arg(kEjercicio)
                                                  .arg(kCuenta));
+        // Two decimals, as the reader prints them ("%.2f").
+        const auto dosDecimales = [](const Variant& v) { return v.ToMoney().Format(2, false).replace(u',', u'.'); };
         const QString esperado = QStringLiteral("%1|%2|%3")
                                      .arg(kLineasAbierto)
-                                     .arg(sumas.Filas.front()[0].ToMoney().ToSqlText(), sumas.Filas.front()[1].ToMoney().ToSqlText());
+                                     .arg(dosDecimales(sumas.Filas.front()[0]), dosDecimales(sumas.Filas.front()[1]));
         const QString libro = LeerLibro(archivo);
         if (abiertos != QStringList{archivo} || libro != esperado)
             return state.SkipWithError(("the workbook differs: " + libro + " instead of " + esperado).toStdString().c_str());

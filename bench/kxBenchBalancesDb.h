@@ -41,7 +41,7 @@ namespace kxBenchSaldos {
 constexpr int kEjercicio = 2026;
 const int kAsientos = BenchSize(100000, 5000); // smoke: every sub-account still has lines
 constexpr int kLineasAsiento = 10;
-constexpr int kSubcuentas = 2000;
+const int kSubcuentas = BenchSize(2000, 200); // smoke: 10 codes of 4 digits, the widening a tenth as long
 constexpr int kCentros = 10;
 
 inline void PrepararSesion()
@@ -71,7 +71,7 @@ inline QList<TkxTableDecl> Tablas(bool conSaldos)
 
 // ---------------------------------------------------------------- the journal
 
-// The 2,000 sub-accounts: 100 codes of 4 digits (first digit 1 to 7), 20
+// The 2,000 sub-accounts (200 in smoke mode): 100 codes of 4 digits (first digit 1 to 7), 20
 // sub-accounts under each.
 inline const std::vector<QString>& Subcuentas()
 {
