@@ -236,6 +236,12 @@ void TkxTestDatabase::CopyTemplate(const QString& key, const std::function<void(
     d->Params.Schema = from.Schema;
 }
 
+void TkxTestDatabase::MakeOwnDatabase()
+{
+    if (d->Params.Backend == TkxBackend::PostgreSQL) CopyTemplate(QStringLiteral("an empty database"), [](const TkxConnectParams&) {});
+    else Params();
+}
+
 TkxTestDatabase::~TkxTestDatabase()
 {
     if (d->Params.Backend != TkxBackend::PostgreSQL || !d->Made) return;

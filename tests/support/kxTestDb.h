@@ -48,6 +48,12 @@ public:
     // gets the template's parameters and must leave no connection open on
     // it. Throws when the database was made already.
     void CopyTemplate(const QString& key, const std::function<void(const TkxConnectParams&)>& build);
+    // PostgreSQL: makes the database, still empty, a database of the server
+    // of its own (a copy of an empty template) instead of a schema of the
+    // shared one, for a test whose program makes its tables itself: the
+    // server drops a whole database many times faster than a schema of as
+    // many tables. SQLite: as Params.
+    void MakeOwnDatabase();
 
 private:
     void Make() const;

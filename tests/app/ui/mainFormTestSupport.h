@@ -105,6 +105,7 @@ class NewProgramMenu : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        db.MakeOwnDatabase();
         KxPrepareProgram(config);
         clickToFocus = std::make_unique<TkxClickToFocus>();
         app::SetProgramDataFolder(QStringLiteral(KX_DATA_FOLDER));
