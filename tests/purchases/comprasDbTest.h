@@ -28,12 +28,8 @@
 #include <memory>
 #include <optional>
 
-class ComprasDbTest : public ::testing::Test {
+class ComprasDbTest : public ::testing::Test, protected TkxMoreTestTables {
 protected:
-    // What a derived fixture's database holds besides, made after these
-    // tables on the template its tests copy, and the name that tells it apart.
-    virtual void MoreTables(TkxConnection&) const {}
-    virtual QString MoreTablesName() const { return {}; }
     void SetUp() override
     {
         saved = Session();

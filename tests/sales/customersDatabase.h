@@ -21,12 +21,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class CustomersDatabase : public ::testing::Test {
+class CustomersDatabase : public ::testing::Test, protected TkxMoreTestTables {
 protected:
-    // What a derived fixture's database holds besides, made after these
-    // tables on the template its tests copy, and the name that tells it apart.
-    virtual void MoreTables(TkxConnection&) const {}
-    virtual QString MoreTablesName() const { return {}; }
     void SetUp() override
     {
         saved = Session();

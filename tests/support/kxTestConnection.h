@@ -23,6 +23,20 @@ std::unique_ptr<TkxConnection> KxConnectTestDatabase(TkxTestDatabase& db, TkxTes
 // key for one database.
 std::unique_ptr<TkxConnection> KxConnectTestDatabase(TkxTestDatabase& db, const QString& key,
                                                      const std::function<void(TkxConnection&)>& builder);
+// What a fixture's database holds besides its base fixture's tables, made
+// after them on the template its tests copy, and the name that tells that
+// template apart. A fixture that makes its tables through a builder derives
+// from it and calls MoreTables in its builder; a derived fixture overrides
+// both, calling its base's first.
+class TkxMoreTestTables {
+public:
+    virtual ~TkxMoreTestTables() = default;
+
+protected:
+    virtual void MoreTables(TkxConnection&) const {}
+    virtual QString MoreTablesName() const { return {}; }
+};
+
 // The same connection, not opened yet (a process unit opens its own).
 std::unique_ptr<TkxConnection> KxTestDatabaseConnection(const TkxTestDatabase& db);
 

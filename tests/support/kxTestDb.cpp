@@ -182,13 +182,18 @@ TkxTestDatabase::TkxTestDatabase(TkxBackend backend) : d(std::make_unique<Privat
     d->Params.ApplicationName = QStringLiteral("kx_tests");
 }
 
+void TkxTestDatabase::NewSqliteFile() const
+{
+    d->Dir = std::make_unique<QTemporaryDir>();
+    if (!d->Dir->isValid()) throw std::runtime_error("Cannot create a temporary folder for the SQLite test database.");
+    d->Params.Database = d->Dir->filePath(QStringLiteral("test.db"));
+}
+
 void TkxTestDatabase::Make() const
 {
     d->Made = true;
     if (d->Params.Backend == TkxBackend::SQLite) {
-        d->Dir = std::make_unique<QTemporaryDir>();
-        if (!d->Dir->isValid()) throw std::runtime_error("Cannot create a temporary folder for the SQLite test database.");
-        d->Params.Database = d->Dir->filePath(QStringLiteral("test.db"));
+        NewSqliteFile();
         return;
     }
     const QString schema = NewName("");
@@ -215,9 +220,7 @@ void TkxTestDatabase::CopyTemplate(const QString& key, const std::function<void(
     }
     d->Made = true;
     if (d->Params.Backend == TkxBackend::SQLite) {
-        d->Dir = std::make_unique<QTemporaryDir>();
-        if (!d->Dir->isValid()) throw std::runtime_error("Cannot create a temporary folder for the SQLite test database.");
-        d->Params.Database = d->Dir->filePath(QStringLiteral("test.db"));
+        NewSqliteFile();
         if (!QFile::copy(from.Database, d->Params.Database))
             throw std::runtime_error("Cannot copy the SQLite test template " + from.Database.toStdString());
         return;

@@ -57,6 +57,7 @@ public:
 
 private:
     void Make() const;
+    void NewSqliteFile() const; // a file name in a new temporary folder
     struct Private;
     std::unique_ptr<Private> d;
 };

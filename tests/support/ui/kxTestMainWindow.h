@@ -36,15 +36,12 @@ protected:
     void LoadSecurityPolicy() override {}
 };
 
-class TkxMainWindowTest : public ::testing::Test {
+class TkxMainWindowTest : public ::testing::Test, protected TkxMoreTestTables {
 protected:
-    // Tables of the test besides the framework's.
+    // Tables of the test besides the framework's (a fixture adds more
+    // through MoreTables; the tests' database is a copy of a template made
+    // once for each set of tables and name).
     virtual QList<TkxTableDecl> TestTables() const { return {}; }
-    // What else the test's database holds, made after those tables, and the
-    // name that tells it apart (the tests' database is a copy of a template
-    // made once for each set of tables and name).
-    virtual void MoreTables(TkxConnection&) const {}
-    virtual QString MoreTablesName() const { return {}; }
     // The libraries registered (the window library by default).
     virtual TkxLibraryList Libraries() const;
     // Registers the test's own windows.
