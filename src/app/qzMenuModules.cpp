@@ -210,6 +210,7 @@ M|PV301|Buscar|
 M|PV320|Listado|
 -|
 M|PV391|Facturar|
+M|PV302MF|Modificar Albarán Facturado|H
 S|Facturas|
 M|PV401|Buscar|
 -|

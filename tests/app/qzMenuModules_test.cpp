@@ -138,10 +138,11 @@ TEST(MenuModules, EveryEntryStartsWithoutAccessAndOnlyTheseAreHidden)
         EXPECT_EQ(c[i]->Access, 0);
         if (!c[i]->Visible) hidden << c[i]->Code;
     }
-    // The two last are rights of the VAT period's closing, given in the
-    // rights editor and opened by no menu entry.
-    EXPECT_EQ(hidden, (QStringList{QStringLiteral("PV032"), QStringLiteral("VE032"), QStringLiteral("ZEV568C"),
-                                   QStringLiteral("ZEV568CR")}));
+    // The change of an invoiced purchase note and the two of the VAT
+    // period's closing are rights, given in the rights editor and opened by
+    // no menu entry.
+    EXPECT_EQ(hidden, (QStringList{QStringLiteral("PV032"), QStringLiteral("PV302MF"), QStringLiteral("VE032"),
+                                   QStringLiteral("ZEV568C"), QStringLiteral("ZEV568CR")}));
 }
 
 TEST(MenuModules, RestrictedCodes)
