@@ -16,42 +16,22 @@
 // the same hooks.
 #pragma once
 
-#include "documents/pcEdicionDocumentos.h"
-#include "framework/data/kxMoney.h"
-#include "framework/data/kxVariant.h"
-#include "products/dmVariantes.h"
-#include "purchases/qzPreciosHistoricosCompra.h"
+#include "purchases/pcEdicionCompras.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 class TDataSet;
 class TkxConnection;
 
-namespace masters {
-class TdcCentros;
-} // namespace masters
-namespace products {
-class TqzExisteVariante;
-} // namespace products
-namespace stock {
-class TqzBuscarPorEAN;
-} // namespace stock
-
 namespace purchases {
 
-class TComunDocumentosCompras;
 class TdcAlbaranesComprasCab;
 class TdcAlbaranesComprasLin;
 class TdcFacturasCompras;
-class TdcProveedores;
 class TqzHayStockPdtRecibirProveedor;
-using documents::ItemMenuDocumento;
-using documents::TGuardaDocumento;
-using documents::TItemMenuDocumento;
 
 // The right to change a note already invoiced: a hidden module of the
 // catalogue ("Compras › Albaranes") that the rights editor gives to groups.
@@ -61,11 +41,8 @@ extern const QString kPermisoModificarAlbaranFacturado; // "PV302MF"
 // gives the module to his group.
 bool PuedeModificarAlbaranFacturado();
 
-// The supplier's record copied into a delivery note's header (address,
-// buyer, discount, currency, group, VAT regime, payment, transport, free
-// fields, tax number, the shipping block from the address, the supplier's
-// series while inserting, Intrastat, the supplier to invoice).
-void CopiarDatosProveedor(TkxDataComponent& cab, const TkxDataComponent& proveedor);
+// The message of an invoiced note that is not to be changed.
+extern const QString kAlbaranFacturado;
 
 // Moves or copies a whole note (header, lines and their analyses) to a new
 // number of the series, in the caller's transaction; with borrarAnterior
@@ -73,7 +50,7 @@ void CopiarDatosProveedor(TkxDataComponent& cab, const TkxDataComponent& proveed
 bool RenumerarAlbaran(TkxConnection& connection, const QString& numeroAnterior, int serie, bool borrarAnterior,
                       const QString& numeroNuevo);
 
-class TpcEdicionAlbaranesCompras : public documents::TpcEdicionDocumentos {
+class TpcEdicionAlbaranesCompras : public TpcEdicionCompras {
 public:
     // On the program's shared connection (MainConnection()) unless one is
     // given.
@@ -83,50 +60,23 @@ public:
     // ===== what the window binds ==========================================
     TdcAlbaranesComprasCab* Cab() const { return m_cab; }
     TdcAlbaranesComprasLin* Lin() const { return m_lin; }
-    // The totals record (Variables()): SumaImportes.
+    // The totals record (Variables()): SumaImportes. The product, stock
+    // and master data are the frame's (GetProductos(), ProductosStocks()).
     // The note's invoice, for display.
     TdcFacturasCompras* GetFacturas() const { return m_facturas; }
-    TComunDocumentosCompras* Comun() const { return m_comun; }
-    // Created on first use on the component's connection (the master
-    // data's and the product's are the frame's: GetProductos()).
-    TdcProveedores* GetProveedores();
 
-    // The menus the window copies (the items run the component's rules);
-    // the first entry of each is its default.
-    // Numero: "Asignar Automático", "Contadores...".
-    QList<TItemMenuDocumento> MenuNumero();
-    // ComProveedor: "Ficha", "Explorar", "Estadísticas", "Histórico".
-    QList<TItemMenuDocumento> MenuProveedor();
-    // Producto: "Ficha", "Explorar", "Extracto" (F3), a separator, "Stocks",
-    // "Tarifas Proveedores", "Histórico".
-    QList<TItemMenuDocumento> MenuProducto();
-    // Cantidad and Unidades: "Stocks".
-    QList<TItemMenuDocumento> MenuCantidades();
-    // NumeroSerie: "Asignar Automático" (counter 23), "Contadores...".
-    QList<TItemMenuDocumento> MenuNumeroSerie();
+    // The menus the window copies are the purchase documents'
+    // (MenuNumero, MenuProveedor, MenuProducto, MenuCantidades,
+    // MenuNumeroSerie, MenuProyecto) and:
     // PrecioCompra: "Históricos".
     QList<TItemMenuDocumento> MenuPrecioCompra();
-    // Proyecto: "Ficha".
-    QList<TItemMenuDocumento> MenuProyecto();
 
     // ===== hooks the window sets (the tests answer them) ==================
-    // Besides the frame's (information bar, status bar, saving, refreshing,
-    // opening windows by class, the lines grid's column, the number's
-    // control, the batch picker, the memo editor):
-    // The product finder (TqzPR010) from the line's code: the codes chosen
-    // (one, or several with `varios`); false when closed without a choice.
-    std::function<bool(const QString& texto, QStringList& codigos, bool& varios)> ElegirProductos;
-    // The variant selector (TqzPR002VU) of the product, preset with the
-    // line's attributes and quantity; false when closed without a choice.
-    std::function<bool(const QString& producto, const products::TVarianteSeleccionada& linea,
-                       QList<products::TVarianteSeleccionada>& variantes)>
-        ElegirVariantes;
-    // "Precios Históricos" (TqzPV302H) of the supplier and the product: the
-    // chosen line's price and discounts; false when closed without one.
-    std::function<bool(int proveedor, const QString& producto, TPrecioHistoricoCompra& precio)> ElegirHistoricoPrecios;
-    // A new product of the supplier's reference (the product card, TqzPR002,
-    // modal, NuevoProductoProveedor): its code, empty when none was made.
-    std::function<QString(int proveedor, const QString& referencia)> CrearProductoProveedor;
+    // Besides the purchase documents' (product finder, variant selector,
+    // "Precios Históricos", the product card of a supplier's reference) and
+    // the frame's (information bar, status bar, saving, refreshing, opening
+    // windows by class, the lines grid's column, the number's control, the
+    // batch picker, the memo editor):
     // "Productos en Pedidos Pendientes" (TqzPV302P), modal, preset with the
     // note, the supplier, the warehouse and the product; it stores the lines
     // received itself. True when it closed with OK.
@@ -144,6 +94,11 @@ public:
     std::function<void(const QString& numFactura)> AbrirFacturaCreada;
     // The line window (TqzPV302D) modally on the line component.
     std::function<void()> AbrirVentanaLinea;
+    // The freight-rate picker (TqzGN002S) of the carrier to the postcode:
+    // the rate chosen; false when cancelled.
+    std::function<bool(const QString& transportista, const QString& codigoPostal, double& precio)> ElegirPrecioPortes;
+    // The warning beep of a refused delete (WarningBeep).
+    std::function<void()> AvisoSonoro;
 
     // ===== loading ========================================================
     // key: the note's number, or [Numero, Linea] (the lines go to that line
@@ -164,9 +119,8 @@ public:
     void GetDeleteQuestion(const TDataSet* dataSet, QString& pregunta);
 
     // ===== the header =====================================================
-    void AsignarNumero();
-    bool AsignarAutomaticoActivo() const;
-    void VerContadores();
+    // Counter kind 5.
+    int GetClaseContador() const override;
     // The checks before the header goes into edit (the invoiced note).
     void CheckModificable();
     // The action codes of AplicarALineas.
@@ -176,8 +130,6 @@ public:
     // line checks nor the purchasing data. On failure the note is as it
     // was stored and the error names the line ("Línea <n>: ...").
     void AplicarALineas(const QList<int>& acciones);
-    // The comment in the memo editor (stored when changed).
-    void EditarComentario();
     // Asks the new series and moves the note to it; true when it changed.
     bool CambiarSerie();
     // Moves the note whole to a new number of the series in one
@@ -201,48 +153,67 @@ public:
     void InsertarLinea();
     // The line window on the current line (the CALDetalle button).
     void EditarLinea();
-    // The button of Producto: one product chosen goes into the line and
-    // the grid to the next column; several become a line each with
-    // quantity 1.
-    void BuscarProducto();
-    // The button of Cantidad and Unidades: the stock window of a product
-    // without variants; for a product with variants, on a new line or the
-    // last one, the variant selector (a warning on any other line).
-    void SeleccionarVariantes();
-    // "Históricos" (also the button of PrecioCompra).
-    void ElegirPrecioHistorico();
-    // "Asignar Automático" of the line's batch.
-    void AsignarNumeroSerie();
+    // The product's data and the supplier's tariff into the line.
+    void CargarDatosProducto();
 
     // ===== state ===========================================================
-    bool AplicandoALineas() const { return m_aplicandoALineas; }
+    bool AplicandoALineas() const { return m_recalculando; }
     bool EdicionInterna() const { return m_edicionInterna; }
     bool ModificarFacturado() const { return m_modificarFacturado; }
 
 protected:
     void SeleccionarLineas() override;
+    void CalcularLinea() override;
+    void EditarCabeceraPropia(const std::function<void()>& cambio) override;
 
 private:
     void InstalarEventosCabecera();
     void InstalarReglasCabecera();
     void InstalarEventosLineas();
     void InstalarReglasLineas();
+    void InstalarReglasAnalisis();
+
+    // header
+    void CambiarProveedor();
+    void CambiarRegimen();
+    void ValidarProvAlbaran(TField* campo);
+    // The note read again as stored (its pending changes cancelled).
+    void RestaurarAlbaran(const Variant& numero);
+
+    // lines
+    void TextoProductoLinea(TField* campo, const QString& texto);
+    void ValidarProducto(const QString& codigo, bool pendientes);
+    void AplicarTarifaCompra(bool soloCantidad);
+    void CambioCantidad();
+    void CambioUnidades();
+    void CambioEnvases();
+    void CantidadesIntrastat();
+    void LinBeforePost();
+    void LinAfterPost();
+    void LinAfterInsert();
+    void LinAfterEdit();
+    void LinBeforeDelete();
+    void LinAfterDelete();
 
     TdcAlbaranesComprasCab* m_cab = nullptr;
     TdcAlbaranesComprasCab* m_cabBusqueda = nullptr;
     TdcAlbaranesComprasLin* m_lin = nullptr;
     TdcFacturasCompras* m_facturas = nullptr;
-    TdcProveedores* m_proveedores = nullptr;
-    TComunDocumentosCompras* m_comun = nullptr;
-    masters::TdcCentros* m_centros = nullptr;
     TqzHayStockPdtRecibirProveedor* m_pendientes = nullptr;
-    stock::TqzBuscarPorEAN* m_buscarEAN = nullptr;
-    products::TqzExisteVariante* m_existeVariante = nullptr;
 
-    bool m_aplicandoALineas = false;
+    int m_proveedorAnterior = 0;
+    Money m_importeAntes;
+    Money m_ultimoCoste;
+    QString m_productoAsociado;
+    Money m_unidadesAsociado;
+    QString m_productoBorrado;
+
     bool m_edicionInterna = false;
     bool m_modificarFacturado = false;
     QString m_numeroFacturadoPermitido;
+    // Guards of the header and of the analyses.
+    bool m_validandoProveedor = false, m_guardandoCabecera = false, m_cambiandoCentroPropio = false;
+    bool m_calculandoImportes = false, m_calculandoAnalisis = false;
 };
 
 } // namespace purchases

@@ -49,77 +49,15 @@ bool editando(const TkxDataComponent& dc)
 } // namespace
 
 
-void CopiarDatosProveedorDocumentoCompra(TkxDataComponent& cab, const TkxDataComponent& proveedor)
-{
-    auto de = [&](const char* nombre) { return proveedor.FindField(QString::fromLatin1(nombre)); };
-    auto poner = [&](const char* hacia, const char* desde) {
-        if (TField* f = de(desde)) campoDe(cab, hacia)->SetValue(f->Value());
-    };
-    static const std::pair<const char*, const char*> kCopia[] = {
-        {"ComNombre", "Nombre"},       {"ComDirec1", "DirFiscal1"},   {"ComDirec2", "DirFiscal2"},
-        {"ComCPostal", "CPostal"},     {"ComPoblacion", "Poblacion"}, {"ComEstado", "Estado"},
-        {"ComPais", "Pais"},           {"ComResponsable", "Responsable"}, {"ComTelefono", "Telefono1"},
-        {"Comprador", "Comprador"},    {"DtoProveedor", "Dto"},       {"Moneda", "Moneda"},
-    };
-    for (const auto& [hacia, desde] : kCopia) poner(hacia, desde);
-    if (TField* grupo = de("GrupoContable"); grupo && !grupo->AsString().trimmed().isEmpty())
-        campoDe(cab, "GrupoContable")->SetValue(grupo->Value());
-    const int exento = PurchasesOptions().SerieIVAExento;
-    if (exento != 0 && campoDe(cab, "Serie")->AsInteger() == exento) campoDe(cab, "RegimenIVA")->SetAsInteger(2);
-    else poner("RegimenIVA", "RegimenIVA");
-    for (const char* c : {"TipoIRPF", "FormaPago", "CtaPago", "Transportista", "Portes"}) poner(c, c);
-    for (const char* c : {"LibreClave1", "LibreClave2", "LibreTexto1", "LibreTexto2", "LibreFecha1", "LibreEntero1", "LibreNumerico1"})
-        if (TField* f = de(c); f && !f->IsNull()) campoDe(cab, c)->SetValue(f->Value());
-    poner("NIF", "NIF");
-    poner("TipoNIF", "TipoNIF");
-    static const std::pair<const char*, const char*> kEnvio[] = {
-        {"EnvNombre", "ComNombre"},   {"EnvDirec1", "ComDirec1"},     {"EnvDirec2", "ComDirec2"},
-        {"EnvCPostal", "ComCPostal"}, {"EnvPoblacion", "ComPoblacion"}, {"EnvEstado", "ComEstado"},
-        {"EnvPais", "ComPais"},       {"EnvResponsable", "ComResponsable"},
-    };
-    for (const auto& [hacia, desde] : kEnvio) campoDe(cab, hacia)->SetValue(campoDe(cab, desde)->Value());
-    if (TField* serie = de("Serie"); serie && serie->AsInteger() != 0 && cab.GetState() == TDataSetState::Insert) {
-        // The number goes first: a numbered header refuses a new series.
-        campoDe(cab, "Numero")->Clear();
-        campoDe(cab, "Serie")->SetValue(serie->Value());
-    }
-    for (const char* c : {"IncotermsCodigo", "IncotermsPoblacion", "IntrastatNaturaleza", "IntrastatModoTransporte", "IntrastatPuerto"})
-        poner(c, c);
-    TField* facturarA = de("FacturarA");
-    campoDe(cab, "FrarProveedor")
-        ->SetValue(facturarA && facturarA->AsInteger() != 0 ? facturarA->Value() : campoDe(cab, "ComProveedor")->Value());
-    poner("AplicarIPV", "AplicarIPV");
-}
-
 // ------------------------------------------------------------ construction
 
 TpcEdicionDocumentosCompras::TpcEdicionDocumentosCompras(QObject* owner, TkxConnection* connection)
-    : documents::TpcEdicionDocumentos(owner, connection)
+    : TpcEdicionCompras(owner, connection, true)
 {
-    SetRelojPrimerUso(true);
     m_cab = CreateDataComponent<TdcDocumentosComprasCab>(this, m_connection);
     m_lin = CreateDataComponent<TdcDocumentosComprasLin>(this, m_connection);
-    EnlazarDocumento(m_cab, m_lin, QStringLiteral("TipoDoc;Numero"));
-    m_comun = new TComunDocumentosCompras(this, m_connection);
-    m_comun->OmitirBaseUltimoCoste = true;
-    m_centros = CreateDataComponent<masters::TdcCentros>(this, m_connection);
+    EnlazarCompras(m_cab, m_lin, QStringLiteral("TipoDoc;Numero"));
     m_pendientes = new stock::TqzTienePedidosPendientes(this, m_connection);
-    m_stocks = CreateDataComponent<stock::TdcProductosStocks>(this, m_connection);
-    // The user's centre: its series (1 when it is not found) and warehouse.
-    m_centroUsuario = Session().CurrentCentre.trimmed();
-    if (!m_centroUsuario.isEmpty() && m_centros->SelectByPK(Variant(m_centroUsuario))) {
-        m_serieCentro = campoDe(*m_centros, "Serie")->AsInteger();
-        m_almacenCentro = campoDe(*m_centros, "Almacen")->AsString().trimmed();
-    }
-    using R = masters::TqzRegistroEmpresaActiva;
-    CrearVariables({{"SumaImportes", "Suma Importes", &R::FmtMoneda}});
-    if (Session().UserLoggedIn && !Session().UserCanChangeCentre) {
-        GetFieldAnnex(CabCampo(QStringLiteral("Centro")))->InputKind = 1;
-        GetFieldAnnex(LinCampo(QStringLiteral("Almacen")))->InputKind = 1;
-    }
-    // A code typed in the lines is the product's, a barcode or a weight
-    // barcode (no list drops under the cell).
-    GetFieldAnnex(LinCampo(QStringLiteral("Producto")))->LookupModule.clear();
     InstalarEventosCabecera();
     InstalarReglasCabecera();
     InstalarEventosLineas();
@@ -129,8 +67,6 @@ TpcEdicionDocumentosCompras::TpcEdicionDocumentosCompras(QObject* owner, TkxConn
 TpcEdicionDocumentosCompras::~TpcEdicionDocumentosCompras() = default;
 
 int TpcEdicionDocumentosCompras::TipoDoc() const { return m_cab->TipoDoc(); }
-
-TdcProveedores* TpcEdicionDocumentosCompras::GetProveedores() { return PrimerUso(m_proveedores); }
 
 // ------------------------------------------------------------ loading
 
@@ -162,107 +98,13 @@ void TpcEdicionDocumentosCompras::GetDeleteQuestion(const TDataSet* dataSet, QSt
     else if (dataSet == m_lin->DataSet()) pregunta = QString::fromUtf8("¿Borrar Línea?");
 }
 
-void TpcEdicionDocumentosCompras::CalcularSumaImportes()
-{
-    Money suma;
-    TDataSet* ds = m_lin->DataSet();
-    if (ds->Active()) {
-        TCursorInspect lineas(ds);
-        TField* importe = LinCampo(QStringLiteral("Importe"));
-        for (int i = 0; i < lineas.Count(); ++i) suma += lineas.Value(i, importe).ToMoney();
-    }
-    SetVariable(QStringLiteral("SumaImportes"), suma);
-}
-
 // ------------------------------------------------------------ menus
-
-QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuNumero()
-{
-    return {ItemMenuDocumento("Asignar Automático", [this] { AsignarNumero(); }, true),
-            ItemMenuDocumento("Contadores...", [this] { VerContadores(); })};
-}
-
-QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuProveedor()
-{
-    const auto proveedor = [this] { return CabCampo(QStringLiteral("ComProveedor"))->AsInteger(); };
-    return {
-        ItemMenuDocumento("Ficha",
-             [this, proveedor] {
-                 if (proveedor() != 0) Abrir(QStringLiteral("TqzPV002"), Variant(proveedor()), false);
-             },
-             true),
-        ItemMenuDocumento("Explorar",
-             [this, proveedor] {
-                 Abrir(QStringLiteral("TqzPV015"), Variant(proveedor()), false);
-                 Refrescar();
-             }),
-        ItemMenuDocumento("Estadísticas", [this, proveedor] { Abrir(QStringLiteral("TqzPV002E"), Variant(proveedor()), true); }),
-        ItemMenuDocumento("Histórico", [this, proveedor] { Abrir(QStringLiteral("TqzPV002H"), Variant(proveedor()), false); }),
-    };
-}
-
-QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuProducto()
-{
-    const auto producto = [this] { return ValorLinea(QStringLiteral("Producto")); };
-    return {
-        ItemMenuDocumento("Ficha", [this, producto] { Abrir(QStringLiteral("TqzPR002"), producto(), false); }, true),
-        ItemMenuDocumento("Explorar",
-             [this, producto] {
-                 Abrir(QStringLiteral("TqzPR011"),
-                       VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie"))}, false);
-             }),
-        ItemMenuDocumento("Extracto",
-             [this, producto] {
-                 Abrir(QStringLiteral("TqzPR030"),
-                       VariantList{producto(), ValorLinea(QStringLiteral("Almacen")), ValorLinea(QStringLiteral("NumeroSerie")),
-                                   ValorLinea(QStringLiteral("FechaCaducidad"))},
-                       true);
-             },
-             false, "F3"),
-        TItemMenuDocumento{},
-        ItemMenuDocumento("Stocks", [this, producto] { Abrir(QStringLiteral("TqzPR032"), producto(), true); }),
-        ItemMenuDocumento("Tarifas Proveedores", [this, producto] { Abrir(QStringLiteral("TqzPR019"), producto(), false); }),
-        ItemMenuDocumento("Histórico", [this, producto] { Abrir(QStringLiteral("TqzPR002H"), producto(), false); }),
-    };
-}
-
-QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuCantidades()
-{
-    return {ItemMenuDocumento("Stocks", [this] { Abrir(QStringLiteral("TqzPR032"), ValorLinea(QStringLiteral("Producto")), true); }, true)};
-}
-
-QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuNumeroSerie()
-{
-    return {ItemMenuDocumento("Asignar Automático", [this] { AsignarNumeroSerie(); }, true),
-            ItemMenuDocumento("Contadores...", [this] {
-                Abrir(QStringLiteral("TqzGN031"), VariantList{Variant(GetClaseContador()), CabCampo(QStringLiteral("Serie"))->Value()},
-                      false);
-            })};
-}
 
 QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuPrecioCompra()
 {
     return {ItemMenuDocumento("Históricos", [this] { ElegirPrecioHistorico(); }, true),
             ItemMenuDocumento("Tarifas Proveedores",
                               [this] { Abrir(QStringLiteral("TqzPR019"), ValorLinea(QStringLiteral("Producto")), false); })};
-}
-
-QList<TItemMenuDocumento> TpcEdicionDocumentosCompras::MenuProyecto()
-{
-    return {ItemMenuDocumento("Ficha", [this] { Abrir(QStringLiteral("TqzPY002"), ValorLinea(QStringLiteral("Proyecto")), false); }, true)};
-}
-
-void TpcEdicionDocumentosCompras::AsignarNumeroSerie()
-{
-    if (!editando(*m_lin) && (!m_lin->GetActive() || m_lin->IsEmpty())) return;
-    TField* lote = LinCampo(QStringLiteral("NumeroSerie"));
-    if (!lote->AsString().trimmed().isEmpty() &&
-        !ConfirmYesNo(QStringLiteral("¿Desea sustituir el número actual?"), QString(), kPorDefectoNo))
-        return;
-    const QString numero = GetContadores()->GetNextNumber(23, CabCampo(QStringLiteral("Serie"))->AsInteger(),
-                                                          CabCampo(QStringLiteral("Fecha"))->AsDateTime().date());
-    if (!editando(*m_lin)) m_lin->Edit();
-    lote->SetAsString(numero);
 }
 
 // ------------------------------------------------------------ the header's events
@@ -373,33 +215,6 @@ void TpcEdicionDocumentosCompras::InstalarReglasCabecera()
     GetFieldAnnex(CabCampo(QStringLiteral("Comentario")))->OnEditButton = [this](TkxFieldAnnex*) { EditarComentario(); };
 }
 
-void TpcEdicionDocumentosCompras::ValidarCentro(TField* centro)
-{
-    if (centro->AsString().isEmpty()) return;
-    m_centros->SelectByPKOrRaise(centro->Value());
-    m_serieCentro = campoDe(*m_centros, "Serie")->AsInteger();
-    m_almacenCentro = campoDe(*m_centros, "Almacen")->AsString().trimmed();
-}
-
-void TpcEdicionDocumentosCompras::CambiarCentro(TField* centro)
-{
-    if (centro->AsString().isEmpty()) return;
-    if (m_cab->GetState() == TDataSetState::Insert && CabCampo(QStringLiteral("Serie"))->AsInteger() != m_serieCentro) {
-        CabCampo(QStringLiteral("Numero"))->Clear();
-        CabCampo(QStringLiteral("Serie"))->SetAsInteger(m_serieCentro);
-    }
-    if (!m_almacenCentro.isEmpty()) CabCampo(QStringLiteral("Almacen"))->SetAsString(m_almacenCentro);
-}
-
-void TpcEdicionDocumentosCompras::ValidarSerie()
-{
-    if (m_cab->GetState() == TDataSetState::Edit)
-        RaiseStop(QString::fromUtf8(
-            "No es posible cambiar el Número de un Documento,  cuando ha sido guardado o se han introducido líneas."));
-    if (!CabCampo(QStringLiteral("Numero"))->AsString().trimmed().isEmpty())
-        RaiseStop(QString::fromUtf8("No es posible cambiar la Serie si ya ha asignado un número al documento. "));
-}
-
 int TpcEdicionDocumentosCompras::GetClaseContador() const
 {
     switch (CabCampo(QStringLiteral("TipoDoc"))->AsInteger()) {
@@ -409,32 +224,13 @@ int TpcEdicionDocumentosCompras::GetClaseContador() const
     }
 }
 
-void TpcEdicionDocumentosCompras::AsignarNumero() { NumerarCabecera(GetClaseContador()); }
-
-bool TpcEdicionDocumentosCompras::AsignarAutomaticoActivo() const { return m_cab->GetState() == TDataSetState::Insert; }
-
-void TpcEdicionDocumentosCompras::VerContadores()
-{
-    Abrir(QStringLiteral("TqzGN031"), VariantList{Variant(GetClaseContador()), CabCampo(QStringLiteral("Serie"))->Value()}, false);
-}
-
-void TpcEdicionDocumentosCompras::ValidarProveedor(TField* campo)
-{
-    const int nuevo = campo->AsInteger();
-    if (m_cab->GetState() != TDataSetState::Insert && campo->OldValue().ToInt() != nuevo &&
-        !ConfirmYesNo(QString::fromUtf8("¿Confirma el cambio de Proveedor para este documento?")))
-        throw EAbort(QString());
-    GetProveedores()->SelectByPKOrRaise(Variant(nuevo));
-    m_proveedores->CheckProveedor();
-}
-
 void TpcEdicionDocumentosCompras::CopiarProveedor()
 {
     const bool insertando = m_cab->GetState() == TDataSetState::Insert;
     try {
         TGuardaDocumento guarda(m_copiandoProveedor);
         GetProveedores()->SelectByPKOrRaise(CabCampo(QStringLiteral("ComProveedor"))->Value());
-        CopiarDatosProveedorDocumentoCompra(*m_cab, *m_proveedores);
+        CopiarDatosProveedor(*m_cab, *m_proveedores);
     } catch (...) {
         if (editando(*m_cab)) m_cab->Cancel();
         if (insertando) m_cab->Append();
@@ -451,26 +247,9 @@ void TpcEdicionDocumentosCompras::CopiarProveedor()
     m_proveedorAnterior = nuevo;
 }
 
-void TpcEdicionDocumentosCompras::AsignarCotizacion()
-{
-    TField* cotizacion = CabCampo(QStringLiteral("Cotizacion"));
-    cotizacion->SetAsFloat(1);
-    const QString moneda = CabCampo(QStringLiteral("Moneda"))->AsString().trimmed();
-    if (moneda.isEmpty()) return;
-    masters::TspGetCotizacionMoneda* cotizaciones = GetCotizaciones();
-    cotizaciones->Moneda = moneda;
-    cotizaciones->Fecha = CabCampo(QStringLiteral("Fecha"))->AsDateTime().date();
-    cotizaciones->Execute();
-    if (cotizaciones->Cotizacion != 0) cotizacion->SetAsFloat(cotizaciones->Cotizacion);
-}
-
 void TpcEdicionDocumentosCompras::CambiarRegimen()
 {
-    TField* declarar = CabCampo(QStringLiteral("IntrastatDeclarar"));
-    if (CabCampo(QStringLiteral("RegimenIVA"))->AsInteger() == 4 && masters::RegistroEmpresaActiva().IntrastatCompras)
-        declarar->SetAsInteger(1);
-    else if (declarar->AsInteger() != 0)
-        declarar->SetAsInteger(0);
+    MarcarIntrastat();
     if (!m_recalculando && !m_copiandoProveedor) ActualizarLineas({kPasoTipoIVA});
 }
 
@@ -489,27 +268,11 @@ void TpcEdicionDocumentosCompras::CambiarFechaEntrega()
     m_lin->First();
 }
 
-void TpcEdicionDocumentosCompras::TextoNIF(TField* campo, const QString& texto)
+void TpcEdicionDocumentosCompras::EditarCabeceraPropia(const std::function<void()>& cambio)
 {
-    if (texto.trimmed().isEmpty()) {
-        campo->Clear();
-        return;
-    }
-    if (!ValidarNIFPais(CabCampo(QStringLiteral("TipoNIF"))->AsInteger(), CabCampo(QStringLiteral("ComPais"))->AsString(), texto))
-        ConfirmFieldWarning(campo, QStringLiteral("no reconocido"), kPorDefectoNo);
-    campo->SetAsString(StripToAlphanumeric(texto));
-}
-
-void TpcEdicionDocumentosCompras::EditarComentario()
-{
-    Guardar();
-    if (!EditarTexto) return;
-    TField* comentario = CabCampo(QStringLiteral("Comentario"));
-    QString texto = comentario->AsString();
-    if (!EditarTexto(comentario->DisplayLabel(), texto) || texto == comentario->AsString()) return;
     TGuardaDocumento guarda(m_forzado);
     m_cab->Edit();
-    comentario->SetAsString(texto);
+    cambio();
     m_cab->Post();
 }
 

@@ -40,7 +40,6 @@ namespace {
 // No is the second button of a Yes/No box.
 constexpr int kLineaPorDefectoNo = 2;
 
-Money absoluto(Money m) { return m < Money() ? -m : m; }
 
 
 const QString kSinRellenar = QStringLiteral("No puede quedarse sin rellenar.");
@@ -118,11 +117,8 @@ void TpcEdicionDocumentosCompras::InstalarReglasLineas()
                               LinCampo(QStringLiteral("Linea"))->Value()},
                   true);
     };
-    LinCampo(QStringLiteral("UnidadMedida"))->OnChange = [this](TField*) { CambioUnidadMedida(); };
-    LinCampo(QStringLiteral("TipoIVA"))->OnValidate = [this](TField* f) {
-        if (!f->AsString().trimmed().isEmpty()) GetTiposIVA()->SelectByPKOrRaise(f->Value());
-    };
-    LinCampo(QStringLiteral("TipoIVA"))->OnChange = [this](TField*) { CambioTipoIVA(); };
+    InstalarReglasLineasCompra();
+    LinCampo(QStringLiteral("UnidadMedida"))->OnChange = [this](TField*) { CambioUnidadMedida([this] { CambiarProducto(); }); };
 
     LinCampo(QStringLiteral("Cantidad"))->OnChange = [this](TField*) { CambioCantidad(); };
     LinCampo(QStringLiteral("Unidades"))->OnChange = [this](TField*) { CambioUnidades(); };
@@ -133,7 +129,6 @@ void TpcEdicionDocumentosCompras::InstalarReglasLineas()
         if (!m_cambiandoCantidad) CantidadesIntrastat();
     };
     TField* cantPorEnvase = LinCampo(QStringLiteral("CantPorEnvase"));
-    cantPorEnvase->OnValidate = [this](TField* f) { edicion::ValidarCantPorEnvase(*m_lin, f); };
     cantPorEnvase->OnChange = [this](TField*) {
         if (!m_aplicandoProducto) CambioEnvases();
     };
@@ -149,44 +144,6 @@ void TpcEdicionDocumentosCompras::InstalarReglasLineas()
         LinCampo(QString::fromLatin1(precio))->OnChange = [this](TField*) { PrecioCambiado(); };
     for (const char* importe : {"DtoCantidad", "DtoProveedor", "IVA", "RE", "IPV", "PorcRendimientoFS"})
         LinCampo(QString::fromLatin1(importe))->OnChange = [this](TField*) { CalcularLinea(); };
-    LinCampo(QStringLiteral("Importe"))->OnChange = [this](TField*) { edicion::ImporteIntrastat(*m_lin); };
-    LinCampo(QStringLiteral("Almacen"))->OnChange = [this](TField* f) {
-        if (m_recalculando || m_lin->GetTipoLinea() != 0) return;
-        m_stocks->SelectByPK(VariantList{LinCampo(QStringLiteral("Producto"))->Value(), Variant(f->AsString())});
-    };
-    LinCampo(QStringLiteral("Proyecto"))->OnValidate = [this](TField* f) {
-        if (f->AsString().trimmed().isEmpty()) return;
-        GetProyectos()->SelectByPKOrRaise(f->Value());
-        m_proyectos->CheckNotFinished();
-    };
-    LinCampo(QStringLiteral("Proyecto"))->OnChange = [this](TField* f) {
-        if (f->AsString().trimmed().isEmpty() || !GetProyectos()->SelectByPK(f->Value())) return;
-        const QString almacen = m_proyectos->FieldByName(QStringLiteral("Almacen"))->AsString().trimmed();
-        if (!almacen.isEmpty()) LinCampo(QStringLiteral("Almacen"))->SetAsString(almacen);
-    };
-    LinCampo(QStringLiteral("Referencia"))->OnValidate = [this](TField* f) { ValidarReferencia(f); };
-    LinCampo(QStringLiteral("Referencia"))->OnChange = [this](TField* f) { CambioReferencia(f); };
-    GetFieldAnnex(producto)->OnEditButton = [this](TkxFieldAnnex*) { BuscarProducto(); };
-    for (const char* cantidad : {"Cantidad", "Unidades"})
-        GetFieldAnnex(LinCampo(QString::fromLatin1(cantidad)))->OnEditButton = [this](TkxFieldAnnex*) { SeleccionarVariantes(); };
-    GetFieldAnnex(LinCampo(QStringLiteral("PrecioCompra")))->OnEditButton = [this](TkxFieldAnnex*) { ElegirPrecioHistorico(); };
-    GetFieldAnnex(LinCampo(QStringLiteral("Descripcion")))->OnEditButton = [this](TkxFieldAnnex*) {
-        EditarTextoLinea(QStringLiteral("Descripcion"));
-    };
-    // The documents the line comes from: the sales order (the line stored
-    // first), the production order of the product, the work order.
-    GetFieldAnnex(LinCampo(QStringLiteral("PedidoVentaNumero")))->OnEditButton = [this](TkxFieldAnnex*) {
-        const QString pedido = LinCampo(QStringLiteral("PedidoVentaNumero"))->AsString().trimmed();
-        if (pedido.isEmpty()) return;
-        if (m_lin->GetState() != TDataSetState::Browse) m_lin->Post();
-        Abrir(QStringLiteral("TqzVE202"), VariantList{Variant(2), Variant(pedido)}, false);
-    };
-    GetFieldAnnex(LinCampo(QStringLiteral("NumeroOP")))->OnEditButton = [this](TkxFieldAnnex*) {
-        Abrir(QStringLiteral("TqzPR550"), VariantList{ValorLinea(QStringLiteral("NumeroOP")), ValorLinea(QStringLiteral("Producto"))}, false);
-    };
-    GetFieldAnnex(LinCampo(QStringLiteral("NumeroOT")))->OnEditButton = [this](TkxFieldAnnex*) {
-        Abrir(QStringLiteral("TqzOT002"), VariantList{Variant(2), ValorLinea(QStringLiteral("NumeroOT"))}, false);
-    };
 }
 
 // ------------------------------------------------------------ the dataset's events
@@ -259,26 +216,7 @@ void TpcEdicionDocumentosCompras::LinBeforePost()
         // 6. A product line needs its warehouse.
         if (m_lin->GetTipoLinea() == 0 && vacio("Almacen")) RaiseFieldError(LinCampo(QStringLiteral("Almacen")), kSinRellenar, claveProducto);
         // 7. Variants.
-        if (conProducto && LinCampo(QStringLiteral("DimVariantes"))->AsInteger() > 0) {
-            const QString codigo = LinCampo(QStringLiteral("Producto"))->AsString();
-            const QString a1 = LinCampo(QStringLiteral("Atributo1"))->AsString();
-            const QString a2 = LinCampo(QStringLiteral("Atributo2"))->AsString();
-            const QString a3 = LinCampo(QStringLiteral("Atributo3"))->AsString();
-            TField* linea = LinCampo(QStringLiteral("Linea"));
-            if (a1.trimmed().isEmpty() && a2.trimmed().isEmpty() && a3.trimmed().isEmpty())
-                RaiseFieldError(claveProducto,
-                                QStringLiteral("%1 es un producto con variantes. Debe rellenar algún atributo o haga clic en el "
-                                               "botón del campo cantidad ")
-                                    .arg(codigo),
-                                linea);
-            if (!m_existeVariante) m_existeVariante = new products::TqzExisteVariante(this, m_connection);
-            if (!m_existeVariante->Execute(codigo, a1, a2, a3, LinCampo(QStringLiteral("DimVariantes"))->AsInteger()))
-                RaiseFieldError(claveProducto,
-                                QStringLiteral("%1 no existe con la variante: %2. Asegurese que ha rellenado todos los atributos de "
-                                               "este producto")
-                                    .arg(codigo, (a1 + u' ' + a2 + u' ' + a3).trimmed()),
-                                linea);
-        }
+        ComprobarVariante();
         // 8. The order limits, while nothing was received.
         ComprobarLimitesCantidad();
     }
@@ -318,41 +256,12 @@ void TpcEdicionDocumentosCompras::LinAfterPost()
     m_precioCambiado = false;
     const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
     if (producto.trimmed().isEmpty()) return;
-    auto cur = [this](const char* nombre) { return LinCampo(QString::fromLatin1(nombre))->AsCurrency(); };
-    auto texto = [this](const char* nombre) { return LinCampo(QString::fromLatin1(nombre))->AsString(); };
-    TLineaCompraGuardada linea;
-    linea.Producto = producto;
-    linea.Atributo1 = texto("Atributo1");
-    linea.Atributo2 = texto("Atributo2");
-    linea.Atributo3 = texto("Atributo3");
-    linea.UnidadMedida = texto("UnidadMedida");
-    linea.Referencia = texto("Referencia");
+    TLineaCompraGuardada linea = LineaGuardada();
     linea.UltimoCosteAnterior = m_ultimoCoste;
-    linea.PrecioNeto = cur("PrecioNetoDL");
-    linea.IPV = cur("IPV");
-    linea.Dto1 = cur("DtoLinea1");
-    linea.Dto2 = cur("DtoLinea2");
-    linea.Precio = cur("PrecioCompra");
-    linea.Fecha = CabCampo(QStringLiteral("Fecha"))->AsDateTime().date();
-    linea.CantPorUnidadMedida = cur("CantPorUnidadMedida");
-    linea.Cantidad = cur("Cantidad");
-    linea.Proveedor = CabCampo(QStringLiteral("ComProveedor"))->AsInteger();
     m_comun->ActualizarDatosCompra(linea);
 }
 
 // ------------------------------------------------------------ the product
-
-stock::TqzBuscarPorEAN* TpcEdicionDocumentosCompras::BuscadorEAN()
-{
-    if (!m_buscarEAN) m_buscarEAN = new stock::TqzBuscarPorEAN(this, m_connection);
-    return m_buscarEAN;
-}
-
-void TpcEdicionDocumentosCompras::CargarProductoYStock(const QString& producto, const QString& almacen)
-{
-    GetProductos()->SelectByPKOrRaise(Variant(producto));
-    m_stocks->SelectByPK(VariantList{Variant(producto), Variant(almacen)});
-}
 
 void TpcEdicionDocumentosCompras::TextoProductoLinea(TField* campo, const QString& texto)
 {
@@ -413,31 +322,7 @@ void TpcEdicionDocumentosCompras::CambiarProducto()
         [&] {
             CargarProductoYStock(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
             products::TdcProductos& p = *m_productos;
-            auto de = [&p](const char* nombre) { return p.FieldByName(QString::fromLatin1(nombre)); };
-            auto poner = [this](const char* campo, const Variant& valor) { LinCampo(QString::fromLatin1(campo))->SetValue(valor); };
-            if (producto != m_productoAnterior) {
-                poner("Descripcion", de("Nombre")->Value());
-                poner("CodEAN", de("CodBarras")->Value());
-                poner("Referencia", de("Referencia")->Value());
-                if (de("DimVariantes")->AsInteger() < 1) {
-                    for (const char* a : {"Atributo1", "Atributo2", "Atributo3", "Atributo4"}) poner(a, de(a)->Value());
-                } else {
-                    poner("DimVariantes", de("DimVariantes")->Value());
-                }
-                for (const char* c : {"LibreClave1", "LibreClave2", "LibreTexto1", "LibreFecha1", "LibreEntero1", "LibreNumerico1"})
-                    if (!de(c)->IsNull()) poner(c, de(c)->Value());
-                // The purchase unit, else the base unit, else none (a
-                // blank unit is stored as none, as the field's input is).
-                QString unidad = de("UnidadMedidaCompra")->AsString();
-                if (unidad.trimmed().isEmpty()) unidad = de("UnidadMedidaBase")->AsString();
-                LinCampo(QStringLiteral("UnidadMedida"))->SetAsString(unidad);
-                AsignarTipoIVA();
-                edicion::IPVDeProducto(*m_lin, *m_cab, p);
-                if (!de("GrupoContable")->AsString().trimmed().isEmpty()) poner("GrupoContable", de("GrupoContable")->Value());
-                edicion::PesosDeProducto(*m_lin, p);
-                poner("IntrastatCodigoNC", de("IntraestatCodigoNC")->Value());
-                poner("IntrastatPaisOrigen", de("IntrastatPaisOrigen")->Value());
-            }
+            if (producto != m_productoAnterior) CopiarDatosProducto();
             edicion::AsignarFactoresUnidad(*m_lin, p, *GetProductosUnidadesMed());
             BuscarPrecio(true);
         },
@@ -448,87 +333,6 @@ void TpcEdicionDocumentosCompras::CambiarProducto()
         });
     const Money minimo = m_productos->FieldByName(QStringLiteral("CantPedidoMin"))->AsCurrency();
     if (minimo > Money::FromInt(1)) LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(minimo);
-}
-
-void TpcEdicionDocumentosCompras::AsignarTipoIVA()
-{
-    if (!m_productos) return;
-    const int regimen = CabCampo(QStringLiteral("RegimenIVA"))->AsInteger();
-    QString tipo;
-    if (regimen == 0 || regimen == 1) {
-        tipo = m_productos->FieldByName(QStringLiteral("TipoIVA"))->AsString();
-    } else if (regimen == 3) {
-        tipo = m_productos->FieldByName(QStringLiteral("TipoIVAEspecial"))->AsString();
-        if (tipo.trimmed().isEmpty()) tipo = m_productos->FieldByName(QStringLiteral("TipoIVA"))->AsString();
-    }
-    TField* campo = LinCampo(QStringLiteral("TipoIVA"));
-    if (campo->AsString() == tipo) CambioTipoIVA();
-    else campo->SetAsString(tipo);
-}
-
-void TpcEdicionDocumentosCompras::CambioTipoIVA()
-{
-    TField* iva = LinCampo(QStringLiteral("IVA"));
-    TField* re = LinCampo(QStringLiteral("RE"));
-    iva->SetAsCurrency(Money());
-    re->SetAsCurrency(Money());
-    const QString tipo = LinCampo(QStringLiteral("TipoIVA"))->AsString();
-    if (tipo.trimmed().isEmpty() || !GetTiposIVA()->SelectByPK(Variant(tipo))) return;
-    iva->SetAsCurrency(m_tiposIVA->FieldByName(QStringLiteral("IVA"))->AsCurrency());
-    if (CabCampo(QStringLiteral("RegimenIVA"))->AsInteger() == 1) re->SetAsCurrency(m_tiposIVA->FieldByName(QStringLiteral("RE"))->AsCurrency());
-}
-
-void TpcEdicionDocumentosCompras::BuscarPrecio(bool completa)
-{
-    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
-    if (producto.trimmed().isEmpty()) return;
-    // The tariff's minimum is the full search's: a quantity that reaches no
-    // break keeps it.
-    if (completa) m_cantMinimaTarifa = Money();
-    TGuardaDocumento guarda(m_buscandoPrecio);
-    auto campo = [this](const char* nombre) { return LinCampo(QString::fromLatin1(nombre)); };
-    const TTarifaCompra t = m_comun->BuscarTarifaCompra(producto, campo("Atributo1")->AsString(), campo("Atributo2")->AsString(),
-                                                        campo("Atributo3")->AsString(), campo("CantPorUnidadMedida")->AsCurrency(),
-                                                        campo("Cantidad")->AsCurrency(),
-                                                        CabCampo(QStringLiteral("ComProveedor"))->AsInteger());
-    auto precios = [&] {
-        campo("PrecioCompra")->SetAsCurrency(t.Precio);
-        campo("DtoLinea1")->SetAsCurrency(t.Dto1);
-        campo("DtoLinea2")->SetAsCurrency(t.Dto2);
-    };
-    if (completa) {
-        precios();
-        if (!t.Referencia.trimmed().isEmpty()) campo("Referencia")->SetAsString(t.Referencia);
-        if (!t.CodEAN.trimmed().isEmpty()) campo("CodEAN")->SetAsString(t.CodEAN);
-    }
-    if (t.Clave.IsEmpty() || !(completa || t.VariosTramos)) return;
-    precios();
-    m_cantMinimaTarifa = t.CantMinima;
-    if (!t.Referencia.trimmed().isEmpty()) campo("Referencia")->SetAsString(t.Referencia);
-    else if (m_productos) campo("Referencia")->SetValue(m_productos->FieldByName(QStringLiteral("Referencia"))->Value());
-    const auto porUnidad = [&] {
-        const Money factor = campo("CantPorUnidadMedida")->AsCurrency();
-        if (!factor.IsZero()) campo("PrecioCompra")->SetAsCurrency(absoluto(factor * campo("PrecioCompra")->AsCurrency()));
-    };
-    if (m_cambiandoUnidadUsuario) {
-        if (!campo("UnidadMedida")->AsString().trimmed().isEmpty()) porUnidad();
-    } else if (!t.UnidadMedida.trimmed().isEmpty()) {
-        campo("UnidadMedida")->SetAsString(t.UnidadMedida);
-        campo("CantPorUnidadMedida")->SetAsCurrency(t.CantPorUnidadMedida);
-        porUnidad();
-    }
-}
-
-void TpcEdicionDocumentosCompras::CambioUnidadMedida()
-{
-    if (m_buscandoPrecio || m_aplicandoProducto) return;
-    const double factorAnterior = edicion::FactorUnidad(*m_lin);
-    const Money unidades = LinCampo(QStringLiteral("Unidades"))->AsCurrency();
-    {
-        TGuardaDocumento guarda(m_cambiandoUnidadUsuario);
-        CambiarProducto();
-    }
-    edicion::AjustarANuevaUnidad(*m_lin, unidades, factorAnterior);
 }
 
 // ------------------------------------------------------------ quantities
@@ -625,93 +429,5 @@ void TpcEdicionDocumentosCompras::PrecioCambiado()
 }
 
 void TpcEdicionDocumentosCompras::CalcularLinea() { m_lin->CalcularImportes(m_cab); }
-
-void TpcEdicionDocumentosCompras::BuscarProducto()
-{
-    QStringList codigos;
-    bool varios = false;
-    if (!ElegirProductos || !ElegirProductos(LinCampo(QStringLiteral("Producto"))->AsString(), codigos, varios) || codigos.isEmpty())
-        return;
-    if (varios) {
-        if (edicion::AnadirProductosALineas(*m_lin, codigos.join(u'|')) && EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
-        return;
-    }
-    if (m_lin->GetState() == TDataSetState::Browse) {
-        if (m_lin->IsEmpty()) m_lin->Append();
-        else m_lin->Edit();
-    }
-    LinCampo(QStringLiteral("Producto"))->SetAsString(codigos.first());
-    if (EnfocarColumnaLinea) EnfocarColumnaLinea(QStringLiteral("+"));
-}
-
-// ------------------------------------------------------------ the supplier's reference
-
-void TpcEdicionDocumentosCompras::ValidarReferencia(TField* campo)
-{
-    if (m_aplicandoProducto || m_recalculando || m_buscandoPrecio) return;
-    const QString referencia = campo->AsString().trimmed();
-    if (referencia.isEmpty()) return;
-    const QString codigo =
-        m_comun->BuscarProductoPorReferencia(CabCampo(QStringLiteral("ComProveedor"))->AsInteger(), referencia);
-    if (codigo.isEmpty()) return;
-    TField* producto = LinCampo(QStringLiteral("Producto"));
-    if (producto->AsString() == codigo) return;
-    if (!producto->AsString().trimmed().isEmpty() &&
-        !ConfirmYesNo(QString::fromUtf8("¿Confirma el cambio de Producto para esta línea?")))
-        throw EAbort(QString());
-    producto->SetAsString(codigo);
-}
-
-void TpcEdicionDocumentosCompras::CambioReferencia(TField* campo)
-{
-    // A reference no product of the supplier has, typed on a line without
-    // product, may become a new product.
-    if (m_aplicandoProducto || m_recalculando || m_buscandoPrecio || !CrearProductoProveedor) return;
-    const QString referencia = campo->AsString().trimmed();
-    if (referencia.isEmpty() || !LinCampo(QStringLiteral("Producto"))->AsString().trimmed().isEmpty()) return;
-    if (!ConfirmYesNo(QString::fromUtf8("¿No existe ningun producto de este Proveedor con la Referencia: ") + referencia +
-                          QStringLiteral("\r\n") + QString::fromUtf8("¿Desea crearlo?"),
-                      QString(), kLineaPorDefectoNo))
-        return;
-    const QString codigo = CrearProductoProveedor(CabCampo(QStringLiteral("ComProveedor"))->AsInteger(), referencia);
-    if (!codigo.isEmpty()) LinCampo(QStringLiteral("Producto"))->SetAsString(codigo);
-}
-
-// ------------------------------------------------------------ variants and earlier prices
-
-void TpcEdicionDocumentosCompras::SeleccionarVariantes()
-{
-    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString().trimmed();
-    if (producto.isEmpty()) return;
-    if (LinCampo(QStringLiteral("DimVariantes"))->AsInteger() < 1) {
-        Abrir(QStringLiteral("TqzPR032"), Variant(producto), true);
-        return;
-    }
-    if (m_lin->GetState() != TDataSetState::Insert && !IsLastRecord(m_lin->DataSet())) {
-        ShowWarning(QString::fromUtf8("Solo es posible seleccionar Variantes si la línea es nueva o es la última de la lista"));
-        return;
-    }
-    if (m_lin->GetState() == TDataSetState::Browse) m_lin->Edit();
-    const products::TVarianteSeleccionada linea{LinCampo(QStringLiteral("Atributo1"))->AsString(),
-                                                LinCampo(QStringLiteral("Atributo2"))->AsString(),
-                                                LinCampo(QStringLiteral("Atributo3"))->AsString(),
-                                                LinCampo(QStringLiteral("Cantidad"))->AsCurrency().ToDouble()};
-    QList<products::TVarianteSeleccionada> variantes;
-    if (!ElegirVariantes || !ElegirVariantes(producto, linea, variantes)) return;
-    if (edicion::AnadirVariantesALineas(*m_lin, producto, variantes) && EnfocarColumnaLinea) EnfocarColumnaLinea(QString());
-}
-
-void TpcEdicionDocumentosCompras::ElegirPrecioHistorico()
-{
-    const QString producto = LinCampo(QStringLiteral("Producto"))->AsString().trimmed();
-    if (producto.isEmpty() || !ElegirHistoricoPrecios) return;
-    TPrecioHistoricoCompra precio;
-    if (!ElegirHistoricoPrecios(CabCampo(QStringLiteral("ComProveedor"))->AsInteger(), producto, precio)) return;
-    if (m_lin->GetState() == TDataSetState::Browse) m_lin->Edit();
-    LinCampo(QStringLiteral("PrecioCompra"))->SetAsCurrency(precio.Precio);
-    LinCampo(QStringLiteral("DtoLinea1"))->SetAsCurrency(precio.Dto1);
-    LinCampo(QStringLiteral("DtoLinea2"))->SetAsCurrency(precio.Dto2);
-    LinCampo(QStringLiteral("DtoCantidad"))->SetAsCurrency(precio.DtoCantidad);
-}
 
 } // namespace purchases

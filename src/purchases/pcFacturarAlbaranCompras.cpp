@@ -10,28 +10,28 @@ const QString kClaseFacturarCompras = QStringLiteral("purchases::TpuFacturar");
 
 namespace {
 
-QHash<QString, TFabricaFacturarCompras>& registro()
+QHash<QString, TFabricaFacturarCompras>& facturarRegistro()
 {
     static QHash<QString, TFabricaFacturarCompras> clases;
     return clases;
 }
 
-QString clave(const QString& clase) { return clase.trimmed().toLower(); }
+QString facturarClave(const QString& clase) { return clase.trimmed().toLower(); }
 
 } // namespace
 
 void RegistrarFacturarCompras(const QString& clase, TFabricaFacturarCompras fabrica)
 {
-    if (fabrica) registro().insert(clave(clase), std::move(fabrica));
-    else registro().remove(clave(clase));
+    if (fabrica) facturarRegistro().insert(facturarClave(clase), std::move(fabrica));
+    else facturarRegistro().remove(facturarClave(clase));
 }
 
-bool FacturarComprasRegistrado(const QString& clase) { return registro().contains(clave(clase)); }
+bool FacturarComprasRegistrado(const QString& clase) { return facturarRegistro().contains(facturarClave(clase)); }
 
 TkxFacturarAlbaranesCompras* CrearFacturarCompras(const QString& clase, QObject* owner, TkxConnection* connection)
 {
-    const auto it = registro().constFind(clave(clase));
-    if (it == registro().constEnd() || !*it) throw EkxException(QStringLiteral("No se encontró la Clase ") + clase);
+    const auto it = facturarRegistro().constFind(facturarClave(clase));
+    if (it == facturarRegistro().constEnd() || !*it) throw EkxException(QStringLiteral("No se encontró la Clase ") + clase);
     return (*it)(owner, connection);
 }
 

@@ -34,7 +34,7 @@ void RpSetM(TkxDataComponent* dc, const char* campo, Money valor) { RpF(dc, camp
 
 // The supplier's data copied into a new delivery note's header; a column
 // the supplier record does not hold is left as it is. (The order's header
-// takes more: CopiarDatosProveedorDocumentoCompra.)
+// takes more: CopiarDatosProveedor.)
 void CopiarProveedorAlbaran(const TkxDataComponent& proveedor, const TkxDataComponent& cab)
 {
     static const std::pair<const char*, const char*> kCopia[] = {

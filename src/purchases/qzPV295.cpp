@@ -104,7 +104,7 @@ void TqzPV295::NuevaCabecera(int proveedor, const QString& comentario, const QSt
     PvF(*m_cab, "ComProveedor")->SetAsInteger(proveedor);
     if (!comentario.isEmpty()) PvSetS(*m_cab, "Comentario", comentario);
     m_proveedores->SelectByPKOrRaise(Variant(proveedor));
-    CopiarDatosProveedorDocumentoCompra(*m_cab, *m_proveedores);
+    CopiarDatosProveedor(*m_cab, *m_proveedores);
     PvSetS(*m_cab, "Numero",
          m_contadores->GetNextNumber(kContadorPedidoCompras, PvF(*m_cab, "Serie")->AsInteger(), fecha));
     m_cab->Post();
