@@ -1,8 +1,11 @@
 #include "masters/dmAuxiliaresProductos.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "masters/mastersSchema.h"
+
+#include <memory>
 
 namespace masters {
 
@@ -98,6 +101,32 @@ void TdcCodigosAnalisis::DefineFields()
     codigo->GetAnnex()->SetIsCode(true);
     Decorate<TkxStringField>("CodigoInterno", QStringLiteral("Código Interno"));
     Decorate<TkxSmallintField>("Orden", QStringLiteral("Orden"));
+}
+
+int AnadirAnalisisPorCodigo(TkxDataComponent& analisis, TdcCodigosAnalisis* given)
+{
+    std::unique_ptr<TdcCodigosAnalisis> own;
+    if (!given) own.reset(CreateDataComponent<TdcCodigosAnalisis>(nullptr, analisis.Connection()));
+    TdcCodigosAnalisis* codes = given ? given : own.get();
+    if (!codes->SelectAll(QStringLiteral("Orden"))) return 0;
+    analisis.DisableControls();
+    struct Enable {
+        TkxDataComponent& dc;
+        ~Enable() { dc.EnableControls(); }
+    } enable{analisis};
+    int written = 0;
+    for (codes->First(); !codes->Eof(); codes->Next()) {
+        try {
+            analisis.Append();
+            analisis.FieldByName(QStringLiteral("Analisis"))->SetAsString(codes->FieldByName(QStringLiteral("Codigo"))->AsString());
+            analisis.Post();
+        } catch (const EkxBase&) {
+            if (analisis.GetState() != TDataSetState::Browse) analisis.Cancel();
+            break;
+        }
+        ++written;
+    }
+    return written;
 }
 
 // ------------------------------------------------------------ lookup lists

@@ -52,6 +52,16 @@ protected:
     void DefineFields() override;
 };
 
+// For a record without analyses (an inspection, a purchase note's line):
+// appends through `analisis` (its controls disabled meanwhile) one row per
+// analysis code of the company, in the codes' order (Orden), its Analisis
+// the code, and posts each; the keys of the new rows come from the
+// component's master. The first row that fails ends the filling quietly;
+// the rows posted before stay. Returns how many rows were posted. The codes
+// are read with `codes` when given, else with a component of its own on
+// the analyses' connection.
+int AnadirAnalisisPorCodigo(TkxDataComponent& analisis, TdcCodigosAnalisis* codes = nullptr);
+
 // Allergens by name, on the program's connection.
 class TluAlergenos : public TkxDataComponentLookUpList {
 public:

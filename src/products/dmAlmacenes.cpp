@@ -190,28 +190,7 @@ bool TdcAlmacenesInspeccionesAnalisis::SelectOfInspection(const QString& almacen
 
 int TdcAlmacenesInspeccionesAnalisis::SeedAnalyses(masters::TdcCodigosAnalisis* given)
 {
-    std::unique_ptr<masters::TdcCodigosAnalisis> own;
-    if (!given) own.reset(CreateDataComponent<masters::TdcCodigosAnalisis>(nullptr, Connection()));
-    masters::TdcCodigosAnalisis* codes = given ? given : own.get();
-    if (!codes->SelectAll(QStringLiteral("Orden"))) return 0;
-    DisableControls();
-    struct Enable {
-        TkxDataComponent* dc;
-        ~Enable() { dc->EnableControls(); }
-    } enable{this};
-    int written = 0;
-    for (codes->First(); !codes->Eof(); codes->Next()) {
-        try {
-            Append();
-            FieldByName(QStringLiteral("Analisis"))->SetAsString(codes->FieldByName(QStringLiteral("Codigo"))->AsString());
-            Post();
-        } catch (const EkxBase&) {
-            if (GetState() != TDataSetState::Browse) Cancel();
-            break;
-        }
-        ++written;
-    }
-    return written;
+    return masters::AnadirAnalisisPorCodigo(*this, given);
 }
 
 // ------------------------------------------------------------ lookup list

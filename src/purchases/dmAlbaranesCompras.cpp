@@ -95,6 +95,8 @@ void TdcAlbaranesComprasLin::DefineFields()
     AuditFieldNames = QStringLiteral("Producto;Descripcion");
     AddField(QStringLiteral("CALTotalHumedImpur"), TFieldType::Float);
     AddField(QStringLiteral("CALImporteBruto"), TFieldType::BCD);
+    // The button of the line's window (its quality measures and analyses).
+    AddField(QStringLiteral("CALDetalle"), TFieldType::String, 5);
     DecorarLineaCompra(*this);
     const char* cantidad = "FmtCantidad";
     const char* dtos = "FmtDtos";
@@ -127,6 +129,7 @@ void TdcAlbaranesComprasLin::DefineFields()
         {"LineaOP", "Nº Línea O.P.", Hidden},
         {"NumeroOT", "Número O.T.", 0, 10},
         {"CALImporteBruto", "Importe Bruto", 0, -1, nullptr, nullptr, "FmtMoneda"},
+        {"CALDetalle", "Detalle"},
     });
     F(*this, "EnvasesPdtes")->SetDisplayFormat(QStringLiteral("#,##0.###;; "));
 }

@@ -8,6 +8,7 @@
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsForm.h"
+#include "products/ui/qzPR002F.h"
 
 #include <QAction>
 #include <QInputDialog>
@@ -57,6 +58,19 @@ Variant ClaveInicialDocumento(const Variant& entrada, const Variant& guardada, i
     if (!entrada.IsEmpty()) return entrada;
     const VariantList clave = guardada.IsArray() ? guardada.Elements() : VariantList{};
     return VarArrayOf({Variant(tipo), clave.isEmpty() ? Variant() : clave.last()});
+}
+
+bool ElegirLoteDocumento(QObject* caller, const QString& producto, const QString& almacen, QString& lote, QDate& caducidad)
+{
+    auto* w = dynamic_cast<products::TqzPR002F*>(CreateModule(QStringLiteral("TqzPR002F"), caller));
+    if (!w) return false;
+    TLiberarModuloDocumento liberar{w};
+    w->SetProducto(producto);
+    w->SetAlmacen(almacen);
+    if (w->ShowModuleModal() != mrOk) return false;
+    lote = w->Lote();
+    caducidad = w->FechaCaducidad();
+    return true;
 }
 
 bool EditarTextoDocumento(QWidget* parent, const QString& titulo, QString& texto)

@@ -7,6 +7,7 @@
 
 #include "framework/data/kxVariant.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,9 @@ void AbrirModuloDocumento(QObject* caller, const QString& clase, const Variant& 
 // has one, else [tipo, the number the remembered key ends with (none: no
 // document)].
 Variant ClaveInicialDocumento(const Variant& entrada, const Variant& guardada, int tipo);
+// The batch picker "Stocks por Lotes" (TqzPR002F) of a product in a
+// warehouse, modally: true and the batch and expiry date of the row chosen.
+bool ElegirLoteDocumento(QObject* caller, const QString& producto, const QString& almacen, QString& lote, QDate& caducidad);
 // A text edited in a memo editor: true when accepted.
 bool EditarTextoDocumento(QWidget* parent, const QString& titulo, QString& texto);
 // The go-to-record dialog ("Ir al Registro") preset with the current code:

@@ -32,6 +32,11 @@
 #include "purchases/ui/qzPV410.h"
 #include "purchases/ui/qzPV200Base.h"
 #include "purchases/ui/qzPV202C.h"
+#include "purchases/ui/qzPV301.h"
+#include "purchases/ui/qzPV302.h"
+#include "purchases/ui/qzPV302A.h"
+#include "purchases/ui/qzPV302C.h"
+#include "purchases/ui/qzPV302D.h"
 #include "purchases/ui/qzPV302H.h"
 #include "purchases/ui/qzPV302P.h"
 
@@ -81,6 +86,13 @@ void Register()
     RegisterModuleClass<TqzPV291>();
     // The sales order made from a purchase order (opened by the order window).
     RegisterModuleClass<TqzPV296>();
+    // The delivery-note window, its finder, its line and analyses windows
+    // and the options of invoicing one note.
+    RegisterModuleClass<TqzPV301>();
+    RegisterModuleClass<TqzPV302>();
+    RegisterModuleClass<TqzPV302A>();
+    RegisterModuleClass<TqzPV302C>();
+    RegisterModuleClass<TqzPV302D>();
 }
 
 } // namespace

@@ -11,14 +11,11 @@
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxModulsFactory.h"
-#include "framework/windows/kxModulsStatusBar.h"
 #include "products/dmProductos.h"
-#include "products/ui/qzPR002.h"
-#include "products/ui/qzPR002VU.h"
 #include "purchases/dmDocumentosCompras.h"
 #include "purchases/pcEdicionDocumentosCompras.h"
 #include "purchases/ui/qzPV202L.h"
-#include "purchases/ui/qzPV302H.h"
+#include "purchases/ui/purchasesVentanas.h"
 #include "stock/dmMovimientos.h"
 
 #include <QAction>
@@ -37,12 +34,6 @@ bool Editando(const TkxDataComponent* dc)
     return dc->GetState() == TDataSetState::Edit || dc->GetState() == TDataSetState::Insert;
 }
 
-void AsignarMenuCampo(TDataSet* dataSet, const QStringList& campos, QMenu* menu)
-{
-    if (!menu) return;
-    for (const QString& campo : campos)
-        if (TField* f = dataSet->FindField(campo)) GetFieldAnnex(f)->PopupMenu = menu;
-}
 
 } // namespace
 
@@ -101,47 +92,7 @@ void TqzPV200Docs::mfOnCreate()
 
 void TqzPV200Docs::BuildHooks()
 {
-    TpcEdicionDocumentosCompras& e = *Edicion;
-    e.MostrarInfo = [this](const QString& texto) { ShowInfoBar(texto); };
-    e.MostrarEstado = [](const QString& texto) { ModuleStatusBar().SetText(texto); };
-    e.GuardarVentana = [this] { SaveData(); };
-    e.RefrescarVentana = [this] { RefreshData(); };
-    e.AbrirModulo = [this](const QString& clase, const Variant& valor, bool modal) { Abrir(clase, valor, modal); };
-    e.AbrirOpciones = [this](const QString& clase, const Variant& valor) { return AbrirOpciones(clase, valor); };
-    e.EditarTexto = [this](const QString& titulo, QString& texto) { return documents::EditarTextoDocumento(this, titulo, texto); };
-    e.EnfocarColumnaLinea = [this](const QString& campo) { documents::EnfocarColumnaDocumento(Rejilla(), *Edicion->Lin(), campo); };
-    e.ElegirProductos = [this](const QString& texto, QStringList& codigos, bool& varios) {
-        TkxModuleForm* w = CreateModule(QStringLiteral("TqzPR010"), this);
-        documents::TLiberarModuloDocumento liberar{w};
-        w->Link().SetInputKind(QStringLiteral("DOCUMENT"));
-        w->Link().InputValue = Variant(texto);
-        w->Link().CallerClassName = ClassName();
-        if (w->ShowModuleModal() != mrOk) return false;
-        varios = w->Link().ResultKind() == QLatin1String("MS");
-        codigos = documents::CodigosElegidosDocumento(*w);
-        return !codigos.isEmpty();
-    };
-    e.EditandoNumero = [this] { return documents::EditaCampoEnfocado(this, Edicion->Cab()->FindField(kNumero)); };
-    e.ElegirVariantes = [this](const QString& producto, const products::TVarianteSeleccionada& linea,
-                               QList<products::TVarianteSeleccionada>& variantes) {
-        return products::ElegirVariantesLinea(this, producto, linea, variantes);
-    };
-    e.ElegirHistoricoPrecios = [this](int proveedor, const QString& producto, TPrecioHistoricoCompra& precio) {
-        auto* w = dynamic_cast<TqzPV302H*>(CreateModule(QStringLiteral("TqzPV302H"), this));
-        if (!w) return false;
-        documents::TLiberarModuloDocumento liberar{w};
-        w->SetProveedor(QString::number(proveedor));
-        w->SetProducto(producto);
-        if (w->ShowModuleModal() != mrOk) return false;
-        precio = w->Elegido();
-        return true;
-    };
-    e.CrearProductoProveedor = [this](int proveedor, const QString& referencia) {
-        auto* w = dynamic_cast<products::TqzPR002*>(CreateModule(QStringLiteral("TqzPR002"), this));
-        if (!w) return QString();
-        documents::TLiberarModuloDocumento liberar{w};
-        return w->CrearProductoProveedor(proveedor, referencia);
-    };
+    InstalarVentanasCompras(*this, *Edicion, *Edicion->Lin(), [this] { return Rejilla(); }, Edicion->Cab()->FindField(kNumero));
 }
 
 void TqzPV200Docs::BuildMenus()
@@ -180,17 +131,9 @@ void TqzPV200Docs::BuildMenus()
                               [this] { Edicion->Retroceder(); });
     MenuDocumentoExtra();
 
-    TDataSet* cab = Edicion->Cab()->Query();
-    TDataSet* lin = Edicion->Lin()->Query();
-    AsignarMenuCampo(cab, {kNumero}, documents::MenuEmergenteDocumento(this, Edicion->MenuNumero()));
-    AsignarMenuCampo(cab, {QStringLiteral("ComProveedor")}, documents::MenuEmergenteDocumento(this, Edicion->MenuProveedor()));
-    AsignarMenuCampo(lin, {QStringLiteral("Producto")}, documents::MenuEmergenteDocumento(this, Edicion->MenuProducto()));
-    AsignarMenuCampo(lin,
-                     {QStringLiteral("Cantidad"), QStringLiteral("CantRecibida"), QStringLiteral("Unidades"), QStringLiteral("UnidadesRecibidas")},
-                     documents::MenuEmergenteDocumento(this, Edicion->MenuCantidades()));
-    AsignarMenuCampo(lin, {QStringLiteral("NumeroSerie")}, documents::MenuEmergenteDocumento(this, Edicion->MenuNumeroSerie()));
-    AsignarMenuCampo(lin, {QStringLiteral("PrecioCompra")}, documents::MenuEmergenteDocumento(this, Edicion->MenuPrecioCompra()));
-    AsignarMenuCampo(lin, {QStringLiteral("Proyecto")}, documents::MenuEmergenteDocumento(this, Edicion->MenuProyecto()));
+    MenusCamposCompras(*this, *Edicion, Edicion->Cab()->Query(), Edicion->Lin()->Query(),
+                       {QStringLiteral("Cantidad"), QStringLiteral("CantRecibida"), QStringLiteral("Unidades"), QStringLiteral("UnidadesRecibidas")},
+                       Edicion->MenuPrecioCompra());
 }
 
 void TqzPV200Docs::LoadUserSettings()

@@ -1,5 +1,6 @@
 #include "sales/ui/qzVentasDocumentoHooks_p.h"
 
+#include "documents/ui/documentsVentana.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -9,7 +10,6 @@
 #include "framework/windows/kxModulsForm.h"
 #include "masters/pcTiendaOnline.h"
 #include "masters/qzRegistroEmpresaActiva.h"
-#include "products/ui/qzPR002F.h"
 #include "products/ui/qzPR002VU.h"
 #include "sales/pcEdicionAlbaranesVentas.h"
 #include "sales/ui/qzVE302.h"
@@ -73,15 +73,7 @@ bool ElegirVariantesVentas(QObject* caller, const QString& producto, const TVari
 
 bool ElegirLoteVentas(QObject* caller, const QString& producto, const QString& almacen, QString& lote, QDate& caducidad)
 {
-    auto* w = dynamic_cast<products::TqzPR002F*>(CreateModule(QStringLiteral("TqzPR002F"), caller));
-    if (!w) return false;
-    TLiberarModuloVentas liberar{w};
-    w->SetProducto(producto);
-    w->SetAlmacen(almacen);
-    if (w->ShowModuleModal() != mrOk) return false;
-    lote = w->Lote();
-    caducidad = w->FechaCaducidad();
-    return true;
+    return documents::ElegirLoteDocumento(caller, producto, almacen, lote, caducidad);
 }
 
 void AbrirPedidoTiendaVentas(const TField* id)
