@@ -26,16 +26,16 @@ QString DisenoLineaAlbaranCompra(TDataSet* lineas, TDataSet* analisis)
     const QList<QList<disenos::TCampoAncho>> filas = {
         {{"Numero", 90}, {"Linea", 60}, {"Producto", 110}, {"Descripcion", 300}},
         {{"Almacen", 80}, {"Cantidad", 80}, {"Unidades", 80}, {"CantAFacturar", 80}, {"PrecioCompra", 80}, {"Importe", 90}},
-        {{"Humeded", 60}, {"Impurezas", 60}, {"CALTotalHumedImpur", 60}, {"ToleranciaHumedImpur", 60}, {"PorcDtoHumedImpur", 60},
-         {"CantDtoPorHumedImpur", 80}},
+        {{"Humeded", 60}, {"Impurezas", 60}, {"CALTotalHumedImpur", 60}},
+        {{"ToleranciaHumedImpur", 60}, {"PorcDtoHumedImpur", 60}, {"CantDtoPorHumedImpur", 80}},
         {{"Acidez", 60}, {"ToleranciaAcidez", 60}, {"PorcDtoAcidez", 60}, {"CantDtoPorAcidez", 80}},
     };
     disenos::TTextoDiseno t;
     int orden = 0;
-    t.Inicio(QStringLiteral("TqzPV302D"), 900, 420);
-    disenos::PanelFilas(t, QStringLiteral("PanelLinea"), QStringLiteral("alTop"), 900, 114, lineas, disenos::FilasDeCampos(lineas, filas),
+    t.Inicio(QStringLiteral("TqzPV302D"), 900, 460);
+    disenos::PanelFilas(t, QStringLiteral("PanelLinea"), QStringLiteral("alTop"), 900, 140, lineas, disenos::FilasDeCampos(lineas, filas),
                         QString(), orden);
-    disenos::PanelRejilla(t, 114, 900, 280, orden++, QStringLiteral("Analisis;Valor"), analisis);
+    disenos::PanelRejilla(t, 140, 900, 300, orden++, QStringLiteral("Analisis;Valor"), analisis);
     t.Fin();
     return t.Texto();
 }

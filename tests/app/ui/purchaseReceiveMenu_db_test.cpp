@@ -5,10 +5,9 @@
 // supplier, his note's number and date, the warehouse and the series;
 // "Siguiente >" opens "Productos en Pedidos Pendientes" with the lines of
 // both orders, where the quantities received are typed and "  OK  " makes
-// one delivery note of both; the delivery-note window it then opens is not
-// in this program yet (the factory's class-not-found message). The note's
-// lines, the orders left and the stock are read back; the picture of the
-// picker is checked and saved. A second walk takes one purchase from the
+// one delivery note of both, on which the delivery-note window then
+// opens. The note's lines, the orders left and the stock are read back;
+// the picture of the picker is checked and saved. A second walk takes one purchase from the
 // quote to its second delivery note.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
@@ -17,6 +16,7 @@
 #include "purchases/ui/qzPV102.h"
 #include "purchases/ui/qzPV202.h"
 #include "purchases/ui/qzPV202C.h"
+#include "purchases/ui/qzPV302.h"
 #include "purchases/ui/qzPV302P.h"
 #include "stock/qmStock.h"
 #include "support/ui/kxTestShots.h"
@@ -81,6 +81,13 @@ protected:
         ClicCelda(grid, fila, QStringLiteral("Cant. Recibida"));
         Teclear(QLatin1String(cantidad));
         Tecla(Qt::Key_Return);
+    }
+    // The number of the note the delivery-note window in front shows; empty
+    // when that window is not in front.
+    QString NotaAbierta()
+    {
+        auto* nota = dynamic_cast<purchases::TqzPV302*>(Activa(form.get()));
+        return nota ? nota->Numero() : QString();
     }
     // "Compras > Pedidos > Crear Albarán" (PV291): its window.
     purchases::TqzPV291* CrearAlbaran()
@@ -158,8 +165,9 @@ TEST_F(PurchaseReceiveMenu, PendingLinesOfTwoOrdersAreReceivedIntoOneNote)
     const QStringList filas =
         Seleccionar(w, 3, {{"Folios A4", "60"}, {"Sobres", "10"}}, "VURaru_productos_pedidos_pendientes_PV302P.png");
     EXPECT_EQ(filas, (QStringList{"Folios A4|100", "Sobres|10", "Tinta|20"}));
-    // The note is made, and its window is not in this program yet.
-    EXPECT_TRUE(Esperar([this] { return messages.join(u'|').contains(QStringLiteral("TqzPV302")); })) << J(messages);
+    // The note is made, and its window opens on it.
+    EXPECT_TRUE(Esperar([this] { return NotaAbierta() == QStringLiteral("AC0001"); })) << J(messages);
+    CerrarVentana(form.get(), Activa(form.get()));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, ProvAlbaran, ComProveedor, Almacen FROM AlbaranesComprasCab")),
               QStringList{"AC0001|F-77|7|Central"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Linea, PedidoCompraNumero, Producto FROM AlbaranesComprasLin ORDER BY Linea")),
@@ -259,8 +267,9 @@ TEST_F(PurchaseReceiveMenu, AQuoteBecomesAnOrderReceivedInTwoPartsTheSecondWithA
     });
     messages.clear();
     MenuVentana(pedidos, QString::fromUtf8("Crear Albarán..."));
-    // The note is made; its window is not in this program yet.
-    EXPECT_TRUE(Esperar([this] { return messages.join(u'|').contains(QStringLiteral("TqzPV302")); })) << J(messages);
+    // The note is made; its window opens on it.
+    EXPECT_TRUE(Esperar([this] { return NotaAbierta() == QStringLiteral("AC0001"); })) << J(messages);
+    CerrarVentana(form.get(), Activa(form.get()));
     EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, ProvAlbaran FROM AlbaranesComprasCab")), QStringList{"AC0001|F-80"});
     EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Cantidad FROM AlbaranesComprasLin ORDER BY Linea")),
               (QStringList{"P1|60", "P3|20"}));
@@ -296,7 +305,7 @@ TEST_F(PurchaseReceiveMenu, AQuoteBecomesAnOrderReceivedInTwoPartsTheSecondWithA
     messages.clear();
     const QStringList filas = Seleccionar(w, 2, {{"Folios A4", "40"}, {"Sobres", "10"}}, "VURaru_segunda_recepcion_PV302P.png");
     EXPECT_EQ(filas, (QStringList{"Folios A4|40", "Sobres|10"}));
-    EXPECT_TRUE(Esperar([this] { return messages.join(u'|').contains(QStringLiteral("TqzPV302")); })) << J(messages);
+    EXPECT_TRUE(Esperar([this] { return NotaAbierta() == QStringLiteral("AC0002"); })) << J(messages);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, ProvAlbaran FROM AlbaranesComprasCab ORDER BY Numero")),
               (QStringList{"AC0001|F-80", "AC0002|F-81"}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT PedidoCompraNumero, Producto, Cantidad FROM AlbaranesComprasLin WHERE Numero = 'AC0002' "

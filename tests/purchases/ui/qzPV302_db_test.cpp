@@ -17,7 +17,9 @@
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMemData.h"
 #include "framework/windows/kxGrids.h"
+#include "framework/data/kxSession.h"
 #include "framework/windows/kxModulsFactory.h"
+#include "framework/data/kxClass.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "purchases/dmAlbaranesCompras.h"
 #include "purchases/pcEdicionAlbaranesCompras.h"
@@ -145,6 +147,30 @@ TEST_F(VentanasAlbaranesCompras, TheFindersRowOpensTheNoteWindowOnIt)
     EXPECT_EQ(albaran->Title(), QString::fromUtf8("Albarán Compra"));
 }
 
+TEST_F(VentanasAlbaranesCompras, OpenedOnANoteAndALineTheLinesStandOnThatLine)
+{
+    const struct {
+        Variant Clave;
+        const char* Numero;
+        int Linea;
+    } casos[] = {
+        {VarArrayOf({Variant(QStringLiteral("AC-1")), Variant(20000)}), "AC-1", 20000},
+        {Variant(QStringLiteral("AC-1")), "AC-1", 10000},
+        {Variant(QStringLiteral("AC-2")), "AC-2", 10000},
+    };
+    for (const auto& c : casos) {
+        auto* w = dynamic_cast<TqzPV302*>(CreateModule(QStringLiteral("TqzPV302")));
+        ASSERT_NE(w, nullptr);
+        w->Link().InputValue = c.Clave;
+        w->ShowModule();
+        QApplication::processEvents();
+        EXPECT_EQ(w->Numero(), QString::fromLatin1(c.Numero));
+        EXPECT_EQ(w->Edicion->Lin()->FieldByName(QStringLiteral("Linea"))->AsInteger(), c.Linea) << c.Numero;
+        w->close();
+        FlushDeletes();
+    }
+}
+
 TEST_F(VentanasAlbaranesCompras, TheNoteWindowsMenusInTheirOrderWithTheirShortcuts)
 {
     auto* w = Albaran("AC-1");
@@ -196,6 +222,39 @@ TEST_F(VentanasAlbaranesCompras, TheActionsFollowTheNotesState)
     w->NuevoAlbaran();
     EXPECT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Insert);
     EXPECT_FALSE(w->actCambiarSerie->isEnabled());
+    w->Edicion->Cab()->Cancel();
+}
+
+TEST_F(VentanasAlbaranesCompras, TheChangeOfAnInvoicedNoteIsOfferedByTheGroupsRightNotTheLogin)
+{
+    // A user whose login is "ADMIN" but whose group lacks the right.
+    Session().UserLoggedIn = true;
+    Session().CurrentUserLogin = QStringLiteral("ADMIN");
+    Session().CurrentUserGroup = QStringLiteral("COMPRAS");
+    ModulesCollection().Clear();
+    ModulesCollection().Add(2, kPermisoModificarAlbaranFacturado, QString::fromUtf8("Modificar Albarán Facturado"), 0, 0, 0);
+    struct Restaurar {
+        ~Restaurar()
+        {
+            ModulesCollection().Clear();
+            Session().UserLoggedIn = false;
+            Session().CurrentUserGroup.clear();
+        }
+    } restaurar;
+    auto* w = Albaran("AC-3");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->EstadoActual(), 2);
+    EXPECT_FALSE(w->actModificarFacturado->isEnabled());
+    // The group given the right: offered, and the question asked first.
+    ModulesCollection().Find(kPermisoModificarAlbaranFacturado)->Access = 1;
+    w->ActualizarAcciones();
+    EXPECT_TRUE(w->actModificarFacturado->isEnabled());
+    answer = mrNo;
+    w->actModificarFacturado->trigger();
+    EXPECT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Browse);
+    answer = mrYes;
+    w->actModificarFacturado->trigger();
+    EXPECT_EQ(w->Edicion->Cab()->GetState(), TDataSetState::Edit);
     w->Edicion->Cab()->Cancel();
 }
 
