@@ -234,7 +234,9 @@ void TpcEdicionAlbaranesCompras::InstalarReglasLineas()
         if (cantidad.IsZero() || m_calculandoImportes) return;
         LinCampo(QStringLiteral("PrecioPortes"))->SetAsFloat(f->AsCurrency().ToDouble() / cantidad.ToDouble());
     };
-    GetFieldAnnex(LinCampo(QStringLiteral("CALDetalle")))->OnEditButton = [this](TkxFieldAnnex*) { EditarLinea(); };
+    // The line's detail (its analyses) where the lines show it.
+    if (TField* detalle = m_lin->FindField(QStringLiteral("CALDetalle")))
+        GetFieldAnnex(detalle)->OnEditButton = [this](TkxFieldAnnex*) { EditarLinea(); };
     for (const char* lote : {"NumeroSerie", "FechaCaducidad"})
         GetFieldAnnex(LinCampo(QString::fromLatin1(lote)))->OnEditButton = [this](TkxFieldAnnex*) {
             Abrir(QStringLiteral("TqzPR002F"), ValorLinea(QStringLiteral("Producto")), false);
