@@ -143,6 +143,18 @@ TTarifaCompra TComunDocumentosCompras::BuscarTarifaCompra(const QString& product
         }
     }
     // 7 to 9. The supplier's tariff rows by ascending minimum.
+    QList<TTramoTarifaCompra> tramos;
+    if (TramosTarifa) tramos = TramosTarifa(producto, proveedor);
+    else tramos = LeerTramosTarifa(producto, proveedor);
+    AplicarTramosTarifaCompra(t, tramos, cantidad, referenciaDeVariante, [&](const QString& unidad) {
+        products::TdcProductosUnidadesMed& u = *GetProductosUnidadesMed();
+        return u.SelectByPK(VarArrayOf({Variant(producto), Variant(unidad)})) ? u.GetCantidad() : Money();
+    });
+    return t;
+}
+
+QList<TTramoTarifaCompra> TComunDocumentosCompras::LeerTramosTarifa(const QString& producto, int proveedor)
+{
     products::TdcProductosProveedores& r = *GetProductosProveedores();
     r.SelectWhere({QStringLiteral("Producto"), QStringLiteral("Proveedor")}, 0, QStringLiteral("CantMinima"),
                   VarArrayOf({Variant(producto), Variant(proveedor)}), VarArrayOf({Variant(QStringLiteral("=")), Variant(QStringLiteral("="))}));
@@ -155,11 +167,7 @@ TTarifaCompra TComunDocumentosCompras::BuscarTarifaCompra(const QString& product
                                      CcCur(r, "TCDto2"),
                                      CcStr(r, "Referencia"),
                                      CcStr(r, "UnidadMedida")};
-    AplicarTramosTarifaCompra(t, tramos, cantidad, referenciaDeVariante, [&](const QString& unidad) {
-        products::TdcProductosUnidadesMed& u = *GetProductosUnidadesMed();
-        return u.SelectByPK(VarArrayOf({Variant(producto), Variant(unidad)})) ? u.GetCantidad() : Money();
-    });
-    return t;
+    return tramos;
 }
 
 void TComunDocumentosCompras::ActualizarDatosCompra(const TLineaCompraGuardada& l)

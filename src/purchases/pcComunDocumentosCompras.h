@@ -92,6 +92,11 @@ public:
     // its last cost, in place of the usual supplier's rule.
     bool CosteFichaParaTodos = false;
 
+    // The supplier's tariff rows of a product by ascending minimum; unset:
+    // the rows of ProductosProveedores (which keeps one row a product and
+    // supplier). A caller holding breaks of its own gives them here.
+    std::function<QList<TTramoTarifaCompra>(const QString& producto, int proveedor)> TramosTarifa;
+
     // What the supplier charges for the product (and the variant of the
     // attributes) at the quantity; quantity per unit of measure as the line
     // has it. An empty or unknown product gives the cleared record.
@@ -124,6 +129,7 @@ public:
     products::TdcProductosUnidadesMed* GetProductosUnidadesMed();
 
 private:
+    QList<TTramoTarifaCompra> LeerTramosTarifa(const QString& producto, int proveedor);
     void GuardarCosteProducto(Money precioBase, Money dto1, Money dto2, Money ipv);
     void AbrirFichaProducto();
 

@@ -189,6 +189,8 @@ private:
     void CambioEnvases();
     void CantidadesIntrastat();
     void LinBeforePost();
+    void NumerarTrasLaUltima();
+    void GuardarCabecera();
     void LinAfterPost();
     void LinAfterInsert();
     void LinAfterEdit();

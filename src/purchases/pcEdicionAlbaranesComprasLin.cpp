@@ -10,6 +10,7 @@
 
 #include "documents/kxEdicionLineas.h"
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -36,6 +37,12 @@ namespace {
 
 const QString kAlbcSinRellenar = QStringLiteral("No puede quedarse sin rellenar.");
 
+bool albcLinEditando(const TkxDataComponent& dc)
+{
+    const TDataSetState st = dc.GetState();
+    return st == TDataSetState::Edit || st == TDataSetState::Insert;
+}
+
 // To four decimals, 0 when not positive.
 double albcPositivo4(double valor)
 {
@@ -50,9 +57,12 @@ double albcPositivo4(double valor)
 void TpcEdicionAlbaranesCompras::InstalarEventosLineas()
 {
     TDataSet* ds = m_lin->DataSet();
-    ds->BeforeInsert = [this](TDataSet*) { NumerarLineaNueva(); };
+    ds->BeforeInsert = [this](TDataSet*) {
+        m_siguienteLinea = documents::SiguienteNumeroLinea(*m_lin);
+        GuardarCabecera();
+    };
     ds->AfterInsert = [this](TDataSet*) { LinAfterInsert(); };
-    ds->BeforeEdit = [this](TDataSet*) { m_lin->RepostMaster(); };
+    ds->BeforeEdit = [this](TDataSet*) { GuardarCabecera(); };
     ds->AfterEdit = [this](TDataSet*) { LinAfterEdit(); };
     ds->BeforePost = [this](TDataSet*) { LinBeforePost(); };
     ds->AfterPost = [this](TDataSet*) { LinAfterPost(); };
@@ -106,9 +116,17 @@ void TpcEdicionAlbaranesCompras::LinAfterEdit()
     m_stock->SetLineaAnterior(anterior);
 }
 
+void TpcEdicionAlbaranesCompras::GuardarCabecera()
+{
+    // A header being typed is stored before its lines. A stored one is not
+    // written again: another user typing lines of the same note would find
+    // it changed under him.
+    if (albcLinEditando(*m_cab)) m_cab->Post();
+}
+
 void TpcEdicionAlbaranesCompras::LinBeforeDelete()
 {
-    m_lin->RepostMaster();
+    GuardarCabecera();
     m_productoBorrado = LinCampo(QStringLiteral("Producto"))->AsString().trimmed();
     m_importeAntes = LinCampo(QStringLiteral("Importe"))->AsCurrency();
 }
@@ -131,6 +149,9 @@ void TpcEdicionAlbaranesCompras::LinBeforePost()
     auto cur = [this](const char* nombre) { return LinCampo(QString::fromLatin1(nombre))->AsCurrency(); };
     auto vacio = [this](const char* nombre) { return LinCampo(QString::fromLatin1(nombre))->AsString().trimmed().isEmpty(); };
     const bool conProducto = !vacio("Producto");
+    // 0. A new last line is numbered after the note's last stored line,
+    // another user's too.
+    if (m_lin->GetState() == TDataSetState::Insert) NumerarTrasLaUltima();
     // 1. The cost before this line, for the purchasing data after it.
     m_ultimoCoste = Money();
     if (conProducto && GetProductos()->SelectByPK(LinCampo(QStringLiteral("Producto"))->Value()))
@@ -172,6 +193,21 @@ void TpcEdicionAlbaranesCompras::LinBeforePost()
         m_productoAsociado = m_productos->FieldByName(QStringLiteral("EnlazarCon"))->AsString().trimmed();
         m_unidadesAsociado = cur("Unidades");
     }
+}
+
+void TpcEdicionAlbaranesCompras::NumerarTrasLaUltima()
+{
+    TField* linea = LinCampo(QStringLiteral("Linea"));
+    if (linea->AsInteger() != SiguienteLinea()) return; // a line inserted between two keeps its number
+    TkxQuery q;
+    q.SetConnection(m_connection);
+    q.SetSQL({QStringLiteral("SELECT MAX(Linea) FROM AlbaranesComprasLin WHERE Empresa = :PARAM_EMPRESA AND Numero = :PARAM_NUMERO")});
+    q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+    q.ParamByName(QStringLiteral("PARAM_NUMERO")).SetAsString(CabCampo(QStringLiteral("Numero"))->AsString());
+    q.Open();
+    const int ultima = q.IsEmpty() ? 0 : q.Fields().at(0)->AsInteger();
+    q.Close();
+    if (ultima >= linea->AsInteger()) linea->SetAsInteger(ultima + 10000);
 }
 
 void TpcEdicionAlbaranesCompras::LinAfterPost()
@@ -234,7 +270,9 @@ void TpcEdicionAlbaranesCompras::InstalarReglasLineas()
         if (cantidad.IsZero() || m_calculandoImportes) return;
         LinCampo(QStringLiteral("PrecioPortes"))->SetAsFloat(f->AsCurrency().ToDouble() / cantidad.ToDouble());
     };
-    GetFieldAnnex(LinCampo(QStringLiteral("CALDetalle")))->OnEditButton = [this](TkxFieldAnnex*) { EditarLinea(); };
+    // The line's detail (its analyses) where the lines show it.
+    if (TField* detalle = m_lin->FindField(QStringLiteral("CALDetalle")))
+        GetFieldAnnex(detalle)->OnEditButton = [this](TkxFieldAnnex*) { EditarLinea(); };
     for (const char* lote : {"NumeroSerie", "FechaCaducidad"})
         GetFieldAnnex(LinCampo(QString::fromLatin1(lote)))->OnEditButton = [this](TkxFieldAnnex*) {
             Abrir(QStringLiteral("TqzPR002F"), ValorLinea(QStringLiteral("Producto")), false);
