@@ -206,7 +206,8 @@ std::vector<TLineaTecleada> LineasATeclear()
 
 Money ImporteLinea(const TLineaTecleada& l) { return Money::FromInt(l.Cajas) * Money::FromInt(3 * kFactorCaja); }
 
-std::string TeclearLineas(TBenchDatabase& db, const QString& albaran, const std::vector<TLineaTecleada>& lineas, std::vector<double>* posts)
+std::string TeclearConReglas(purchases::TpcEdicionAlbaranesCompras& comp, const std::vector<TLineaTecleada>& lineas, std::vector<double>* posts,
+                             const std::function<void()>& trasCadaLinea)
 {
     const TkxMessagePresenter mensajes = SetMessagePresenter([](const TkxMessageRequest&) { return int(mrYes); });
     const TkxOptionsPresenter opciones = SetOptionsPresenter([](const TkxOptionsRequest& r) { return r.optionIndex; });
@@ -220,8 +221,6 @@ std::string TeclearLineas(TBenchDatabase& db, const QString& albaran, const std:
         }
     } reponer{mensajes, opciones};
     try {
-        purchases::TpcEdicionAlbaranesCompras comp(nullptr, db.conn.get());
-        comp.AbrirAlbaran(Variant(albaran));
         TkxDataComponent* lin = comp.Lin();
         for (const TLineaTecleada& l : lineas) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -233,6 +232,7 @@ std::string TeclearLineas(TBenchDatabase& db, const QString& albaran, const std:
                 lin->FieldByName(QStringLiteral("FechaCaducidad"))->SetAsDateTime(Dia(2028, 1, 1));
             }
             lin->Post();
+            if (trasCadaLinea) trasCadaLinea();
             if (posts) posts->push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         }
         Money esperado;
@@ -244,6 +244,13 @@ std::string TeclearLineas(TBenchDatabase& db, const QString& albaran, const std:
     } catch (const std::exception& e) {
         return "the lines refused: " + KxExceptionMessage(e).toStdString();
     }
+}
+
+std::string TeclearLineas(TBenchDatabase& db, const QString& albaran, const std::vector<TLineaTecleada>& lineas, std::vector<double>* posts)
+{
+    purchases::TpcEdicionAlbaranesCompras comp(nullptr, db.conn.get());
+    comp.AbrirAlbaran(Variant(albaran));
+    return TeclearConReglas(comp, lineas, posts);
 }
 
 void BorrarLineas(TkxConnection& c)

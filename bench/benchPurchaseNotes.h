@@ -35,6 +35,10 @@
 #include <string>
 #include <vector>
 
+namespace purchases {
+class TpcEdicionAlbaranesCompras;
+}
+
 namespace benchnotes {
 
 extern const int kAlbaranes;         // 100,000 (smoke 200)
@@ -71,6 +75,10 @@ Money ImporteLinea(const TLineaTecleada& l);
 // each post's time added to `posts`. Empty when done, else what failed.
 std::string TeclearLineas(TBenchDatabase& db, const QString& albaran, const std::vector<TLineaTecleada>& lineas,
                           std::vector<double>* posts = nullptr);
+// The same through rules already open on the note (a window's), with
+// `trasCadaLinea` run after each post, inside the line's time.
+std::string TeclearConReglas(purchases::TpcEdicionAlbaranesCompras& comp, const std::vector<TLineaTecleada>& lineas, std::vector<double>* posts,
+                             const std::function<void()>& trasCadaLinea = {});
 // The typed note's lines removed (with their movements), its header back
 // to supplier 1.
 void BorrarLineas(TkxConnection& c);
