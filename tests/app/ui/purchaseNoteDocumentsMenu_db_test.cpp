@@ -17,8 +17,12 @@
 #include "stock/ui/qzPR335.h"
 #include "support/ui/kxTestShots.h"
 
+#include <ostream>
+
 using namespace app;
 using namespace kxpaseo;
+
+static void PrintTo(const QString& value, std::ostream* os) { *os << '"' << value.toStdString() << '"'; }
 
 namespace {
 
@@ -124,7 +128,7 @@ TEST_F(PurchaseNoteDocumentsMenu, ATransferASalesNoteAndAnEntryAreMadeFromANote)
     EXPECT_EQ(J(Rows(QStringLiteral("SELECT Linea, Producto, Descripcion, Cantidad, Precio FROM TraspasosProductosLin WHERE Empresa = %1 "
                                     "ORDER BY Linea")
                          .arg(e))),
-              "10000|P1|Folios A4|10|2|20000||Portes|1|12.5");
+              "10000|P1|Folios A4|10|2|20000|<null>|Portes|1|12.5");
     EXPECT_EQ(Vinculo(), QStringLiteral("%1|2|%2").arg(e).arg(numero));
 
     // "Crear Albarán de Venta": asked first (linked to the transfer, Enter
@@ -159,7 +163,7 @@ TEST_F(PurchaseNoteDocumentsMenu, ATransferASalesNoteAndAnEntryAreMadeFromANote)
     EXPECT_EQ(albaran[0], numeroVenta + QStringLiteral("|1|#AC#|AC-1"));
     EXPECT_EQ(J(Rows(QStringLiteral("SELECT Linea, Producto, Cantidad, PrecioVenta FROM AlbaranesVentasLin WHERE Empresa = %1 ORDER BY Linea")
                          .arg(e))),
-              "10000|P1|10|9|20000||1|12.5");
+              "10000|P1|10|9|20000|<null>|1|12.5");
     EXPECT_EQ(Vinculo(), QStringLiteral("%1|5|%2").arg(e).arg(numeroVenta));
 
     // "Exportar a otra Empresa" left at 0: this company's entry.
