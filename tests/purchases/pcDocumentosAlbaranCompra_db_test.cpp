@@ -17,6 +17,7 @@
 #include "framework/data/kxExceptions.h"
 #include "stock/puTraspasosEmpresas.h"
 #include "support/kxTestEmpresa.h"
+#include "support/kxTestOutcome.h"
 #include "support/kxTestQuestions.h"
 
 #include <functional>
@@ -63,17 +64,6 @@ protected:
     {
         SetCompanyRightCheck({});
         ServirComprasDbTest::TearDown();
-    }
-    static QString Intentar(const std::function<void()>& paso)
-    {
-        try {
-            paso();
-            return QString();
-        } catch (const EAbort&) {
-            return QStringLiteral("abort");
-        } catch (const EkxBase& e) {
-            return e.Message();
-        }
     }
     // The rows with numbers in one form and nulls empty.
     QStringList Filas(const char* sql)
@@ -134,14 +124,14 @@ TEST_F(DocumentosAlbaranCompra, ATransferThatFailsOnItsThirdLineLeavesNoTransfer
 {
     // A failure after the second line was posted (the program stopped
     // there), and a third line the transfer rules refuse (a negative price).
-    const QString parado = Intentar([&] {
+    const QString parado = KxOutcome([&] {
         Traspaso(QStringLiteral("A2"), [](int linea) {
             if (linea == 20000) throw EkxException(QStringLiteral("parado"));
         });
     });
     EXPECT_EQ(parado, QStringLiteral("parado"));
     Exec("UPDATE AlbaranesComprasLin SET PrecioNetoDL = -1 WHERE Numero = 'AC1' AND Linea = 30000");
-    EXPECT_FALSE(Intentar([&] { Traspaso(); }).isEmpty());
+    EXPECT_FALSE(KxOutcome([&] { Traspaso(); }).isEmpty());
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM TraspasosProductosCab"), QStringList{"0"});
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM TraspasosProductosLin"), QStringList{"0"});
     EXPECT_EQ(Vinculo().toStdString(), "||");
@@ -167,7 +157,7 @@ TEST_F(DocumentosAlbaranCompra, ALinkedNoteAsksFirstAndTheNewDocumentTakesTheLin
     }
     EXPECT_EQ(Traspaso().toStdString(), "TA0043");
     EXPECT_EQ(Vinculo().toStdString(), "1|2|TA0043");
-    EXPECT_EQ(Intentar([&] { LeerAlbaranCompra(conn.get(), QStringLiteral("NO")); }).isEmpty(), false);
+    EXPECT_EQ(KxOutcome([&] { LeerAlbaranCompra(conn.get(), QStringLiteral("NO")); }).isEmpty(), false);
 }
 
 // ------------------------------------------------------------ the entry
@@ -235,7 +225,7 @@ TEST_F(DocumentosAlbaranCompra, AnEntryIntoAnotherCompanyThatIsRefusedWritesNoth
         TpuEntradaAlbaranCompra entrada(nullptr, conn.get());
         entrada.Albaran = QStringLiteral("AC1");
         entrada.EmpresaDestino = 2;
-        EXPECT_TRUE(Intentar([&] { entrada.Ejecutar(); }).startsWith(QString::fromLatin1(k.Mensaje)));
+        EXPECT_TRUE(KxOutcome([&] { entrada.Ejecutar(); }).startsWith(QString::fromLatin1(k.Mensaje)));
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM DiarioMovProductosCab"), QStringList{"0"});
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM DiarioMovProductosLin"), QStringList{"0"});
         EXPECT_EQ(Rows("SELECT UltimoUsado FROM Contadores WHERE Empresa = 2 AND Codigo = 13"), QStringList{"EB0500"});
@@ -252,7 +242,7 @@ TEST_F(DocumentosAlbaranCompra, AnEntryIntoAnotherCompanyThatIsRefusedWritesNoth
     entrada.DespuesDeLinea = [](int linea) {
         if (linea == 20000) throw EkxException(QStringLiteral("parado"));
     };
-    EXPECT_EQ(Intentar([&] { entrada.Ejecutar(); }), QStringLiteral("parado"));
+    EXPECT_EQ(KxOutcome([&] { entrada.Ejecutar(); }), QStringLiteral("parado"));
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM DiarioMovProductosLin"), QStringList{"0"});
     EXPECT_EQ(Vinculo().toStdString(), "||");
 }

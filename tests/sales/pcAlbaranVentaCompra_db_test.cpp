@@ -12,10 +12,11 @@
 #include "framework/data/kxExceptions.h"
 
 #include "documentosDbTest.h"
+#include "support/kxTestOutcome.h"
+#include "support/kxTestRows.h"
 
 #include <functional>
 #include <ostream>
-#include <optional>
 
 using namespace sales;
 
@@ -75,29 +76,9 @@ protected:
         datos.DespuesDeLinea = std::move(despues);
         return CrearAlbaranVentaCompra(*conn, datos);
     }
-    // The rows with every number in one form (the backends write decimals
-    // differently).
-    QStringList Filas(const QString& sql)
-    {
-        QStringList filas;
-        for (const QString& fila : Rows(sql)) {
-            QStringList campos = fila.split(u'|');
-            for (QString& c : campos)
-                if (const std::optional<Money> m = Money::FromSqlText(c)) c = m->ToSqlText();
-            filas << campos.join(u'|');
-        }
-        return filas;
-    }
+    // The rows with every number in one form.
+    QStringList Filas(const QString& sql) { return KxNumbersInOneForm(Rows(sql)); }
     QString Vinculo() { return Rows(QStringLiteral("SELECT DestinoEmpresa, DestinoTipoDoc, DestinoNumDoc FROM AlbaranesComprasCab")).value(0); }
-    static QString Intentar(const std::function<void()>& paso)
-    {
-        try {
-            paso();
-            return QString();
-        } catch (const EkxBase& e) {
-            return e.Message();
-        }
-    }
     void NadaEscrito()
     {
         EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM AlbaranesVentasCab")), QStringList{"0"});
@@ -126,7 +107,7 @@ TEST_F(AlbaranVentaCompra, ASalesNoteThatFailsOnItsThirdLineLeavesNoSalesNoteAnd
 {
     // The program stopped after the second line; then a third line the
     // sales rules refuse (a price without quantity).
-    EXPECT_EQ(Intentar([&] {
+    EXPECT_EQ(KxOutcome([&] {
                   Crear(1, [](int linea) {
                       if (linea == 20000) throw EkxException(QStringLiteral("parado"));
                   });
@@ -134,11 +115,11 @@ TEST_F(AlbaranVentaCompra, ASalesNoteThatFailsOnItsThirdLineLeavesNoSalesNoteAnd
               QStringLiteral("parado"));
     NadaEscrito();
     Exec(QStringLiteral("UPDATE AlbaranesComprasLin SET Cantidad = 0, Unidades = 0, CantAFacturar = 0 WHERE Linea = 30000"));
-    EXPECT_EQ(Intentar([&] { Crear(); }).isEmpty(), false);
+    EXPECT_EQ(KxOutcome([&] { Crear(); }).isEmpty(), false);
     NadaEscrito();
     // A blocked customer is refused before anything is written.
     AltaCliente(5, "Bloqueado", 0, {{"Bloqueado", 1}});
-    EXPECT_EQ(Intentar([&] { Crear(5); }), QStringLiteral("Cliente Bloqueado: 5"));
+    EXPECT_EQ(KxOutcome([&] { Crear(5); }), QStringLiteral("Cliente Bloqueado: 5"));
     NadaEscrito();
 }
 
