@@ -5,8 +5,9 @@
 // the warehouse NORTE opens the new transfer's window; "Crear Albarán de
 // Venta" refuses no customer, then asks first (the note is linked to the
 // transfer), warns about the prices and opens the sales note; "Exportar a
-// otra Empresa" left at 0 makes the "Entrada Directa" of this company; a
-// No to the question makes nothing. Each dialog's picture is checked and
+// otra Empresa" left at 0 makes the "Entrada Directa" of this company; the
+// transfer's dialog proposes the last destination again, and "Cancelar"
+// or a No to the question makes nothing. Each dialog's picture is checked and
 // saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
@@ -169,6 +170,17 @@ TEST_F(PurchaseNoteDocumentsMenu, ATransferASalesNoteAndAnEntryAreMadeFromANote)
     ASSERT_FALSE(diario.isEmpty()) << J(messages);
     EXPECT_EQ(J(messages), ("Se ha creado la Entrada Directa: " + diario + " en la empresa " + QString::number(e)).toStdString());
     EXPECT_EQ(Vinculo(), QStringLiteral("%1|0|%2").arg(e).arg(diario));
+
+    // "Crear Traspaso" again (Yes to the question): the user's last
+    // destination and company are proposed; "Cancelar" makes nothing.
+    QString propuesto;
+    KxWhenShown<purchases::TqzPV302T>(form.get(), [&](purchases::TqzPV302T* d) {
+        if (TkxDataSheetNode* n = FilaTitulada(d, QStringLiteral("Almacen Destino"))) propuesto = n->GetDisplayText();
+        Clic(Boton(d, QStringLiteral("Cancelar")));
+    });
+    EXPECT_EQ(Abrir("TqzPV302T"), QString()) << J(messages);
+    EXPECT_EQ(propuesto, QStringLiteral("NORTE"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosCab WHERE Empresa = %1").arg(e)), QStringList{"1"});
 
     // No to the question: no dialog, nothing made.
     SetMessagePresenter([this](const TkxMessageRequest& r) {
