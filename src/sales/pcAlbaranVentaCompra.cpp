@@ -7,6 +7,7 @@
 #include "purchases/dmAlbaranesCompras.h"
 #include "purchases/pcDocumentosAlbaranCompra.h"
 #include "sales/dmAlbaranesVentas.h"
+#include "sales/dmClientes.h"
 #include "sales/puCrearDocumentosVentas.h"
 
 namespace sales {
@@ -26,7 +27,8 @@ QString AvcEscribir(TkxConnection& connection, const TAlbaranVentaCompra& d)
     TpuAlbaranVenta albaranes(&dueno, &connection);
     // The sales rules price the product lines.
     albaranes.CalcularPrecios = true;
-    TdcAlbaranesVentasCab* cab = albaranes.NuevoAlbaran(d.Serie, d.Cliente, true, d.Fecha);
+    // The customer's warnings were asked before the transaction.
+    TdcAlbaranesVentasCab* cab = albaranes.NuevoAlbaran(d.Serie, d.Cliente, false, d.Fecha);
     for (const char* nombre : {"Centro", "GrupoContable", "Moneda", "Cotizacion", "MonedaDecimales"})
         AvcCampo(cab, nombre)->SetValue(AvcCampo(compra, nombre)->Value());
     AvcCampo(cab, "Almacen")->SetAsString(d.Almacen);
@@ -59,6 +61,16 @@ QString AvcEscribir(TkxConnection& connection, const TAlbaranVentaCompra& d)
 
 QString CrearAlbaranVentaCompra(TkxConnection& connection, const TAlbaranVentaCompra& datos)
 {
+    // The customer's warning, which a transaction would not ask, first: a
+    // declined one stops before anything is written. A blocked or retired
+    // customer is the builder's refusal.
+    {
+        QObject dueno;
+        auto* clientes = CreateDataComponent<TdcClientes>(&dueno, &connection);
+        if (clientes->SelectByPK(Variant(datos.Cliente)) && AvcCampo(clientes, "Bloqueado")->AsInteger() != 1 &&
+            AvcCampo(clientes, "Estatus")->AsInteger() != 1)
+            clientes->ConfirmClienteWarnings();
+    }
     QString numero;
     RunInTransaction(connection, [&] { numero = AvcEscribir(connection, datos); });
     return numero;

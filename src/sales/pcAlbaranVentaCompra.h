@@ -31,7 +31,8 @@ struct TAlbaranVentaCompra {
 };
 
 // Writes the note on the connection given and returns its number. The
-// customer's refusals, warnings (asked) and the protected stock period are
+// customer's warnings are asked before the transaction opens (a declined
+// one is a silent stop); its refusals and the protected stock period are
 // those of the sales-note builder.
 QString CrearAlbaranVentaCompra(TkxConnection& connection, const TAlbaranVentaCompra& datos);
 

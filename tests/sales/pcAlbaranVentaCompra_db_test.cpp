@@ -4,8 +4,8 @@
 // product lines priced by the customer's tariff, a text line at its
 // purchase price, each of the purchase line's accounting group; the
 // purchase note linked (DestinoTipoDoc 5). A note whose third line fails,
-// and a blocked customer, leave no sales note, no link and the counter as
-// it was. The prices expected are the customer's tariff rows the stage
+// a cancelled customer warning and a blocked customer leave no sales note,
+// no link and the counter as it was. The prices expected are the tariff rows the stage
 // writes (P21 at 9.00, P10 at 4.50).
 #include "sales/pcAlbaranVentaCompra.h"
 
@@ -13,6 +13,7 @@
 
 #include "documentosDbTest.h"
 #include "support/kxTestOutcome.h"
+#include "support/kxTestQuestions.h"
 #include "support/kxTestRows.h"
 
 #include <functional>
@@ -116,6 +117,16 @@ TEST_F(AlbaranVentaCompra, ASalesNoteThatFailsOnItsThirdLineLeavesNoSalesNoteAnd
     NadaEscrito();
     Exec(QStringLiteral("UPDATE AlbaranesComprasLin SET Cantidad = 0, Unidades = 0, CantAFacturar = 0 WHERE Linea = 30000"));
     EXPECT_EQ(KxOutcome([&] { Crear(); }).isEmpty(), false);
+    NadaEscrito();
+    // The customer's warning is asked: cancelled, nothing is written.
+    Exec(QStringLiteral("UPDATE AlbaranesComprasLin SET Cantidad = 1, Unidades = 1, CantAFacturar = 1 WHERE Linea = 30000"));
+    Exec(QStringLiteral("UPDATE Clientes SET MensajeAviso = 'Paga tarde' WHERE Codigo = 1"));
+    {
+        TkxScriptedQuestions q;
+        q.Answers = {0};
+        EXPECT_EQ(KxOutcome([&] { Crear(); }), QStringLiteral("abort"));
+        EXPECT_EQ(q.Asked.size(), 1);
+    }
     NadaEscrito();
     // A blocked customer is refused before anything is written.
     AltaCliente(5, "Bloqueado", 0, {{"Bloqueado", 1}});
