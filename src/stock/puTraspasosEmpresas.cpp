@@ -55,18 +55,6 @@ void BorrarComponentes(QObject* owner, TkxConnection* connection)
         if (hijo != connection) delete hijo;
 }
 
-// The target company: it must exist, the user's group must be allowed to
-// work in it, and the date must be outside its protected period.
-void ComprobarEmpresaDestino(TkxConnection* connection, QObject* owner, int empresa, const QDateTime& fecha)
-{
-    if (empresa != CurrentCompany() && !DataActionRefusal(TkxDataAction::New, nullptr, empresa).isEmpty())
-        throw EkxException(kTraspasoEmpresaSinPermiso);
-    auto* empresas = CreateDataComponent<masters::TdcEmpresa>(owner, connection);
-    empresas->SelectByPKOrRaise(Variant(empresa));
-    TqzPeriodoProtegidoAlmacen2 periodo(nullptr, connection);
-    periodo.CheckFecha(empresa, fecha);
-}
-
 void SeleccionarLineas(TkxDataComponent* lin, const QString& numero)
 {
     lin->SelectWhere({QStringLiteral("Numero")}, 0, QStringLiteral("Linea"), VarArrayOf({Variant(numero)}),
@@ -81,6 +69,16 @@ bool SiNoEmpresa(TkxConnection* connection, int empresa, const char* clave, bool
 }
 
 } // namespace
+
+void ComprobarEmpresaDestino(TkxConnection* connection, QObject* owner, int empresa, const QDateTime& fecha)
+{
+    if (empresa != CurrentCompany() && !DataActionRefusal(TkxDataAction::New, nullptr, empresa).isEmpty())
+        throw EkxException(kTraspasoEmpresaSinPermiso);
+    auto* empresas = CreateDataComponent<masters::TdcEmpresa>(owner, connection);
+    empresas->SelectByPKOrRaise(Variant(empresa));
+    TqzPeriodoProtegidoAlmacen2 periodo(nullptr, connection);
+    periodo.CheckFecha(empresa, fecha);
+}
 
 // ------------------------------------------------------------ the entry into another company
 

@@ -31,6 +31,12 @@ namespace stock {
 // "No Tiene permisos para acceder a esta empresa"
 extern const QString kTraspasoEmpresaSinPermiso;
 
+// What every document written into a company checks first: the company
+// must exist (the data component's error), the user's group must be allowed
+// to work in it when it is not the current one (kTraspasoEmpresaSinPermiso),
+// and the date must be outside its protected stock period (EStop).
+void ComprobarEmpresaDestino(TkxConnection* connection, QObject* owner, int empresa, const QDateTime& fecha);
+
 class TpuEntradaTraspaso : public QObject {
 public:
     // On a connection of its own with the settings of `principal` (none:

@@ -21,6 +21,7 @@
 #include "purchases/purchasesLibrary.h"
 #include "purchases/purchasesSchema.h"
 #include "support/kxTestConnection.h"
+#include "support/kxTestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -86,17 +87,7 @@ protected:
     QStringList Rows(const char* sql) { return KxQueryRows(*conn, QString::fromUtf8(sql), true); }
     // The rows with every number in one form (the backends write decimals
     // differently).
-    QStringList Filas(const char* sql)
-    {
-        QStringList filas;
-        for (const QString& fila : Rows(sql)) {
-            QStringList campos = fila.split(u'|');
-            for (QString& c : campos)
-                if (const std::optional<Money> m = Money::FromSqlText(c)) c = m->ToSqlText();
-            filas << campos.join(u'|');
-        }
-        return filas;
-    }
+    QStringList Filas(const char* sql) { return KxNumbersInOneForm(Rows(sql)); }
 
     TkxSession saved;
     masters::TqzRegistroEmpresaActiva savedRegistro;

@@ -17,6 +17,7 @@
 #include "framework/data/kxRowTriggers.h"
 #include "framework/data/kxUtilsCompany.h"
 #include "stock/stockLibrary.h"
+#include "support/kxTestOutcome.h"
 #include "support/kxTestRows.h"
 
 #include <functional>
@@ -29,17 +30,7 @@ protected:
     static QDateTime Dia(int d, int m = 3) { return QDateTime(QDate(2026, m, d), QTime(0, 0)); }
     static Money D(const char* text) { return *Money::FromSqlText(QString::fromLatin1(text)); }
     // What an operation ended in: "" done, "abort" a silent stop, else the message.
-    static QString Intentar(const std::function<void()>& paso)
-    {
-        try {
-            paso();
-            return QString();
-        } catch (const EAbort&) {
-            return QStringLiteral("abort");
-        } catch (const EkxBase& e) {
-            return e.Message();
-        }
-    }
+    static QString Intentar(const std::function<void()>& paso) { return KxOutcome(paso); }
 
     void SetUp() override
     {

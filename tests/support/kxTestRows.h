@@ -1,9 +1,12 @@
 // Rows read by the tests (KxQueryRows) shown readably in a failure.
 #pragma once
 
+#include "framework/data/kxMoney.h"
+
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 // Rows as one text.
@@ -22,4 +25,18 @@ inline std::string KxFirstDifference(const QStringList& before, const QStringLis
                 .arg(after.size())
                 .toStdString();
     return std::string();
+}
+
+// The rows with every number written in one form (the backends write
+// decimals differently): each "|"-separated field that reads as an amount
+// is written again by Money.
+inline QStringList KxNumbersInOneForm(QStringList rows)
+{
+    for (QString& row : rows) {
+        QStringList fields = row.split(u'|');
+        for (QString& f : fields)
+            if (const std::optional<Money> m = Money::FromSqlText(f)) f = m->ToSqlText();
+        row = fields.join(u'|');
+    }
+    return rows;
 }

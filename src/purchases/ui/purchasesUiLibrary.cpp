@@ -39,6 +39,7 @@
 #include "purchases/ui/qzPV302D.h"
 #include "purchases/ui/qzPV302H.h"
 #include "purchases/ui/qzPV302P.h"
+#include "purchases/ui/qzPV302T.h"
 
 namespace purchases {
 
@@ -83,6 +84,9 @@ void Register()
     RegisterModuleClass<TqzPV302H>();
     RegisterModuleClass<TqzPV202X>();
     RegisterModuleClass<TqzPV302P>();
+    // What a delivery note passes on: a transfer and an entry in a company.
+    RegisterModuleClass<TqzPV302T>();
+    RegisterModuleClass<TqzPV302ED>();
     RegisterModuleClass<TqzPV291>();
     // The sales order made from a purchase order (opened by the order window).
     RegisterModuleClass<TqzPV296>();

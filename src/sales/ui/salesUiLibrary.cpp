@@ -22,6 +22,7 @@
 #include "sales/ui/qzVE200Base.h"
 #include "sales/ui/qzVE301.h"
 #include "sales/ui/qzVE302.h"
+#include "sales/ui/qzPV302AV.h"
 #include "sales/ui/qzVE302I.h"
 #include "sales/ui/qzVE302M.h"
 #include "sales/ui/qzVE202E.h"
@@ -179,6 +180,8 @@ void Register()
     RegisterModuleClass<TqzVE302>();
     RegisterModuleClass<TqzVE302I>();
     RegisterModuleClass<TqzVE302M>();
+    // The sales note made from a purchase note (opened by the purchase note window).
+    RegisterModuleClass<TqzPV302AV>();
     RegisterModuleClass<TqzVE102>();
     RegisterModuleClass<TqzVE202>();
     // The order's delivery notes, line memo and line labels.

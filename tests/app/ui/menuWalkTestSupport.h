@@ -359,6 +359,18 @@ inline void Tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     }
 }
 
+// Esc, pressed in the window in front as a user would, until it closes
+// (three times at most).
+inline bool CerrarConEsc(QWidget* w)
+{
+    QPointer<QWidget> v = w;
+    for (int i = 0; i < 3 && v && v->isVisible(); ++i) {
+        Tecla(Qt::Key_Escape);
+        QTest::qWait(50);
+    }
+    return !v || !v->isVisible();
+}
+
 // A click on the widget (at its centre unless told).
 inline void Clic(QWidget* w, QPoint at = QPoint())
 {

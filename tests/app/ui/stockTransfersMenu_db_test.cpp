@@ -60,17 +60,6 @@ namespace {
 
 std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
 
-// Esc, pressed in the window in front as a user would, until it closes.
-bool CerrarConEsc(QWidget* w)
-{
-    QPointer<QWidget> v = w;
-    for (int i = 0; i < 3 && v && v->isVisible(); ++i) {
-        Tecla(Qt::Key_Escape);
-        QTest::qWait(50);
-    }
-    return !v || !v->isVisible();
-}
-
 class StockTransfersMenu : public KxDatedMenuWalk {
 protected:
     StockTransfersMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
