@@ -106,18 +106,11 @@ protected:
         QApplication::processEvents();
         return w;
     }
-    // The page report printed in `copias` copies into a PDF: its text.
+    // The page report printed in `copias` copies into a PDF: its text,
+    // blanks folded.
     QString Imprimir(TkxModulePageBase* w, TkxQueryPageReport* report, int copias)
     {
-        const QString pdf = dir.filePath(QStringLiteral("impreso.pdf"));
-        QFile::remove(pdf);
-        report->Options.FindByName(QStringLiteral("Copias"))->SetValue(Variant(copias));
-        QueryPageReportHooks().PrintPages = [pdf](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
-        w->AskPrinter = false;
-        w->StartRun(0);
-        QApplication::processEvents();
-        if (!QFileInfo::exists(pdf)) return QString();
-        QString texto = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+        QString texto = KxTextoImpresoEnCopias(w, report, copias, dir.filePath(QStringLiteral("impreso.pdf")));
         return texto.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
     }
     TkxQueryPageReportHooks saved;
