@@ -8,6 +8,7 @@
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxHourglass.h"
+#include "framework/windows/kxModulsForm.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 
 namespace documents {
@@ -119,6 +120,8 @@ void TqzImprimirDocumento::Execute()
         PrepararInforme();
         m_informe->Output = TkxPageReportOutput::proScreen;
         m_informe->Execute();
+        // The preview stays when the window, freed after the run, goes.
+        if (auto* vista = qobject_cast<TkxModuleForm*>(m_informe->Preview())) vista->SetCloseWithCaller(false);
         break;
     }
     SetModalResult(mrOk);

@@ -6,6 +6,7 @@
 #include "framework/windows/kxWindowsLibrary.h"
 #include "masters/ui/mastersUiLibrary.h"
 #include "products/ui/productsUiLibrary.h"
+#include "stock/ui/stockUiLibrary.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/ui/qzPV002.h"
 #include "purchases/ui/qzPV002M.h"
@@ -27,6 +28,7 @@
 #include "purchases/ui/qzPV102.h"
 #include "purchases/ui/qzPV102B.h"
 #include "purchases/ui/qzPV202.h"
+#include "purchases/ui/qzPV202B.h"
 #include "purchases/ui/qzPV202L.h"
 #include "purchases/ui/qzPV296.h"
 #include "purchases/ui/qzPV410.h"
@@ -38,8 +40,12 @@
 #include "purchases/ui/qzPV302C.h"
 #include "purchases/ui/qzPV302D.h"
 #include "purchases/ui/qzPV302H.h"
+#include "purchases/ui/qzPV302DI.h"
+#include "purchases/ui/qzPV302E.h"
+#include "purchases/ui/qzPV302I.h"
 #include "purchases/ui/qzPV302P.h"
 #include "purchases/ui/qzPV302T.h"
+#include "purchases/ui/qzPV320.h"
 
 namespace purchases {
 
@@ -97,6 +103,13 @@ void Register()
     RegisterModuleClass<TqzPV302A>();
     RegisterModuleClass<TqzPV302C>();
     RegisterModuleClass<TqzPV302D>();
+    // The prints of purchase delivery notes and orders, opened by their
+    // windows and rules by class name, and the notes' listing.
+    RegisterModuleClass<TqzPV302I>();
+    RegisterModuleClass<TqzPV302DI>();
+    RegisterModuleClass<TqzPV302E>();
+    RegisterModuleClass<TqzPV202B>();
+    RegisterModuleClass<TqzPV320>();
 }
 
 } // namespace
@@ -106,7 +119,7 @@ const TkxLibrary& UiLibrary()
     static const TkxLibrary library{QStringLiteral("purchases_ui"),
                                     nullptr,
                                     &Register,
-                                    {&Library(), &documents::UiLibrary(), &masters::UiLibrary(), &products::UiLibrary(), &FrameworkReportsUiLibrary(),
+                                    {&Library(), &documents::UiLibrary(), &masters::UiLibrary(), &products::UiLibrary(), &stock::UiLibrary(), &FrameworkReportsUiLibrary(),
                                      &FrameworkWindowsLibrary()}};
     return library;
 }

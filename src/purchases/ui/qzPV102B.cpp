@@ -8,33 +8,37 @@
 
 namespace purchases {
 
-int TqzPV102B::CopiasDocumento() const { return PurchasesOptions().CopiasPedidosCompras; }
+int TqzImprimirDocumentoCompra::CopiasDocumento() const { return PurchasesOptions().CopiasPedidosCompras; }
 
-TqrPedidosCompras* TqzPV102B::Informe() const { return static_cast<TqrPedidosCompras*>(InformeDocumento()); }
+TqrPedidosCompras* TqzImprimirDocumentoCompra::Informe() const { return static_cast<TqrPedidosCompras*>(InformeDocumento()); }
 
-void TqzPV102B::LeerParte(int serie, int proveedor)
+void TqzImprimirDocumentoCompra::LeerParte(int serie, int proveedor)
 {
     TqzGetFormatoDocumento formato(nullptr, Connection());
     formato.Execute(serie, QString::number(proveedor));
     SetFormato(formato.Formato());
-    EmailAddress = !formato.Email2().isEmpty() ? formato.Email2() : formato.Email1();
+    EmailAddress = DireccionEmail(formato.Email1(), formato.Email2());
     Language = formato.Idioma();
     AddressLookup = [](QObject* owner) { return new TluEmailProveedoresContactos(owner); };
     AddressLookupKey = Variant(proveedor);
 }
 
-TkxQueryPageReport* TqzPV102B::CrearInforme()
+TkxQueryPageReport* TqzImprimirDocumentoCompra::CrearInforme()
 {
     auto* informe = new TqrPedidosCompras(this, Connection());
-    informe->SetTipoDoc(kTipoDocPresupuestoCompra);
+    informe->SetTipoDoc(TipoDoc());
     return informe;
 }
 
-void TqzPV102B::PrepararDocumento(TkxQueryPageReport* informe, const QString& formato, const QString& numero)
+void TqzImprimirDocumentoCompra::PrepararDocumento(TkxQueryPageReport* informe, const QString& formato, const QString& numero)
 {
-    auto* pedidos = static_cast<TqrPedidosCompras*>(informe);
-    pedidos->SetFormato(formato);
-    pedidos->Numero = numero;
+    auto* documento = static_cast<TqrPedidosCompras*>(informe);
+    documento->SetFormato(formato);
+    documento->Numero = numero;
 }
+
+int TqzPV102B::TipoDoc() const { return kTipoDocPresupuestoCompra; }
+
+QString TqzPV102B::DireccionEmail(const QString& email1, const QString& email2) const { return !email2.isEmpty() ? email2 : email1; }
 
 } // namespace purchases

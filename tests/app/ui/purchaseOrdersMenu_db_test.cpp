@@ -6,13 +6,20 @@
 // priced from the tariff, its sum shown under the lines;
 // "Compras > Pedidos > Entrar" ("Pedido Compra") takes an order, passed to
 // history from its menu (its header then refuses a change) and stepped back
-// with Alt+F9. The pictures of both windows with their lines and sums are
-// saved.
+// with Alt+F9; its "Imprimir..." (Ctrl+I) opens "Imprimir Pedido" on it,
+// whose "Visualizar" shows the order's pages (read back with pdftotext
+// from a PDF of them) and marks it printed. The pictures of both windows
+// with their lines and sums are saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "purchases/ui/qzPV102.h"
 #include "purchases/ui/qzPV202.h"
+#include "purchases/ui/qzPV202B.h"
+#include "framework/reports/ui/kxQRPrinter.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "support/kxTestCertificate.h"
+#include "support/kxTestDb.h"
 
 #include <QAction>
 
@@ -133,6 +140,34 @@ TEST_F(PurchaseOrdersMenu, AQuoteAndAnOrderAreTypedPricedFromTheTariffAndTheOrde
     EXPECT_TRUE(Esperar([&] { return estado() == QStringList{"0"}; })) << J(messages);
     EXPECT_TRUE(messages.contains(QStringLiteral("¿Confirma Retroceso?"))) << J(messages);
     EXPECT_TRUE(pedidos->actInsertar->isEnabled());
+
+    // ---- "Imprimir..." (Ctrl+I): "Imprimir Pedido" on the order in the
+    // standard format; "Visualizar" shows its pages and marks it printed.
+    QString opciones;
+    KxWhenShown<purchases::TqzPV202B>(form.get(), [&](purchases::TqzPV202B* d) {
+        opciones = d->Title() + u'|' + d->Numero() + u'|' + d->Formato();
+        Clic(Boton(d, QStringLiteral("Visualizar")));
+    });
+    Clic(Campo(pedidos, QStringLiteral("ComNombre"))->Editor());
+    messages.clear();
+    Tecla(Qt::Key_I, Qt::ControlModifier);
+    TkxModulePReportPreview* paginas = nullptr;
+    Esperar([&] {
+        for (QWidget* v : QApplication::allWidgets())
+            if (auto* p = dynamic_cast<TkxModulePReportPreview*>(v); p && p->isVisible()) paginas = p;
+        return paginas != nullptr;
+    });
+    EXPECT_EQ(opciones, QStringLiteral("Imprimir Pedido|") + pedido + QStringLiteral("|Estandard")) << J(messages);
+    ASSERT_NE(paginas, nullptr) << J(messages);
+    ASSERT_NE(paginas->QRPrinter(), nullptr);
+    // The pages shown: the order, its lines and their sum (5,40 + 4 = 9,40).
+    const QString pdf = KxTestFilePath(QStringLiteral("VURaru_pedido_compra_PV202B.pdf"));
+    ExportPagesToPDF(pdf, paginas->QRPrinter());
+    const QString texto = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+    for (const QString& t : {pedido, QStringLiteral("Tornillo 6 mm"), QStringLiteral("Broca 8 mm"), QStringLiteral("9,40")})
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    EXPECT_TRUE(Esperar([&] { return estado() == QStringList{"1"}; })) << J(messages);
+    CerrarVentana(form.get(), paginas);
 }
 
 } // namespace

@@ -1,16 +1,20 @@
-// The print of purchase orders and quotes (TqrPedidosCompras) and the
-// quote's print options (PV102B, "Imprimir Presupuesto"), once per
+// The print of purchase orders and quotes (TqrPedidosCompras) and their
+// print options (PV102B, "Imprimir Presupuesto"; PV202B, "Imprimir
+// Pedido", as the order window's "Imprimir..." opens it), once per
 // backend: the printed VAT bases and total worked out by hand (one 21 %
 // line of 100: base 100, VAT 21 %, quota 21, total 121; four VAT types:
 // three bases printed, the total of all four), read back from the PDF with
 // pdftotext; the first copy of a document in "Edición" marks it "Impreso",
 // not one in "Histórico"; the postal and fiscal address blocks; the format
 // proposed from the supplier, else the series, else series "A", else
-// "Estandard"; the standard design as the program ships it in
+// "Estandard" (the order's: both the supplier's addresses, "a;b"); the
+// standard design as the program ships it in
 // data/designs. A page of the printed quote is saved under the build
 // folder.
 #include "purchases/ui/qrPedidosCompras.h"
 #include "purchases/ui/qzPV102B.h"
+#include "purchases/ui/qzPV202.h"
+#include "purchases/ui/qzPV202B.h"
 
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxUtilsCompany.h"
@@ -26,7 +30,10 @@
 #include <QDir>
 #include <QHash>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 using namespace purchases;
 
@@ -273,6 +280,105 @@ TEST_F(PurchasePrints, TheStandardDesignIsShippedAndChosenByItsName)
     EXPECT_TRUE(Imprimir(informe, QStringLiteral("A-1"), dir.filePath(QStringLiteral("propio.pdf"))).contains(QStringLiteral("Suma Propia:")));
     informe.SetFormato(QStringLiteral("Estandard"));
     EXPECT_TRUE(Imprimir(informe, QStringLiteral("A-1"), dir.filePath(QStringLiteral("estandard.pdf"))).contains(QStringLiteral("Suma Importes:")));
+}
+
+// The order's print options: the supplier's format, else series C's, else
+// series A's, else "Estandard"; both his addresses joined by ";".
+TEST_F(PurchasePrints, TheOrdersPrintProposesTheSuppliersFormatElseTheSeriesElseAElseEstandard)
+{
+    const struct {
+        const char* serieA;
+        const char* serieC;
+        int proveedor;
+        const char* formato;
+        const char* email;
+    } casos[] = {
+        {"FA", "FC", 7, "PROVEEDOR", "uno@hierros.es;dos@hierros.es"},
+        {"FA", "FC", 8, "FC", "papel@papeles.es"},
+        {"FA", "", 8, "FA", "papel@papeles.es"},
+        {"", "", 8, "Estandard", "papel@papeles.es"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.formato);
+        SetSeriesDocumentFormatSetting(1, QString::fromLatin1(c.serieA));
+        SetSeriesDocumentFormatSetting(3, QString::fromLatin1(c.serieC));
+        auto* w = dynamic_cast<TqzPV202B*>(CreateModule(QStringLiteral("TqzPV202B"), main.get()));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Title(), QStringLiteral("Imprimir Pedido"));
+        w->Link().InputValue = VariantList{Variant(3), Variant(c.proveedor), Variant(QStringLiteral("A-1"))};
+        w->BeforeShowModule();
+        EXPECT_EQ(w->Formato(), QString::fromLatin1(c.formato));
+        EXPECT_EQ(w->EmailAddress, QString::fromLatin1(c.email));
+        EXPECT_EQ(w->Numero(), QStringLiteral("A-1"));
+        FreeModule(w);
+    }
+    EXPECT_EQ(DireccionesEmailProveedor(QString(), QStringLiteral(" b@x.es ")), QStringLiteral("b@x.es"));
+}
+
+// "PDF": the order previewed, then written as "Pedido A-1 - Ejemplo S.A.pdf"
+// with its lines' sum and total (100 at 21 %: 121), and marked printed; a
+// cancelled PDF options window writes nothing and leaves it open.
+TEST_F(PurchasePrints, TheOrderIsWrittenAsItsPdfAndMarkedPrinted)
+{
+    Documento(2, "A-1", 8, 0, {{"100", "G", 21}});
+    Documento(1, "A-1", 8, 0, {{"999", "G", 21}});
+    auto* w = dynamic_cast<TqzPV202B*>(CreateModule(QStringLiteral("TqzPV202B"), main.get()));
+    ASSERT_NE(w, nullptr);
+    w->SetDocumento(1, 8, QStringLiteral("A-1"));
+    bool aceptar = false;
+    w->RunPDFOptionsDialog = [&](TkxModuleOptionsForm*, const QString& tipo, TkxPDFOptionsResult& r) {
+        EXPECT_EQ(tipo, QStringLiteral("PedidoC"));
+        r.Folder = dir.path();
+        return aceptar;
+    };
+    w->RunKind = TkxPageReportOutput::proPDF;
+    w->Execute();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_NE(w->ModalResult(), mrOk);
+    aceptar = true;
+    w->Execute();
+    const QString nombre = QStringLiteral("Pedido A-1 - Ejemplo S.A.pdf");
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{nombre}) << asked.join(u'|').toStdString();
+    EXPECT_EQ(w->ModalResult(), mrOk);
+    const QString texto = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath(nombre), QStringLiteral("-")}).Output;
+    for (const char* cifra : {"PEDIDO", "100,00", "21,00", "121,00"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(cifra))) << cifra << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("999"))) << texto.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TipoDoc, Estado FROM DocumentosComprasCab ORDER BY TipoDoc")), (QStringList{"1|0", "2|1"}));
+    FreeModule(w);
+}
+
+// Ctrl+I of the order window opens "Imprimir Pedido" on that order with
+// its supplier's format; "Cancelar" prints nothing.
+TEST_F(PurchasePrints, TheOrderWindowsPrintOpensTheOrdersPrintOptions)
+{
+    SetSeriesDocumentFormatSetting(1, QStringLiteral("FA"));
+    Documento(2, "A-1", 8, 0, {{"100", "G", 21}});
+    auto* w = dynamic_cast<TqzPV202*>(CreateModule(QStringLiteral("TqzPV202")));
+    ASSERT_NE(w, nullptr);
+    w->Link().InputValue = VarArrayOf({Variant(2), Variant(QStringLiteral("A-1"))});
+    w->ShowModule();
+    QApplication::processEvents();
+    QString visto;
+    auto* timer = new QTimer(w);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [&visto, timer] {
+        for (QWidget* v : QApplication::allWidgets())
+            if (auto* b = dynamic_cast<TqzPV202B*>(v); b && b->isVisible()) {
+                timer->stop();
+                visto = b->Title() + u'|' + b->Numero() + u'|' + b->Formato() + u'|' + b->EmailAddress;
+                QTest::mouseClick(b->btnCancel, Qt::LeftButton);
+                return;
+            }
+    });
+    timer->start();
+    w->activateWindow();
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_I, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(visto, QStringLiteral("Imprimir Pedido|A-1|FA|papel@papeles.es")) << asked.join(u'|').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM DocumentosComprasCab")), QStringList{"0"});
+    FreeModule(w);
 }
 
 } // namespace

@@ -75,3 +75,18 @@ inline QString KxTextoImpreso(const QString& pdf, const std::function<void()>& i
     EXPECT_TRUE(QFileInfo::exists(pdf)) << asked.join(u'|').toStdString();
     return KxRunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).Output;
 }
+
+// The page report of window `w` printed in `copias` copies ("Copias") into
+// `pdf` instead of a printer, without the print dialog; the text
+// pdftotext reads from it, in its layout (empty when nothing was printed).
+inline QString KxTextoImpresoEnCopias(TkxModulePageBase* w, TkxQueryPageReport* report, int copias, const QString& pdf)
+{
+    QFile::remove(pdf);
+    report->Options.FindByName(QStringLiteral("Copias"))->SetValue(Variant(copias));
+    QueryPageReportHooks().PrintPages = [pdf](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
+    w->AskPrinter = false;
+    w->StartRun(0);
+    QApplication::processEvents();
+    if (!QFileInfo::exists(pdf)) return QString();
+    return KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+}

@@ -14,6 +14,7 @@
 #include "portfolio/portfolioSchema.h"
 #include "sales/salesSchema.h"
 #include "support/kxTestCertificate.h"
+#include "support/ui/kxShippedReportDesign.h"
 #include "support/ui/kxTestMainWindow.h"
 #include "treasury/ui/treasuryUiLibrary.h"
 
@@ -45,15 +46,7 @@ protected:
     // nothing was printed.
     QString ImprimirPdf(TkxModulePageBase* w, TkxQueryPageReport* report, int copias, const QString& archivo)
     {
-        const QString pdf = dir.filePath(archivo);
-        QFile::remove(pdf);
-        report->Options.FindByName(QStringLiteral("Copias"))->SetValue(Variant(copias));
-        QueryPageReportHooks().PrintPages = [pdf](const TkxPreparedPages& pages, const QString&) { ExportPagesToPDF(pdf, &pages); };
-        w->AskPrinter = false;
-        w->StartRun(0);
-        QApplication::processEvents();
-        if (!QFileInfo::exists(pdf)) return QString();
-        return KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).Output;
+        return KxTextoImpresoEnCopias(w, report, copias, dir.filePath(archivo));
     }
     TkxQueryPageReportHooks saved;
     QTemporaryDir dir;
