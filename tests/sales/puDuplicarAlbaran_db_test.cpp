@@ -58,23 +58,6 @@ protected:
         DocumentosDbTest::TearDown();
     }
 
-    // A row of the company, values bound as Insert binds them.
-    void InsertEn(int empresa, const char* tabla, const TValores& valores)
-    {
-        QStringList nombres{QStringLiteral("Empresa")}, params{QStringLiteral(":PEMPRESA")};
-        for (int n = 0; n < valores.size(); ++n) {
-            nombres << QString::fromLatin1(valores[n].first);
-            params << QStringLiteral(":P%1").arg(n);
-        }
-        TkxQuery q;
-        q.SetConnection(conn.get());
-        q.SetSQL({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(QString::fromLatin1(tabla), nombres.join(u','), params.join(u','))});
-        q.ParamByName(QStringLiteral("PEMPRESA")).SetAsInteger(empresa);
-        for (int n = 0; n < valores.size(); ++n) q.ParamByName(QStringLiteral("P%1").arg(n)).SetValue(valores[n].second);
-        q.ExecSQL();
-    }
-
     // Copies "S0007" dated 2026-03-20 with the options; true when committed.
     bool Duplicar(int empresa = 0, int serie = 0, const QString& centro = QString())
     {

@@ -1,7 +1,8 @@
 // The stage of the sales tests on a real database, once per backend: the
 // customers' database (customersDatabase.h) with the sales library
 // registered and the products' options at their defaults, given back
-// afterwards; Insert() writes a row of company 1 with bound values.
+// afterwards; Insert() writes a row of company 1 with bound values,
+// InsertEn() one of another company.
 #pragma once
 
 #include "customersDatabase.h"
@@ -28,7 +29,9 @@ protected:
         CustomersDatabase::TearDown();
         products::ProductsOptions() = savedProducts;
     }
-    void Insert(const QString& table, const QList<std::pair<const char*, Variant>>& values)
+    void Insert(const QString& table, const QList<std::pair<const char*, Variant>>& values) { InsertEn(1, table, values); }
+    // A row of another company, its values bound the same way.
+    void InsertEn(int empresa, const QString& table, const QList<std::pair<const char*, Variant>>& values)
     {
         QStringList names{QStringLiteral("Empresa")}, params{QStringLiteral(":PEMPRESA")};
         int n = 0;
@@ -39,7 +42,7 @@ protected:
         TkxQuery q;
         q.SetConnection(conn.get());
         q.SetSQL({QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u','))});
-        q.ParamByName(QStringLiteral("PEMPRESA")).SetAsInteger(1);
+        q.ParamByName(QStringLiteral("PEMPRESA")).SetAsInteger(empresa);
         n = 0;
         for (const auto& v : values) q.ParamByName(QStringLiteral("P%1").arg(n++)).SetValue(v.second);
         q.ExecSQL();

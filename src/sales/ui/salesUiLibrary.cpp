@@ -99,6 +99,7 @@
 #include "sales/ui/qzVE402F.h"
 #include "sales/ui/qzVE391.h"
 #include "sales/ui/qzVE290.h"
+#include "sales/ui/qzPV330.h"
 #include "sales/ui/qzVE240.h"
 #include "sales/ui/qzVE202L.h"
 #include "sales/ui/qzVE412.h"
@@ -276,6 +277,8 @@ void Register()
     RegisterModuleClass<TqzVE290A>();
     // The copy of orders and the import of another quote's or order's lines.
     RegisterModuleClass<TqzVE240>();
+    RegisterModuleClass<TqzPV330>();
+    RegisterModuleClass<TqzPV330A>();
     RegisterModuleClass<TqzVE202L>();
     // The invoice reversal wizard and the move of delivery notes to history.
     RegisterModuleClass<TqzVE412>();

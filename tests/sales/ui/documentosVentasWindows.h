@@ -30,6 +30,7 @@
 #include "sales/ui/qzVE200DocsDiseno.h"
 #include "sales/ui/salesUiLibrary.h"
 #include "stock/stockSchema.h"
+#include "support/kxTestDb.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QAction>
@@ -39,6 +40,16 @@
 #include <QTemporaryDir>
 
 #include <initializer_list>
+
+// The picture of a window, maximized in its area first, checked and saved
+// under the build folder.
+inline void KxFotoMaximizada(QWidget* w, const char* nombre)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(nombre)))) << nombre;
+}
 
 class VentanaDocumentoVentas : public MastersWindows {
 protected:

@@ -27,14 +27,6 @@ using namespace sales;
 
 namespace {
 
-void Foto(QWidget* w, const char* nombre)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    EXPECT_TRUE(KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(nombre)))) << nombre;
-}
-
 class CopiarPedidos : public VentanaDocumentoVentas {
 protected:
     CopiarPedidos() { MainWindowSize = QSize(1100, 600); }
@@ -108,7 +100,7 @@ protected:
             for (ds->First(); !ds->Eof(); ds->Next())
                 filas << ds->FieldByName(QStringLiteral("TipoDoc"))->AsString() + u'|' + ds->FieldByName(QStringLiteral("NumPedido"))->AsString() +
                              u'|' + ds->FieldByName(QStringLiteral("NombreCliente"))->AsString();
-            if (foto) Foto(l, foto);
+            if (foto) KxFotoMaximizada(l, foto);
             l->SetModalResult(mrOk);
         });
         w->btnFinish->click();
@@ -151,7 +143,7 @@ TEST_F(CopiarPedidos, OffersTheApprovedOrdersAndTheCopyOptions)
     EXPECT_EQ(w->Options().FindByName(QStringLiteral("OrdenarLineas"))->GetItems(), campos);
     EXPECT_TRUE(campos.contains(QStringLiteral("Descripcion")));
     w->Sheet->NodeByName(QStringLiteral("FechaPedidos"))->SetText(QStringLiteral("H"));
-    Foto(w, "qzVE240_filtros.png");
+    KxFotoMaximizada(w, "qzVE240_filtros.png");
 
     w->btnNext->click();
     QApplication::processEvents();

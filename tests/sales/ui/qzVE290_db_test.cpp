@@ -29,14 +29,6 @@ using namespace sales;
 
 namespace {
 
-void Foto(QWidget* w, const char* nombre)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();
-    QApplication::processEvents();
-    QApplication::processEvents();
-    EXPECT_TRUE(KxSaveCheckedShot(w, KxTestFilePath(QString::fromLatin1(nombre)))) << nombre;
-}
-
 // A window standing in for the stock-transfer window, which keeps the key
 // it was opened on.
 class TransferenciaDePrueba : public TkxModuleForm {
@@ -164,7 +156,7 @@ protected:
             r.formato = l->Formato();
             r.filas = Filas(l->Resultado());
             for (QAction* a : l->maAcciones->actions()) r.menu << a->text();
-            if (foto) Foto(l, foto);
+            if (foto) KxFotoMaximizada(l, foto);
             l->SetModalResult(mrOk);
         });
         w->btnFinish->click();
@@ -202,7 +194,7 @@ TEST_F(CrearAlbaranes, OffersOnlyOpenApprovedOrders)
     EXPECT_EQ(w->FechaAlbaranes(), QDate::currentDate());
     EXPECT_EQ(w->Transportista(), QString());
     EXPECT_EQ(w->Formato(), QStringLiteral("Estandard"));
-    Foto(w, "qzVE290_opciones.png");
+    KxFotoMaximizada(w, "qzVE290_opciones.png");
 
     // Picking in lookup mode answers the order's key (and closes).
     w->btnPrior->click();
