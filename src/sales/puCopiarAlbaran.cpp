@@ -190,7 +190,7 @@ void TpuCopiarAlbaran::CrearCabecera()
     CaF(cab, "FechaActualizado")->SetAsDateTime(ahora);
     d->Proveedores->SelectByPKOrRaise(Variant(ProveedorDestino));
     CaF(cab, "ComProveedor")->SetAsInteger(ProveedorDestino);
-    purchases::CopiarDatosProveedorDocumentoCompra(*cab, *d->Proveedores);
+    purchases::CopiarDatosProveedor(*cab, *d->Proveedores);
     for (const auto& [hacia, desde] : kCaCabecera) CaCopiar(venta, cab, hacia, desde);
     CaF(cab, "ProvAlbaran")->SetAsString(NumAlbaranVenta);
     CaF(cab, "Serie")->SetAsInteger(SerieDestino);

@@ -1,6 +1,7 @@
 #include "sales/ui/qzVE010.h"
 
 #include "framework/data/kxDB.h"
+#include "framework/data/kxMessages.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxProcess.h"
