@@ -583,6 +583,42 @@ TEST_F(EdicionAlbaranesCompras, TheSeriesChangeMovesTheWholeNoteAndLeavesNothing
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Movimientos WHERE Documento = 'BC0001'"), QStringList{"3"});
 }
 
+TEST_F(EdicionAlbaranesCompras, ANewNoteTakesTheCentresSeriesAndWarehouseAndATypedNumberGoesToItsNote)
+{
+    Exec("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'SUR', 'Sur', 'A2', 3)");
+    KxExecWithDates(*conn, QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES "
+                                          "(1, 5, 3, '2026-01-01 00:00:00', 'CC0000')"));
+    Session().CurrentCentre = QStringLiteral("SUR");
+    const QString numero = Nuevo(101);
+    EXPECT_EQ(Rows("SELECT Numero, Serie, Centro, Almacen FROM AlbaranesComprasCab"), QStringList{"CC0001|3|SUR|A2"});
+    Session().CurrentCentre = QStringLiteral("CEN");
+    const QString otro = Nuevo(101);
+    EXPECT_EQ(otro.toStdString(), "AC0001");
+    // A number typed into a note in edition opens that note; one that does
+    // not exist is only told.
+    comp->Cab()->Edit();
+    C("Numero")->SetAsString(numero);
+    EXPECT_EQ(comp->Cab()->GetState(), TDataSetState::Browse);
+    EXPECT_EQ(C("Numero")->AsString(), numero);
+    TkxScriptedQuestions q;
+    comp->Cab()->Edit();
+    C("Numero")->SetAsString(QStringLiteral("ZZ9999"));
+    ASSERT_EQ(q.Asked.size(), 1);
+    EXPECT_EQ(q.Asked.at(0).Message, QStringLiteral("Numero Inexistente: ZZ9999"));
+    // The series stays once numbered; the exempt series gives regime 2.
+    PurchasesOptions().SerieIVAExento = 2;
+    Abrir(numero);
+    comp->Cab()->Edit();
+    EXPECT_NE(Rechazo([&] { C("Serie")->SetAsInteger(2); }).find("No es posible cambiar el Número de un Documento,  cuando"),
+              std::string::npos);
+    comp->Cab()->Cancel();
+    Componente();
+    comp->Cab()->Append();
+    C("Serie")->SetAsInteger(2);
+    EXPECT_EQ(C("RegimenIVA")->AsInteger(), 2);
+    comp->Cab()->Cancel();
+}
+
 TEST_F(EdicionAlbaranesCompras, AnInvoicedNoteIsChangedOnlyWithTheRightAndForItsNumber)
 {
     const QString numero = Nuevo(101);
