@@ -441,6 +441,26 @@ TEST_F(EdicionAlbaranesCompras, ATracedProductNeedsItsBatchAndExpiryAndAVariantP
     comp->Lin()->Cancel();
 }
 
+// A new line of a product with an associated product offers it on the next
+// line: "only 1 unit" stores a line of it with quantity 1 and opens a third.
+TEST_F(EdicionAlbaranesCompras, TheAssociatedProductOfANewLineIsOfferedAndStored)
+{
+    Exec("UPDATE Productos SET EnlazarCon = 'P2' WHERE Codigo = 'P1'");
+    Nuevo(101);
+    // The product's cost changed by the line is asked first (left as it is).
+    TkxScriptedQuestions q;
+    q.Answers = {mrNo, 1};
+    Linea("P1", "4");
+    comp->Lin()->Append();
+    ASSERT_EQ(q.Asked.size(), 2);
+    EXPECT_EQ(q.Asked.at(1).Message, QString::fromUtf8("¿Desea añadir el producto asociado P2?"));
+    EXPECT_EQ(comp->Lin()->GetState(), TDataSetState::Insert);
+    EXPECT_TRUE(L("Producto")->AsString().isEmpty());
+    comp->Lin()->Cancel();
+    EXPECT_EQ(Filas("SELECT Producto, Cantidad FROM AlbaranesComprasLin ORDER BY Linea"), (QStringList{"P1|4", "P2|1"}));
+    SumaComoLaBase();
+}
+
 // The stock of each product and warehouse after every stored, changed and
 // deleted line: the stock reader's answer equals the entries less the exits
 // of the movements summed by the database, and the figure worked out by
