@@ -82,6 +82,7 @@ protected:
     {
         comp.reset();
         RegistrarFacturarCompras(kClaseFacturarCompras, {});
+        ModulesCollection().Clear();
         products::ProductsOptions() = savedProducts;
         PurchasesOptions() = savedPurchases;
         ComprasDbTest::TearDown();
@@ -670,7 +671,6 @@ TEST_F(EdicionAlbaranesCompras, AnInvoicedNoteIsChangedOnlyWithTheRightAndForIts
     EXPECT_EQ(Rechazo([&] { comp->Cab()->Edit(); }), "EAbort:");
     comp->AbrirAlbaran(Variant(numero));
     EXPECT_EQ(Rechazo([&] { comp->Cab()->Edit(); }), "EAbort:");
-    ModulesCollection().Clear();
 }
 
 TEST_F(EdicionAlbaranesCompras, TheCentreAndTheConformityChangeOnlyWithTheirRights)
