@@ -168,7 +168,11 @@ void Rellenar(TBenchDatabase& db)
     });
     CreateViews(c, DeclaredViews());
     CreateRowTriggers(c);
-    if (db.params.Backend == TkxBackend::PostgreSQL) AnalyzeBenchTables(c);
+    // The planner's statistics on both backends: without them SQLite walks
+    // the product index of every note line for the stock entries of one
+    // note whose header changes (the header trigger's IN of the old and new
+    // number), seconds at this size.
+    AnalyzeBenchTables(c);
 }
 
 } // namespace

@@ -241,6 +241,7 @@ void TpcEdicionAlbaranesCompras::InstalarEventosCabecera()
 
 void TpcEdicionAlbaranesCompras::InstalarReglasCabecera()
 {
+    InstalarReglasCabeceraCompra();
     TField* centro = CabCampo(QStringLiteral("Centro"));
     centro->OnValidate = [this](TField* f) {
         // The centre and the warehouse it gives change only with the right.
@@ -250,7 +251,6 @@ void TpcEdicionAlbaranesCompras::InstalarReglasCabecera()
         }
         ValidarCentro(f);
     };
-    centro->OnChange = [this](TField* f) { CambiarCentro(f); };
     CabCampo(QStringLiteral("Conforme"))->OnValidate = [this](TField* f) {
         if (m_edicionInterna || !Session().UserLoggedIn || Session().UserRestrictedAreaAccess) return;
         const int antes = m_cab->GetState() == TDataSetState::Insert ? 1 : f->OldValue().ToInt();
@@ -261,12 +261,6 @@ void TpcEdicionAlbaranesCompras::InstalarReglasCabecera()
         if (!m_cabBusqueda) m_cabBusqueda = CreateDataComponent<TdcAlbaranesComprasCab>(this, m_connection);
         documents::SaltarANumeroDocumento(*m_cab, *m_cabBusqueda, Variant(numero), numero, [this] { SeleccionarLineas(); });
     };
-    CabCampo(QStringLiteral("Serie"))->OnValidate = [this](TField*) { ValidarSerie(); };
-    CabCampo(QStringLiteral("Serie"))->OnChange = [this](TField* f) {
-        const int exento = PurchasesOptions().SerieIVAExento;
-        if (exento != 0 && f->AsInteger() == exento) CabCampo(QStringLiteral("RegimenIVA"))->SetAsInteger(2);
-    };
-    CabCampo(QStringLiteral("Fecha"))->OnChange = [this](TField*) { AsignarCotizacion(); };
     CabCampo(QStringLiteral("ComProveedor"))->OnValidate = [this](TField* f) {
         if (m_validandoProveedor || m_copiandoProveedor || m_guardandoCabecera) return;
         TGuardaDocumento guarda(m_validandoProveedor);
@@ -278,21 +272,7 @@ void TpcEdicionAlbaranesCompras::InstalarReglasCabecera()
         TkxBusyStatus busy{QString()};
         CambiarProveedor();
     };
-    CabCampo(QStringLiteral("Comprador"))->OnValidate = [this](TField* f) { ComprobarComprador(this, *m_connection, f->Value()); };
-    CabCampo(QStringLiteral("Moneda"))->OnValidate = [this](TField* f) {
-        TField* decimales = CabCampo(QStringLiteral("MonedaDecimales"));
-        if (f->AsString().trimmed().isEmpty()) {
-            decimales->SetAsInteger(masters::RegistroEmpresaActiva().Decimales);
-            return;
-        }
-        GetMonedas()->SelectByPKOrRaise(f->Value());
-        decimales->SetAsInteger(m_monedas->FieldByName(QStringLiteral("DecimalesImportes"))->AsInteger());
-    };
-    CabCampo(QStringLiteral("Moneda"))->OnChange = [this](TField*) { AsignarCotizacion(); };
     CabCampo(QStringLiteral("RegimenIVA"))->OnChange = [this](TField*) { CambiarRegimen(); };
-    CabCampo(QStringLiteral("TipoIRPF"))->OnValidate = [this](TField* f) {
-        if (!f->AsString().trimmed().isEmpty()) GetTiposIRPF()->SelectByPKOrRaise(f->Value());
-    };
     CabCampo(QStringLiteral("DtoProveedor"))->OnChange = [this](TField*) {
         if (!m_recalculando && !m_copiandoProveedor) AplicarALineas({kAccionDtoProveedor});
     };
@@ -307,9 +287,7 @@ void TpcEdicionAlbaranesCompras::InstalarReglasCabecera()
     CabCampo(QStringLiteral("Almacen"))->OnChange = [this](TField*) {
         if (!m_recalculando && !m_copiandoProveedor) AplicarALineas({kAccionAlmacen});
     };
-    CabCampo(QStringLiteral("NIF"))->OnSetText = [this](TField* f, const QString& texto) { TextoNIF(f, texto); };
     CabCampo(QStringLiteral("ProvAlbaran"))->OnValidate = [this](TField* f) { ValidarProvAlbaran(f); };
-    GetFieldAnnex(CabCampo(QStringLiteral("Comentario")))->OnEditButton = [this](TkxFieldAnnex*) { EditarComentario(); };
     GetFieldAnnex(CabCampo(QStringLiteral("NumFactura")))->OnEditButton = [this](TkxFieldAnnex*) {
         const QString factura = CabCampo(QStringLiteral("NumFactura"))->AsString().trimmed();
         if (!factura.isEmpty()) Abrir(QStringLiteral("TqzPV402"), Variant(factura), false);
@@ -318,20 +296,7 @@ void TpcEdicionAlbaranesCompras::InstalarReglasCabecera()
 
 void TpcEdicionAlbaranesCompras::CambiarProveedor()
 {
-    const bool insertando = m_cab->GetState() == TDataSetState::Insert;
-    try {
-        TGuardaDocumento guarda(m_copiandoProveedor);
-        GetProveedores()->SelectByPKOrRaise(CabCampo(QStringLiteral("ComProveedor"))->Value());
-        CopiarDatosProveedor(*m_cab, *m_proveedores);
-    } catch (...) {
-        if (albcEditando(*m_cab)) m_cab->Cancel();
-        if (insertando) m_cab->Append();
-        throw;
-    }
-    const int nuevo = CabCampo(QStringLiteral("ComProveedor"))->AsInteger();
-    if (m_proveedorAnterior != 0 && m_proveedorAnterior != nuevo && m_lin->GetActive() && !m_lin->IsEmpty())
-        AplicarALineas({kAccionTipoIVA, kAccionDtoProveedor});
-    m_proveedorAnterior = nuevo;
+    if (CargarProveedorCabecera(m_proveedorAnterior)) AplicarALineas({kAccionTipoIVA, kAccionDtoProveedor});
 }
 
 void TpcEdicionAlbaranesCompras::CambiarRegimen()

@@ -324,39 +324,11 @@ void TpcEdicionAlbaranesCompras::InstalarReglasAnalisis()
 
 void TpcEdicionAlbaranesCompras::TextoProductoLinea(TField* campo, const QString& texto)
 {
-    if (m_anadiendoPorCodigo) {
-        campo->SetAsString(texto);
-        return;
-    }
-    bool resuelto = false;
-    edicion::TextoProducto(texto, *BuscadorEAN(),
-                           {[this, &resuelto](const edicion::TProductoEAN& p, const QString&) {
-                                TGuardaDocumento guarda(m_anadiendoPorCodigo);
-                                LinCampo(QStringLiteral("Producto"))->SetAsString(p.Producto);
-                                if (!p.UnidadMedida.trimmed().isEmpty()) LinCampo(QStringLiteral("UnidadMedida"))->SetAsString(p.UnidadMedida);
-                                LinCampo(QStringLiteral("Atributo1"))->SetAsString(p.Atributo1);
-                                LinCampo(QStringLiteral("Atributo2"))->SetAsString(p.Atributo2);
-                                LinCampo(QStringLiteral("Atributo3"))->SetAsString(p.Atributo3);
-                                resuelto = true;
-                            },
-                            [this](const QString& codigo) {
-                                const edicion::TEANPeso leido = edicion::LeerEANPeso(codigo);
-                                {
-                                    TGuardaDocumento guarda(m_anadiendoPorCodigo);
-                                    LinCampo(QStringLiteral("Producto"))->SetAsString(leido.Producto);
-                                }
-                                LinCampo(QStringLiteral("CodEAN"))->SetAsString(codigo);
-                                {
-                                    // The weight is the quantity of one unit.
-                                    TGuardaDocumento cantidades(m_cambiandoCantidad);
-                                    LinCampo(QStringLiteral("Unidades"))->SetAsCurrency(Money::FromInt(1));
-                                    LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(leido.Peso);
-                                    LinCampo(QStringLiteral("CantAFacturar"))->SetAsCurrency(leido.Peso);
-                                }
-                                CalcularLinea();
-                                edicion::TerminarLineaPorCodigo(*m_lin, EnfocarColumnaLinea);
-                            }});
-    if (!resuelto) campo->SetAsString(texto);
+    TextoProductoCompra(campo, texto, [this](const QString&, Money peso) {
+        LinCampo(QStringLiteral("Unidades"))->SetAsCurrency(Money::FromInt(1));
+        LinCampo(QStringLiteral("Cantidad"))->SetAsCurrency(peso);
+        LinCampo(QStringLiteral("CantAFacturar"))->SetAsCurrency(peso);
+    });
 }
 
 void TpcEdicionAlbaranesCompras::ValidarProducto(const QString& codigo, bool pendientes)

@@ -238,6 +238,88 @@ void TpcEdicionCompras::VerContadores()
     Abrir(QStringLiteral("TqzGN031"), VariantList{Variant(GetClaseContador()), CabCampo(QStringLiteral("Serie"))->Value()}, false);
 }
 
+void TpcEdicionCompras::InstalarReglasCabeceraCompra()
+{
+    CabCampo(QStringLiteral("Centro"))->OnChange = [this](TField* f) { CambiarCentro(f); };
+    CabCampo(QStringLiteral("Serie"))->OnValidate = [this](TField*) { ValidarSerie(); };
+    CabCampo(QStringLiteral("Serie"))->OnChange = [this](TField* f) {
+        const int exento = PurchasesOptions().SerieIVAExento;
+        if (exento != 0 && f->AsInteger() == exento) CabCampo(QStringLiteral("RegimenIVA"))->SetAsInteger(2);
+    };
+    CabCampo(QStringLiteral("Fecha"))->OnChange = [this](TField*) { AsignarCotizacion(); };
+    CabCampo(QStringLiteral("Comprador"))->OnValidate = [this](TField* f) { ComprobarComprador(this, *m_connection, f->Value()); };
+    CabCampo(QStringLiteral("Moneda"))->OnValidate = [this](TField* f) {
+        TField* decimales = CabCampo(QStringLiteral("MonedaDecimales"));
+        if (f->AsString().trimmed().isEmpty()) {
+            decimales->SetAsInteger(masters::RegistroEmpresaActiva().Decimales);
+            return;
+        }
+        GetMonedas()->SelectByPKOrRaise(f->Value());
+        decimales->SetAsInteger(comprasCampo(*m_monedas, "DecimalesImportes")->AsInteger());
+    };
+    CabCampo(QStringLiteral("Moneda"))->OnChange = [this](TField*) { AsignarCotizacion(); };
+    CabCampo(QStringLiteral("TipoIRPF"))->OnValidate = [this](TField* f) {
+        if (!f->AsString().trimmed().isEmpty()) GetTiposIRPF()->SelectByPKOrRaise(f->Value());
+    };
+    CabCampo(QStringLiteral("NIF"))->OnSetText = [this](TField* f, const QString& texto) { TextoNIF(f, texto); };
+    GetFieldAnnex(CabCampo(QStringLiteral("Comentario")))->OnEditButton = [this](TkxFieldAnnex*) { EditarComentario(); };
+}
+
+bool TpcEdicionCompras::CargarProveedorCabecera(int& anterior)
+{
+    TkxDataComponent& cab = *CabDocumento();
+    const bool insertando = cab.GetState() == TDataSetState::Insert;
+    try {
+        TGuardaDocumento guarda(m_copiandoProveedor);
+        GetProveedores()->SelectByPKOrRaise(CabCampo(QStringLiteral("ComProveedor"))->Value());
+        CopiarDatosProveedor(cab, *m_proveedores);
+    } catch (...) {
+        if (comprasEditando(cab)) cab.Cancel();
+        if (insertando) cab.Append();
+        throw;
+    }
+    const int nuevo = CabCampo(QStringLiteral("ComProveedor"))->AsInteger();
+    const bool otro = anterior != 0 && anterior != nuevo && LinDocumento()->GetActive() && !LinDocumento()->IsEmpty();
+    anterior = nuevo;
+    return otro;
+}
+
+void TpcEdicionCompras::TextoProductoCompra(TField* campo, const QString& texto,
+                                           const std::function<void(const QString& codigo, Money peso)>& cantidadesPeso)
+{
+    if (m_anadiendoPorCodigo) {
+        campo->SetAsString(texto);
+        return;
+    }
+    bool resuelto = false;
+    edicion::TextoProducto(texto, *BuscadorEAN(),
+                           {[this, &resuelto](const edicion::TProductoEAN& p, const QString&) {
+                                TGuardaDocumento guarda(m_anadiendoPorCodigo);
+                                LinCampo(QStringLiteral("Producto"))->SetAsString(p.Producto);
+                                if (!p.UnidadMedida.trimmed().isEmpty()) LinCampo(QStringLiteral("UnidadMedida"))->SetAsString(p.UnidadMedida);
+                                LinCampo(QStringLiteral("Atributo1"))->SetAsString(p.Atributo1);
+                                LinCampo(QStringLiteral("Atributo2"))->SetAsString(p.Atributo2);
+                                LinCampo(QStringLiteral("Atributo3"))->SetAsString(p.Atributo3);
+                                resuelto = true;
+                            },
+                            [this, &cantidadesPeso](const QString& codigo) {
+                                const edicion::TEANPeso leido = edicion::LeerEANPeso(codigo);
+                                {
+                                    TGuardaDocumento guarda(m_anadiendoPorCodigo);
+                                    LinCampo(QStringLiteral("Producto"))->SetAsString(leido.Producto);
+                                }
+                                LinCampo(QStringLiteral("CodEAN"))->SetAsString(codigo);
+                                {
+                                    // The weight is the quantity of one unit.
+                                    TGuardaDocumento cantidades(m_cambiandoCantidad);
+                                    cantidadesPeso(codigo, leido.Peso);
+                                }
+                                CalcularLinea();
+                                edicion::TerminarLineaPorCodigo(*LinDocumento(), EnfocarColumnaLinea);
+                            }});
+    if (!resuelto) campo->SetAsString(texto);
+}
+
 void TpcEdicionCompras::ValidarCentro(TField* centro)
 {
     if (centro->AsString().isEmpty()) return;

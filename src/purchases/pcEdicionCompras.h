@@ -137,6 +137,15 @@ protected:
     virtual void EditarCabeceraPropia(const std::function<void()>& cambio) = 0;
 
     // ----- the header -----------------------------------------------------
+    // The header rules both sides hook alike: the centre's change, the
+    // series, the date and currency's rate, the buyer, the currency, the
+    // withholding type, the tax number and the comment's button.
+    void InstalarReglasCabeceraCompra();
+    // The supplier of the header loaded and copied in (on failure the
+    // header cancelled, a fresh one appended when it was being inserted,
+    // and the error goes on); `anterior` becomes the new supplier. True
+    // when it replaced another supplier of a document with lines.
+    bool CargarProveedorCabecera(int& anterior);
     void ValidarCentro(TField* centro);
     void CambiarCentro(TField* centro);
     void ValidarSerie();
@@ -150,6 +159,11 @@ protected:
     // ----- the lines ------------------------------------------------------
     stock::TqzBuscarPorEAN* BuscadorEAN();
     void CargarProductoYStock(const QString& producto, const QString& almacen);
+    // Text typed into Producto: the reader's prefix, a barcode, a weight
+    // barcode (its product, the barcode, the side's quantities from the
+    // weight, the line posted and another begun) or a product code.
+    void TextoProductoCompra(TField* campo, const QString& texto,
+                             const std::function<void(const QString& codigo, Money peso)>& cantidadesPeso);
     // The product's data copied into the line (its description, barcode,
     // reference, attributes or variant dimensions, free fields, purchase
     // unit, VAT type, group, levy, weights, Intrastat), when it is another

@@ -38,7 +38,6 @@ namespace {
 const QString kHistorico = QStringLiteral("HISTÓRICO.       (Para poder realizar cambios, es necesario retrocederlo)");
 constexpr int kPorDefectoNo = 2;
 
-TField* campoDe(const TkxDataComponent& dc, const char* nombre) { return dc.FieldByName(QString::fromLatin1(nombre)); }
 
 bool editando(const TkxDataComponent& dc)
 {
@@ -163,8 +162,8 @@ bool TpcEdicionDocumentosCompras::EnHistorico() const
 
 void TpcEdicionDocumentosCompras::InstalarReglasCabecera()
 {
+    InstalarReglasCabeceraCompra();
     CabCampo(QStringLiteral("Centro"))->OnValidate = [this](TField* f) { ValidarCentro(f); };
-    CabCampo(QStringLiteral("Centro"))->OnChange = [this](TField* f) { CambiarCentro(f); };
     CabCampo(QStringLiteral("Numero"))->OnChange = [this](TField* f) {
         const QString numero = f->AsString();
         if (!m_cabBusqueda) {
@@ -174,12 +173,6 @@ void TpcEdicionDocumentosCompras::InstalarReglasCabecera()
         documents::SaltarANumeroDocumento(*m_cab, *m_cabBusqueda, VariantList{Variant(TipoDoc()), Variant(numero)}, numero,
                                           [this] { AbrirLineasActuales(); });
     };
-    CabCampo(QStringLiteral("Serie"))->OnValidate = [this](TField*) { ValidarSerie(); };
-    CabCampo(QStringLiteral("Serie"))->OnChange = [this](TField* f) {
-        const int exento = PurchasesOptions().SerieIVAExento;
-        if (exento != 0 && f->AsInteger() == exento) CabCampo(QStringLiteral("RegimenIVA"))->SetAsInteger(2);
-    };
-    CabCampo(QStringLiteral("Fecha"))->OnChange = [this](TField*) { AsignarCotizacion(); };
     CabCampo(QStringLiteral("ComProveedor"))->OnValidate = [this](TField* f) {
         if (m_guardandoCabecera) return;
         TkxBusyStatus busy{QString()};
@@ -189,21 +182,7 @@ void TpcEdicionDocumentosCompras::InstalarReglasCabecera()
         if (m_guardandoCabecera) return;
         CopiarProveedor();
     };
-    CabCampo(QStringLiteral("Comprador"))->OnValidate = [this](TField* f) { ComprobarComprador(this, *m_connection, f->Value()); };
-    CabCampo(QStringLiteral("Moneda"))->OnValidate = [this](TField* f) {
-        TField* decimales = CabCampo(QStringLiteral("MonedaDecimales"));
-        if (f->AsString().trimmed().isEmpty()) {
-            decimales->SetAsInteger(masters::RegistroEmpresaActiva().Decimales);
-            return;
-        }
-        GetMonedas()->SelectByPKOrRaise(f->Value());
-        decimales->SetAsInteger(campoDe(*m_monedas, "DecimalesImportes")->AsInteger());
-    };
-    CabCampo(QStringLiteral("Moneda"))->OnChange = [this](TField*) { AsignarCotizacion(); };
     CabCampo(QStringLiteral("RegimenIVA"))->OnChange = [this](TField*) { CambiarRegimen(); };
-    CabCampo(QStringLiteral("TipoIRPF"))->OnValidate = [this](TField* f) {
-        if (!f->AsString().trimmed().isEmpty()) GetTiposIRPF()->SelectByPKOrRaise(f->Value());
-    };
     CabCampo(QStringLiteral("DtoProveedor"))->OnChange = [this](TField*) {
         if (!m_recalculando && !m_copiandoProveedor) ActualizarLineas({kPasoDtoProveedor});
     };
@@ -211,8 +190,6 @@ void TpcEdicionDocumentosCompras::InstalarReglasCabecera()
         if (!m_recalculando && !m_copiandoProveedor) ActualizarLineas({kPasoAlmacen});
     };
     CabCampo(QStringLiteral("FechaEntrega"))->OnChange = [this](TField*) { CambiarFechaEntrega(); };
-    CabCampo(QStringLiteral("NIF"))->OnSetText = [this](TField* f, const QString& texto) { TextoNIF(f, texto); };
-    GetFieldAnnex(CabCampo(QStringLiteral("Comentario")))->OnEditButton = [this](TkxFieldAnnex*) { EditarComentario(); };
 }
 
 int TpcEdicionDocumentosCompras::GetClaseContador() const
@@ -226,25 +203,12 @@ int TpcEdicionDocumentosCompras::GetClaseContador() const
 
 void TpcEdicionDocumentosCompras::CopiarProveedor()
 {
-    const bool insertando = m_cab->GetState() == TDataSetState::Insert;
-    try {
-        TGuardaDocumento guarda(m_copiandoProveedor);
-        GetProveedores()->SelectByPKOrRaise(CabCampo(QStringLiteral("ComProveedor"))->Value());
-        CopiarDatosProveedor(*m_cab, *m_proveedores);
-    } catch (...) {
-        if (editando(*m_cab)) m_cab->Cancel();
-        if (insertando) m_cab->Append();
-        throw;
+    if (!CargarProveedorCabecera(m_proveedorAnterior)) return;
+    {
+        TGuardaDocumento guarda(m_guardandoCabecera);
+        m_cab->Post();
     }
-    const int nuevo = CabCampo(QStringLiteral("ComProveedor"))->AsInteger();
-    if (m_proveedorAnterior != 0 && m_proveedorAnterior != nuevo && !m_lin->IsEmpty()) {
-        {
-            TGuardaDocumento guarda(m_guardandoCabecera);
-            m_cab->Post();
-        }
-        ActualizarLineas({kPasoTipoIVA, kPasoDtoProveedor});
-    }
-    m_proveedorAnterior = nuevo;
+    ActualizarLineas({kPasoTipoIVA, kPasoDtoProveedor});
 }
 
 void TpcEdicionDocumentosCompras::CambiarRegimen()

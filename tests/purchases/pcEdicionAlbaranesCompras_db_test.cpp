@@ -82,6 +82,7 @@ protected:
     {
         comp.reset();
         RegistrarFacturarCompras(kClaseFacturarCompras, {});
+        ModulesCollection().Clear();
         products::ProductsOptions() = savedProducts;
         PurchasesOptions() = savedPurchases;
         ComprasDbTest::TearDown();
@@ -441,6 +442,26 @@ TEST_F(EdicionAlbaranesCompras, ATracedProductNeedsItsBatchAndExpiryAndAVariantP
     comp->Lin()->Cancel();
 }
 
+// A new line of a product with an associated product offers it on the next
+// line: "only 1 unit" stores a line of it with quantity 1 and opens a third.
+TEST_F(EdicionAlbaranesCompras, TheAssociatedProductOfANewLineIsOfferedAndStored)
+{
+    Exec("UPDATE Productos SET EnlazarCon = 'P2' WHERE Codigo = 'P1'");
+    Nuevo(101);
+    // The product's cost changed by the line is asked first (left as it is).
+    TkxScriptedQuestions q;
+    q.Answers = {mrNo, 1};
+    Linea("P1", "4");
+    comp->Lin()->Append();
+    ASSERT_EQ(q.Asked.size(), 2);
+    EXPECT_EQ(q.Asked.at(1).Message, QString::fromUtf8("¿Desea añadir el producto asociado P2?"));
+    EXPECT_EQ(comp->Lin()->GetState(), TDataSetState::Insert);
+    EXPECT_TRUE(L("Producto")->AsString().isEmpty());
+    comp->Lin()->Cancel();
+    EXPECT_EQ(Filas("SELECT Producto, Cantidad FROM AlbaranesComprasLin ORDER BY Linea"), (QStringList{"P1|4", "P2|1"}));
+    SumaComoLaBase();
+}
+
 // The stock of each product and warehouse after every stored, changed and
 // deleted line: the stock reader's answer equals the entries less the exits
 // of the movements summed by the database, and the figure worked out by
@@ -583,6 +604,42 @@ TEST_F(EdicionAlbaranesCompras, TheSeriesChangeMovesTheWholeNoteAndLeavesNothing
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Movimientos WHERE Documento = 'BC0001'"), QStringList{"3"});
 }
 
+TEST_F(EdicionAlbaranesCompras, ANewNoteTakesTheCentresSeriesAndWarehouseAndATypedNumberGoesToItsNote)
+{
+    Exec("INSERT INTO Centros (Empresa, Codigo, Descripcion, Almacen, Serie) VALUES (1, 'SUR', 'Sur', 'A2', 3)");
+    KxExecWithDates(*conn, QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES "
+                                          "(1, 5, 3, '2026-01-01 00:00:00', 'CC0000')"));
+    Session().CurrentCentre = QStringLiteral("SUR");
+    const QString numero = Nuevo(101);
+    EXPECT_EQ(Rows("SELECT Numero, Serie, Centro, Almacen FROM AlbaranesComprasCab"), QStringList{"CC0001|3|SUR|A2"});
+    Session().CurrentCentre = QStringLiteral("CEN");
+    const QString otro = Nuevo(101);
+    EXPECT_EQ(otro.toStdString(), "AC0001");
+    // A number typed into a note in edition opens that note; one that does
+    // not exist is only told.
+    comp->Cab()->Edit();
+    C("Numero")->SetAsString(numero);
+    EXPECT_EQ(comp->Cab()->GetState(), TDataSetState::Browse);
+    EXPECT_EQ(C("Numero")->AsString(), numero);
+    TkxScriptedQuestions q;
+    comp->Cab()->Edit();
+    C("Numero")->SetAsString(QStringLiteral("ZZ9999"));
+    ASSERT_EQ(q.Asked.size(), 1);
+    EXPECT_EQ(q.Asked.at(0).Message, QStringLiteral("Numero Inexistente: ZZ9999"));
+    // The series stays once numbered; the exempt series gives regime 2.
+    PurchasesOptions().SerieIVAExento = 2;
+    Abrir(numero);
+    comp->Cab()->Edit();
+    EXPECT_NE(Rechazo([&] { C("Serie")->SetAsInteger(2); }).find("No es posible cambiar el Número de un Documento,  cuando"),
+              std::string::npos);
+    comp->Cab()->Cancel();
+    Componente();
+    comp->Cab()->Append();
+    C("Serie")->SetAsInteger(2);
+    EXPECT_EQ(C("RegimenIVA")->AsInteger(), 2);
+    comp->Cab()->Cancel();
+}
+
 TEST_F(EdicionAlbaranesCompras, AnInvoicedNoteIsChangedOnlyWithTheRightAndForItsNumber)
 {
     const QString numero = Nuevo(101);
@@ -614,7 +671,6 @@ TEST_F(EdicionAlbaranesCompras, AnInvoicedNoteIsChangedOnlyWithTheRightAndForIts
     EXPECT_EQ(Rechazo([&] { comp->Cab()->Edit(); }), "EAbort:");
     comp->AbrirAlbaran(Variant(numero));
     EXPECT_EQ(Rechazo([&] { comp->Cab()->Edit(); }), "EAbort:");
-    ModulesCollection().Clear();
 }
 
 TEST_F(EdicionAlbaranesCompras, TheCentreAndTheConformityChangeOnlyWithTheirRights)
