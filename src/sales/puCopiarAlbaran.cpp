@@ -12,6 +12,7 @@
 #include "masters/dmEmpresa.h"
 #include "purchases/dmAlbaranesCompras.h"
 #include "purchases/dmProveedores.h"
+#include "purchases/pcEdicionCompras.h"
 #include "purchases/pcEdicionDocumentosCompras.h"
 #include "purchases/puServirDocumentosCompras.h"
 #include "sales/dmAlbaranesVentas.h"
@@ -190,7 +191,7 @@ void TpuCopiarAlbaran::CrearCabecera()
     CaF(cab, "FechaActualizado")->SetAsDateTime(ahora);
     d->Proveedores->SelectByPKOrRaise(Variant(ProveedorDestino));
     CaF(cab, "ComProveedor")->SetAsInteger(ProveedorDestino);
-    purchases::CopiarDatosProveedorDocumentoCompra(*cab, *d->Proveedores);
+    purchases::CopiarDatosProveedor(*cab, *d->Proveedores);
     for (const auto& [hacia, desde] : kCaCabecera) CaCopiar(venta, cab, hacia, desde);
     CaF(cab, "ProvAlbaran")->SetAsString(NumAlbaranVenta);
     CaF(cab, "Serie")->SetAsInteger(SerieDestino);
