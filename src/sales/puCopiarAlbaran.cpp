@@ -12,6 +12,7 @@
 #include "masters/dmEmpresa.h"
 #include "purchases/dmAlbaranesCompras.h"
 #include "purchases/dmProveedores.h"
+#include "purchases/pcEdicionCompras.h"
 #include "purchases/pcEdicionDocumentosCompras.h"
 #include "purchases/puServirDocumentosCompras.h"
 #include "sales/dmAlbaranesVentas.h"

@@ -4,6 +4,7 @@
 #include "framework/data/kxMessages.h"
 #include "framework/windows/kxGrids.h"
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxMessages.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
 #include "framework/data/kxSession.h"

@@ -1,17 +1,18 @@
-// The documents a purchase delivery note passes its goods on to, through
-// their dialogs as the note window opens them (by class name, with the
-// note's number) and as a user fills them, with keys and clicks only, on a
-// new database whose first company the program made: "Crear Traspaso" to
-// the warehouse NORTE opens the new transfer's window; "Crear Albarán de
-// Venta" refuses no customer, then asks first (the note is linked to the
-// transfer), warns about the prices and opens the sales note; "Exportar a
-// otra Empresa" left at 0 makes the "Entrada Directa" of this company; the
-// transfer's dialog proposes the last destination again, and "Cancelar"
-// or a No to the question makes nothing. Each dialog's picture is checked and
-// saved.
+// The documents a purchase delivery note passes its goods on to, as a new
+// user makes them, through the menus, keys and clicks only, on a new
+// database whose first company the program made: "Compras > Albaranes >
+// Entrar" opens the note (Ctrl+End in its number), and its menu's "Crear
+// Traspaso..." to the warehouse NORTE opens the new transfer's window;
+// "Crear Albarán de Venta..." refuses no customer, asks first (the note is
+// linked to the transfer), warns about the prices and opens the sales
+// note; "Crear Entrada en Empresa..." with "Empresa Destino" left at 0
+// makes the "Entrada Directa" of this company; the transfer's dialog
+// proposes the last destination again, and "Cancelar" or a No to the
+// question makes nothing. Each dialog's picture is checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxExceptions.h"
+#include "purchases/ui/qzPV302.h"
 #include "purchases/ui/qzPV302T.h"
 #include "sales/ui/qzPV302AV.h"
 #include "sales/ui/qzVE302.h"
@@ -55,16 +56,19 @@ protected:
                  .arg(e)
                  .arg(almacen));
     }
-    // The dialog of the class opened on AC-1 as the note window opens it:
-    // "" when it ran, "abort" when it stopped silently.
-    static QString Abrir(const char* clase)
+    // "Compras > Albaranes > Entrar" on the last note, AC-1 (Ctrl+End in
+    // its number).
+    purchases::TqzPV302* Nota()
     {
-        try {
-            ShowModuleModalWithKey(QString::fromLatin1(clase), Variant(QStringLiteral("AC-1")));
-            return QString();
-        } catch (const EAbort&) {
-            return QStringLiteral("abort");
-        }
+        auto* w = dynamic_cast<purchases::TqzPV302*>(
+            Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Albaranes"), QStringLiteral("Entrar")));
+        if (!w) return nullptr;
+        TkxMaskDBEdit* numero = Campo(w, QStringLiteral("Numero"));
+        if (!numero) return nullptr;
+        Clic(numero->Editor());
+        Tecla(Qt::Key_End, Qt::ControlModifier);
+        Esperar([&] { return w->Numero() == QStringLiteral("AC-1"); });
+        return w;
     }
     // The row of the dialog typed.
     static void Fila(QWidget* d, const char* caption, const char* texto)
@@ -90,6 +94,9 @@ TEST_F(PurchaseNoteDocumentsMenu, ATransferASalesNoteAndAnEntryAreMadeFromANote)
     e = Session().CurrentCompany;
     Datos();
     messages.clear();
+    purchases::TqzPV302* w = Nota();
+    ASSERT_NE(w, nullptr) << J(messages);
+    ASSERT_EQ(w->Numero(), QStringLiteral("AC-1"));
 
     // "Crear Traspaso": the destination typed, "Aceptar"; the transfer's
     // window opens on the new transfer and is left with Esc.
@@ -105,7 +112,7 @@ TEST_F(PurchaseNoteDocumentsMenu, ATransferASalesNoteAndAnEntryAreMadeFromANote)
         abierto = t->Numero();
         EXPECT_TRUE(CerrarConEsc(t));
     });
-    EXPECT_EQ(Abrir("TqzPV302T"), QString()) << J(messages);
+    MenuVentana(w, QStringLiteral("Crear Traspaso..."));
     EXPECT_EQ(titulo, QStringLiteral("Crear Traspaso"));
     const QStringList traspaso =
         Rows(QStringLiteral("SELECT Numero, AlmacenOrigen, AlmacenDestino, DocumentoExterno, OrigenTipoDoc FROM TraspasosProductosCab "
@@ -140,7 +147,7 @@ TEST_F(PurchaseNoteDocumentsMenu, ATransferASalesNoteAndAnEntryAreMadeFromANote)
         venta = v->ClassName();
         EXPECT_TRUE(CerrarConEsc(v));
     });
-    EXPECT_EQ(Abrir("TqzPV302AV"), QString()) << J(messages);
+    MenuVentana(w, QString::fromUtf8("Crear Albarán de Venta..."));
     EXPECT_EQ(titulo, QString::fromUtf8("Crear Albarán de Venta"));
     EXPECT_EQ(venta, QStringLiteral("TqzVE302"));
     EXPECT_EQ(messages.value(0),
@@ -156,7 +163,9 @@ TEST_F(PurchaseNoteDocumentsMenu, ATransferASalesNoteAndAnEntryAreMadeFromANote)
               "10000|P1|10|9|20000|<null>|1|12.5");
     EXPECT_EQ(Vinculo(), QStringLiteral("%1|5|%2").arg(e).arg(numeroVenta));
 
-    // "Exportar a otra Empresa" left at 0: this company's entry.
+    // "Crear Entrada en Empresa...": asked first by the note window (the
+    // note is linked to the sales note), "Empresa Destino" left at 0: this
+    // company's entry.
     messages.clear();
     titulo.clear();
     KxWhenShown<purchases::TqzPV302ED>(form.get(), [&](purchases::TqzPV302ED* d) {
@@ -164,11 +173,14 @@ TEST_F(PurchaseNoteDocumentsMenu, ATransferASalesNoteAndAnEntryAreMadeFromANote)
         EXPECT_TRUE(KxSaveCheckedShot(d, KxTestFilePath(QStringLiteral("VURaru_exportar_empresa_PV302ED.png")), {QStringLiteral("Empresa Destino")}));
         Clic(Boton(d, QStringLiteral("Aceptar")));
     });
-    EXPECT_EQ(Abrir("TqzPV302ED"), QString()) << J(messages);
+    MenuVentana(w, QStringLiteral("Crear Entrada en Empresa..."));
     EXPECT_EQ(titulo, QStringLiteral("Exportar a otra Empresa"));
     const QString diario = Rows(QStringLiteral("SELECT Numero FROM DiarioMovProductosCab WHERE Empresa = %1").arg(e)).value(0);
     ASSERT_FALSE(diario.isEmpty()) << J(messages);
-    EXPECT_EQ(J(messages), ("Se ha creado la Entrada Directa: " + diario + " en la empresa " + QString::number(e)).toStdString());
+    EXPECT_EQ(J(messages), (QString::fromUtf8("Este albarán ya se vinculado con el documento: ") + numeroVenta +
+                            QString::fromUtf8(". ¿Desea continuar?|Se ha creado la Entrada Directa: ") + diario + " en la empresa " +
+                            QString::number(e))
+                               .toStdString());
     EXPECT_EQ(Vinculo(), QStringLiteral("%1|0|%2").arg(e).arg(diario));
 
     // "Crear Traspaso" again (Yes to the question): the user's last
@@ -178,7 +190,7 @@ TEST_F(PurchaseNoteDocumentsMenu, ATransferASalesNoteAndAnEntryAreMadeFromANote)
         if (TkxDataSheetNode* n = FilaTitulada(d, QStringLiteral("Almacen Destino"))) propuesto = n->GetDisplayText();
         Clic(Boton(d, QStringLiteral("Cancelar")));
     });
-    EXPECT_EQ(Abrir("TqzPV302T"), QString()) << J(messages);
+    MenuVentana(w, QStringLiteral("Crear Traspaso..."));
     EXPECT_EQ(propuesto, QStringLiteral("NORTE"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosCab WHERE Empresa = %1").arg(e)), QStringList{"1"});
 
@@ -192,9 +204,12 @@ TEST_F(PurchaseNoteDocumentsMenu, ATransferASalesNoteAndAnEntryAreMadeFromANote)
         mostrado = true;
         d->close();
     });
-    EXPECT_EQ(Abrir("TqzPV302T"), QStringLiteral("abort"));
+    messages.clear();
+    MenuVentana(w, QStringLiteral("Crear Traspaso..."));
     QTest::qWait(100);
     EXPECT_FALSE(mostrado);
+    // The question alone, nothing else told.
+    EXPECT_EQ(messages.size(), 1) << J(messages);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TraspasosProductosCab WHERE Empresa = %1").arg(e)), QStringList{"1"});
 }
 
