@@ -181,17 +181,6 @@ void TqrAlbaranesCompras::ResetTotals(TLineSummaryLevel level)
     if (level != TLineSummaryLevel::slNone) m_sumas.Reiniciar(NivelResumen(level));
 }
 
-void TqrAlbaranesCompras::DrillDown(const QString& key)
-{
-    // The key's parts, apart by the line report's separator.
-    const QStringList partes = key.split(QChar(8));
-    if (partes.isEmpty() || partes.at(0).trimmed().isEmpty()) return;
-    TkxModuleForm* w = CreateModule(QStringLiteral("TqzPV302"));
-    w->Link().InputValue = VarArrayOf({Variant(partes.at(0).trimmed()), Variant(partes.value(1).trimmed().toInt())});
-    w->Link().SetInputKind(QStringLiteral("PK"));
-    w->ShowModule();
-}
-
 void TqzPV320::mfOnCreate()
 {
     SetTitle(QStringLiteral("Listado Albaranes Compras"));

@@ -29,8 +29,6 @@ public:
     void BeforeGenerate(TLineReport* engine) override;
     void AccumulateTotals() override;
     void ResetTotals(TLineSummaryLevel level) override;
-    // Opens the note window on (note, line).
-    void DrillDown(const QString& key) override;
 
 private:
     struct TFila {

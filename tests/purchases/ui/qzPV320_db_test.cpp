@@ -180,8 +180,34 @@ TEST_F(ListadoAlbaranesCompras, ThePurchasesDateColumnsAndTheLineThatOpensItsNot
     const VariantList clave = nota->Link().InputValue.Elements();
     ASSERT_EQ(clave.size(), 2);
     EXPECT_EQ(clave[0].ToString(), QStringLiteral("AC2"));
+    EXPECT_EQ(clave[1].Type(), TVarType::Int);
     EXPECT_EQ(clave[1].ToInt(), 1);
     nota->close();
+    FreeModule(w);
+    FlushDeletes();
+}
+
+// The phytosanitary purchases' line (PV032) opens its note on (note, line)
+// the same way, once its report has run.
+TEST_F(ListadoAlbaranesCompras, ThePhytosanitaryPurchasesLineOpensItsNoteOnTheLine)
+{
+    auto* w = dynamic_cast<TkxModuleLinesReport*>(CreateModule(QStringLiteral("TqzPV032")));
+    ASSERT_NE(w, nullptr);
+    w->ShowModule();
+    QApplication::processEvents();
+    w->StartRun(int(TkxLineReportOutput::lroScreen));
+    QApplication::processEvents();
+    auto* r = dynamic_cast<TkxTablesLineReport*>(w->Report());
+    ASSERT_NE(r, nullptr);
+    const Variant clave = r->DrillDownValue(QStringLiteral("AC1") + QChar(8) + QStringLiteral("1"));
+    ASSERT_EQ(clave.Elements().size(), 2);
+    EXPECT_EQ(clave.Elements()[0].ToString(), QStringLiteral("AC1"));
+    EXPECT_EQ(clave.Elements()[1].Type(), TVarType::Int);
+    EXPECT_EQ(clave.Elements()[1].ToInt(), 1);
+    // A key of one field stays as it was.
+    EXPECT_EQ(r->DrillDownValue(QStringLiteral("AC1")).ToString(), QStringLiteral("AC1"));
+    if (QueryLineReportHooks().ClosePreview && r->Preview()) QueryLineReportHooks().ClosePreview(r->Preview());
+    QApplication::processEvents();
     FreeModule(w);
     FlushDeletes();
 }

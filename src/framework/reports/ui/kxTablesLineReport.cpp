@@ -1,5 +1,6 @@
 #include "framework/reports/ui/kxTablesLineReport.h"
 
+#include "framework/data/kxFields.h"
 #include "framework/data/kxQuery.h"
 #include "framework/windows/kxModulsFactory.h"
 
@@ -29,11 +30,28 @@ void TkxTablesLineReport::Join(TkxQueryMaker* maker, const char* left, const cha
                          QString::fromLatin1(rightFields), 0);
 }
 
+Variant TkxTablesLineReport::DrillDownValue(const QString& key)
+{
+    // The key's parts, apart by the line report's separator.
+    const QStringList parts = key.split(QChar(8));
+    if (parts.size() < 2) return Variant(key);
+    VariantList values;
+    for (int i = 0; i < parts.size(); ++i) {
+        const TkxQueryCol* c = i < DrillDownFields.Count() ? DrillDownFields.Items(i) : nullptr;
+        const TkxQuerySource* source = c ? GetSources().Find(c->TableName) : nullptr;
+        const TField* f = source && source->DataComponent() ? source->DataComponent()->FindField(c->FieldName) : nullptr;
+        const bool whole = f && (f->DataType() == TFieldType::Smallint || f->DataType() == TFieldType::Integer ||
+                                 f->DataType() == TFieldType::Largeint);
+        values << (whole ? Variant(parts.at(i).trimmed().toInt()) : Variant(parts.at(i).trimmed()));
+    }
+    return VarArrayOf(values);
+}
+
 void TkxTablesLineReport::DrillDown(const QString& key)
 {
-    if (m_drillWindow.isEmpty()) return;
+    if (m_drillWindow.isEmpty() || key.split(QChar(8)).value(0).trimmed().isEmpty()) return;
     TkxModuleForm* window = CreateModule(m_drillWindow);
-    window->Link().InputValue = Variant(key);
+    window->Link().InputValue = DrillDownValue(key);
     window->Link().SetInputKind(QStringLiteral("PK"));
     window->ShowModule();
 }

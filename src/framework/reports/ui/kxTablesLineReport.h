@@ -15,7 +15,11 @@ public:
     // `drillWindow`: the window opened on a line's key (none: empty).
     TkxTablesLineReport(QObject* owner, TkxConnection* connection, const QString& drillWindow);
 
+    // Opens the window on the line's key: the value of a key of one field,
+    // or the list of the values of a key of several, each whole number as
+    // a number.
     void DrillDown(const QString& key) override;
+    Variant DrillDownValue(const QString& key);
 
 protected:
     template <class DC>
