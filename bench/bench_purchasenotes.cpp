@@ -27,6 +27,7 @@
 #include "purchases/dmAlbaranesCompras.h"
 #include "purchases/pcEdicionAlbaranesCompras.h"
 #include "purchases/ui/purchasesUiLibrary.h"
+#include "sales/salesLibrary.h"
 #include "stock/stockLibrary.h"
 
 #include "kxBenchRaw.h"
@@ -36,6 +37,10 @@
 #include <cstdio>
 
 using namespace benchnotes;
+
+// The copy of another company's sales notes (bench_purchasenotes_copy.cpp).
+void RegisterPurchaseNotesCopyBenchmarks();
+void ReportPurchaseNotesCopyBenchmarks();
 
 namespace {
 
@@ -179,7 +184,7 @@ int main(int argc, char** argv)
     InitTimeZone();
     InitMemoryAllocator();
     QApplication app(argc, argv);
-    RegisterLibraries({&purchases::UiLibrary(), &stock::Library()});
+    RegisterLibraries({&purchases::UiLibrary(), &stock::Library(), &sales::Library()});
     for (TkxBackend backend : {TkxBackend::SQLite, TkxBackend::PostgreSQL}) {
         const std::string b = NombreMotor(backend);
         RegistrarCaso("Lines/" + b + "/200", &Lines, backend, 5);
@@ -188,6 +193,7 @@ int main(int argc, char** argv)
         // The cases of the program's other files (the window's, the copy's).
         TCasosAlbaranesCompras::RegistrarTodos(backend);
     }
+    RegisterPurchaseNotesCopyBenchmarks();
     BenchInitialize(&argc, argv);
     BenchRunSpecified();
     benchmark::Shutdown();
@@ -204,6 +210,7 @@ int main(int argc, char** argv)
         Objetivo("Lines", b, b == "sqlite" ? 2000 : 4000);
         Objetivo("Rewrite", b, b == "sqlite" ? 1000 : 2000);
     }
+    ReportPurchaseNotesCopyBenchmarks();
     SetMainConnection(nullptr);
     BenchDatabases().clear();
     return BenchExitCode();
