@@ -158,6 +158,7 @@ private:
     TNURLibrosFacturasIVACaja* m_cajaExpedidas;
     std::unique_ptr<TMovimientosEfectivoCajaPorFraVentasPeriodo> m_efectivo;
     QHash<QString, QString> m_paises;
+    QString m_ultimoNIF, m_ultimoNIFLimpio;
 };
 
 } // namespace tax

@@ -62,6 +62,7 @@ struct TkxCustomTextFile::Private {
     // replaces only once complete; a failed write discards it.
     QByteArray temporary;
     bool failed = false;
+    QByteArray lineOut; // the bytes of the line being written, kept for the next
 
     void Discard()
     {
@@ -207,6 +208,8 @@ void TkxCustomTextFile::Open()
         std::fclose(f);
         RaiseIOError(5, SystemMessage(EISDIR));
     }
+    // A new file of a rewrite takes its lines in large blocks.
+    if (!d->temporary.isEmpty()) std::setvbuf(f, nullptr, _IOFBF, 1 << 18);
     d->file = f;
     m_active = true;
     m_lineCount = 0;
@@ -292,7 +295,11 @@ void TkxCustomTextFile::WriteLine()
     if (!m_active) RaiseIOError(103, RunTimeMessage(103));
     if (m_mode == TkxTextFileMode::Read) RaiseIOError(105, RunTimeMessage(105));
     BeforeWriteLine();
-    const QByteArray bytes = Encode(Line) + "\r\n";
+    QByteArray& bytes = d->lineOut;
+    bytes.resize(0);
+    if (m_encoding == TkxTextFileEncoding::Windows1252) AppendWindows1252(bytes, Line);
+    else bytes += Encode(Line);
+    bytes += "\r\n";
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), d->file) !=
         static_cast<size_t>(bytes.size())) {

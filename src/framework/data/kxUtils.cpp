@@ -737,6 +737,24 @@ QByteArray ToWindows1252(const QString& text)
     return text.toLatin1();
 }
 
+void AppendWindows1252(QByteArray& out, QStringView text)
+{
+    // As ToWindows1252: a text of Latin-1 letters alone, outside the
+    // code page's own 0x80..0x9F, is its own bytes.
+    const char16_t* u = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype n = text.size();
+    bool otra = false;
+    for (qsizetype i = 0; i < n; ++i) otra |= u[i] > 0xFF || char16_t(u[i] - 0x80) < 0x20;
+    if (otra) {
+        out += EncodeSingleByte(text.toString(), "WINDOWS-1252", true);
+        return;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char* b = out.data() + start;
+    for (qsizetype i = 0; i < n; ++i) b[i] = static_cast<char>(u[i]);
+}
+
 QString FromWindows1252(const QByteArray& bytes)
 {
     // Outside 0x80..0x9F the code page is Latin-1 (and the undefined bytes
