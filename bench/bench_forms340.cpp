@@ -44,6 +44,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 using namespace forms340;
@@ -265,8 +267,11 @@ struct TModelo340Raw {
         std::copy(declarante.begin(), declarante.end(), bytes.begin());
         bytes[500] = '\r';
         bytes[501] = '\n';
+        // Written and synced to the disk, as the program's file is before
+        // it takes its name.
         QFile f(fichero);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush() ||
+            ::fsync(f.handle()) != 0)
             throw std::runtime_error("cannot write the file");
     }
     std::unique_ptr<kxBenchRaw::TRawStatement> facturas, lineas, efectivo;

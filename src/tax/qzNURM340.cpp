@@ -337,6 +337,13 @@ TNURModelo340::~TNURModelo340() = default;
 
 void TNURModelo340::Abrir(const QString& periodo)
 {
+    // What the last declaration held is let go of before anything new is
+    // read.
+    m_estructura->Limpiar();
+    for (TNURLibrosFacturasIVA* lector : {static_cast<TNURLibrosFacturasIVA*>(m_recibidas), static_cast<TNURLibrosFacturasIVA*>(m_expedidas),
+                                          static_cast<TNURLibrosFacturasIVA*>(m_cajaRecibidas),
+                                          static_cast<TNURLibrosFacturasIVA*>(m_cajaExpedidas)})
+        lector->Cerrar();
     m_efectivo.reset();
     TkxSQLParamList params(QStringLiteral("m340e"));
     const QString condicion = DateCondition(m_conexion->Connection().Dialect(), periodo, QStringLiteral("CajasMovimientos"), params);
