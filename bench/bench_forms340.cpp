@@ -4,10 +4,12 @@
 // - Model340/<backend>/100000: tax::TNURModelo340 Abrir, Generar and
 //   CrearArchivo of the whole year (both books, the cash-criterion
 //   collections, the cash per document) into a file.
-// - Model340Raw/<backend>/100000, its baseline: the same VAT lines of both
-//   books read with one prepared statement on sqlite3 or libpq and the
-//   cash per document with another, the same 500-character records built
-//   with plain string building and written to a file.
+// - Model340Raw/<backend>/100000, its baseline: the same rows read as the
+//   program reads them, on sqlite3 or libpq: the invoices of both books
+//   with their accounts by one prepared statement, their VAT lines by key
+//   with another and the cash per document with a third; the same
+//   500-character records built with plain string building and written to
+//   a file.
 // - Calc349/<backend>/100000: tax::TNUR349 Calcular of the year and its
 //   file.
 // - Calc349Raw/<backend>/100000, its baseline: the grouped statement and the
@@ -41,6 +43,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -89,16 +93,22 @@ struct TModelo340Raw {
     TModelo340Raw(TkxBackend backend, const TBenchDatabase& db)
     {
         const TkxDialect& d = DialectOf(backend);
-        libros = std::make_unique<kxBenchRaw::TRawStatement>(
+        // The invoices of the year with their accounts, in each book's
+        // order, and the VAT lines of the year by key, as the program reads
+        // them.
+        facturas = std::make_unique<kxBenchRaw::TRawStatement>(
             backend, Donde(db),
-            QStringLiteral("SELECT C.Libro, C.Ejercicio, C.Numero, I.Lin, C.Fecha, C.Documento, C.HastaDocumento, C.Nombre, C.NIF, "
-                           "I.Base, I.PorcIVA, I.CuotaIVA, I.PorcRE, I.CuotaRE, Cu.Pais, C.Tipo, C.FechaEmision, C.ImporteMetalico, "
-                           "C.Pais, C.Naturaleza, C.TipoNIF FROM ZEVFacturasCab C "
-                           "LEFT JOIN ZEVFacturasIVA I ON I.Empresa = C.Empresa AND I.Ejercicio = C.Ejercicio AND I.Libro = C.Libro "
-                           "AND I.Numero = C.Numero LEFT JOIN ZEVCuentas Cu ON Cu.Empresa = C.Empresa AND Cu.Cuenta = C.Cuenta "
+            QStringLiteral("SELECT C.Libro, C.Ejercicio, C.Numero, C.Fecha, C.Documento, C.HastaDocumento, C.Nombre, C.NIF, Cu.Pais, "
+                           "C.Tipo, C.FechaEmision, C.ImporteMetalico, C.Pais, C.Naturaleza, C.TipoNIF FROM ZEVFacturasCab C "
+                           "LEFT JOIN ZEVCuentas Cu ON Cu.Empresa = C.Empresa AND Cu.Cuenta = C.Cuenta "
                            "WHERE C.Empresa = :E AND C.Fecha >= :DESDE AND C.Fecha <= :HASTA "
-                           "ORDER BY C.Libro, C.Ejercicio, C.Fecha, C.Numero, I.Lin"),
+                           "ORDER BY C.Libro, C.Ejercicio, C.Fecha, C.Numero"),
             ValoresAno(backend));
+        lineas = std::make_unique<kxBenchRaw::TRawStatement>(
+            backend, Donde(db),
+            QStringLiteral("SELECT I.Libro, I.Ejercicio, I.Numero, I.Base, I.PorcIVA, I.CuotaIVA, I.PorcRE, I.CuotaRE "
+                           "FROM ZEVFacturasIVA I WHERE I.Empresa = :E AND I.Ejercicio = :EJ ORDER BY I.Libro, I.Ejercicio, I.Numero, I.Lin"),
+            QList<Variant>{Variant(1), Variant(2026)});
         efectivo = std::make_unique<kxBenchRaw::TRawStatement>(
             backend, Donde(db),
             QStringLiteral("SELECT D.Documento, %1 FROM CajasMovimientos M "
@@ -159,64 +169,86 @@ struct TModelo340Raw {
         Money bases, cuotas, totales;
         int contador[2] = {0, 0};
         int registros = 0;
-        libros->Run([&] {
-            const int libro = int(libros->Int(0));
-            const Money base = libros->Amount(9), cuota = libros->Amount(11), re = libros->Amount(13);
-            bases += base;
-            cuotas += cuota;
-            totales += base + cuota + re;
-            const QString paisFactura = libros->Text(18);
-            const QString pais = paisFactura.isEmpty() ? libros->Text(14) : paisFactura;
+        // The VAT lines by invoice, each invoice's together.
+        struct TLinea {
+            Money base, porc, cuota, porcRE, re;
+        };
+        std::vector<TLinea> ivas;
+        ivas.reserve(210000);
+        QHash<int64_t, std::pair<int, int>> porFactura;
+        lineas->Run([&] {
+            const int64_t k = (lineas->Int(0) << 48) | (lineas->Int(1) << 32) | lineas->Int(2);
+            auto it = porFactura.find(k);
+            if (it == porFactura.end()) it = porFactura.insert(k, {int(ivas.size()), 0});
+            ++it->second;
+            ivas.push_back({lineas->Amount(3), lineas->Amount(4), lineas->Amount(5), lineas->Amount(6), lineas->Amount(7)});
+        });
+        facturas->Run([&] {
+            const int libro = int(facturas->Int(0));
+            const std::pair<int, int> suyas = porFactura.value((facturas->Int(0) << 48) | (facturas->Int(1) << 32) | facturas->Int(2), {0, 0});
+            const QString paisFactura = facturas->Text(12);
+            const QString pais = paisFactura.isEmpty() ? facturas->Text(8) : paisFactura;
             const bool es = pais.isEmpty() || pais == QLatin1String("ES");
-            const QString nif = StripToAlphanumeric(libros->Text(8).toUpper().trimmed());
-            r.s.resize(0);
-            r.Lat("23402026B12345674");
-            r.Rel(es ? nif : QString(), 9);
-            r.Blancos(9);
-            AppendCleanTextForTaxFile(r.s, libros->Text(7), 40);
-            r.Rel(pais.isEmpty() ? QStringLiteral("ES") : pais, 2);
-            if (es) r.Lat("1");
-            else r.Num(libros->Int(20), 1);
-            r.Rel(es ? QString() : nif, 17);
-            r.Lat("   ");
-            r.Lat(libro == 0 ? "R" : "E");
-            r.Lat(libros->Int(19) == 1 ? "D" : " ");
-            r.Dia(libros->Text(16));
-            r.Dia(libros->Text(4));
-            r.Cents(libros->Amount(10), 5);
-            r.Signed(base, 14);
-            r.Signed(cuota, 14);
-            r.Signed(base + cuota + re, 14);
-            r.Signed(Money(), 14);
-            AppendCleanTextForTaxFile(r.s, libros->Text(5), 40);
-            r.Rel(QString::number(++contador[libro]), 18);
-            if (libro == 1) {
-                const Money metalico = libros->Amount(17).IsZero() ? caja.value(libros->Text(5).toUpper()) : libros->Amount(17);
-                r.Num(1, 8);
-                r.Num(1, 2);
-                r.Blancos(120);
-                r.Cents(libros->Amount(12), 5);
-                r.Signed(re, 14);
-                r.Lat("0");
-                r.Blancos(25);
-                r.Cents(metalico, 15);
-                r.Num(metalico.IsZero() ? 0 : 2026, 4);
-                r.Num(0, 15);
-                r.Lat("00000000");
-                r.Cents(Money(), 13);
-                r.Blancos(35);
-            } else {
-                r.Num(1, 18);
-                r.Num(1, 2);
-                r.Blancos(80);
-                r.Signed(libros->Int(15) == 1 ? Money() : cuota, 14);
-                r.Lat("00000000");
-                r.Cents(Money(), 13);
-                r.Blancos(130);
+            const QString nif = StripToAlphanumeric(facturas->Text(7).toUpper().trimmed());
+            const QString nombre = facturas->Text(6), documento = facturas->Text(4), fecha = facturas->Text(3),
+                          emision = facturas->Text(10);
+            const Money metalicoFactura = facturas->Amount(11);
+            const int tipo = int(facturas->Int(9)), naturaleza = int(facturas->Int(13)), tipoNIF = int(facturas->Int(14));
+            for (int i = 0; i < std::max(suyas.second, 1); ++i) {
+                const TLinea l = suyas.second ? ivas[size_t(suyas.first + i)] : TLinea{};
+                const Money base = l.base, cuota = l.cuota, re = l.re;
+                bases += base;
+                cuotas += cuota;
+                totales += base + cuota + re;
+                r.s.resize(0);
+                r.Lat("23402026B12345674");
+                r.Rel(es ? nif : QString(), 9);
+                r.Blancos(9);
+                AppendCleanTextForTaxFile(r.s, nombre, 40);
+                r.Rel(pais.isEmpty() ? QStringLiteral("ES") : pais, 2);
+                if (es) r.Lat("1");
+                else r.Num(tipoNIF, 1);
+                r.Rel(es ? QString() : nif, 17);
+                r.Lat("   ");
+                r.Lat(libro == 0 ? "R" : "E");
+                r.Lat(naturaleza == 1 ? "D" : " ");
+                r.Dia(emision);
+                r.Dia(fecha);
+                r.Cents(l.porc, 5);
+                r.Signed(base, 14);
+                r.Signed(cuota, 14);
+                r.Signed(base + cuota + re, 14);
+                r.Signed(Money(), 14);
+                AppendCleanTextForTaxFile(r.s, documento, 40);
+                r.Rel(QString::number(++contador[libro]), 18);
+                if (libro == 1) {
+                    const Money metalico = metalicoFactura.IsZero() ? caja.value(documento.toUpper()) : metalicoFactura;
+                    r.Num(1, 8);
+                    r.Num(1, 2);
+                    r.Blancos(120);
+                    r.Cents(l.porcRE, 5);
+                    r.Signed(re, 14);
+                    r.Lat("0");
+                    r.Blancos(25);
+                    r.Cents(metalico, 15);
+                    r.Num(metalico.IsZero() ? 0 : 2026, 4);
+                    r.Num(0, 15);
+                    r.Lat("00000000");
+                    r.Cents(Money(), 13);
+                    r.Blancos(35);
+                } else {
+                    r.Num(1, 18);
+                    r.Num(1, 2);
+                    r.Blancos(80);
+                    r.Signed(tipo == 1 ? Money() : cuota, 14);
+                    r.Lat("00000000");
+                    r.Cents(Money(), 13);
+                    r.Blancos(130);
+                }
+                AppendWindows1252(bytes, r.s);
+                bytes += "\r\n";
+                ++registros;
             }
-            bytes += ToWindows1252(r.s);
-            bytes += "\r\n";
-            ++registros;
         });
         r.s.resize(0);
         r.Lat("13402026B12345674");
@@ -235,11 +267,14 @@ struct TModelo340Raw {
         std::copy(declarante.begin(), declarante.end(), bytes.begin());
         bytes[500] = '\r';
         bytes[501] = '\n';
+        // Written and synced to the disk, as the program's file is before
+        // it takes its name.
         QFile f(fichero);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush() ||
+            ::fsync(f.handle()) != 0)
             throw std::runtime_error("cannot write the file");
     }
-    std::unique_ptr<kxBenchRaw::TRawStatement> libros, efectivo;
+    std::unique_ptr<kxBenchRaw::TRawStatement> facturas, lineas, efectivo;
 };
 
 // Both sides run once before the clock and must write files of as many

@@ -8,9 +8,13 @@
 #include "framework/data/kxUtils.h"
 
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 namespace tax {
 
@@ -326,17 +330,55 @@ QString TEstructuraModelo340::CrearArchivo(const QString& carpeta)
     f.Open();
     f.Line = RegistroDeclarante();
     f.WriteLine();
-    int paso = 0;
-    // One buffer for every record: the line written is handed back to it.
-    QString r;
-    r.reserve(500);
-    for (const TM340Facturas* libro : {&FacturasRecibidas, &FacturasEmitidas}) {
-        for (int i = 0; i < libro->Count(); ++i) {
-            r.resize(0);
-            AnadirRegistroLinea(r, *this, libro->Items(i));
-            f.Line.swap(r);
-            f.WriteLine();
-            if (OnProgreso) OnProgreso(fase, tarea, ++paso, pasos);
+    // The lines' records, built a block of lines on each of several
+    // threads at once and written block after block in their order. A
+    // record that cannot be built stops the file at its block.
+    const int recibidas = FacturasRecibidas.Count();
+    const auto linea = [&](int i) -> const TM340FacturasLin& {
+        return i < recibidas ? FacturasRecibidas.Items(i) : FacturasEmitidas.Items(i - recibidas);
+    };
+    constexpr int kBloque = 2048;
+    const int hilos = std::clamp(QThread::idealThreadCount(), 1, 8);
+    struct TBloque {
+        QString texto;
+        std::exception_ptr error;
+    };
+    std::vector<TBloque> bloques(static_cast<size_t>(hilos));
+    const auto construir = [&](TBloque& b, int desde) {
+        try {
+            const int hasta = std::min(desde + kBloque, pasos);
+            b.texto.resize(0);
+            b.texto.reserve(qsizetype(hasta - desde) * 502);
+            for (int i = desde; i < hasta; ++i) {
+                AnadirRegistroLinea(b.texto, *this, linea(i));
+                b.texto += QLatin1StringView("\r\n");
+            }
+        } catch (...) {
+            b.error = std::current_exception();
+        }
+    };
+    for (int paso = 0; paso < pasos;) {
+        std::vector<std::thread> otros;
+        int n = 0;
+        for (; n < hilos && paso + n * kBloque < pasos; ++n) {
+            TBloque& b = bloques[size_t(n)];
+            b.error = nullptr;
+            if (n == 0) continue;
+            try {
+                otros.emplace_back(construir, std::ref(b), paso + n * kBloque);
+            } catch (const std::system_error&) {
+                construir(b, paso + n * kBloque); // no thread to be had: built here
+            }
+        }
+        construir(bloques[0], paso);
+        for (std::thread& t : otros) t.join();
+        for (int k = 0; k < n; ++k) {
+            TBloque& b = bloques[size_t(k)];
+            if (b.error) std::rethrow_exception(b.error);
+            const int cuantas = std::min(kBloque, pasos - paso);
+            f.WriteLines(b.texto, cuantas);
+            paso += cuantas;
+            if (OnProgreso) OnProgreso(fase, tarea, paso, pasos);
         }
     }
     f.Close();

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+
 #include <functional>
 #include <vector>
 
@@ -59,6 +61,7 @@ public:
     const TM340FacturasLin& Items(int i) const { return m_items[static_cast<size_t>(i)]; }
     TM340FacturasLin& Items(int i) { return m_items[static_cast<size_t>(i)]; }
     void Clear() { m_items.clear(); }
+    void Reserve(int n) { m_items.reserve(static_cast<size_t>(std::max(n, 0))); }
     Money SumaBases() const;
     // VAT amounts plus surcharge amounts.
     Money SumaCuotasYRecargos() const;

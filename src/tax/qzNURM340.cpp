@@ -16,6 +16,10 @@
 #include "framework/data/kxMessages.h"
 #include "framework/data/kxSession.h"
 
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
 namespace tax {
 
 namespace {
@@ -24,18 +28,22 @@ using accounting::LeerFilas;
 using T = TFieldType;
 
 
-// The columns every reader yields first, in order.
-const QString kColumnasLibro = QStringLiteral(
-    "ZEVFacturasCab.Ejercicio, ZEVFacturasCab.Numero, ZEVFacturasIVA.Lin, ZEVFacturasCab.Fecha, "
+// The invoice's columns every reader yields first, in order, then (from
+// kColumnasIVA on) its VAT line's.
+const QString kColumnasCab = QStringLiteral(
+    "ZEVFacturasCab.Ejercicio, ZEVFacturasCab.Numero, ZEVFacturasCab.Fecha, "
     "ZEVFacturasCab.Documento, ZEVFacturasCab.HastaDocumento, ZEVFacturasCab.Cuenta, ZEVFacturasCab.Nombre, "
-    "ZEVFacturasCab.NIF, ZEVFacturasIVA.Base, ZEVFacturasIVA.PorcIVA, ZEVFacturasIVA.CuotaIVA, "
-    "ZEVFacturasIVA.PorcRE, ZEVFacturasIVA.CuotaRE, ZEVCuentas.NIF AS NIFCuenta, ZEVCuentas.Pais AS PaisCuenta, ZEVFacturasCab.Tipo, "
+    "ZEVFacturasCab.NIF, ZEVCuentas.NIF AS NIFCuenta, ZEVCuentas.Pais AS PaisCuenta, ZEVFacturasCab.Tipo, "
     "ZEVFacturasCab.Comentario, ZEVFacturasCab.FechaEmision, ZEVFacturasCab.ImporteMetalico, "
     "ZEVFacturasCab.Pais, ZEVFacturasCab.CriterioIVA, ZEVFacturasCab.Naturaleza, ZEVFacturasCab.TipoNIF");
-const std::vector<T> kTiposLibro = {T::Integer, T::Integer, T::Integer, T::DateTime, T::String, T::String,
-                                    T::String,  T::String,  T::String,  T::BCD,      T::BCD,    T::BCD,
-                                    T::BCD,     T::BCD,     T::String,  T::String,   T::Integer, T::String,
-                                    T::DateTime, T::BCD,    T::String,  T::Integer,  T::Integer, T::Integer};
+const std::vector<T> kTiposCab = {T::Integer, T::Integer, T::DateTime, T::String,  T::String, T::String,
+                                  T::String,  T::String,  T::String,   T::String,  T::Integer, T::String,
+                                  T::DateTime, T::BCD,    T::String,   T::Integer, T::Integer, T::Integer};
+const int kColumnasIVA = 18;
+const QString kColumnasLinea = QStringLiteral(
+    "ZEVFacturasIVA.Lin, ZEVFacturasIVA.Base, ZEVFacturasIVA.PorcIVA, ZEVFacturasIVA.CuotaIVA, ZEVFacturasIVA.PorcRE, "
+    "ZEVFacturasIVA.CuotaRE");
+const std::vector<T> kTiposLinea = {T::Integer, T::BCD, T::BCD, T::BCD, T::BCD, T::BCD};
 
 // The values of the row a reader stands on: a null value as an empty
 // text, 0, no amount or no date.
@@ -46,39 +54,53 @@ struct TValores {
     int Entero(int c) const { return st.Value(c).ToInt(); }
     QDate Fecha(int c) const { return st.Value(c).ToDateTime().date(); }
     bool Nulo(int c) const { return st.Value(c).IsEmpty(); }
-    // 0 to 6, anything else 0.
-    int TipoNIF(int c) const
-    {
-        const int t = Entero(c);
-        return t >= 0 && t <= 6 ? t : 0;
-    }
 };
 
-void LeerFilaLibro(const TValores& v, TFilaLibroIVA340& f)
+// The invoice's values, from the columns of kColumnasCab.
+void LeerCabecera(const TValores& v, TFilaLibroIVA340& f)
 {
     f.Ejercicio = v.Entero(0);
     f.Numero = v.Entero(1);
-    f.Lin = v.Entero(2);
-    f.Fecha = v.Fecha(3);
-    f.Documento = v.Texto(4);
-    f.HastaDocumento = v.Texto(5);
-    f.Cuenta = v.Texto(6);
-    f.Nombre = v.Texto(7);
-    f.NIF = v.Texto(8).toUpper().trimmed();
-    f.Base = v.Importe(9);
-    f.PorcIVA = v.Importe(10);
-    f.CuotaIVA = v.Importe(11);
-    f.PorcRE = v.Importe(12);
-    f.CuotaRE = v.Importe(13);
-    f.NIFCuenta = v.Texto(14);
-    const QString paisFactura = v.Texto(20).trimmed();
-    f.Pais = paisFactura.isEmpty() ? v.Texto(15).trimmed() : paisFactura;
-    f.Tipo = v.Entero(16);
-    f.Comentario = v.Texto(17);
-    f.FechaEmision = v.Fecha(18);
-    f.ImporteMetalico = v.Importe(19);
-    f.CriterioIVA = v.Entero(21);
-    f.Naturaleza = v.Entero(22);
+    f.Fecha = v.Fecha(2);
+    f.Documento = v.Texto(3);
+    f.HastaDocumento = v.Texto(4);
+    f.Cuenta = v.Texto(5);
+    f.Nombre = v.Texto(6);
+    f.NIF = v.Texto(7).toUpper().trimmed();
+    f.NIFCuenta = v.Texto(8);
+    const QString paisFactura = v.Texto(14).trimmed();
+    f.Pais = paisFactura.isEmpty() ? v.Texto(9).trimmed() : paisFactura;
+    f.Tipo = v.Entero(10);
+    f.Comentario = v.Texto(11);
+    f.FechaEmision = v.Fecha(12);
+    f.ImporteMetalico = v.Importe(13);
+    f.CriterioIVA = v.Entero(15);
+    f.Naturaleza = v.Entero(16);
+    // 0 to 6, anything else 0.
+    const int tipoNIF = v.Entero(17);
+    f.TipoNIF = tipoNIF >= 0 && tipoNIF <= 6 ? tipoNIF : 0;
+}
+
+// One VAT line: its number and amounts from the columns of kColumnasLinea,
+// the first at `c`.
+struct TLineaIVA {
+    int Lin = 0;
+    Money Base, PorcIVA, CuotaIVA, PorcRE, CuotaRE;
+};
+
+TLineaIVA LeerLinea(const TValores& v, int c)
+{
+    return {v.Entero(c), v.Importe(c + 1), v.Importe(c + 2), v.Importe(c + 3), v.Importe(c + 4), v.Importe(c + 5)};
+}
+
+void PonerLinea(TFilaLibroIVA340& f, const TLineaIVA& l)
+{
+    f.Lin = l.Lin;
+    f.Base = l.Base;
+    f.PorcIVA = l.PorcIVA;
+    f.CuotaIVA = l.CuotaIVA;
+    f.PorcRE = l.PorcRE;
+    f.CuotaRE = l.CuotaRE;
 }
 
 // Every row of the statement, read one at a time.
@@ -117,28 +139,82 @@ void TNURLibrosFacturasIVA::Abrir(const QString& periodo)
 {
     m_filas.clear();
     m_actual = 0;
-    TkxSQLParamList params(QStringLiteral("m340"));
-    const QString orden =
-        m_libro == 0 ? QStringLiteral("ZEVFacturasCab.Ejercicio, ZEVFacturasCab.Fecha, ZEVFacturasCab.Numero, ZEVFacturasIVA.Lin, "
-                                      "ZEVFacturasCab.Documento")
-                     : QStringLiteral("ZEVFacturasCab.Ejercicio, ZEVFacturasCab.Fecha, ZEVFacturasCab.Documento, "
-                                      "ZEVFacturasCab.Numero, ZEVFacturasIVA.Lin");
-    const QStringList sql = {
-        QStringLiteral("SELECT ") + kColumnasLibro,
-        QStringLiteral("FROM ZEVFacturasCab"),
-        QStringLiteral("LEFT JOIN ZEVFacturasIVA ON (ZEVFacturasCab.Empresa = ZEVFacturasIVA.Empresa) AND "
-                       "(ZEVFacturasCab.Ejercicio = ZEVFacturasIVA.Ejercicio) AND (ZEVFacturasCab.Libro = ZEVFacturasIVA.Libro) AND "
-                       "(ZEVFacturasCab.Numero = ZEVFacturasIVA.Numero)"),
-        QStringLiteral("LEFT JOIN ZEVCuentas ON (ZEVFacturasCab.Empresa = ZEVCuentas.Empresa) AND "
-                       "(ZEVFacturasCab.Cuenta = ZEVCuentas.Cuenta)"),
-        Donde(Connection(), QStringLiteral("ZEVFacturasCab"), QStringLiteral("ZEVFacturasCab"), m_libro, periodo, params),
-        QStringLiteral("ORDER BY ") + orden,
+    // The invoices of the period in the book's order, then their VAT lines
+    // by key, each invoice's in the order of Lin: the rows of the invoices
+    // joined with their lines (an invoice without lines a row of its own),
+    // without repeating every invoice's values on each line of it.
+    const QString orden = m_libro == 0 ? QStringLiteral("ZEVFacturasCab.Ejercicio, ZEVFacturasCab.Fecha, ZEVFacturasCab.Numero")
+                                       : QStringLiteral("ZEVFacturasCab.Ejercicio, ZEVFacturasCab.Fecha, ZEVFacturasCab.Documento, "
+                                                        "ZEVFacturasCab.Numero");
+    // Each invoice's first line in `lineas` and the count of them.
+    struct TFactura {
+        TFilaLibroIVA340 fila;
+        size_t primera = 0;
+        size_t cuantas = 0;
     };
-    Recorrer(Connection(), sql, params, kTiposLibro, [&](const TValores& v) {
-        TFilaLibroIVA340& f = m_filas.emplace_back();
-        LeerFilaLibro(v, f);
-        f.TipoNIF = v.TipoNIF(23);
+    std::vector<TFactura> facturas;
+    std::unordered_map<int64_t, size_t> porClave; // Ejercicio and Numero
+    // The numbers of the invoices read, per year.
+    std::map<int, std::pair<int, int>> numeros;
+    const auto clave = [](int ejercicio, int numero) { return (int64_t(ejercicio) << 32) | uint32_t(numero); };
+    std::vector<TLineaIVA> lineas;
+    RunInReadSnapshot(Connection(), [&] {
+        TkxSQLParamList params(QStringLiteral("m340"));
+        const QStringList sql = {
+            QStringLiteral("SELECT ") + kColumnasCab,
+            QStringLiteral("FROM ZEVFacturasCab"),
+            QStringLiteral("LEFT JOIN ZEVCuentas ON (ZEVFacturasCab.Empresa = ZEVCuentas.Empresa) AND "
+                           "(ZEVFacturasCab.Cuenta = ZEVCuentas.Cuenta)"),
+            Donde(Connection(), QStringLiteral("ZEVFacturasCab"), QStringLiteral("ZEVFacturasCab"), m_libro, periodo, params),
+            QStringLiteral("ORDER BY ") + orden,
+        };
+        Recorrer(Connection(), sql, params, kTiposCab, [&](const TValores& v) {
+            TFactura& f = facturas.emplace_back();
+            LeerCabecera(v, f.fila);
+            porClave.emplace(clave(f.fila.Ejercicio, f.fila.Numero), facturas.size() - 1);
+            const auto [it, nuevo] = numeros.try_emplace(f.fila.Ejercicio, f.fila.Numero, f.fila.Numero);
+            if (!nuevo) {
+                it->second.first = std::min(it->second.first, f.fila.Numero);
+                it->second.second = std::max(it->second.second, f.fila.Numero);
+            }
+        });
+        // The lines of the numbers between the first and the last invoice
+        // of each year: those of an invoice not read are passed over.
+        lineas.reserve(facturas.size() * 2);
+        std::vector<T> tiposLineas = {T::Integer, T::Integer};
+        tiposLineas.insert(tiposLineas.end(), kTiposLinea.begin(), kTiposLinea.end());
+        for (const auto& [ejercicio, desdeHasta] : numeros) {
+            TkxSQLParamList params(QStringLiteral("m340l"));
+            const QStringList sqlLineas = {
+                QStringLiteral("SELECT ZEVFacturasIVA.Ejercicio, ZEVFacturasIVA.Numero, ") + kColumnasLinea,
+                QStringLiteral("FROM ZEVFacturasIVA"),
+                QStringLiteral("WHERE (ZEVFacturasIVA.Empresa = ") + params.Add(Variant(CurrentCompany())) +
+                    QStringLiteral(") AND (ZEVFacturasIVA.Ejercicio = ") + params.Add(Variant(ejercicio)) +
+                    QStringLiteral(") AND (ZEVFacturasIVA.Libro = ") + params.Add(Variant(m_libro)) +
+                    QStringLiteral(") AND (ZEVFacturasIVA.Numero >= ") + params.Add(Variant(desdeHasta.first)) +
+                    QStringLiteral(") AND (ZEVFacturasIVA.Numero <= ") + params.Add(Variant(desdeHasta.second)) + u')',
+                QStringLiteral("ORDER BY ZEVFacturasIVA.Ejercicio, ZEVFacturasIVA.Numero, ZEVFacturasIVA.Lin"),
+            };
+            Recorrer(Connection(), sqlLineas, params, tiposLineas, [&](const TValores& v) {
+                const auto it = porClave.find(clave(v.Entero(0), v.Entero(1)));
+                if (it == porClave.end()) return;
+                TFactura& f = facturas[it->second];
+                if (f.cuantas == 0) f.primera = lineas.size();
+                ++f.cuantas;
+                lineas.push_back(LeerLinea(v, 2));
+            });
+        }
     });
+    size_t filas = 0;
+    for (const TFactura& f : facturas) filas += std::max<size_t>(f.cuantas, 1);
+    m_filas.reserve(filas);
+    for (const TFactura& f : facturas) {
+        if (f.cuantas == 0) {
+            m_filas.push_back(f.fila);
+            continue;
+        }
+        for (size_t i = f.primera; i < f.primera + f.cuantas; ++i) PonerLinea(m_filas.emplace_back(f.fila), lineas[i]);
+    }
 }
 
 void TNURLibrosFacturasIVACaja::Abrir(const QString& periodo)
@@ -146,14 +222,13 @@ void TNURLibrosFacturasIVACaja::Abrir(const QString& periodo)
     m_filas.clear();
     m_actual = 0;
     TkxSQLParamList params(QStringLiteral("m340c"));
-    QString columnas = kColumnasLibro;
-    columnas.replace(QStringLiteral(", ZEVFacturasCab.TipoNIF"), QString());
-    std::vector<T> tipos(kTiposLibro.begin(), kTiposLibro.end() - 1);
-    for (T t : {T::DateTime, T::BCD, T::Integer, T::String, T::Integer}) tipos.push_back(t);
+    std::vector<T> tipos = kTiposCab;
+    tipos.insert(tipos.end(), kTiposLinea.begin(), kTiposLinea.end());
+    for (T t : {T::DateTime, T::BCD, T::Integer, T::String}) tipos.push_back(t);
     const QStringList sql = {
-        QStringLiteral("SELECT ") + columnas +
+        QStringLiteral("SELECT ") + kColumnasCab + QStringLiteral(", ") + kColumnasLinea +
             QStringLiteral(", ZEVFacturasIVACaja.Fecha AS FechaCobro, ZEVFacturasIVACaja.Importe AS ImporteCobro, "
-                           "ZEVFacturasIVACaja.Medio, ZEVFacturasIVACaja.IBAN, ZEVFacturasCab.TipoNIF"),
+                           "ZEVFacturasIVACaja.Medio, ZEVFacturasIVACaja.IBAN"),
         QStringLiteral("FROM ZEVFacturasIVACaja"),
         QStringLiteral("LEFT JOIN ZEVFacturasCab ON (ZEVFacturasIVACaja.Empresa = ZEVFacturasCab.Empresa) AND "
                        "(ZEVFacturasIVACaja.Ejercicio = ZEVFacturasCab.Ejercicio) AND (ZEVFacturasIVACaja.Libro = ZEVFacturasCab.Libro) AND "
@@ -169,13 +244,14 @@ void TNURLibrosFacturasIVACaja::Abrir(const QString& periodo)
     };
     Recorrer(Connection(), sql, params, tipos, [&](const TValores& v) {
         TFilaLibroIVA340& f = m_filas.emplace_back();
-        LeerFilaLibro(v, f);
-        f.FechaCobro = v.Fecha(23);
-        f.ImporteCobro = v.Importe(24);
-        const int medio = v.Nulo(25) ? -1 : v.Entero(25);
+        LeerCabecera(v, f);
+        PonerLinea(f, LeerLinea(v, kColumnasIVA));
+        const int c = kColumnasIVA + int(kTiposLinea.size());
+        f.FechaCobro = v.Fecha(c);
+        f.ImporteCobro = v.Importe(c + 1);
+        const int medio = v.Nulo(c + 2) ? -1 : v.Entero(c + 2);
         f.Medio = medio == 0 ? QStringLiteral("C") : medio == 1 ? QStringLiteral("T") : QStringLiteral("O");
-        f.IBAN = v.Texto(26);
-        f.TipoNIF = v.TipoNIF(27);
+        f.IBAN = v.Texto(c + 3);
     });
 }
 
@@ -261,6 +337,13 @@ TNURModelo340::~TNURModelo340() = default;
 
 void TNURModelo340::Abrir(const QString& periodo)
 {
+    // What the last declaration held is let go of before anything new is
+    // read.
+    m_estructura->Limpiar();
+    for (TNURLibrosFacturasIVA* lector : {static_cast<TNURLibrosFacturasIVA*>(m_recibidas), static_cast<TNURLibrosFacturasIVA*>(m_expedidas),
+                                          static_cast<TNURLibrosFacturasIVA*>(m_cajaRecibidas),
+                                          static_cast<TNURLibrosFacturasIVA*>(m_cajaExpedidas)})
+        lector->Cerrar();
     m_efectivo.reset();
     TkxSQLParamList params(QStringLiteral("m340e"));
     const QString condicion = DateCondition(m_conexion->Connection().Dialect(), periodo, QStringLiteral("CajasMovimientos"), params);
@@ -281,7 +364,12 @@ void TNURModelo340::Abrir(const QString& periodo)
 void TNURModelo340::Identificacion(TM340FacturasLin& l, const TFilaLibroIVA340& f, int libro)
 {
     l.CodigoPais = CodigoPaisFiscal(m_conexion->Connection(), f.Pais, &m_paises);
-    const QString nif = StripToAlphanumeric(f.NIF);
+    // The lines of one invoice follow each other: its NIF is cleaned once.
+    if (f.NIF != m_ultimoNIF) {
+        m_ultimoNIF = f.NIF;
+        m_ultimoNIFLimpio = StripToAlphanumeric(f.NIF);
+    }
+    const QString& nif = m_ultimoNIFLimpio;
     if ((libro == 0 && f.Tipo == 2) || (libro == 1 && f.Tipo == 4)) {
         l.ClaveIdentificacion = 2;
         l.NIFPaisResidencia = nif;
@@ -353,6 +441,8 @@ void TNURModelo340::Generar(int numeroSecuencia, int ejercicio, const QString& t
     e.PersonaContacto = personaContacto;
     e.SetPeriodo(periodo);
     e.NumeroSecuencia = numeroSecuencia;
+    e.FacturasRecibidas.Reserve(m_recibidas->RecordCount() + m_cajaRecibidas->RecordCount());
+    e.FacturasEmitidas.Reserve(m_expedidas->RecordCount() + m_cajaExpedidas->RecordCount());
 
     // The received book.
     int contador = 0;

@@ -69,6 +69,12 @@ public:
     int Libro() const { return m_libro; }
     // Reads the book's lines of the period (blank: every date).
     virtual void Abrir(const QString& periodo);
+    // Lets the rows read go.
+    void Cerrar()
+    {
+        m_filas.clear();
+        m_actual = 0;
+    }
     int RecordCount() const { return static_cast<int>(m_filas.size()); }
     void First() { m_actual = 0; }
     void Next() { ++m_actual; }
@@ -158,6 +164,7 @@ private:
     TNURLibrosFacturasIVACaja* m_cajaExpedidas;
     std::unique_ptr<TMovimientosEfectivoCajaPorFraVentasPeriodo> m_efectivo;
     QHash<QString, QString> m_paises;
+    QString m_ultimoNIF, m_ultimoNIFLimpio;
 };
 
 } // namespace tax

@@ -239,6 +239,63 @@ TEST_F(Modelo340, EveryLineOfTheQuarterInItsRecord)
     }
 }
 
+// Each book reader yields the rows of its invoices of the period joined
+// with their VAT lines, in the book's order, as one plain LEFT JOIN sorted
+// by the database gives them: among the period's invoices one numbered
+// between them but booked outside the period (its lines stay out), one
+// without lines (one row of its own), one of the year before booked in the
+// period, and two issued ones of one day whose documents sort otherwise
+// than their numbers.
+TEST_F(Modelo340, EachBookReadsTheRowsOfItsPlainJoin)
+{
+    Con("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, Documento, Tipo, Cuenta, Nombre, NIF) VALUES "
+        "(1, 2026, 0, 8, '2026-04-15 00:00:00', '2026-04-15 00:00:00', 'F-8', 0, '40000020', 'Papelería Sur, S.A.', 'A58818501'), "
+        "(1, 2026, 0, 9, '2026-04-10 00:00:00', '2026-04-10 00:00:00', 'F-9', 0, '40000020', 'Papelería Sur, S.A.', 'A58818501'), "
+        "(1, 2025, 0, 40, '2026-04-02 00:00:00', '2025-12-30 00:00:00', 'F-40', 0, '40000020', 'Papelería Sur, S.A.', 'A58818501'), "
+        "(1, 2026, 1, 10, '2026-05-09 00:00:00', '2026-05-09 00:00:00', 'F-E10', 0, '43000021', 'Ferretería López, S.L.', '12345678Z'), "
+        "(1, 2026, 1, 9, '2026-05-09 00:00:00', '2026-05-09 00:00:00', 'F-E9', 0, '43000021', 'Ferretería López, S.L.', '12345678Z')");
+    Sql("INSERT INTO ZEVFacturasIVA (Empresa, Ejercicio, Libro, Numero, Lin, Base, PorcIVA, CuotaIVA, PorcRE, CuotaRE) VALUES "
+        "(1, 2026, 0, 8, 2, 8.2, 21, 1.72, 0, 0), (1, 2026, 0, 8, 1, 8.1, 10, 0.81, 0, 0), "
+        "(1, 2025, 0, 40, 1, 40, 21, 8.4, 0, 0), (1, 2025, 0, 41, 1, 41, 21, 8.61, 0, 0), "
+        "(1, 2026, 1, 10, 1, 10, 21, 2.1, 0, 0), (1, 2026, 1, 9, 1, 9, 21, 1.89, 5.2, 0.47)");
+    const QString periodo = QStringLiteral("01-04-2026..30-06-2026");
+    for (int libro : {0, 1}) {
+        SCOPED_TRACE(libro);
+        const QString orden = libro == 0 ? QStringLiteral("C.Ejercicio, C.Fecha, C.Numero, I.Lin, C.Documento")
+                                         : QStringLiteral("C.Ejercicio, C.Fecha, C.Documento, C.Numero, I.Lin");
+        const QStringList esperadas = KxQueryRows(
+            *conn, QStringLiteral("SELECT C.Ejercicio, C.Numero, COALESCE(I.Lin, 0) AS Lin, C.Documento, COALESCE(I.Base, 0) AS Base, "
+                                  "COALESCE(I.CuotaIVA, 0) AS Cuota, COALESCE(I.CuotaRE, 0) AS RE, Cu.NIF FROM ZEVFacturasCab C "
+                                  "LEFT JOIN ZEVFacturasIVA I ON I.Empresa = C.Empresa AND I.Ejercicio = C.Ejercicio AND "
+                                  "I.Libro = C.Libro AND I.Numero = C.Numero "
+                                  "LEFT JOIN ZEVCuentas Cu ON Cu.Empresa = C.Empresa AND Cu.Cuenta = C.Cuenta "
+                                  "WHERE C.Empresa = 1 AND C.Libro = %1 AND C.Fecha >= '2026-04-01' AND C.Fecha < '2026-07-01' "
+                                  "ORDER BY %2")
+                       .arg(libro)
+                       .arg(orden));
+        QStringList leidas;
+        tax::TNURLibrosFacturasIVA lector(nullptr, conn.get(), libro);
+        lector.Abrir(periodo);
+        for (lector.First(); !lector.Eof(); lector.Next()) {
+            const tax::TFilaLibroIVA340& f = lector.Fila();
+            leidas << QStringList{QString::number(f.Ejercicio), QString::number(f.Numero), QString::number(f.Lin), f.Documento,
+                                  f.Base.ToSqlText(), f.CuotaIVA.ToSqlText(), f.CuotaRE.ToSqlText(), f.NIFCuenta}
+                          .join(u'|');
+        }
+        // The amounts as numbers, whatever text each backend gives them.
+        const auto normales = [](QStringList filas) {
+            for (QString& f : filas) {
+                QStringList c = f.split(u'|');
+                for (int i : {4, 5, 6}) c[i] = QString::number(c[i].toDouble(), 'f', 2);
+                f = c.join(u'|');
+            }
+            return filas;
+        };
+        EXPECT_EQ(normales(leidas), normales(esperadas));
+        EXPECT_EQ(leidas.size(), 10);
+    }
+}
+
 TEST_F(Modelo340, IncidencesAreListedAndDecliningThemGoesOn)
 {
     tax::TNURModelo340 modelo(nullptr, conn.get());

@@ -62,6 +62,8 @@ struct TkxCustomTextFile::Private {
     // replaces only once complete; a failed write discards it.
     QByteArray temporary;
     bool failed = false;
+    QByteArray lineOut; // the bytes of the line being written, kept for the next
+    int64_t unstarted = 0; // bytes of a rewrite written since its disk writing was last started
 
     void Discard()
     {
@@ -207,6 +209,8 @@ void TkxCustomTextFile::Open()
         std::fclose(f);
         RaiseIOError(5, SystemMessage(EISDIR));
     }
+    // A new file of a rewrite takes its lines in large blocks.
+    if (!d->temporary.isEmpty()) std::setvbuf(f, nullptr, _IOFBF, 1 << 18);
     d->file = f;
     m_active = true;
     m_lineCount = 0;
@@ -292,7 +296,25 @@ void TkxCustomTextFile::WriteLine()
     if (!m_active) RaiseIOError(103, RunTimeMessage(103));
     if (m_mode == TkxTextFileMode::Read) RaiseIOError(105, RunTimeMessage(105));
     BeforeWriteLine();
-    const QByteArray bytes = Encode(Line) + "\r\n";
+    Write(Line, true);
+    ++m_lineCount;
+}
+
+void TkxCustomTextFile::WriteLines(QStringView text, int lines)
+{
+    if (!m_active) RaiseIOError(103, RunTimeMessage(103));
+    if (m_mode == TkxTextFileMode::Read) RaiseIOError(105, RunTimeMessage(105));
+    Write(text, false);
+    m_lineCount += lines;
+}
+
+void TkxCustomTextFile::Write(QStringView text, bool lineEnd)
+{
+    QByteArray& bytes = d->lineOut;
+    bytes.resize(0);
+    if (m_encoding == TkxTextFileEncoding::Windows1252) AppendWindows1252(bytes, text);
+    else bytes += Encode(text.toString());
+    if (lineEnd) bytes += "\r\n";
     errno = 0;
     if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), d->file) !=
         static_cast<size_t>(bytes.size())) {
@@ -300,7 +322,20 @@ void TkxCustomTextFile::WriteLine()
         d->failed = true;
         RaiseIOError(IOErrorNumber(err), SystemMessage(err));
     }
-    ++m_lineCount;
+#ifdef __linux__
+    // A large rewrite has its pages sent to the disk while the next ones
+    // are made, so that the sync at Close has little left to wait for.
+    d->unstarted += bytes.size();
+    if (!d->temporary.isEmpty() && d->unstarted >= (int64_t(8) << 20)) {
+        d->unstarted = 0;
+        if (std::fflush(d->file) != 0) {
+            const int err = errno;
+            d->failed = true;
+            RaiseIOError(IOErrorNumber(err), SystemMessage(err));
+        }
+        ::sync_file_range(fileno(d->file), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+#endif
 }
 
 void TkxCustomTextFile::CheckReadMode() const

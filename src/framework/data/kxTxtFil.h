@@ -59,6 +59,10 @@ public:
     virtual void Next();
     // Writes Line and a carriage return and line feed.
     virtual void WriteLine();
+    // Writes `lines` lines at once: their text with each one's carriage
+    // return and line feed, as WriteLine would write them one by one
+    // (without its BeforeWriteLine).
+    void WriteLines(QStringView text, int lines);
     // Read mode only: back to the first line / on to the last one.
     virtual void First();
     virtual void Last();
@@ -66,6 +70,7 @@ public:
 private:
     [[noreturn]] void RaiseIOError(int number, const QString& systemMessage) const;
     void CheckReadMode() const;
+    void Write(QStringView text, bool lineEnd);
     QString Decode(const QByteArray& bytes) const;
     QByteArray Encode(const QString& text) const;
 

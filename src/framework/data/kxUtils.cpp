@@ -737,6 +737,46 @@ QByteArray ToWindows1252(const QString& text)
     return text.toLatin1();
 }
 
+void AppendWindows1252(QByteArray& out, QStringView text)
+{
+    // As ToWindows1252: a text of Latin-1 letters alone, outside the
+    // code page's own 0x80..0x9F, is its own bytes. Four characters are
+    // looked at and narrowed at a time.
+    const char16_t* u = reinterpret_cast<const char16_t*>(text.data());
+    const qsizetype n = text.size();
+    const qsizetype start = out.size();
+    out.resize(start + n);
+    char* b = out.data() + start;
+    constexpr uint64_t kAltos = 0xFF00FF00FF00FF00ull;   // above U+00FF
+    constexpr uint64_t kBloque = 0x00E000E000E000E0ull;  // 0x80..0x9F: these bits 0x80
+    constexpr uint64_t kC1 = 0x0080008000800080ull;
+    constexpr uint64_t kUnos = 0x0001000100010001ull;
+    constexpr uint64_t kSignos = 0x8000800080008000ull;
+    qsizetype i = 0;
+    bool otra = false;
+    for (; i + 4 <= n; i += 4) {
+        uint64_t w;
+        std::memcpy(&w, u + i, sizeof w);
+        const uint64_t x = (w & kBloque) ^ kC1; // a lane of 0: a character of 0x80..0x9F
+        if ((w & kAltos) || ((x - kUnos) & ~x & kSignos)) {
+            otra = true;
+            break;
+        }
+        b[i] = static_cast<char>(u[i]);
+        b[i + 1] = static_cast<char>(u[i + 1]);
+        b[i + 2] = static_cast<char>(u[i + 2]);
+        b[i + 3] = static_cast<char>(u[i + 3]);
+    }
+    for (; !otra && i < n; ++i) {
+        if (u[i] > 0xFF || (u[i] >= 0x80 && u[i] < 0xA0)) otra = true;
+        else b[i] = static_cast<char>(u[i]);
+    }
+    if (otra) {
+        out.resize(start);
+        out += EncodeSingleByte(text.toString(), "WINDOWS-1252", true);
+    }
+}
+
 QString FromWindows1252(const QByteArray& bytes)
 {
     // Outside 0x80..0x9F the code page is Latin-1 (and the undefined bytes

@@ -157,6 +157,8 @@ QString ExcludeTrailingBackslash(const QString& path);
 QByteArray AnsiToOemStr(const QString& text);
 QString OemToAnsiStr(const QByteArray& oem);
 QByteArray ToWindows1252(const QString& text);
+// The same bytes appended to `out`.
+void AppendWindows1252(QByteArray& out, QStringView text);
 QString FromWindows1252(const QByteArray& bytes);
 
 // ---------------------------------------------------------------------------

@@ -271,6 +271,25 @@ TEST_F(UtilsTest, CodePagesAtTheByteEdge)
     const QByteArray undefined("\x81\x8D\x8F\x90\x9D", 5);
     EXPECT_EQ(ToWindows1252(FromWindows1252(undefined)), undefined);
 
+    // Appended to bytes already there, one character of each kind at every
+    // place of a text of nine (the bytes from python's cp1252 codec).
+    const struct {
+        char16_t c;
+        char byte;
+    } kinds[] = {{u'\u20AC', '\x80'}, {u'\u0085', '?'}, {u'\u4E2D', '?'}, {u'\u00D1', '\xD1'}, {u'\u009F', '?'},
+                 {u'\u00A0', '\xA0'}, {u'\u007F', '\x7F'}, {u'\u00FF', '\xFF'}, {u'\u0100', '?'},  {u'\u0080', '?'}};
+    for (const auto& k : kinds) {
+        for (int at = 0; at < 9; ++at) {
+            QString text = u"abcdefghi"_s;
+            text[at] = QChar(k.c);
+            QByteArray expected("abcdefghi");
+            expected[at] = k.byte;
+            QByteArray out("<<");
+            AppendWindows1252(out, text);
+            EXPECT_EQ(out, "<<" + expected) << int(k.c) << " at " << at;
+        }
+    }
+
     // Code page 850 (OEM).
     const QByteArray oem = AnsiToOemStr(u"Ñandú ¿€?"_s);
     EXPECT_EQ(oem, QByteArray("\xA5" "and\xA3 \xA8?\x3F"));
