@@ -4,6 +4,7 @@
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
+#include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxModulsStatusBar.h"
 #include "framework/windows/kxUMFData.h"
@@ -89,6 +90,50 @@ void MenusCamposCompras(TkxMFData& w, TpcEdicionCompras& e, TDataSet* cabecera, 
     MenuCampo(lineas, {QStringLiteral("NumeroSerie")}, documents::MenuEmergenteDocumento(&w, e.MenuNumeroSerie()));
     MenuCampo(lineas, {QStringLiteral("PrecioCompra")}, documents::MenuEmergenteDocumento(&w, precio));
     MenuCampo(lineas, {QStringLiteral("Proyecto")}, documents::MenuEmergenteDocumento(&w, e.MenuProyecto()));
+}
+
+void TqzVentanaCompras::Find()
+{
+    SaveData();
+    TkxModuleForm* w = CreateModule(ClaseBuscador());
+    documents::TLiberarModuloDocumento liberar{w};
+    w->Link().SetMode(QStringLiteral("LOOKUP"));
+    w->Link().CallerClassName = ClassName();
+    if (w->ShowModuleModal() != mrOk) return;
+    const QString numero = documents::TextoClaveDocumento(w->Link().ResultValue);
+    if (!numero.isEmpty()) AbrirClave(Variant(numero));
+}
+
+void TqzVentanaCompras::GoTo()
+{
+    if (QString codigo; documents::PedirCodigoIrADocumento(this, Numero(), codigo)) AbrirClave(Variant(codigo));
+    SelectActiveControlText(this);
+}
+
+void TqzVentanaCompras::Navigate(int kind)
+{
+    if (!NavegarCabecera(kind)) WarningBeep();
+    ActualizarAcciones();
+}
+
+void TqzVentanaCompras::UpdateEditActions()
+{
+    TkxMFData::UpdateEditActions();
+    if (actFind) actFind->setEnabled(true);
+    if (actGoTo) actGoTo->setEnabled(true);
+    ActualizarAcciones();
+}
+
+void TqzVentanaCompras::DataChanged()
+{
+    TkxMFData::DataChanged();
+    ActualizarAcciones();
+}
+
+void TqzVentanaCompras::StateChanged()
+{
+    TkxMFData::StateChanged();
+    ActualizarAcciones();
 }
 
 } // namespace purchases

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "documents/pcEdicionDocumentos.h"
+#include "framework/data/kxVariant.h"
+#include "framework/windows/kxUMFData.h"
 
 #include <QList>
 #include <QStringList>
@@ -15,7 +17,6 @@
 
 class TDataSet;
 class TkxDBGrid;
-class TkxMFData;
 
 namespace purchases {
 
@@ -32,5 +33,35 @@ void InstalarVentanasCompras(TkxMFData& w, TpcEdicionCompras& e, const TkxDataCo
 // the project of the lines.
 void MenusCamposCompras(TkxMFData& w, TpcEdicionCompras& e, TDataSet* cabecera, TDataSet* lineas, const QStringList& cantidades,
                         const QList<documents::TItemMenuDocumento>& precio);
+
+// The record window of a purchase document (quote, order, delivery note):
+// Find through its finder in "LOOKUP" mode, GoTo by number, Navigate over
+// the headers (a beep past either end) and its actions enabled again on
+// every change of data or state.
+class TqzVentanaCompras : public TkxMFData {
+public:
+    using TkxMFData::TkxMFData;
+
+    void Find() override;
+    void GoTo() override;
+    void Navigate(int kind) override;
+    void UpdateEditActions() override;
+    void DataChanged() override;
+    void StateChanged() override;
+
+    // The number of the document shown (empty when none).
+    virtual QString Numero() const = 0;
+    // Enables the window's actions by the document's state.
+    virtual void ActualizarAcciones() = 0;
+
+protected:
+    // The finder's class name.
+    virtual QString ClaseBuscador() const = 0;
+    // The document opened by its key.
+    virtual void AbrirClave(const Variant& clave) = 0;
+    // The header moved (0 first, 1 prior, 2 next, 3 last) and its lines
+    // read: false when there is no such document.
+    virtual bool NavegarCabecera(int kind) = 0;
+};
 
 } // namespace purchases

@@ -63,7 +63,7 @@ QString DisenoDocumentosCompras(const QString& clase, TDataSet* cabecera, TDataS
     return t.Texto();
 }
 
-TqzPV200Docs::TqzPV200Docs(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
+TqzPV200Docs::TqzPV200Docs(QObject* caller, bool embedded) : TqzVentanaCompras(caller, embedded) {}
 
 TqzPV200Docs::~TqzPV200Docs() = default;
 
@@ -204,49 +204,11 @@ void TqzPV200Docs::DataReloaded()
 
 void TqzPV200Docs::GetDeleteQuestion(TDataSet* dataSet, QString& question) { Edicion->GetDeleteQuestion(dataSet, question); }
 
-void TqzPV200Docs::Find()
+bool TqzPV200Docs::NavegarCabecera(int kind)
 {
-    SaveData();
-    TkxModuleForm* w = CreateModule(ClaseBuscador());
-    documents::TLiberarModuloDocumento liberar{w};
-    w->Link().SetMode(QStringLiteral("LOOKUP"));
-    w->Link().CallerClassName = ClassName();
-    if (w->ShowModuleModal() != mrOk) return;
-    const QString numero = documents::TextoClaveDocumento(w->Link().ResultValue);
-    if (!numero.isEmpty()) AbrirClave(Variant(numero));
-}
-
-void TqzPV200Docs::GoTo()
-{
-    if (QString codigo; documents::PedirCodigoIrADocumento(this, Numero(), codigo)) AbrirClave(Variant(codigo));
-    SelectActiveControlText(this);
-}
-
-void TqzPV200Docs::Navigate(int kind)
-{
-    if (Edicion->Cab()->Navigate(kind)) Edicion->AbrirLineasActuales();
-    else WarningBeep();
-    ActualizarAcciones();
-}
-
-void TqzPV200Docs::UpdateEditActions()
-{
-    TkxMFData::UpdateEditActions();
-    if (actFind) actFind->setEnabled(true);
-    if (actGoTo) actGoTo->setEnabled(true);
-    ActualizarAcciones();
-}
-
-void TqzPV200Docs::DataChanged()
-{
-    TkxMFData::DataChanged();
-    ActualizarAcciones();
-}
-
-void TqzPV200Docs::StateChanged()
-{
-    TkxMFData::StateChanged();
-    ActualizarAcciones();
+    if (!Edicion->Cab()->Navigate(kind)) return false;
+    Edicion->AbrirLineasActuales();
+    return true;
 }
 
 void TqzPV200Docs::ActualizarAcciones()

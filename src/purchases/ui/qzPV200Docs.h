@@ -13,7 +13,7 @@
 #pragma once
 
 #include "framework/data/kxVariant.h"
-#include "framework/windows/kxUMFData.h"
+#include "purchases/ui/purchasesVentanas.h"
 
 class QAction;
 class QMenu;
@@ -27,7 +27,7 @@ class TpcEdicionDocumentosCompras;
 // in four rows, the running sum under the lines, the lines' grid between.
 QString DisenoDocumentosCompras(const QString& clase, TDataSet* cabecera, TDataSet* lineas, TDataSet* variables);
 
-class TqzPV200Docs : public TkxMFData {
+class TqzPV200Docs : public TqzVentanaCompras {
     Q_OBJECT
 public:
     explicit TqzPV200Docs(QObject* caller = nullptr, bool embedded = false);
@@ -36,20 +36,14 @@ public:
     void mfOnCreate() override;
     void LoadUserSettings() override;
     void OpenData() override;
-    void Find() override;
-    void GoTo() override;
-    void Navigate(int kind) override;
     void GetDeleteQuestion(TDataSet* dataSet, QString& question) override;
-    void UpdateEditActions() override;
-    void DataChanged() override;
-    void StateChanged() override;
     void DataReloaded() override;
 
     // The kind the window edits: 1 quote, 2 order.
     virtual int TipoDocumento() const = 0;
 
     // The document shown: its Numero (empty when none) and Estado.
-    QString Numero() const;
+    QString Numero() const override;
     int EstadoActual() const;
     TkxDBGrid* Rejilla() const;
 
@@ -58,7 +52,7 @@ public:
     // The copy of another document's lines ("Importar Líneas").
     void CopiarLineas();
     // Enables the actions by the document's state.
-    virtual void ActualizarAcciones();
+    void ActualizarAcciones() override;
 
     TpcEdicionDocumentosCompras* Edicion = nullptr;
 
@@ -77,7 +71,6 @@ public:
 protected:
     // What tells the kinds apart.
     virtual QString Titulo() const = 0;
-    virtual QString ClaseBuscador() const = 0;
     virtual QString TextoCopiarLineas() const = 0;
     // The kind's entries after the copy item of "&Líneas", and its
     // document menu's items.
@@ -90,7 +83,8 @@ protected:
 
     void Abrir(const QString& clase, const Variant& valor, bool modal);
     bool AbrirOpciones(const QString& clase, const Variant& valor);
-    void AbrirClave(const Variant& numero);
+    void AbrirClave(const Variant& numero) override;
+    bool NavegarCabecera(int kind) override;
 
 private:
     void BuildHooks();

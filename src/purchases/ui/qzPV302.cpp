@@ -53,7 +53,7 @@ QString DisenoAlbaranCompra(TDataSet* cabecera, TDataSet* lineas, TDataSet* vari
         {{"ProvAlbaran", 110}, {"Comprador", 60}, {"DtoProveedor", 60}, {"Moneda", 60}, {"NReferencia", 150}},
         {{"NumFactura", 90}, {"Comentario", 400}},
     };
-    const QString columnas = QStringLiteral("Producto;Descripcion;Referencia;Cantidad;Unidades;Envases;PrecioCompra;DtoLinea1;DtoLinea2;"
+    const QString columnas = QStringLiteral("Producto;Descripcion;Referencia;Cantidad;UnidadMedida;Unidades;Envases;PrecioCompra;DtoLinea1;DtoLinea2;"
                                             "Importe;TipoIVA;Almacen;NumeroSerie;FechaCaducidad;CantAFacturar;Proyecto;CALDetalle");
     disenos::TTextoDiseno t;
     int orden = 0;
@@ -67,7 +67,7 @@ QString DisenoAlbaranCompra(TDataSet* cabecera, TDataSet* lineas, TDataSet* vari
     return t.Texto();
 }
 
-TqzPV302::TqzPV302(QObject* caller, bool embedded) : TkxMFData(caller, embedded) {}
+TqzPV302::TqzPV302(QObject* caller, bool embedded) : TqzVentanaCompras(caller, embedded) {}
 
 TqzPV302::~TqzPV302() = default;
 
@@ -294,49 +294,11 @@ void TqzPV302::DataReloaded()
 
 void TqzPV302::GetDeleteQuestion(TDataSet* dataSet, QString& question) { Edicion->GetDeleteQuestion(dataSet, question); }
 
-void TqzPV302::Find()
+bool TqzPV302::NavegarCabecera(int kind)
 {
-    SaveData();
-    TkxModuleForm* w = CreateModule(QStringLiteral("TqzPV301"));
-    documents::TLiberarModuloDocumento liberar{w};
-    w->Link().SetMode(QStringLiteral("LOOKUP"));
-    w->Link().CallerClassName = ClassName();
-    if (w->ShowModuleModal() != mrOk) return;
-    const QString numero = documents::TextoClaveDocumento(w->Link().ResultValue);
-    if (!numero.isEmpty()) AbrirClave(Variant(numero));
-}
-
-void TqzPV302::GoTo()
-{
-    if (QString codigo; documents::PedirCodigoIrADocumento(this, Numero(), codigo)) AbrirClave(Variant(codigo));
-    SelectActiveControlText(this);
-}
-
-void TqzPV302::Navigate(int kind)
-{
-    if (Edicion->Cab()->Navigate(kind)) Edicion->RecargarLineas();
-    else WarningBeep();
-    ActualizarAcciones();
-}
-
-void TqzPV302::UpdateEditActions()
-{
-    TkxMFData::UpdateEditActions();
-    if (actFind) actFind->setEnabled(true);
-    if (actGoTo) actGoTo->setEnabled(true);
-    ActualizarAcciones();
-}
-
-void TqzPV302::DataChanged()
-{
-    TkxMFData::DataChanged();
-    ActualizarAcciones();
-}
-
-void TqzPV302::StateChanged()
-{
-    TkxMFData::StateChanged();
-    ActualizarAcciones();
+    if (!Edicion->Cab()->Navigate(kind)) return false;
+    Edicion->RecargarLineas();
+    return true;
 }
 
 void TqzPV302::ActualizarAcciones()

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "framework/data/kxVariant.h"
-#include "framework/windows/kxUMFData.h"
+#include "purchases/ui/purchasesVentanas.h"
 
 class QAction;
 class QMenu;
@@ -29,7 +29,7 @@ class TpcEdicionAlbaranesCompras;
 // the running sum under the lines.
 QString DisenoAlbaranCompra(TDataSet* cabecera, TDataSet* lineas, TDataSet* variables);
 
-class TqzPV302 : public TkxMFData {
+class TqzPV302 : public TqzVentanaCompras {
     Q_OBJECT
 public:
     explicit TqzPV302(QObject* caller = nullptr, bool embedded = false);
@@ -38,17 +38,11 @@ public:
     void mfOnCreate() override;
     void LoadUserSettings() override;
     void OpenData() override;
-    void Find() override;
-    void GoTo() override;
-    void Navigate(int kind) override;
     void GetDeleteQuestion(TDataSet* dataSet, QString& question) override;
-    void UpdateEditActions() override;
-    void DataChanged() override;
-    void StateChanged() override;
     void DataReloaded() override;
 
     // The note shown: its Numero (empty when none) and Estado.
-    QString Numero() const;
+    QString Numero() const override;
     int EstadoActual() const;
     TkxDBGrid* Rejilla() const;
 
@@ -66,7 +60,7 @@ public:
     void CrearTraspaso();
     void CrearEntradaEmpresa();
     // Enables the actions by the note's state.
-    void ActualizarAcciones();
+    void ActualizarAcciones() override;
 
     TpcEdicionAlbaranesCompras* Edicion = nullptr;
 
@@ -92,7 +86,9 @@ private:
     void BuildHooks();
     void BuildMenus();
     // The note opened by its key (a pending header edit dropped first).
-    void AbrirClave(const Variant& clave);
+    void AbrirClave(const Variant& clave) override;
+    QString ClaseBuscador() const override { return QStringLiteral("TqzPV301"); }
+    bool NavegarCabecera(int kind) override;
     // "Productos en Pedidos Pendientes" (TqzPV302P) on this note, modally:
     // true when it closed with OK.
     bool AbrirPendientes(const QString& producto);
