@@ -113,22 +113,10 @@ void Lines(benchmark::State& state, TkxBackend backend)
     if (std::string e = TeclearLineas(*db, kAlbaranLineas, lineas); !e.empty()) return state.SkipWithError(e.c_str());
     if (LineasGuardadas(c) != kLineas || EntradasDeLineas(c) != kLineas)
         return state.SkipWithError("the lines typed or their stock entries are missing");
-    std::vector<double> posts, primeras, ultimas;
-    std::string error;
-    Medir(state, "Lines/" + NombreMotor(backend), [&] { BorrarLineas(c); }, [&] {
-        std::vector<double> estas;
-        error = TeclearLineas(*db, kAlbaranLineas, lineas, &estas);
-        if (estas.size() != lineas.size()) return;
-        posts.insert(posts.end(), estas.begin(), estas.end());
-        primeras.insert(primeras.end(), estas.begin(), estas.begin() + 10);
-        ultimas.insert(ultimas.end(), estas.end() - 10, estas.end());
-    }, {});
+    const std::string error = MedirLineasTecleadas(state, NombreMotor(backend), [&] { BorrarLineas(c); },
+        [&](std::vector<double>* tiempos) { return TeclearLineas(*db, kAlbaranLineas, lineas, tiempos); }, lineas.size());
     BorrarLineas(c);
     if (!error.empty()) return state.SkipWithError(error.c_str());
-    state.counters["post_median_ms"] = BenchMedian(posts) * 1e3;
-    state.counters["last10_vs_first10"] = BenchMedian(ultimas) / BenchMedian(primeras);
-    Medidas()["LinePost/" + NombreMotor(backend)] = BenchMedian(posts);
-    Medidas()["LinePostLast/" + NombreMotor(backend)] = BenchMedian(ultimas) / BenchMedian(primeras);
 }
 
 // The supplier of the open note changed to `proveedor`, confirmed. Empty

@@ -469,22 +469,10 @@ void Lines(benchmark::State& state, TkxBackend backend)
     if (Contar(c, QStringLiteral("SELECT Sum(NumMovi) FROM VistaDocumentosComprasTotales WHERE Empresa = 1 AND TipoDoc = 2 AND Numero = '%1'")
                       .arg(kPedidoLineas)) != kLineas)
         return state.SkipWithError("the kept totals do not follow the lines typed");
-    std::vector<double> posts, primeras, ultimas;
-    std::string error;
-    Medir(state, "Lines/" + NombreMotor(backend), [&] { BorrarLineas(c); }, [&] {
-        std::vector<double> estas;
-        error = TeclearLineas(*db, kPedidoLineas, lineas, &estas);
-        if (estas.size() != lineas.size()) return;
-        posts.insert(posts.end(), estas.begin(), estas.end());
-        primeras.insert(primeras.end(), estas.begin(), estas.begin() + 10);
-        ultimas.insert(ultimas.end(), estas.end() - 10, estas.end());
-    }, {});
+    const std::string error = MedirLineasTecleadas(state, NombreMotor(backend), [&] { BorrarLineas(c); },
+        [&](std::vector<double>* tiempos) { return TeclearLineas(*db, kPedidoLineas, lineas, tiempos); }, lineas.size());
     BorrarLineas(c);
     if (!error.empty()) return state.SkipWithError(error.c_str());
-    state.counters["post_median_ms"] = BenchMedian(posts) * 1e3;
-    state.counters["last10_vs_first10"] = BenchMedian(ultimas) / BenchMedian(primeras);
-    Medidas()["LinePost/" + NombreMotor(backend)] = BenchMedian(posts);
-    Medidas()["LinePostLast/" + NombreMotor(backend)] = BenchMedian(ultimas) / BenchMedian(primeras);
 }
 
 void Receive(benchmark::State& state, TkxBackend backend)

@@ -205,6 +205,31 @@ inline void Medir(benchmark::State& state, const std::string& caso, const std::f
     Anotar(caso, tiempos);
 }
 
+// Lines typed one by one, timed as "Lines/<motor>": `teclear` types them all
+// and gives each post's time and an error text; `antes` runs untimed before
+// each iteration. The median post goes under "LinePost/<motor>" and lines
+// of the last ten against the first ten under "LinePostLast/<motor>".
+inline std::string MedirLineasTecleadas(benchmark::State& state, const std::string& motor, const std::function<void()>& antes,
+                                        const std::function<std::string(std::vector<double>*)>& teclear, size_t lineas)
+{
+    std::vector<double> posts, primeras, ultimas;
+    std::string error;
+    Medir(state, "Lines/" + motor, antes, [&] {
+        std::vector<double> estas;
+        error = teclear(&estas);
+        if (estas.size() != lineas) return;
+        posts.insert(posts.end(), estas.begin(), estas.end());
+        primeras.insert(primeras.end(), estas.begin(), estas.begin() + 10);
+        ultimas.insert(ultimas.end(), estas.end() - 10, estas.end());
+    }, {});
+    if (!error.empty() || posts.empty()) return error;
+    state.counters["post_median_ms"] = BenchMedian(posts) * 1e3;
+    state.counters["last10_vs_first10"] = BenchMedian(ultimas) / BenchMedian(primeras);
+    Medidas()["LinePost/" + motor] = BenchMedian(posts);
+    Medidas()["LinePostLast/" + motor] = BenchMedian(ultimas) / BenchMedian(primeras);
+    return error;
+}
+
 // The baseline and the measured side of one case in turn (RunInTurn), each
 // side's median noted under its name ("Raw<case>/<backend>",
 // "<case>/<backend>") for the ratios printed at the end.
