@@ -12,6 +12,7 @@
 // the wizard and of the list are saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/sellingCompanyWalkSupport.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "sales/ui/qzPV330.h"
 #include "support/ui/kxTestShots.h"
@@ -25,9 +26,9 @@ namespace {
 
 std::string J(const QStringList& list) { return list.join(u'|').toStdString(); }
 
-class PurchaseImportSalesNotesMenu : public KxDatedMenuWalk {
+class PurchaseImportSalesNotesMenu : public KxSellingCompanyMenuWalk {
 protected:
-    PurchaseImportSalesNotesMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+    PurchaseImportSalesNotesMenu() : KxSellingCompanyMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
     // Company `o` with notes S-1 (2 x "TOR" at 1.50, 10 x "ARA" at 0.20)
     // and S-2 (5 x "TOR" at 1.50) of 2026-03-09; "ARA" is its own product.
     // Supplier 3 "Distribuciones Sur" of the walk's company and its
@@ -44,34 +45,9 @@ protected:
         Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (%1, 5, 1, %2, 'AC0000')")
                  .arg(e)
                  .arg(Fecha(QDate(2000, 1, 1))));
-        Exec(QStringLiteral("INSERT INTO Empresa (ID, Nombre, NIF, Decimales) VALUES (%1, 'Distribuciones Sur', 'B41111111', 2)").arg(o));
-        for (const QString& sql :
-             {QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (%1, 'Normal', 21, 5.2)"),
-              QStringLiteral("INSERT INTO GruposContablesProductos (Empresa, Codigo, Descripcion) VALUES (%1, 'General', 'General')"),
-              QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion) VALUES (%1, 'Central', 'Central')"),
-              QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, GrupoContable) VALUES (%1, 'TOR', 'Tornillo', "
-                             "'Normal', 'General')"),
-              QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, GrupoContable) VALUES (%1, 'ARA', 'Arandela', "
-                             "'Normal', 'General')")})
-            Exec(sql.arg(o));
-        for (const char* nota : {"S-1", "S-2"})
-            Exec(QStringLiteral("INSERT INTO AlbaranesVentasCab (Empresa, Numero, Serie, Fecha, Estado, VenCliente, Almacen, Centro, "
-                                "GrupoContable, FormaPago, Cotizacion) VALUES (%1, '%2', 1, %3, 0, 1, 'Central', '%4', 'General', "
-                                "'Contado', 1)")
-                     .arg(o)
-                     .arg(QLatin1String(nota), Fecha(QDate(2026, 3, 9)), Session().CurrentCentre));
-        const struct {
-            const char *Nota, *Producto, *Cantidad, *Precio, *Importe;
-            int Linea;
-        } lineas[] = {{"S-1", "TOR", "2", "1.5", "3", 10000}, {"S-1", "ARA", "10", "0.2", "2", 20000}, {"S-2", "TOR", "5", "1.5", "7.5", 10000}};
-        for (const auto& l : lineas)
-            Exec(QStringLiteral("INSERT INTO AlbaranesVentasLin (Empresa, Numero, Linea, Producto, Descripcion, Almacen, Unidades, Cantidad, "
-                                "CantAFacturar, PrecioVenta, Importe, TipoIVA, IVA, GrupoContable) VALUES (%1, '%2', %3, '%4', '%4', "
-                                "'Central', %5, %5, %5, %6, %7, 'Normal', 21, 'General')")
-                     .arg(o)
-                     .arg(QLatin1String(l.Nota))
-                     .arg(l.Linea)
-                     .arg(QLatin1String(l.Producto), QLatin1String(l.Cantidad), QLatin1String(l.Precio), QLatin1String(l.Importe)));
+        EmpresaQueVende(o, "Distribuciones Sur", {{"TOR", "Tornillo"}, {"ARA", "Arandela"}}, {"S-1", "S-2"},
+                        {{"S-1", "TOR", "2", "1.5", "3", 10000}, {"S-1", "ARA", "10", "0.2", "2", 20000}, {"S-2", "TOR", "5", "1.5", "7.5", 10000}},
+                        QDate(2026, 3, 9));
     }
 };
 
