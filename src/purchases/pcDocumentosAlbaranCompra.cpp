@@ -61,6 +61,10 @@ QString DacEscribir(TkxConnection& connection, const TTraspasoAlbaranCompra& d)
             traspaso.AddLinea(DacCampo(lin, "Producto")->AsString(), DacCampo(lin, "Descripcion")->AsString(),
                               DacCampo(lin, "Unidades")->AsCurrency(), DacCampo(lin, "Cantidad")->AsCurrency(), d.AlmacenDestino,
                               DacCampo(lin, "Almacen")->AsString());
+        // Its packages and package size go on with it (a piece weighed
+        // without package size stays one unit of its weight).
+        DacCampo(linea, "Envases")->SetValue(DacCampo(lin, "Envases")->Value());
+        DacCampo(linea, "CantPorEnvase")->SetValue(DacCampo(lin, "CantPorEnvase")->Value());
         // A line received in a unit of measure goes on in that unit, so that
         // its units stay those its quantity stands for.
         if (!DacCampo(lin, "UnidadMedida")->AsString().isEmpty()) {

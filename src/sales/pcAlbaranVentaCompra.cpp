@@ -47,6 +47,18 @@ QString AvcEscribir(TkxConnection& connection, const TAlbaranVentaCompra& d)
                                texto("Almacen"), importe("Cantidad"), importe("CantAFacturar"), importe("Unidades"), Money(), Money(),
                                Money(), Money(), QString());
         AvcCampo(lin, "GrupoContable")->SetValue(AvcCampo(compraLin, "GrupoContable")->Value());
+        // A line bought in a unit of measure (its quantity counted in that
+        // unit) goes on as the same units, its quantities counted in the
+        // sales line's own unit.
+        const Money factorCompra = importe("CantPorUnidadMedida");
+        if (!texto("UnidadMedida").trimmed().isEmpty() && !factorCompra.IsZero()) {
+            const Money factorVenta = AvcCampo(lin, "UnidadMedida")->AsString().trimmed().isEmpty()
+                                          ? Money()
+                                          : AvcCampo(lin, "CantPorUnidadMedida")->AsCurrency();
+            const auto enVenta = [&](Money unidades) { return factorVenta.IsZero() ? unidades : unidades / factorVenta; };
+            AvcCampo(lin, "Cantidad")->SetAsCurrency(enVenta(importe("Unidades")));
+            AvcCampo(lin, "CantAFacturar")->SetAsCurrency(enVenta(importe("CantAFacturar") * factorCompra));
+        }
         const Money precioCompra = importe("PrecioCompra");
         if (texto("Producto").isEmpty() && precioCompra > Money()) lin->SetPrecioVenta(cab, precioCompra);
         lin->CalcularImportes(cab);

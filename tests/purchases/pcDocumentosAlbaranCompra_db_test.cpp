@@ -120,6 +120,25 @@ TEST_F(DocumentosAlbaranCompra, TheTransferCarriesTheNoteLinesAtTheirNetPriceAnd
     EXPECT_EQ(StockPorAlmacen(), (QStringList{"P1|A1|0", "P1|A2|10", "P2|A1|0", "P2|A2|24"}));
 }
 
+// A piece weighed in at 1.25 kg (the product's base unit, no factor and
+// no package size: one unit of that weight) goes on as that one piece.
+TEST_F(DocumentosAlbaranCompra, AWeighedPieceGoesOnAsOnePieceOfItsWeight)
+{
+    Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, UnidadMedidaBase, CantPorEnvase) VALUES (1, 'QUESO', 'Queso', 'KG', 0)");
+    Exec("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Descripcion, Almacen, UnidadMedida, CantPorUnidadMedida, "
+         "Unidades, Cantidad, CantAFacturar, Envases, CantPorEnvase, PrecioCompra, PrecioNetoDL, Importe, GrupoContable, TipoIVA) VALUES "
+         "(1, 'AC2', 10000, 'QUESO', 'Queso', 'A1', 'KG', 0, 1, 1.25, 1.25, 0, 0, 8, 8, 10, 'MER', 'GEN')");
+    TTraspasoAlbaranCompra datos;
+    datos.Albaran = QStringLiteral("AC2");
+    datos.Serie = 1;
+    datos.AlmacenDestino = QStringLiteral("A2");
+    datos.Fecha = QDateTime(QDate(2026, 4, 8), QTime(0, 0));
+    EXPECT_EQ(KxOutcome([&] { CrearTraspasoAlbaranCompra(*conn, datos); }), QString());
+    EXPECT_EQ(Filas("SELECT Producto, UnidadMedida, Unidades, Cantidad, CantPorEnvase, Precio, Importe FROM TraspasosProductosLin"),
+              QStringList{"QUESO|KG|1|1.25|0|8|10"});
+    EXPECT_EQ(Vinculo("AC2").toStdString(), "1|2|TA0042");
+}
+
 TEST_F(DocumentosAlbaranCompra, ATransferThatFailsOnItsThirdLineLeavesNoTransferAndNoLink)
 {
     // A failure after the second line was posted (the program stopped

@@ -104,6 +104,17 @@ TEST_F(AlbaranVentaCompra, TheSalesNoteTakesTheLinesPricedBySalesAndLinksThePurc
     EXPECT_EQ(Vinculo(), QStringLiteral("1|5|00002"));
 }
 
+// Two boxes of six of P10 bought (12 units, 2 to invoice): the sales line,
+// in the product's own unit, sells the 12 units at its sales price.
+TEST_F(AlbaranVentaCompra, ALineBoughtInBoxesIsSoldAsItsUnits)
+{
+    conn->ExecuteDirect(QStringLiteral("UPDATE AlbaranesComprasLin SET UnidadMedida = 'CAJA6', CantPorUnidadMedida = 6, Unidades = 12 WHERE Linea = 20000"));
+    EXPECT_EQ(KxOutcome([&] { Crear(); }), QString());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Producto, Unidades, Cantidad, CantAFacturar, PrecioVenta, Importe FROM AlbaranesVentasLin WHERE "
+                                   "Linea = 20000")),
+              QStringList{"P10|12|12|12|4.5|54"});
+}
+
 TEST_F(AlbaranVentaCompra, ASalesNoteThatFailsOnItsThirdLineLeavesNoSalesNoteAndNoLink)
 {
     // The program stopped after the second line; then a third line the

@@ -16,7 +16,6 @@ struct TkxModuleStatusBar::Private {
     QPointer<QStatusBar> statusBar;
     QPointer<QLabel> panels[4];
     QString texts[4];
-    int calls = 0;
     QPointer<TkxProcessDialog> dialog;
 
     void Show(int panel, const QString& text)
@@ -69,14 +68,10 @@ QString TkxModuleStatusBar::PanelText(int panel) const
     return panel >= 0 && panel < 4 ? d->texts[panel] : QString();
 }
 
-void TkxModuleStatusBar::SetText(const QString& text)
-{
-    d->Show(0, text);
-    if (++d->calls > 1000) {
-        d->calls = 0;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-}
+// The panel repaints itself; no other event runs meanwhile, so that a text
+// shown in the middle of the caller's work (a window shown, its data not
+// read yet) lets no timer or queued call act on it half done.
+void TkxModuleStatusBar::SetText(const QString& text) { d->Show(0, text); }
 
 QString TkxModuleStatusBar::GetText() const
 {

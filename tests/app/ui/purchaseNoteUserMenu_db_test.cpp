@@ -2,15 +2,18 @@
 // it, as a new user goes through the menus, keys and clicks only, on a new
 // database whose first company the program made, with the company's weight
 // barcodes (prefix "21", five code digits, five weight digits, three
-// decimals), a supplier with his tariff and his reference of a product, a
-// second warehouse and a customer written beforehand: "Compras > Albaranes >
-// Entrar" ("Albarán Compra"), "Nuevo" (F6), the supplier; a weight barcode
-// typed in the product is a line of 1.25 stored at once; the supplier's
-// reference names his product; eight more lines by code, "Suma Importes"
-// following them; the line window ("Detalle") takes an analysis; "Impimir
+// decimals), a supplier with his tariff, his reference of a product and his
+// order of notebooks, a second warehouse and a customer written beforehand:
+// "Compras > Albaranes > Entrar" ("Albarán Compra"), "Nuevo" (F6), the
+// supplier; a weight barcode typed in the product is a line of 1.25 stored
+// at once; the supplier's reference names his product; eight more lines by
+// code, "Suma Importes" following them; a line's unit changed to boxes of
+// six keeps its units; "Crear desde Pedidos Pendientes..." receives part of
+// the order; the line window ("Detalle") takes an analysis; "Impimir
 // Albarán..." (Ctrl+I) and "Impimir Etiquetas..." (Ctrl+E) show their pages,
 // read back with pdftotext; "Cambiar la Serie..." moves the whole note to
-// series B.
+// series B; "Crear Traspaso..." and "Crear Albarán de Venta..." pass its
+// lines on to a transfer and a sales note.
 #include "app/ui/deliveryNoteWalkSupport.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
@@ -22,12 +25,18 @@
 #include "purchases/ui/qzPV302D.h"
 #include "purchases/ui/qzPV302E.h"
 #include "purchases/ui/qzPV302I.h"
+#include "purchases/ui/qzPV302P.h"
+#include "purchases/ui/qzPV302T.h"
+#include "sales/ui/qzPV302AV.h"
+#include "sales/ui/qzVE302.h"
+#include "stock/ui/qzPR335.h"
 #include "support/kxTestCertificate.h"
 #include "support/kxTestDb.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QToolButton>
 
 using namespace app;
 using namespace kxpaseo;
@@ -55,7 +64,9 @@ protected:
     // The company's weight barcodes; supplier 7 with his tariff: the cheese
     // 12345 bought by weight (no package size) at 8, the folios P01 (his reference "FOL-80")
     // at 2.5 and the eight others; the
-    // notes' counters of series A and B; the analysis PROTEINA.
+    // notes' counters of series A and B; the analysis PROTEINA; the
+    // markers P05 also in boxes of six; his order PC-1 of 30 notebooks P10
+    // at 1.6 in the centre's warehouse; the warehouse NORTE; customer 1.
     void Datos()
     {
         for (const auto& [clave, valor] : {std::pair{"GrupoContableNego", "General"}, std::pair{"EANPesoDigitosPrefijo", "21"},
@@ -79,6 +90,23 @@ protected:
                      .arg(QLatin1String(p.Codigo), QLatin1String(p.Precio)));
         }
         Exec(QStringLiteral("INSERT INTO CodigosAnalisis (Empresa, Codigo, Orden) VALUES (%1, 'PROTEINA', 1)").arg(e));
+        Exec(QStringLiteral("INSERT INTO ProductosUnidadesMed (Empresa, Producto, UnidadMedida, Cantidad) VALUES (%1, 'P05', 'CAJA6', 6)")
+                 .arg(e));
+        almacen = Rows(QStringLiteral("SELECT Almacen FROM Centros WHERE Empresa = %1").arg(e)).value(0);
+        Productos({{"P10", "Cuadernos", "Normal", "3"}});
+        Exec(QStringLiteral("INSERT INTO DocumentosComprasCab (Empresa, TipoDoc, Serie, Numero, Fecha, Estado, Conforme, ComProveedor, "
+                            "FrarProveedor, ComNombre, Almacen, FormaPago, GrupoContable, Centro) VALUES (%1, 2, 1, 'PC-1', %2, 0, 1, 7, 7, "
+                            "'Papeles del Norte', '%3', 'Contado', 'General', '%4')")
+                 .arg(e)
+                 .arg(Fecha(QDate(2026, 3, 2)), almacen, Session().CurrentCentre));
+        Exec(QStringLiteral("INSERT INTO DocumentosComprasLin (Empresa, TipoDoc, Numero, Linea, Producto, Descripcion, Almacen, Unidades, "
+                            "Cantidad, Envases, UnidadesRecibidas, CantRecibida, EnvasesRecibidos, CantAFacturar, TotUnidadesRecibidas, "
+                            "TotCantRecibida, TotEnvasesRecibidos, PrecioCompra, CantPorEnvase, TipoIVA, GrupoContable) VALUES (%1, 2, "
+                            "'PC-1', 10000, 'P10', 'Cuadernos', '%2', 30, 30, 30, 0, 0, 0, 0, 0, 0, 0, 1.6, 1, 'Normal', 'General')")
+                 .arg(e)
+                 .arg(almacen));
+        Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo, Descripcion, Activo) VALUES (%1, 'NORTE', 'Norte', 1)").arg(e));
+        ClienteContado("Papeles Centro", 0);
         Exec(QStringLiteral("DELETE FROM Contadores WHERE Empresa = %1 AND Codigo = 5").arg(e));
         Exec(QStringLiteral("INSERT INTO Contadores (Empresa, Codigo, Serie, FechaInicio, UltimoUsado) VALUES (%1, 5, 1, %2, 'AC0000'), "
                             "(%1, 5, 2, %2, 'BC0000')")
@@ -130,7 +158,18 @@ protected:
         Esperar([&] { return !titulo.isEmpty(); });
         return texto.replace(QRegularExpression(QStringLiteral("[ \t]+")), QStringLiteral(" "));
     }
+    // The row of the dialog so titled typed.
+    static void Fila(QWidget* d, const char* caption, const QString& texto)
+    {
+        TkxDataSheet* hoja = nullptr;
+        TkxDataSheetNode* n = FilaTitulada(d, QString::fromUtf8(caption), &hoja);
+        ASSERT_NE(n, nullptr) << caption;
+        EscribirFila(hoja, n, texto);
+    }
+    // The rows a statement reads, joined.
+    std::string Filas(const QString& sql) { return J(Rows(sql)); }
 
+    QString almacen;
 };
 
 TEST_F(PurchaseNoteUserMenu, ANoteIsTypedWithAWeightBarcodePrintedAndMovedToAnotherSeries)
@@ -215,6 +254,52 @@ TEST_F(PurchaseNoteUserMenu, ANoteIsTypedWithAWeightBarcodePrintedAndMovedToAnot
                                   KxTestFilePath(QStringLiteral("VURaru_albaran_compra_usuario_PV302.png")),
                                   {QStringLiteral("Papeles del Norte"), QStringLiteral("Archivadores"), suma.Format(2)}));
 
+    // ---- The markers' unit typed in "Und. Medida": boxes of six. The 12
+    // units stay, 2 boxes at 6 x 0.95, the amount as it was.
+    const int rotuladores = ClicFila(grid, QStringLiteral("Producto"), QStringLiteral("P05"));
+    ASSERT_GE(rotuladores, 0);
+    ClicCelda(grid, rotuladores, QStringLiteral("Und. Medida"));
+    Teclear(QStringLiteral("CAJA6"));
+    Tecla(Qt::Key_Down);
+    const char* unidad = "Producto, UnidadMedida, CantPorUnidadMedida, Cantidad, Unidades, PrecioCompra, Importe";
+    EXPECT_TRUE(Esperar([&] { return Lineas(numero, unidad).contains(QStringLiteral("P05|CAJA6|6|2|12|5.7|11.4")); }))
+        << J(Lineas(numero, unidad)) << J(messages);
+    EXPECT_EQ(Muestra(w, QStringLiteral("SumaImportes")), suma.Format(2));
+
+    // ---- "Crear desde Pedidos Pendientes...": the supplier's order of 30
+    // notebooks is offered; 20 arrive, at the order's price, on a new
+    // line; the order keeps 10.
+    QStringList pendientes;
+    KxWhenShown<purchases::TqzPV302P>(form.get(), [&](purchases::TqzPV302P* p) {
+        TkxBaseDBGrid* g = nullptr;
+        Esperar([&] { return (g = Rejilla(p, QStringLiteral("Cant. Recibida"))) && g->model() && g->model()->rowCount() == 1; });
+        ASSERT_NE(g, nullptr);
+        pendientes = KxFilasRejilla(g, {QString::fromUtf8("Descripción"), QStringLiteral("Cant. Pdte.")});
+        ClicCelda(g, ClicFila(g, QString::fromUtf8("Descripción"), QStringLiteral("Cuadernos")), QStringLiteral("Cant. Recibida"));
+        Teclear(QStringLiteral("20"));
+        Tecla(Qt::Key_Return);
+        QToolButton* ok = nullptr;
+        Esperar([&] {
+            for (QToolButton* b : p->findChildren<QToolButton*>(QStringLiteral("OkMenuItem")))
+                if (b->isVisible()) ok = b;
+            return ok != nullptr;
+        });
+        ASSERT_NE(ok, nullptr);
+        Clic(ok);
+    });
+    MenuVentana(w, QStringLiteral("Crear desde Pedidos Pendientes..."));
+    EXPECT_EQ(J(pendientes), "Cuadernos|30") << J(messages);
+    EXPECT_TRUE(Esperar([&] { return Lineas(numero, "Linea").size() == 11; })) << J(messages);
+    EXPECT_EQ(Lineas(numero, "PedidoCompraNumero, Producto, Cantidad, PrecioCompra, Importe").value(10), QStringLiteral("PC-1|P10|20|1.6|32"))
+        << J(messages);
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Producto, Cantidad, TotCantRecibida FROM DocumentosComprasLin WHERE Empresa = %1 AND "
+                                   "Numero = 'PC-1'")
+                        .arg(e)),
+              "P10|10|20");
+    suma += M(QStringLiteral("32"));
+    EXPECT_TRUE(Esperar([&] { return Muestra(w, QStringLiteral("SumaImportes")) == suma.Format(2); }))
+        << Muestra(w, QStringLiteral("SumaImportes")).toStdString();
+
     // ---- The folios' "Detalle": the line window, an analysis typed.
     QString linea;
     KxWhenShown<purchases::TqzPV302D>(form.get(), [&](purchases::TqzPV302D* d) {
@@ -265,10 +350,75 @@ TEST_F(PurchaseNoteUserMenu, ANoteIsTypedWithAWeightBarcodePrintedAndMovedToAnot
     const QString numeroB = nueva[0];
     EXPECT_EQ(Contar("AlbaranesComprasLin", "Numero", numero), QStringLiteral("0"));
     EXPECT_EQ(Contar("AlbaranesComprasLinAnalisis", "AlbaranNumero", numero), QStringLiteral("0"));
-    EXPECT_EQ(Contar("AlbaranesComprasLin", "Numero", numeroB), QStringLiteral("10"));
+    EXPECT_EQ(Contar("AlbaranesComprasLin", "Numero", numeroB), QStringLiteral("11"));
     EXPECT_EQ(Contar("AlbaranesComprasLinAnalisis", "AlbaranNumero", numeroB), QStringLiteral("1"));
     EXPECT_TRUE(Esperar([&] { return w->Numero() == numeroB; })) << w->Numero().toStdString() << J(messages);
 
+    // ---- "Crear Traspaso..." to NORTE: the transfer's window opens on it
+    // and is left with Esc; its lines are the note's, with the products'
+    // names, at their net prices.
+    QString traspaso;
+    KxWhenShown<purchases::TqzPV302T>(form.get(), [&](purchases::TqzPV302T* d) {
+        QPointer<purchases::TqzPV302T> dialogo(d);
+        Fila(d, "Almacen Destino", QStringLiteral("NORTE"));
+        Clic(Boton(d, QStringLiteral("Aceptar")));
+        // Refused, the dialog would stay: it is left, the walk goes on.
+        if (!Esperar([&] { return dialogo.isNull() || !dialogo->isVisible(); }, 10000)) Clic(Boton(d, QStringLiteral("Cancelar")));
+    });
+    KxWhenShown<stock::TqzPR335>(form.get(), [&](stock::TqzPR335* t) {
+        Esperar([t] { return !t->Numero().isEmpty(); });
+        traspaso = t->Numero();
+        EXPECT_TRUE(CerrarConEsc(t));
+    });
+    MenuVentana(w, QStringLiteral("Crear Traspaso..."));
+    EXPECT_TRUE(Esperar([&] { return !traspaso.isEmpty(); }, 20000)) << J(messages);
+    ASSERT_FALSE(ventana.isNull());
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, AlmacenOrigen, AlmacenDestino, DocumentoExterno FROM TraspasosProductosCab WHERE "
+                                   "Empresa = %1")
+                        .arg(e)),
+              J({traspaso, almacen, QStringLiteral("NORTE"), numeroB}));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Producto, Descripcion, Cantidad, Precio FROM TraspasosProductosLin WHERE Empresa = %1 ORDER BY "
+                                   "Linea")
+                        .arg(e)),
+              Filas(QStringLiteral("SELECT l.Producto, p.Nombre, l.Cantidad, l.PrecioNetoDL FROM AlbaranesComprasLin l JOIN Productos p ON "
+                                   "p.Empresa = l.Empresa AND p.Codigo = l.Producto WHERE l.Empresa = %1 AND l.Numero = '%2' ORDER BY "
+                                   "l.Linea")
+                        .arg(e)
+                        .arg(numeroB)));
+
+    // ---- "Crear Albarán de Venta..." (asked first, the note being
+    // linked to the transfer; Enter answers Yes) for customer 1: the
+    // prices warning, the sales note's window left with Esc; the note's
+    // products and quantities on its lines.
+    messages.clear();
+    bool venta = false;
+    KxWhenShown<sales::TqzPV302AV>(form.get(), [&](sales::TqzPV302AV* d) {
+        QPointer<sales::TqzPV302AV> dialogo(d);
+        Fila(d, "Cliente", QStringLiteral("1"));
+        Clic(Boton(d, QStringLiteral("Aceptar")));
+        if (!Esperar([&] { return dialogo.isNull() || !dialogo->isVisible(); }, 10000)) Clic(Boton(d, QStringLiteral("Cancelar")));
+    });
+    KxWhenShown<sales::TqzVE302>(form.get(), [&](sales::TqzVE302* v) {
+        venta = true;
+        EXPECT_TRUE(CerrarConEsc(v));
+    });
+    MenuVentana(w, QString::fromUtf8("Crear Albarán de Venta..."));
+    EXPECT_TRUE(Esperar([&] { return venta; }, 20000)) << J(messages);
+    EXPECT_TRUE(messages.contains(sales::kRevisarPreciosAlbaranVenta)) << J(messages);
+    const QStringList ventas = Rows(QStringLiteral("SELECT Numero, VenCliente, LibreTexto2 FROM AlbaranesVentasCab WHERE Empresa = %1").arg(e));
+    ASSERT_EQ(ventas.size(), 1) << J(messages);
+    EXPECT_EQ(ventas[0].section(u'|', 1), QStringLiteral("1|") + numeroB);
+    // The same products and units; the markers bought in boxes are sold as
+    // their 12 units.
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Producto, Unidades FROM AlbaranesVentasLin WHERE Empresa = %1 ORDER BY Linea").arg(e)),
+              Filas(QStringLiteral("SELECT Producto, Unidades FROM AlbaranesComprasLin WHERE Empresa = %1 AND Numero = '%2' ORDER BY Linea")
+                        .arg(e)
+                        .arg(numeroB)));
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Cantidad, PrecioVenta, Importe FROM AlbaranesVentasLin WHERE Empresa = %1 AND Producto = 'P05'")
+                        .arg(e)),
+              "12|9|108");
+    EXPECT_EQ(Filas(QStringLiteral("SELECT DestinoTipoDoc, DestinoNumDoc FROM AlbaranesComprasCab WHERE Empresa = %1").arg(e)),
+              J({QStringLiteral("5"), ventas[0].section(u'|', 0, 0)}));
 }
 
 } // namespace
