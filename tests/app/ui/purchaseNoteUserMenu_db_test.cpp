@@ -13,13 +13,17 @@
 // Albarán..." (Ctrl+I) and "Impimir Etiquetas..." (Ctrl+E) show their pages,
 // read back with pdftotext; "Cambiar la Serie..." moves the whole note to
 // series B; "Crear Traspaso..." and "Crear Albarán de Venta..." pass its
-// lines on to a transfer and a sales note.
+// lines on to a transfer and a sales note. Last, "Compras > Utilidades >
+// Importar Albaranes Venta" copies a sales note of a second company of the
+// database (written beforehand) as the supplier's purchase note.
 #include "app/ui/deliveryNoteWalkSupport.h"
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/sellingCompanyWalkSupport.h"
 #include "framework/data/kxMoney.h"
 #include "framework/reports/ui/kxQRPrinter.h"
 #include "framework/reports/ui/kxReportPreview.h"
+#include "framework/windows/kxUMFInc.h"
 #include "masters/qzParametrosEmpresa.h"
 #include "purchases/ui/qzPV302.h"
 #include "purchases/ui/qzPV302D.h"
@@ -28,6 +32,7 @@
 #include "purchases/ui/qzPV302P.h"
 #include "purchases/ui/qzPV302T.h"
 #include "sales/ui/qzPV302AV.h"
+#include "sales/ui/qzPV330.h"
 #include "sales/ui/qzVE302.h"
 #include "stock/ui/qzPR335.h"
 #include "support/kxTestCertificate.h"
@@ -36,6 +41,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QToolButton>
 
 using namespace app;
@@ -57,9 +63,9 @@ const TProductoNota kPorCodigo[] = {
     {"P08", "Clips", "0.4", "20"},        {"P09", "Archivadores", "4.25", "2"},
 };
 
-class PurchaseNoteUserMenu : public KxDatedMenuWalk {
+class PurchaseNoteUserMenu : public KxSellingCompanyMenuWalk {
 protected:
-    PurchaseNoteUserMenu() : KxDatedMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
+    PurchaseNoteUserMenu() : KxSellingCompanyMenuWalk(QDateTime(QDate(2026, 3, 10), QTime(10, 0))) {}
 
     // The company's weight barcodes; supplier 7 with his tariff: the cheese
     // 12345 bought by weight (no package size) at 8, the folios P01 (his reference "FOL-80")
@@ -419,6 +425,40 @@ TEST_F(PurchaseNoteUserMenu, ANoteIsTypedWithAWeightBarcodePrintedAndMovedToAnot
               "12|9|108");
     EXPECT_EQ(Filas(QStringLiteral("SELECT DestinoTipoDoc, DestinoNumDoc FROM AlbaranesComprasCab WHERE Empresa = %1").arg(e)),
               J({QStringLiteral("5"), ventas[0].section(u'|', 0, 0)}));
+
+    // ---- "Importar Albaranes Venta": company o's note S-1 of the day (4 "Tacos" at
+    // 2.5, a product this company lacks) copied as supplier 7's purchase
+    // note, listed in "Documentos Generados"; the product comes along.
+    const int o = e + 1;
+    EmpresaQueVende(o, "Distribuciones Sur", {{"TAC", "Tacos"}}, {"S-1"}, {{"S-1", "TAC", "4", "2.5", "10", 10000}}, QDate(2026, 3, 10));
+    auto* copia = dynamic_cast<sales::TqzPV330*>(Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Utilidades"),
+                                                      QStringLiteral("Importar Albaranes Venta")));
+    ASSERT_NE(copia, nullptr) << J(messages);
+    Fila(copia, "Empresa Origen", QString::number(o));
+    Fila(copia, "Proveedor Destino", QStringLiteral("7"));
+    Clic(Boton(copia, QStringLiteral("Siguiente >")));
+    Clic(Boton(copia, QStringLiteral("Todo")));
+    QStringList generados;
+    KxWhenShown<sales::TqzPV330A>(form.get(), [&](sales::TqzPV330A* l) {
+        EXPECT_TRUE(Esperar([l] { return DelanteConTeclado(l); }, 20000));
+        generados = KxFilasRejilla(Rejilla(l), {QString::fromUtf8("Número")});
+        Tecla(Qt::Key_Escape);
+    });
+    // Any incidence of the run read and left.
+    QStringList incidencias;
+    KxWhenShown<TkxIncidencesForm>(form.get(), [&](TkxIncidencesForm* v) {
+        if (v->Memo()) incidencias << v->Memo()->toPlainText();
+        EXPECT_TRUE(CerrarConEsc(v));
+    });
+    Clic(Boton(copia, QStringLiteral("Finalizar")));
+    EXPECT_TRUE(Esperar([&] { return !generados.isEmpty(); }, 20000)) << J(messages) << J(incidencias);
+    EXPECT_EQ(J(generados), "AC0002");
+    EXPECT_EQ(Filas(QStringLiteral("SELECT c.ProvAlbaran, c.ComProveedor, l.Producto, l.Cantidad, l.PrecioCompra, l.Importe FROM "
+                                   "AlbaranesComprasCab c JOIN AlbaranesComprasLin l ON l.Empresa = c.Empresa AND l.Numero = c.Numero "
+                                   "WHERE c.Empresa = %1 AND c.Numero = 'AC0002'")
+                        .arg(e)),
+              "S-1|7|TAC|4|2.5|10");
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Nombre FROM Productos WHERE Empresa = %1 AND Codigo = 'TAC'").arg(e)), "Tacos");
 }
 
 } // namespace
