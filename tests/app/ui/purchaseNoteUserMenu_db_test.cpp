@@ -178,7 +178,7 @@ protected:
     QString almacen;
 };
 
-TEST_F(PurchaseNoteUserMenu, ANoteIsTypedWithAWeightBarcodePrintedAndMovedToAnotherSeries)
+TEST_F(PurchaseNoteUserMenu, ANoteIsTypedFromItsWeightBarcodeToTheDocumentsMadeFromItAndACopiedSalesNote)
 {
     StartForKeys(*form);
     ASSERT_TRUE(form->CompanyOpen()) << J(messages);
