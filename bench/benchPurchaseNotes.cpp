@@ -150,6 +150,12 @@ void Rellenar(TBenchDatabase& db)
         for (const char* t : {"_I", "_D", "_U", "_UP"})
             c.ExecuteDirect(QStringLiteral("DROP TRIGGER IF EXISTS VistaProductosStocks%1%2")
                                 .arg(QLatin1String(t), c.Backend() == TkxBackend::PostgreSQL ? QStringLiteral(" ON Movimientos") : QString()));
+        // The server checks no foreign key of the two million rows, which
+        // name only the rows written above (each check a query of its
+        // own); the keys hold again for every write after.
+        const QStringList sinClaves = {QStringLiteral("AlbaranesComprasLin"), QStringLiteral("Movimientos")};
+        if (c.Backend() == TkxBackend::PostgreSQL)
+            for (const QString& t : sinClaves) c.ExecuteDirect(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER ALL").arg(t));
         TkxBulkInserter lin(c, QStringLiteral("AlbaranesComprasLin"), ColumnasLinea());
         TkxBulkInserter mov(c, QStringLiteral("Movimientos"),
                             {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"), QStringLiteral("Fecha"),
@@ -174,6 +180,8 @@ void Rellenar(TBenchDatabase& db)
         }
         lin.Flush();
         mov.Flush();
+        if (c.Backend() == TkxBackend::PostgreSQL)
+            for (const QString& t : sinClaves) c.ExecuteDirect(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER ALL").arg(t));
         for (const QString& sql : stock::VistaProductosStocksStatements(c.Dialect())) c.ExecuteDirect(sql);
     });
     CreateViews(c, DeclaredViews());
