@@ -14,10 +14,12 @@
 #include "purchases/dmAlbaranesCompras.h"
 #include "purchases/pcEdicionAlbaranesCompras.h"
 #include "purchases/purchasesOptions.h"
+#include "stock/stockTotales.h"
 
 #include <QDateTime>
 
 #include <chrono>
+#include <cstdio>
 
 namespace benchnotes {
 
@@ -71,6 +73,7 @@ int ProductoTecleado(int i) { return 1 + (40 + i) % kProductos; }
 void Rellenar(TBenchDatabase& db)
 {
     TkxConnection& c = *db.conn;
+    const auto inicio = std::chrono::steady_clock::now();
     SetUpBenchSession(db);
     CreateTables(c, DeclaredTables());
     const Variant uno(1);
@@ -141,6 +144,18 @@ void Rellenar(TBenchDatabase& db)
         cab.Flush();
         if (c.Backend() == TkxBackend::PostgreSQL) c.ExecuteDirect(QStringLiteral("ANALYZE AlbaranesComprasCab"));
         // The lines and the stock entry of each, as the triggers write them.
+        // The stock kept in totals is made once from the movements written
+        // (as an upgraded database gets it) instead of by its triggers at
+        // every one of the million rows: they are made again after.
+        for (const char* t : {"_I", "_D", "_U", "_UP"})
+            c.ExecuteDirect(QStringLiteral("DROP TRIGGER IF EXISTS VistaProductosStocks%1%2")
+                                .arg(QLatin1String(t), c.Backend() == TkxBackend::PostgreSQL ? QStringLiteral(" ON Movimientos") : QString()));
+        // The server checks no foreign key of the two million rows, which
+        // name only the rows written above (each check a query of its
+        // own); the keys hold again for every write after.
+        const QStringList sinClaves = {QStringLiteral("AlbaranesComprasLin"), QStringLiteral("Movimientos")};
+        if (c.Backend() == TkxBackend::PostgreSQL)
+            for (const QString& t : sinClaves) c.ExecuteDirect(QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER ALL").arg(t));
         TkxBulkInserter lin(c, QStringLiteral("AlbaranesComprasLin"), ColumnasLinea());
         TkxBulkInserter mov(c, QStringLiteral("Movimientos"),
                             {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"), QStringLiteral("Fecha"),
@@ -165,6 +180,9 @@ void Rellenar(TBenchDatabase& db)
         }
         lin.Flush();
         mov.Flush();
+        if (c.Backend() == TkxBackend::PostgreSQL)
+            for (const QString& t : sinClaves) c.ExecuteDirect(QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER ALL").arg(t));
+        for (const QString& sql : stock::VistaProductosStocksStatements(c.Dialect())) c.ExecuteDirect(sql);
     });
     CreateViews(c, DeclaredViews());
     CreateRowTriggers(c);
@@ -173,6 +191,8 @@ void Rellenar(TBenchDatabase& db)
     // note whose header changes (the header trigger's IN of the old and new
     // number), seconds at this size.
     AnalyzeBenchTables(c);
+    std::fprintf(stderr, "The input on %s built in %.1f s\n", NombreMotor(c.Backend()).c_str(),
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
 }
 
 } // namespace

@@ -197,6 +197,11 @@ int main(int argc, char** argv)
                         ("Lines, " + b).c_str(), m.at("LinePost/" + b) * 1e3, b == "sqlite" ? 10 : 20, m.at("LinePostLast/" + b));
         Objetivo("Lines", b, b == "sqlite" ? 2000 : 4000);
         Objetivo("Rewrite", b, b == "sqlite" ? 1000 : 2000);
+        if (m.count("LinesWindow/" + b) && m.count("LinesWindowRules/" + b))
+            std::printf("%-28s %10.2f ms, %.2f x the rules alone in turn (%.2f ms; <= 1.3)\n", ("LinesWindow, " + b).c_str(),
+                        m.at("LinesWindow/" + b) * 1e3, m.at("LinesWindow/" + b) / m.at("LinesWindowRules/" + b),
+                        m.at("LinesWindowRules/" + b) * 1e3);
+        Objetivo("Open", b, 100);
     }
     ReportPurchaseNotesCopyBenchmarks();
     SetMainConnection(nullptr);

@@ -5,8 +5,10 @@
 //   the window: each line appended to the window's lines (its grid, its
 //   fields and the running sum under the lines bound to them), product,
 //   quantity and a traced product's batch and expiry set, stored, and the
-//   window's events run, as the grid leaves a line. Against Lines (the note
-//   rules alone): the window adds at most 30 %.
+//   window's events run, as the grid leaves a line. Against the same lines
+//   typed through the note rules alone, open on the note before the clock
+//   as the window's are, the two sides run in turn in every iteration so
+//   that neither meets a quieter machine: the window adds at most 30 %.
 // - Open/<backend>/200: the window made and shown on the note of 200 lines
 //   (its design read, the note, its lines and their running sum), until its
 //   events are done; closed outside the clock. Within 100 ms.
@@ -25,6 +27,7 @@
 #include <QPointer>
 
 #include <cstdio>
+#include <memory>
 
 using namespace benchnotes;
 
@@ -88,11 +91,29 @@ void LinesWindow(benchmark::State& state, TkxBackend backend)
         CerrarVentana(w);
         return state.SkipWithError("the lines typed in the window are missing");
     }
-    Medir(state, "LinesWindow/" + NombreMotor(backend), preparar, [&] {
-        if (w) error = TeclearEnVentana(*w, lineas);
-    }, {});
+    CerrarVentana(w);
+    w = nullptr;
+    std::unique_ptr<purchases::TpcEdicionAlbaranesCompras> reglas;
+    std::string errorReglas;
+    const std::string b = NombreMotor(backend);
+    MedirEnTurno(state,
+                 {SideWithSetUp("LinesWindowRules/" + b,
+                                [&] {
+                                    BorrarLineas(c);
+                                    reglas = std::make_unique<purchases::TpcEdicionAlbaranesCompras>(nullptr, &c);
+                                    reglas->AbrirAlbaran(Variant(kAlbaranLineas));
+                                },
+                                [&] { errorReglas = TeclearConReglas(*reglas, lineas, nullptr); }, [&] { reglas.reset(); }),
+                  SideWithSetUp("LinesWindow/" + b, preparar, [&] {
+                      if (w) error = TeclearEnVentana(*w, lineas);
+                  }, [&] {
+                      CerrarVentana(w);
+                      w = nullptr;
+                  })},
+                 false);
     CerrarVentana(w);
     BorrarLineas(c);
+    if (error.empty()) error = errorReglas;
     if (!error.empty()) state.SkipWithError(error.c_str());
 }
 

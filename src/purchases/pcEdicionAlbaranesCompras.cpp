@@ -13,6 +13,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxPostChecks.h"
 #include "framework/data/kxProcessUnit.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxStop.h"
@@ -353,6 +354,9 @@ void TpcEdicionAlbaranesCompras::AplicarALineas(const QList<int>& acciones)
     const Variant numero = CabCampo(QStringLiteral("Numero"))->Value();
     TGuardaDocumento guarda(m_recalculando);
     TDisableControlsScope sinControles(m_lin->DataSet());
+    // The codes the lines name are looked up once for the whole run.
+    TkxLookupCheckMemo codigos(*m_connection);
+    m_tipoIVALeido.clear();
     EnTransaccion(
         [&] {
             // The header's change is stored with the lines.
@@ -363,8 +367,8 @@ void TpcEdicionAlbaranesCompras::AplicarALineas(const QList<int>& acciones)
             const int regimen = CabCampo(QStringLiteral("RegimenIVA"))->AsInteger();
             AplicarACadaLinea(
                 [&] {
+                    // The line's product was loaded as it went into edition.
                     const QString producto = LinCampo(QStringLiteral("Producto"))->AsString().trimmed();
-                    if (!producto.isEmpty()) CargarProductoYStock(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
                     for (int accion : acciones) {
                         switch (accion) {
                         case kAccionTipoIVA: {
@@ -388,7 +392,11 @@ void TpcEdicionAlbaranesCompras::AplicarALineas(const QList<int>& acciones)
                 },
                 true);
         },
-        [&] { RestaurarAlbaran(numero); });
+        [&] {
+            m_tipoIVALeido.clear();
+            RestaurarAlbaran(numero);
+        });
+    m_tipoIVALeido.clear();
     m_lin->First();
     CalcularSumaImportes();
 }

@@ -107,7 +107,13 @@ void TpcEdicionAlbaranesCompras::LinAfterInsert()
 void TpcEdicionAlbaranesCompras::LinAfterEdit()
 {
     const QString producto = LinCampo(QStringLiteral("Producto"))->AsString();
-    if (!producto.trimmed().isEmpty()) CargarProductoYStock(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
+    // A header change applied to every line needs the product (its VAT
+    // types), not the stock row the edited line shows.
+    if (m_recalculando) {
+        if (!producto.trimmed().isEmpty()) GetProductos()->SelectByPKOrRaise(Variant(producto.trimmed()));
+    } else if (!producto.trimmed().isEmpty()) {
+        CargarProductoYStock(producto, LinCampo(QStringLiteral("Almacen"))->AsString());
+    }
     m_productoAnterior = producto;
     m_importeAntes = LinCampo(QStringLiteral("Importe"))->AsCurrency();
     // The line as stored counts back in the stock check: an entry.
@@ -152,9 +158,10 @@ void TpcEdicionAlbaranesCompras::LinBeforePost()
     // 0. A new last line is numbered after the note's last stored line,
     // another user's too.
     if (m_lin->GetState() == TDataSetState::Insert) NumerarTrasLaUltima();
-    // 1. The cost before this line, for the purchasing data after it.
+    // 1. The cost before this line, for the purchasing data after it (a
+    // header change applied to every line updates no purchasing data).
     m_ultimoCoste = Money();
-    if (conProducto && GetProductos()->SelectByPK(LinCampo(QStringLiteral("Producto"))->Value()))
+    if (conProducto && !m_recalculando && GetProductos()->SelectByPK(LinCampo(QStringLiteral("Producto"))->Value()))
         m_ultimoCoste = m_productos->FieldByName(QStringLiteral("UltimoCoste"))->AsCurrency();
     // 2. No supplier discount on a line without quantity nor price.
     if (!cur("DtoProveedor").IsZero() && cur("Cantidad").IsZero() && cur("PrecioCompra").IsZero())

@@ -448,6 +448,12 @@ void TpcEdicionCompras::AsignarTipoIVA()
     else campo->SetAsString(tipo);
 }
 
+bool TpcEdicionCompras::TiposIVAEn(const QString& tipo) const
+{
+    return m_tiposIVA && m_tiposIVA->GetActive() && !m_tiposIVA->IsEmpty() &&
+           m_tiposIVA->FieldByName(QStringLiteral("Nombre"))->AsString() == tipo;
+}
+
 void TpcEdicionCompras::CambioTipoIVA()
 {
     TField* iva = LinCampo(QStringLiteral("IVA"));
@@ -455,7 +461,9 @@ void TpcEdicionCompras::CambioTipoIVA()
     iva->SetAsCurrency(Money());
     re->SetAsCurrency(Money());
     const QString tipo = LinCampo(QStringLiteral("TipoIVA"))->AsString();
-    if (tipo.trimmed().isEmpty() || !GetTiposIVA()->SelectByPK(Variant(tipo))) return;
+    const bool leido = !tipo.trimmed().isEmpty() && tipo == m_tipoIVALeido && TiposIVAEn(tipo);
+    if (!m_recalculando) m_tipoIVALeido.clear();
+    if (tipo.trimmed().isEmpty() || (!leido && !GetTiposIVA()->SelectByPK(Variant(tipo)))) return;
     iva->SetAsCurrency(m_tiposIVA->FieldByName(QStringLiteral("IVA"))->AsCurrency());
     if (CabCampo(QStringLiteral("RegimenIVA"))->AsInteger() == 1) re->SetAsCurrency(m_tiposIVA->FieldByName(QStringLiteral("RE"))->AsCurrency());
 }
@@ -602,7 +610,11 @@ void TpcEdicionCompras::InstalarReglasLineasCompra()
 {
     TkxDataComponent& lin = *LinDocumento();
     LinCampo(QStringLiteral("TipoIVA"))->OnValidate = [this](TField* f) {
-        if (!f->AsString().trimmed().isEmpty()) GetTiposIVA()->SelectByPKOrRaise(f->Value());
+        const QString tipo = f->AsString();
+        if (tipo.trimmed().isEmpty() || (m_recalculando && tipo == m_tipoIVALeido && TiposIVAEn(tipo))) return;
+        m_tipoIVALeido.clear();
+        GetTiposIVA()->SelectByPKOrRaise(f->Value());
+        m_tipoIVALeido = tipo;
     };
     LinCampo(QStringLiteral("TipoIVA"))->OnChange = [this](TField*) { CambioTipoIVA(); };
     LinCampo(QStringLiteral("CantPorEnvase"))->OnValidate = [&lin](TField* f) { edicion::ValidarCantPorEnvase(lin, f); };

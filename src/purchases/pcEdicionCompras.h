@@ -171,6 +171,8 @@ protected:
     void CopiarDatosProducto();
     void AsignarTipoIVA();
     void CambioTipoIVA();
+    // Whether m_tiposIVA holds the row of that VAT type.
+    bool TiposIVAEn(const QString& tipo) const;
     // The supplier's tariff for the line: in full (a product loaded), or
     // at a quantity change only when the tariff has breaks. The result.
     TTarifaCompra BuscarPrecio(bool completa);
@@ -197,6 +199,10 @@ protected:
     int m_serieCentro = 1;
     QString m_almacenCentro;
     QString m_productoAnterior;
+    // The VAT type m_tiposIVA was just read on (the line's field checked
+    // it): its change uses that row instead of reading it again. While a
+    // header change rewrites every line it stands for the whole run.
+    QString m_tipoIVALeido;
     // The last tariff's minimum when it has one row (0: none).
     Money m_cantMinimaTarifa;
 

@@ -8,6 +8,9 @@ namespace {
 
 // The version of the database that brought the triggers.
 constexpr int kMovimientosVersion = 61;
+// The version that writes a change of a line's price or of the note's
+// supplier alone into the entries in place.
+constexpr int kEnSitioVersion = 81;
 
 } // namespace
 
@@ -35,6 +38,14 @@ void RegisterMovimientosAlbaranesCompras()
                             QStringLiteral("ComProveedor"), QStringLiteral("ComNombre"), QStringLiteral("Proyecto")};
     nota.VersionLineas = kMovimientosVersion;
     nota.VersionCabecera = kMovimientosVersion;
+    // A line re-priced (a header's discount applied to every line, say)
+    // and a note given another supplier keep their entries.
+    nota.LineaEnSitio = {QStringLiteral("PrecioNetoDL"), QStringLiteral("ImporteDL")};
+    nota.LineaSet = QStringLiteral("PrecioNeto = COALESCE(NEW.PrecioNetoDL, 0), CosteMedio = COALESCE(NEW.PrecioNetoDL, 0), "
+                                   "Importe = COALESCE(NEW.ImporteDL, 0)");
+    nota.CabeceraEnSitio = {QStringLiteral("ComProveedor"), QStringLiteral("ComNombre")};
+    nota.CabeceraSet = QStringLiteral("CodigoOrigen = NEW.ComProveedor, NombreOrigen = SUBSTR(NEW.ComNombre, 1, 50)");
+    nota.VersionEnSitio = kEnSitioVersion;
     for (const TkxRowTriggerDecl& t : stock::TriggersMovimientosNota(nota)) RegisterRowTrigger(t);
 }
 

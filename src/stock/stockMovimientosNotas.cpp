@@ -37,6 +37,32 @@ QString Borrar(const TMovimientosNota& n, const QString& row, const QString& lin
         .arg(n.Origen);
 }
 
+// The declaration (named `tabla` + "_MovimientosEnSitio") by which a row
+// of `tabla` whose `enSitio` columns alone change among `cambios` gives the
+// movements of its note (and line, by `donde`) the assignments `set`;
+// `otras`, the declaration that writes them anew, keeps the other changes
+// from the version that split them.
+TkxRowTriggerDecl EnSitio(const TMovimientosNota& n, TkxRowTriggerDecl& otras, const QString& tabla, const QStringList& cambios,
+                          const QStringList& enSitio, const QString& set, const QString& donde)
+{
+    QStringList resto = cambios;
+    for (const QString& c : enSitio) resto.removeAll(c);
+    otras.UpdateOf = resto;
+    otras.RewrittenIn = n.VersionEnSitio;
+    TkxRowTriggerDecl t;
+    t.Name = tabla + QStringLiteral("_MovimientosEnSitio");
+    t.Table = tabla;
+    t.OnUpdate = QStringLiteral("UPDATE Movimientos SET %1, FechaActualizado = {NOW} "
+                                "WHERE Empresa = NEW.Empresa AND Origen = %2 AND Documento = NEW.Numero%3;")
+                     .arg(set)
+                     .arg(n.Origen)
+                     .arg(donde);
+    t.UpdateOf = enSitio;
+    t.UpdateUnchanged = resto;
+    t.Version = n.VersionEnSitio;
+    return t;
+}
+
 } // namespace
 
 QString DeLinea(const QString& row) { return QStringLiteral(" AND DocumentoLin = %1.Linea").arg(row); }
@@ -81,6 +107,10 @@ QList<TkxRowTriggerDecl> TriggersMovimientosNota(const TMovimientosNota& n)
                                              "M.Origen = %1 AND M.Documento = L.Numero AND M.DocumentoLin = L.Linea)")
                                   .arg(n.Origen));
     lineas.Version = n.VersionLineas;
+    QList<TkxRowTriggerDecl> enSitio;
+    if (!n.LineaEnSitio.isEmpty())
+        enSitio << EnSitio(n, lineas, n.TablaLineas, n.LineaCambios, n.LineaEnSitio, n.LineaSet + QStringLiteral(", Recalcular = 1"),
+                           DeLinea(nueva));
 
     // A note whose number, date, warehouse, party or project changes gets
     // the movements of its lines again; a deleted note takes its lines'
@@ -93,7 +123,9 @@ QList<TkxRowTriggerDecl> TriggersMovimientosNota(const TMovimientosNota& n)
     cabecera.OnDelete = Borrar(n, vieja, QString());
     cabecera.UpdateOf = n.CabeceraCambios;
     cabecera.Version = n.VersionCabecera;
-    return {lineas, cabecera};
+    if (!n.CabeceraEnSitio.isEmpty())
+        enSitio << EnSitio(n, cabecera, n.TablaCabecera, n.CabeceraCambios, n.CabeceraEnSitio, n.CabeceraSet, QString());
+    return QList<TkxRowTriggerDecl>{lineas, cabecera} + enSitio;
 }
 
 } // namespace stock

@@ -28,6 +28,17 @@ struct TMovimientosNota {
     QStringList LineaCambios, CabeceraCambios;
     // The versions that brought the triggers of the lines and the note.
     int VersionLineas = 0, VersionCabecera = 0;
+    // Changes written into the movements as they stand (their numbers,
+    // places among the product's movements and kept totals stay): a line
+    // whose LineaEnSitio columns alone change (none of the other
+    // LineaCambios) has its movement given LineaSet, a note whose
+    // CabeceraEnSitio columns alone change has its lines' movements given
+    // CabeceraSet (assignments over NEW). Empty: every change writes the
+    // movements again. VersionEnSitio brought them (the upgrade to it
+    // writes the note's other triggers again).
+    QStringList LineaEnSitio, CabeceraEnSitio;
+    QString LineaSet, CabeceraSet;
+    int VersionEnSitio = 0;
 };
 
 // The conditions of a trigger on document lines: " AND DocumentoLin =

@@ -541,6 +541,44 @@ TEST_F(EdicionAlbaranesCompras, ChangingTheSupplierRewritesVATAndDiscountOfEvery
     SumaComoLaBase();
 }
 
+// The supplier changed there and back over lines of two VAT types: each
+// line takes its own product's type and rate (and its equivalence
+// surcharge under that regime), and the entries follow the lines' net
+// prices, amounts and the note's supplier.
+TEST_F(EdicionAlbaranesCompras, EachLineTakesItsOwnProductsVATTypeAsTheSupplierChanges)
+{
+    Exec("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE) VALUES (1, 'RED', 10, 1.4)");
+    Exec("INSERT INTO Productos (Empresa, Codigo, Nombre, TipoIVA, GrupoContable, TCCosteEstandard, CantPorEnvase) VALUES "
+         "(1, 'P3', 'Libro', 'RED', 'MER', 4, 0)");
+    Exec("INSERT INTO Proveedores (Empresa, Codigo, Nombre, RegimenIVA, Dto, FormaPago) VALUES (1, 103, 'Libros', 1, 0, 'CONT')");
+    const QString numero = Nuevo(101);
+    Linea("P1", "10");
+    Linea("P3", "4");
+    Linea("P2", "1");
+    const struct {
+        int Proveedor;
+        // "product|VAT type|VAT|surcharge|amount" of each line, and
+        // "supplier|net price|amount" of each entry, by hand.
+        QStringList Lineas, Entradas;
+    } pasos[] = {
+        {102, {"P1|<null>|0|0|47.5", "P3|<null>|0|0|15.2", "P2|<null>|0|0|1.9"}, {"102|4.75|47.5", "102|3.8|15.2", "102|1.9|1.9"}},
+        {101, {"P1|GEN|21|0|50", "P3|RED|10|0|16", "P2|GEN|21|0|2"}, {"101|5|50", "101|4|16", "101|2|2"}},
+        {103, {"P1|GEN|21|5.2|50", "P3|RED|10|1.4|16", "P2|GEN|21|5.2|2"}, {"103|5|50", "103|4|16", "103|2|2"}},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.Proveedor);
+        Abrir(numero);
+        TkxScriptedQuestions q;
+        q.Answers = {mrYes};
+        comp->Cab()->Edit();
+        C("ComProveedor")->SetAsInteger(p.Proveedor);
+        if (comp->Cab()->GetState() != TDataSetState::Browse) comp->Cab()->Post();
+        EXPECT_EQ(Filas("SELECT Producto, TipoIVA, IVA, RE, Importe FROM AlbaranesComprasLin ORDER BY Linea"), p.Lineas);
+        EXPECT_EQ(Filas("SELECT CodigoOrigen, PrecioNeto, Importe FROM Movimientos ORDER BY DocumentoLin"), p.Entradas);
+        SumaComoLaBase();
+    }
+}
+
 // A header change that one line refuses leaves every line as it was, and
 // the error names that line.
 TEST_F(EdicionAlbaranesCompras, AHeaderChangeAppliedToEveryLineIsOneTransaction)

@@ -14,6 +14,7 @@
 #include "stock/qmStock.h"
 #include "stock/stockSchema.h"
 #include "stock/stockTotalesCheck.h"
+#include "stock/stockUpgradeDatabase.h"
 
 namespace {
 
@@ -113,6 +114,100 @@ TEST_F(MovimientosAlbaranesCompras, AnEntryCarriesThePriceSupplierAndDate)
                     "PrecioNeto, CosteMedio, Importe FROM Movimientos"),
               QStringList{"C1|10000|P1|ALM|0|4|4|101|Papeles|2.5|2.5|10"});
     EXPECT_EQ(Rows("SELECT Fecha FROM Movimientos").value(0).left(10), QStringLiteral("02-03-2026"));
+}
+
+// A change of a line's net price and amount alone, or of its note's
+// supplier alone, is written into the entries as they stand: they keep
+// their numbers (their places among the product's movements) and the kept
+// totals, a re-priced entry waiting for the cost recalculation again. The
+// same changes with another one (units, date) write the entries again.
+TEST_F(MovimientosAlbaranesCompras, APriceOrSupplierChangeAloneIsWrittenIntoTheEntriesAsTheyStand)
+{
+    Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, Almacen, ComProveedor, ComNombre) "
+                        "VALUES (1, 'C1', %1, 'ALM', 101, 'Papeles')")
+             .arg(Fecha(2)));
+    Exec("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Unidades, Cantidad, PrecioNetoDL, ImporteDL) "
+         "VALUES (1, 'C1', 10000, 'P1', 4, 4, 2.5, 10), (1, 'C1', 20000, 'P2', 3, 3, 1, 3)");
+    const auto numeros = [&] {
+        return Rows("SELECT DocumentoLin, Numero FROM Movimientos ORDER BY DocumentoLin");
+    };
+    const struct {
+        const char* Paso;
+        QString Sql;
+        // The entries' "line|supplier|name|units|price|cost|amount|recalculate",
+        // and the lines whose entries keep their numbers.
+        QStringList Entradas;
+        QStringList Conservan;
+    } pasos[] = {
+        {"a line re-priced", QStringLiteral("UPDATE AlbaranesComprasLin SET PrecioNetoDL = 2, ImporteDL = 8 WHERE Linea = 10000"),
+         {"10000|101|Papeles|4|2|2|8|1", "20000|101|Papeles|3|1|1|3|0"}, {"10000", "20000"}},
+        {"a line's amount alone", QStringLiteral("UPDATE AlbaranesComprasLin SET ImporteDL = 2.7 WHERE Linea = 20000"),
+         {"10000|101|Papeles|4|2|2|8|0", "20000|101|Papeles|3|1|1|2.7|1"}, {"10000", "20000"}},
+        {"the note's supplier", QStringLiteral("UPDATE AlbaranesComprasCab SET ComProveedor = 102, ComNombre = 'Sobres'"),
+         {"10000|102|Sobres|4|2|2|8|0", "20000|102|Sobres|3|1|1|2.7|0"}, {"10000", "20000"}},
+        {"a line's price with its units",
+         QStringLiteral("UPDATE AlbaranesComprasLin SET Unidades = 5, Cantidad = 5, PrecioNetoDL = 3, ImporteDL = 15 WHERE Linea = 10000"),
+         {"10000|102|Sobres|5|3|3|15|1", "20000|102|Sobres|3|1|1|2.7|0"}, {"20000"}},
+        {"the note's supplier with its date",
+         QStringLiteral("UPDATE AlbaranesComprasCab SET ComProveedor = 101, ComNombre = 'Papeles', Fecha = %1").arg(Fecha(9)),
+         {"10000|101|Papeles|5|3|3|15|1", "20000|101|Papeles|3|1|1|2.7|1"}, {}},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.Paso);
+        Exec("UPDATE Movimientos SET Recalcular = 0");
+        const QStringList antes = numeros();
+        Exec(p.Sql);
+        EXPECT_EQ(Filas("SELECT DocumentoLin, CodigoOrigen, NombreOrigen, Unidades, PrecioNeto, CosteMedio, Importe, Recalcular "
+                        "FROM Movimientos ORDER BY DocumentoLin"),
+                  p.Entradas);
+        const QStringList despues = numeros();
+        ASSERT_EQ(despues.size(), antes.size());
+        for (int i = 0; i < despues.size(); ++i) {
+            const QString linea = despues[i].section(u'|', 0, 0);
+            EXPECT_EQ(despues[i] == antes[i], p.Conservan.contains(linea)) << linea.toStdString();
+        }
+        EXPECT_EQ(StockTotalesGuardadas(*conn), StockTotalesAgrupadas(*conn));
+    }
+    EXPECT_EQ(Rows("SELECT Fecha FROM Movimientos").value(0).left(10), QStringLiteral("09-03-2026"));
+}
+
+// A database of the version before those changes were written in place
+// gets that from its upgrade: after it a re-priced line and a note given
+// another supplier keep their entry's number.
+class MovimientosAlbaranesComprasUpgrade : public StockUpgradeDatabase {
+protected:
+    void SetUp() override
+    {
+        StockUpgradeDatabase::SetUp();
+        RegisterLibraries({&app::Library(), &purchases::Library()});
+    }
+};
+
+TEST_F(MovimientosAlbaranesComprasUpgrade, APriceAndASupplierAreWrittenIntoTheEntryInPlaceAfterTheUpgrade)
+{
+    constexpr int anterior = 74;
+    ASSERT_GT(app::kDatabaseVersion, anterior);
+    AtVersion(anterior);
+    const auto exec = [&](const QString& sql) { conn->ExecuteDirect(sql); };
+    exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, 'ALM')"));
+    exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P1', 'Folio')"));
+    exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre) VALUES (1, 101, 'Papeles'), (1, 102, 'Sobres')"));
+    exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, Almacen, ComProveedor, ComNombre) VALUES "
+                        "(1, 'C1', %1, 'ALM', 101, 'Papeles')")
+             .arg(conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 3, 2), QTime(0, 0)))));
+    exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Unidades, Cantidad, PrecioNetoDL, ImporteDL) "
+                        "VALUES (1, 'C1', 10000, 'P1', 4, 4, 2.5, 10)"));
+    const QStringList numero = KxQueryRows(*conn, QStringLiteral("SELECT Numero FROM Movimientos"));
+    ASSERT_EQ(numero.size(), 1);
+
+    KxUpgradeTestDatabase(db);
+
+    exec(QStringLiteral("UPDATE AlbaranesComprasLin SET PrecioNetoDL = 3, ImporteDL = 12"));
+    exec(QStringLiteral("UPDATE AlbaranesComprasCab SET ComProveedor = 102, ComNombre = 'Sobres'"));
+    EXPECT_EQ(KxNumbersInOneForm(KxQueryRows(*conn, QStringLiteral("SELECT Numero, CodigoOrigen, NombreOrigen, PrecioNeto, Importe "
+                                                                   "FROM Movimientos"))),
+              QStringList{numero[0] + QStringLiteral("|102|Sobres|3|12")});
+    EXPECT_EQ(StockTotalesGuardadas(*conn), StockTotalesAgrupadas(*conn));
 }
 
 } // namespace
