@@ -41,7 +41,13 @@ const TkxTextLayouts::TLayout& TkxTextLayouts::Layout(QPainter* painter, const Q
 {
     const QFont& font = painter->font();
     const QPaintDevice* device = painter->device();
-    const QString key = text + QChar(0) + font.toString() + QChar(0) + QString::number(device ? device->logicalDpiY() : 0);
+    const int dpi = device ? device->logicalDpiY() : 0;
+    if (dpi != m_dpi || m_fontKey.isEmpty() || !(font == m_font)) {
+        m_font = font;
+        m_dpi = dpi;
+        m_fontKey = QChar(0) + font.toString() + QChar(0) + QString::number(dpi);
+    }
+    const QString key = text + m_fontKey;
     auto it = m_layouts.find(key);
     if (it == m_layouts.end()) {
         if (m_layouts.size() >= m_capacity) {

@@ -8,6 +8,7 @@
 // drawText as it is.
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QString>
 
@@ -41,4 +42,9 @@ private:
     int m_capacity;
     int m_laidOut = 0;
     quint64 m_turn = 0;
+    // The last font drawn with and its part of the key: written out once,
+    // not for every text.
+    QFont m_font;
+    int m_dpi = -1;
+    QString m_fontKey;
 };
