@@ -11,6 +11,7 @@
 #include "framework/reports/ReportEngine.h"
 #include "framework/windows/kxDBSeaF.h"
 #include "framework/windows/kxDualList.h"
+#include "framework/windows/kxTextLayouts.h"
 #include "framework/windows/kxVieBar.h"
 
 #include <QAbstractButton>
@@ -67,8 +68,8 @@ public:
         if (m_grid->OnDrawColumnText && !m_grid->DefaultCellText)
             m_grid->OnDrawColumnText(p, option.rect, col, column);
         else
-            p->drawText(option.rect.adjusted(2, 0, -3, 0), int(column->Alignment() | Qt::AlignVCenter),
-                        index.data().toString());
+            m_texts.DrawText(p, option.rect.adjusted(2, 0, -3, 0), int(column->Alignment() | Qt::AlignVCenter),
+                             index.data().toString());
         const QRect& r = option.rect;
         const bool bothLines = (o & dgColLines) && (o & dgRowLines);
         if (active && !bothLines) {
@@ -90,6 +91,9 @@ public:
 
 private:
     TkxCustomDBGrid* m_grid;
+    // The cells' texts, laid out once: a row painted again (the row left
+    // when a line is added, rows scrolled into sight) only draws them.
+    mutable TkxTextLayouts m_texts;
 };
 
 } // namespace

@@ -178,6 +178,10 @@ TkxModuleForm::TkxModuleForm(QObject* caller, bool embedded) : QWidget(nullptr),
     bottomLayout->setSpacing(0);
     d->stateImage = new QLabel(d->bottomBar);
     d->stateImage->setObjectName(QStringLiteral("StateImage"));
+    // As large as the record state's pictures, shown or not: a picture set
+    // or taken away (twice for every line a document window posts its
+    // header again) lays the bar out again only when the size can change.
+    d->stateImage->setFixedSize(16, 16);
     bottomLayout->addWidget(d->stateImage);
     bottomLayout->addStretch(1);
     d->toolbar = new TkxToolBar(d->bottomBar);

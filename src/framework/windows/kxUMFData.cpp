@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -376,6 +377,23 @@ QPixmap TkxMFData::EditImage()
     return p;
 }
 
+namespace {
+
+// A state picture, drawn once; set again only when the label shows another.
+void SetStatePicture(QLabel* label, const QString& key, QPixmap (*draw)())
+{
+    if (!label) return;
+    QPixmap picture;
+    if (!key.isEmpty() && !QPixmapCache::find(key, &picture)) {
+        picture = draw();
+        QPixmapCache::insert(key, picture);
+    }
+    if (label->pixmap().cacheKey() == picture.cacheKey() || (picture.isNull() && label->pixmap().isNull())) return;
+    label->setPixmap(picture);
+}
+
+} // namespace
+
 void TkxMFData::StateChanged()
 {
     TkxModuleDBForm::StateChanged();
@@ -383,7 +401,7 @@ void TkxMFData::StateChanged()
     TDataSet* ds = MainDataSet();
     const TDataSetState state = ds ? ds->State() : TDataSetState::Inactive;
     if (state == TDataSetState::Insert) {
-        if (image) image->setPixmap(InsertImage());
+        SetStatePicture(image, QStringLiteral("kxStateInsert"), &InsertImage);
         try {
             ActivateFirstPage();
             FocusFirstControl();
@@ -391,9 +409,9 @@ void TkxMFData::StateChanged()
         } catch (const std::exception&) {
         }
     } else if (state == TDataSetState::Edit) {
-        if (image) image->setPixmap(EditImage());
-    } else if (image) {
-        image->setPixmap(QPixmap());
+        SetStatePicture(image, QStringLiteral("kxStateEdit"), &EditImage);
+    } else {
+        SetStatePicture(image, QString(), nullptr);
     }
 }
 

@@ -473,6 +473,44 @@ TEST_F(RecordWindowTest, OpensByClassNameAndEditsPostsAndDeletes)
     EXPECT_EQ(Column(QStringLiteral("SELECT COUNT(*) FROM PruebaFicha")), QStringList{QStringLiteral("2")});
 }
 
+// A record edited and posted again within one turn of the event loop (as a
+// document window posts its header before every line): the state picture
+// comes and goes, drawn once, and the bottom bar is not laid out again for
+// it; the picture shows the state as before.
+TEST_F(RecordWindowTest, TheStatePictureComesAndGoesWithoutLayingTheBarOut)
+{
+    RegisterStandardControlClasses();
+    TqzTSTREC* w = Open();
+    ASSERT_TRUE(w);
+    QWidget* bar = w->BottomBar();
+    auto* image = bar->findChild<QLabel*>(QStringLiteral("StateImage"));
+    ASSERT_TRUE(image);
+    QCoreApplication::processEvents();
+    struct TLayouts : QObject {
+        int Requests = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::LayoutRequest) ++Requests;
+            return false;
+        }
+    } layouts;
+    bar->installEventFilter(&layouts);
+    TDataSet* ds = w->MainDataSet();
+    qint64 editPicture = 0;
+    for (int i = 0; i < 3; ++i) {
+        ds->Edit();
+        ASSERT_EQ(ds->State(), TDataSetState::Edit);
+        EXPECT_EQ(image->pixmap().toImage(), TkxMFData::EditImage().toImage());
+        if (i == 0) editPicture = image->pixmap().cacheKey();
+        EXPECT_EQ(image->pixmap().cacheKey(), editPicture) << "the picture is drawn once";
+        ds->Post();
+        EXPECT_TRUE(image->pixmap().isNull());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layouts.Requests, 0);
+    bar->removeEventFilter(&layouts);
+}
+
 TEST_F(RecordWindowTest, TheDesignerMovesAControlAndTheReopenedWindowShowsIt)
 {
     RegisterStandardControlClasses();
