@@ -141,17 +141,19 @@ inline void CopiarTablas(TkxConnection& c, const QList<TkxTableDecl>& declaradas
 // The tables put back from their copies under the prefix, in one
 // transaction that also empties the staging tables; on SQLite the log is
 // then checkpointed. Whether the tables are analysed again on PostgreSQL is
-// the caller's.
+// the caller's. The tables are emptied last first and filled in their
+// order (a table's details after it): the entry lines go before their
+// headers, whose row triggers then find no lines to take off the kept
+// balance sums one entry at a time.
 inline void RestaurarTablas(TBenchDatabase& db, const QList<TkxTableDecl>& declaradas, const QStringList& tablas,
                             const QString& prefijo, const QStringList& intermedias)
 {
     TkxConnection& c = *db.conn;
     RunInTransaction(c, [&] {
-        for (const QString& t : tablas) {
-            c.ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(t));
+        for (auto t = tablas.crbegin(); t != tablas.crend(); ++t) c.ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(*t));
+        for (const QString& t : tablas)
             c.ExecuteDirect(QStringLiteral("INSERT INTO %2 (%3) SELECT %3 FROM %1%2")
                                 .arg(prefijo, t, ColumnasEscritas(declaradas, t)));
-        }
         for (const QString& t : intermedias) c.ExecuteDirect(QStringLiteral("DELETE FROM %1").arg(t));
     });
     if (db.params.Backend == TkxBackend::SQLite) c.ExecuteDirect(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));

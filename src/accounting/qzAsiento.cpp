@@ -140,7 +140,8 @@ struct TNURAsiento::TDatos {
     }
     // In a run: the accounts and centres known to exist ("company|code";
     // none is deleted while the run stands), the accounts the run wrote
-    // (locked by it until it ends) with the data written, and the lines and
+    // (locked by it until it ends) or found as an entry listed them, with
+    // those data, and the lines and
     // VAT bases gathered, written together (before any read of them, and
     // at the run's end).
     QSet<QString> cuentasConocidas, centrosConocidos;
@@ -348,7 +349,9 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
         const TAsientoCuenta& item = *lista->GetCuenta(i);
         if (item.Cuenta().isEmpty()) continue;
         // An account this run wrote holds what it wrote (its row is locked
-        // by the run): the same data need no read.
+        // by the run), and one it found as the entry lists it is taken as
+        // it stood: the same data need no read. Either exists for the
+        // lines that name it.
         const QString clave = QString::number(empresa) + u'|' + item.Cuenta();
         if (enLote) {
             const auto escrita = cuentasEscritas.constFind(clave);
@@ -366,7 +369,13 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
             } else {
                 cambiada = true;
             }
-            if (!cambiada) continue;
+            if (!cambiada) {
+                if (enLote) {
+                    cuentasEscritas.insert(clave, item);
+                    cuentasConocidas.insert(clave);
+                }
+                continue;
+            }
             if (guardado) {
                 conn->ExecuteDirect(QStringLiteral("SAVEPOINT kx_cuenta_asiento"));
                 marcado = true;
@@ -375,6 +384,7 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
                 // A new account: the diagnosis' checks kept in a run may
                 // hold it as missing.
                 if (diagnosis) diagnosis->VaciarCache();
+                if (traspaso) traspaso->Diagnosis()->VaciarCache();
                 cuentas->Append();
                 cuentas->FieldByName(QStringLiteral("Cuenta"))->SetAsString(item.Cuenta());
             } else {
@@ -404,7 +414,10 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
             cuentas->FieldByName(QStringLiteral("RegimenIVA"))->SetAsInteger(item.RegimenIVA);
             cuentas->Post();
             if (marcado) conn->ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_cuenta_asiento"));
-            if (enLote) cuentasEscritas.insert(clave, item);
+            if (enLote) {
+                cuentasEscritas.insert(clave, item);
+                cuentasConocidas.insert(clave);
+            }
         } catch (const std::exception&) {
             // The account is left as it was; the lines show it in CuentaError.
             try {
@@ -528,6 +541,8 @@ void TNURAsiento::TDatos::DiagnosticarPendientes()
     pendientes.swap(diagnosisPendiente);
     asientosPendientes = 0;
     if (!traspaso) traspaso = new TqzTraspasoBorradores(nullptr, conn);
+    // The run's checks keep what they read from one batch to the next.
+    traspaso->MantenerCache = enLote;
     for (const auto& [empresa, claves] : pendientes) {
         TEmpresaTemporal cambio(empresa);
         // The full check of each entry, in order; the correct ones go to the
@@ -705,6 +720,7 @@ void TNURAsiento::EmpezarLote()
     d->OlvidarLote();
     d->enLote = true;
     if (d->diagnosis) d->diagnosis->VaciarCache();
+    if (d->traspaso) d->traspaso->Diagnosis()->VaciarCache();
     d->saldos.reset();
     d->cabeceras.reset();
     d->registros.reset();
@@ -747,6 +763,7 @@ void TNURAsiento::TerminarLote(bool escribir)
         d->diagnosis->MantenerCache = false;
         d->diagnosis->VaciarCache();
     }
+    if (d->traspaso) d->traspaso->Diagnosis()->VaciarCache();
 }
 
 int GetEmpresaContable(int serie)

@@ -506,7 +506,7 @@ int TqzTraspasoBorradores::Procesar(const QList<TClaveAsiento>& claves, bool par
     TqzDiagnosisAsiento& diagnosis = *d->diagnosis;
     diagnosis.MostrarReloj = false;
     diagnosis.MantenerCache = true;
-    diagnosis.VaciarCache();
+    if (!MantenerCache) diagnosis.VaciarCache();
     struct TRestaurar {
         TqzDiagnosisAsiento& diagnosis;
         ~TRestaurar()

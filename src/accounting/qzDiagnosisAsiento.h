@@ -126,6 +126,11 @@ public:
     // it (the progress of the caller).
     std::function<void(const QString& tarea)> AlEmpezarAsiento;
     std::function<void()> AlTerminarAsiento;
+    // True: the checks' reads (years, accounts, centres) are kept from one
+    // call to the next, as in a posting run that checks its entries a batch
+    // at a time; whoever adds an account meanwhile empties them
+    // (Diagnosis()->VaciarCache()). False: each call reads them anew.
+    bool MantenerCache = false;
 
     // Every entry: the correct ones go to the journal; the result is the
     // number of entries with errors.

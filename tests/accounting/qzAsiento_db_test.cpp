@@ -23,6 +23,7 @@
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestEmpresa.h"
+#include "support/kxTestTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,47 @@ TEST_F(Motor, CreatesOrUpdatesTheAccountsOnlyWhenTheirDataDiffer)
     EXPECT_EQ(Rows("SELECT Titulo FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta = '43000001'"), QStringList{"GARCIA LOPEZ"});
     EXPECT_NE(Rows("SELECT Actualizada FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta = '43000001'"),
               QStringList{"01-01-2020 08:00:00"});
+}
+
+// In a run an account is read once: found as the entries list it, it is
+// neither read again nor looked up for their lines; listed with other data
+// later, it is written.
+TEST_F(Motor, ARunReadsEachListedAccountOnce)
+{
+    const auto lecturas = [](const QStringList& lineas) {
+        int porClave = 0, existencia = 0;
+        for (const QString& l : lineas) {
+            if (!l.contains(QStringLiteral("ZEVCuentas"))) continue;
+            if (l.startsWith(QStringLiteral("Select *"))) ++porClave;
+            if (l.startsWith(QStringLiteral("SELECT Cuenta FROM"))) ++existencia;
+        }
+        return std::pair{porClave, existencia};
+    };
+    const auto asiento = [&](const char* titulo) {
+        TAsiento a;
+        a.SetFecha(QDate(2026, 5, 12));
+        TAsientoCuenta* c = a.GetCuentas()->Add();
+        c->SetCuenta(QStringLiteral("43000001"));
+        c->Titulo = QString::fromUtf8(titulo);
+        c->NIF = QStringLiteral("11111111H");
+        Linea(a, u'D', "43000001", "10");
+        Linea(a, u'H', "43000001", "10");
+        TAsientoContabilizado r;
+        engine->Contabilizar(a, 1, QString(), r);
+    };
+    conn->BeginTrans();
+    engine->EmpezarLote();
+    {
+        TkxTraceCapture trace;
+        for (int i = 0; i < 3; ++i) asiento("GARCÍA LÓPEZ");
+        EXPECT_EQ(lecturas(trace.Lines), (std::pair{1, 0}));
+    }
+    asiento("GARCÍA LÓPEZ E HIJOS");
+    engine->TerminarLote();
+    conn->CommitTrans();
+    EXPECT_EQ(Rows("SELECT Titulo FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta = '43000001'"),
+              QStringList{"GARCÍA LÓPEZ E HIJOS"});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVAsientosLin WHERE Cuenta = '43000001'"), QStringList{"8"});
 }
 
 TEST_F(Motor, ReceivedInvoicesKeepTheDateAndSiiDeadlines)

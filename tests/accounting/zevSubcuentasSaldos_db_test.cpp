@@ -43,6 +43,7 @@
 #include "support/kxTestConnection.h"
 #include "app/upgradeFixture.h"
 #include "support/kxTestEmpresa.h"
+#include "support/kxTestTrace.h"
 #include "support/kxTestWorkers.h"
 
 #include <QMap>
@@ -53,6 +54,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 using namespace accounting;
 
@@ -440,6 +442,55 @@ TEST_F(SumasSaldos, PostingsAloneAndInARun)
     conn->RollbackTrans();
     EXPECT_EQ(Resumen(), antes);
     ExpectInStep("rolled back");
+}
+
+// A run checks its entries a batch at a time (two hundred) and keeps the
+// checks' reads from one batch to the next: over 450 entries into four
+// sub-accounts each account's lock date is read once (three times, once per
+// batch, when each batch reads them anew): fifteen reads, the four
+// sub-accounts and their eleven levels (4, 43, 430, 4300, 47 ... 7000). A
+// lock date set during the run is read again after the run has added an
+// account.
+TEST_F(SumasSaldos, ARunChecksItsEntriesReadingEachAccountOnce)
+{
+    TNURAsiento engine(nullptr, conn.get());
+    const auto entry = [&](const char* cliente) {
+        auto a = std::make_unique<TAsiento>();
+        a->SetFecha(QDate(2026, 5, 20));
+        for (const auto& [signo, cuenta, importe] : {std::tuple{u'D', cliente, "12.10"}, std::tuple{u'H', "70000000", "10"},
+                                                     std::tuple{u'H', "47700021", "2.10"}}) {
+            TLineaAsiento* l = a->AddLinea();
+            l->Signo = signo;
+            l->Cuenta = QString::fromLatin1(cuenta);
+            l->Importe = M(QString::fromLatin1(importe));
+        }
+        return a;
+    };
+    const auto lecturas = [](const QStringList& lineas) {
+        return lineas.filter(QStringLiteral("SELECT FechaBloqueo FROM ZEVCuentas")).size();
+    };
+    TAsientoContabilizado r;
+    conn->BeginTrans();
+    engine.EmpezarLote();
+    {
+        TkxTraceCapture trace;
+        for (int i = 0; i < 450; ++i) {
+            std::unique_ptr<TAsiento> a = entry(i % 2 ? "43000001" : "43000002");
+            engine.ContabilizarYDiagnosticar(1, *a, 0, QStringLiteral("F-%1").arg(i), r);
+        }
+        engine.VolcarLote();
+        EXPECT_EQ(lecturas(trace.Lines), 15);
+    }
+    // Locked meanwhile: an account the run adds makes it read the accounts
+    // again, and the locked one stops the next check.
+    Exec("UPDATE ZEVCuentas SET FechaBloqueo = '2026-05-31 00:00:00' WHERE Empresa = 1 AND Cuenta = '70000000'");
+    std::unique_ptr<TAsiento> a = entry("43000009");
+    a->GetCuentas()->Add()->SetCuenta(QStringLiteral("43000009"));
+    engine.ContabilizarYDiagnosticar(1, *a, 0, QStringLiteral("F-450"), r);
+    EXPECT_FALSE(Rows("SELECT Cuenta FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta = '43000009'").isEmpty());
+    EXPECT_THROW(engine.VolcarLote(), EStop);
+    engine.TerminarLote(false);
+    if (conn->InTransaction()) conn->RollbackTrans();
 }
 
 // A run's movements kept aside: nothing reaches the summary rows until the
