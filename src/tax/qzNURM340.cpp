@@ -54,7 +54,7 @@ struct TValores {
     QString Texto(int c) const { return st.Value(c).ToString(); }
     Money Importe(int c) const { return st.Value(c).ToMoney(); }
     int Entero(int c) const { return st.Value(c).ToInt(); }
-    QDate Fecha(int c) const { return st.Value(c).ToDateTime().date(); }
+    QDate Fecha(int c) const { return st.DateValue(c); }
     bool Nulo(int c) const { return st.Value(c).IsEmpty(); }
 };
 

@@ -317,6 +317,23 @@ TEST_F(DBLayer, ReadSnapshotHasItsOwnSettingsForItsTransactionOnly)
     EXPECT_EQ(QStringList({valor("jit"), valor("work_mem")}), QStringList({QStringLiteral("on"), QStringLiteral("4MB")}));
 }
 
+// A date column read as the date it holds, without a date and time of its
+// own: the day as written, also at the end of a day and in the hour the
+// local clocks skip in spring; a null no date.
+TEST_F(DBLayer, DateColumnsReadAsTheirDays)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Articulos (Empresa, Codigo, Alta) VALUES (1, 'A', '2026-01-01 00:00:00'), "
+                                       "(1, 'B', '2026-12-31 23:59:59.999'), (1, 'C', '2026-03-29 02:30:00'), (1, 'D', NULL)"));
+    TkxSQLParamList params(QStringLiteral("d"));
+    QStringList dias;
+    KxPreparedEachRow(*conn, QStringLiteral("SELECT Codigo, Alta FROM Articulos ORDER BY Codigo"), params, {}, [&](const TkxDbStatement& st) {
+        const QDate d = st.DateValue(1);
+        dias << st.Value(0).ToString() + u'=' + (d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("none"));
+    });
+    EXPECT_EQ(dias, QStringList({QStringLiteral("A=2026-01-01"), QStringLiteral("B=2026-12-31"), QStringLiteral("C=2026-03-29"),
+                                 QStringLiteral("D=none")}));
+}
+
 // Two connections reading beside each other in one snapshot: what a third
 // one commits after they began is in neither's reads, even in a read the
 // second one starts only after that commit; both see it once they end. A
