@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,6 +46,25 @@ QString Campos(const QJsonObject& r, const QStringList& nombres)
         out << n + u'=' + (v.isDouble() ? QString::number(static_cast<qint64>(v.toDouble())) : v.isBool() ? QString::number(v.toBool()) : v.toString().trimmed());
     }
     return out.join(u' ');
+}
+
+// The declaration's file rewritten (the replacement confirmed) with a line
+// that cannot be written: refused with EStop, the file as it was and no
+// other file beside it in its folder.
+void FallaYQuedaElAnterior(tax::TEstructuraModelo340& e, const QString& fichero)
+{
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {mrYes};
+        EXPECT_THROW(e.CrearArchivo(QFileInfo(fichero).path()), EStop);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+    EXPECT_EQ(QDir(QFileInfo(fichero).path()).entryList(QDir::Files), QStringList{QFileInfo(fichero).fileName()});
 }
 
 class Modelo340 : public TaxDatabase {
@@ -372,10 +392,6 @@ TEST_F(Modelo340, ADeclarationWithoutLinesAndFilesThatFail)
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(Campos(r[0].toObject(), {"Periodo", "NumeroLineas", "Bases", "Cuotas", "Totales"}),
               QStringLiteral("Periodo=09 NumeroLineas=0 Bases=0 Cuotas=0 Totales=0"));
-    QFile f(fichero);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray antes = f.readAll();
-    f.close();
     // A line whose amount does not fit stops the file half way: the
     // declaration written before stays as it was, and no other file is
     // left in the folder.
@@ -383,14 +399,7 @@ TEST_F(Modelo340, ADeclarationWithoutLinesAndFilesThatFail)
     buena.BaseImponible = Money::FromInt(10);
     tax::TM340FacturasLin& grande = e.FacturasEmitidas.Add();
     grande.BaseImponible = Money::FromInt(100000000000LL);
-    {
-        TkxScriptedQuestions preguntas;
-        preguntas.Answers = {mrYes};
-        EXPECT_THROW(e.CrearArchivo(dir.path()), EStop);
-    }
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), antes);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("B12345674_2026_09.340")});
+    FallaYQuedaElAnterior(e, fichero);
     // A folder that cannot be made (its parent is a file): refused.
     EXPECT_THROW(e.CrearArchivo(fichero + QStringLiteral("/sub")), EStop);
 }
@@ -432,19 +441,8 @@ TEST_F(Modelo340, ALargeDeclarationKeepsItsLinesInOrder)
         if (leido != esperado && desorden++ < 3) ADD_FAILURE() << "record " << k << ": " << leido.toStdString();
     }
     EXPECT_EQ(desorden, 0);
-    QFile f(fichero);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray antes = f.readAll();
-    f.close();
     e.FacturasEmitidas.Items(porLibro - 10).BaseImponible = Money::FromInt(100000000000LL);
-    {
-        TkxScriptedQuestions preguntas;
-        preguntas.Answers = {mrYes};
-        EXPECT_THROW(e.CrearArchivo(dir.path()), EStop);
-    }
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), antes);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("B12345674_2026_03.340")});
+    FallaYQuedaElAnterior(e, fichero);
 }
 
 } // namespace
