@@ -276,12 +276,14 @@ std::unique_ptr<TkxConnection> OpenSnapshotPartner(TkxConnection& connection)
     if (connection.InTransaction() || SQLTrace().Active()) return nullptr;
     const TkxDialect& d = connection.Dialect();
     if (d.SnapshotExportQuery().isEmpty()) {
-        if (d.SnapshotStartQuery().isEmpty()) return nullptr;
+        // The third connection's write lock is no place of a read-only one.
+        if (d.SnapshotStartQuery().isEmpty() || connection.Mode() == 1) return nullptr;
         const QString file = connection.GetDatabase();
         if (file.isEmpty() || file == QLatin1String(":memory:") || file.startsWith(QLatin1String("file:")) || !QFileInfo(file).isFile())
             return nullptr;
     }
     std::unique_ptr<TkxConnection> partner(NewConnectionLike(connection));
+    partner->SetMode(connection.Mode());
     partner->Open();
     return partner;
 }

@@ -185,7 +185,8 @@ void RunInReadSnapshot(TkxConnection& connection, const std::function<void()>& w
 // reading beside it on another thread in one snapshot with it
 // (RunInSharedReadSnapshot); null where that cannot be: `connection` in a
 // transaction (the other would not see what it wrote), a database only in
-// memory, statements being traced.
+// memory, statements being traced, a read-only connection (mode 1) on
+// SQLite. The partner has the connection's mode.
 std::unique_ptr<TkxConnection> OpenSnapshotPartner(TkxConnection& connection);
 // Runs `work` with `connection` and `partner` each in a read transaction of
 // one and the same snapshot, both ended when it returns or throws. Where

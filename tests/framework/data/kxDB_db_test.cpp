@@ -338,7 +338,7 @@ TEST_F(DBLayer, DateColumnsReadAsTheirDays)
 // one commits after they began is in neither's reads, even in a read the
 // second one starts only after that commit; both see it once they end. A
 // connection in a transaction gets no partner (its partner would not see
-// what it wrote), and a snapshot name that is not one is never put into
+// what it wrote), nor a read-only one on SQLite, and a snapshot name that is not one is never put into
 // the statement that takes it.
 TEST_F(DBLayer, TwoConnectionsReadOneSnapshot)
 {
@@ -366,6 +366,13 @@ TEST_F(DBLayer, TwoConnectionsReadOneSnapshot)
     conn->BeginTrans();
     EXPECT_FALSE(OpenSnapshotPartner(*conn));
     conn->RollbackTrans();
+    // A read-only connection: a read-only partner where the snapshot is
+    // handed over (PostgreSQL), none where a write lock would be needed.
+    auto lector = KxTestDatabaseConnection(db);
+    lector->SetMode(1);
+    lector->Open();
+    const std::unique_ptr<TkxConnection> otraLectora = OpenSnapshotPartner(*lector);
+    EXPECT_EQ(otraLectora ? otraLectora->Mode() : -1, db.Backend() == TkxBackend::PostgreSQL ? 1 : -1);
     EXPECT_EQ(PostgreSQLDialect().SnapshotImport(QStringLiteral("00000003-0000001A-1")),
               QStringLiteral("SET TRANSACTION SNAPSHOT '00000003-0000001A-1'"));
     EXPECT_EQ(PostgreSQLDialect().SnapshotImport(QStringLiteral("1'; DROP TABLE Articulos; --")), QString());
