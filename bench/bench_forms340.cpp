@@ -120,23 +120,40 @@ struct TModelo340Raw {
                 .arg(d.SumMoney(QStringLiteral("CASE P.TipoOperacion WHEN 0 THEN P.Importe ELSE -P.Importe END"))),
             ValoresAno(backend));
     }
-    // The fields appended to one reused record, with no text of their own.
+    // The fields appended as Windows-1252 bytes to the file's bytes, with
+    // no text of their own.
     struct TRegistro {
-        QString s;
+        std::string s;
         void Rel(QStringView t, int n)
         {
             const qsizetype k = std::min<qsizetype>(t.size(), n);
-            s.append(t.first(k));
-            s.resize(s.size() + n - k, u' ');
+            for (qsizetype i = 0; i < k; ++i) {
+                const char16_t c = t[i].unicode();
+                if (c >= 0x80 && (c < 0xA0 || c > 0xFF)) {
+                    const QByteArray b = ToWindows1252(t.first(k).toString());
+                    s.resize(s.size() - size_t(i));
+                    s.append(b.constData(), size_t(std::min<qsizetype>(b.size(), n)));
+                    s.append(size_t(n - std::min<qsizetype>(b.size(), n)), ' ');
+                    return;
+                }
+                s += char(c);
+            }
+            s.append(size_t(n - k), ' ');
         }
-        void Blancos(int n) { s.resize(s.size() + n, u' '); }
-        void Lat(const char* t) { s.append(QLatin1StringView(t)); }
+        void Limpio(QStringView t, int n)
+        {
+            const size_t k = s.size();
+            s.resize(k + size_t(n));
+            AppendCleanTextForTaxFile(s.data() + k, t, n);
+        }
+        void Blancos(int n) { s.append(size_t(n), ' '); }
+        void Lat(const char* t) { s.append(t); }
         void Num(int64_t v, int n)
         {
             char b[24];
             const int k = int(std::to_chars(b, b + sizeof b, v).ptr - b);
-            s.resize(s.size() + std::max(n - k, 0), u'0');
-            s.append(QLatin1StringView(b, k));
+            s.append(size_t(std::max(n - k, 0)), '0');
+            s.append(b, size_t(k));
         }
         void Cents(Money m, int n)
         {
@@ -145,15 +162,13 @@ struct TModelo340Raw {
         }
         void Signed(Money m, int n)
         {
-            s += m < Money() ? u'N' : u' ';
+            s += m < Money() ? 'N' : ' ';
             Cents(m, n - 1);
         }
         // "yyyy-mm-dd ..." as yyyymmdd.
         void Dia(QStringView f)
         {
-            s.append(f.first(4));
-            s.append(f.sliced(5, 2));
-            s.append(f.sliced(8, 2));
+            for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) s += char(f[i].unicode());
         }
     };
     void Run(const QString& fichero)
@@ -162,10 +177,9 @@ struct TModelo340Raw {
         efectivo->Run([&] { caja.insert(efectivo->Text(0).toUpper(), efectivo->Amount(1)); });
         // The file's bytes, the declarant's record first, written once it
         // has its totals.
-        QByteArray bytes(502, ' ');
-        bytes.reserve(502 * 200100);
         TRegistro r;
-        r.s.reserve(520);
+        r.s.reserve(502 * 200100);
+        r.s.append(502, ' ');
         Money bases, cuotas, totales;
         int contador[2] = {0, 0};
         int registros = 0;
@@ -200,11 +214,10 @@ struct TModelo340Raw {
                 bases += base;
                 cuotas += cuota;
                 totales += base + cuota + re;
-                r.s.resize(0);
                 r.Lat("23402026B12345674");
                 r.Rel(es ? nif : QString(), 9);
                 r.Blancos(9);
-                AppendCleanTextForTaxFile(r.s, nombre, 40);
+                r.Limpio(nombre, 40);
                 r.Rel(pais.isEmpty() ? QStringLiteral("ES") : pais, 2);
                 if (es) r.Lat("1");
                 else r.Num(tipoNIF, 1);
@@ -219,7 +232,7 @@ struct TModelo340Raw {
                 r.Signed(cuota, 14);
                 r.Signed(base + cuota + re, 14);
                 r.Signed(Money(), 14);
-                AppendCleanTextForTaxFile(r.s, documento, 40);
+                r.Limpio(documento, 40);
                 r.Rel(QString::number(++contador[libro]), 18);
                 if (libro == 1) {
                     const Money metalico = metalicoFactura.IsZero() ? caja.value(documento.toUpper()) : metalicoFactura;
@@ -245,12 +258,11 @@ struct TModelo340Raw {
                     r.Cents(Money(), 13);
                     r.Blancos(130);
                 }
-                AppendWindows1252(bytes, r.s);
-                bytes += "\r\n";
+                r.s += "\r\n";
                 ++registros;
             }
         });
-        r.s.resize(0);
+        const size_t fin = r.s.size();
         r.Lat("13402026B12345674");
         r.Rel(QStringLiteral("EMPRESA UNO"), 40);
         r.Lat("T");
@@ -263,14 +275,14 @@ struct TModelo340Raw {
         r.Signed(cuotas, 18);
         r.Signed(totales, 18);
         r.Blancos(300);
-        const QByteArray declarante = ToWindows1252(r.s);
-        std::copy(declarante.begin(), declarante.end(), bytes.begin());
-        bytes[500] = '\r';
-        bytes[501] = '\n';
+        std::copy(r.s.begin() + qsizetype(fin), r.s.end(), r.s.begin());
+        r.s.resize(fin);
+        r.s[500] = '\r';
+        r.s[501] = '\n';
         // Written and synced to the disk, as the program's file is before
         // it takes its name.
         QFile f(fichero);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush() ||
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(r.s.data(), qint64(r.s.size())) != qint64(r.s.size()) || !f.flush() ||
             ::fsync(f.handle()) != 0)
             throw std::runtime_error("cannot write the file");
     }
@@ -315,6 +327,16 @@ void Model340(benchmark::State& state, TkxBackend backend)
         modelo.CrearArchivo(carpeta, justificante, nombre);
     };
     MedirFicheros(state, "Model340", backend, fichero, ficheroRaw, raw, generar);
+    // KX_BENCH_KEEP names a folder that keeps the program's last file, to
+    // compare it byte for byte with another build's (and the baseline's
+    // beside it, ".raw").
+    if (const QString keep = qEnvironmentVariable("KX_BENCH_KEEP"); !keep.isEmpty()) {
+        const QString copia = keep + QStringLiteral("/Model340_") + QString::fromStdString(NombreMotor(backend)) + QStringLiteral(".340");
+        QFile::remove(copia);
+        QFile::copy(fichero, copia);
+        QFile::remove(copia + QStringLiteral(".raw"));
+        QFile::copy(ficheroRaw, copia + QStringLiteral(".raw"));
+    }
 }
 
 // ------------------------------------------------------------ form 349

@@ -12,6 +12,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -49,180 +53,260 @@ Money TM340Facturas::SumaCuotas() const
 
 // ------------------------------------------------------------ encodings
 
-QString LetraTipoLibro340(int tipoLibro)
-{
-    return tipoLibro == 0 ? QStringLiteral("E") : tipoLibro == 2 ? QStringLiteral("R") : QStringLiteral(" ");
-}
+namespace {
 
-QString LetraClaveOperacion340(int clave)
-{
-    static const char* const letras = "ABCDFGHIJKLZ";
-    return clave >= 1 && clave <= 12 ? QString(QChar::fromLatin1(letras[clave - 1])) : QStringLiteral(" ");
-}
+char LetraLibro(int tipoLibro) { return tipoLibro == 0 ? 'E' : tipoLibro == 2 ? 'R' : ' '; }
+
+char LetraClave(int clave) { return clave >= 1 && clave <= 12 ? "ABCDFGHIJKLZ"[clave - 1] : ' '; }
+
+} // namespace
+
+QString LetraTipoLibro340(int tipoLibro) { return QString(QChar::fromLatin1(LetraLibro(tipoLibro))); }
+
+QString LetraClaveOperacion340(int clave) { return QString(QChar::fromLatin1(LetraClave(clave))); }
 
 namespace {
 
-// The field appenders of the records: each appends its field, `ancho`
-// characters wide, to the record being built, without a text of its own.
+// The field writers of the records: each writes its field, exactly `ancho`
+// bytes of Windows-1252, at `p` and moves `p` past it.
 
 char LetraClaveIdentificacion(int clave) { return clave >= 0 && clave <= 5 ? char('0' + clave) : '6'; }
 
-// Cut to the width, or completed with blanks on the right.
-void Texto(QString& r, int ancho, QStringView texto)
+void Blancos(char*& p, int n)
 {
-    const qsizetype n = std::min<qsizetype>(texto.size(), std::max(ancho, 0));
-    r.append(texto.first(n));
-    r.resize(r.size() + std::max(ancho, 0) - n, u' ');
+    std::memset(p, ' ', size_t(n));
+    p += n;
 }
 
-void Limpio(QString& r, int ancho, const QString& texto) { AppendCleanTextForTaxFile(r, texto, ancho); }
+void Ceros(char*& p, int n)
+{
+    std::memset(p, '0', size_t(n));
+    p += n;
+}
 
-void Blancos(QString& r, int n) { r.resize(r.size() + n, u' '); }
-void Ceros(QString& r, int n) { r.resize(r.size() + n, u'0'); }
+void Letra(char*& p, char c) { *p++ = c; }
+
+void Literal(char*& p, const char* texto, int n)
+{
+    std::memcpy(p, texto, size_t(n));
+    p += n;
+}
+
+// Cut to the width, or completed with blanks on the right. A character
+// outside Latin-1, or in its 0x80..0x9F, goes through the code page's
+// converter.
+void Texto(char*& p, int ancho, QStringView texto)
+{
+    ancho = std::max(ancho, 0);
+    const qsizetype n = std::min<qsizetype>(texto.size(), ancho);
+    const char16_t* u = texto.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c >= 0x80 && (c < 0xA0 || c > 0xFF)) {
+            const QByteArray bytes = ToWindows1252(texto.first(n).toString());
+            const qsizetype k = std::min<qsizetype>(bytes.size(), ancho);
+            std::memcpy(p, bytes.constData(), size_t(k));
+            std::memset(p + k, ' ', size_t(ancho - k));
+            p += ancho;
+            return;
+        }
+        p[i] = static_cast<char>(c);
+    }
+    std::memset(p + n, ' ', size_t(ancho - n));
+    p += ancho;
+}
+
+void Limpio(char*& p, int ancho, QStringView texto) { p = AppendCleanTextForTaxFile(p, texto, ancho); }
 
 // A whole number in its digits (a "-" before them when negative).
 struct TDigitos {
     explicit TDigitos(int64_t v) : n(int(std::to_chars(c, c + sizeof c, v).ptr - c)) {}
-    QLatin1StringView Texto() const { return QLatin1StringView(c, n); }
     char c[24];
     int n;
 };
 
-// The number left-aligned in the width.
-void Numero(QString& r, int ancho, int64_t v)
+// The number left-aligned in the width (cut to it).
+void Numero(char*& p, int ancho, int64_t v)
 {
+    ancho = std::max(ancho, 0);
     const TDigitos d(v);
-    const int n = std::min(d.n, std::max(ancho, 0));
-    r.append(QLatin1StringView(d.c, n));
-    Blancos(r, std::max(ancho, 0) - n);
+    const int n = std::min(d.n, ancho);
+    Literal(p, d.c, n);
+    Blancos(p, ancho - n);
 }
 
-// ZeroPad: the number right-aligned, the leading blanks zeros.
-void CerosDelante(QString& r, int ancho, int64_t v)
+// ZeroPad: the number right-aligned, the leading blanks zeros. More digits
+// than the width: EStop, as an amount.
+void CerosDelante(char*& p, int ancho, int64_t v)
 {
     const TDigitos d(v);
-    Ceros(r, std::max(ancho - d.n, 0));
-    r.append(d.Texto());
+    if (d.n > ancho) throw EStop(QStringLiteral("El número ") + QString::number(v) + QStringLiteral(" no cabe en el fichero"));
+    Ceros(p, ancho - d.n);
+    Literal(p, d.c, d.n);
 }
 
-void Letra(QString& r, char c) { r += QLatin1Char(c); }
+// The amount in units of 10 to the minus `decimales`, rounded (halves away
+// from zero), as Money::Rounded.
+int64_t Redondeado(Money importe, int decimales)
+{
+    int64_t paso = 1;
+    for (int i = decimales; i < Money::Decimals; ++i) paso *= 10;
+    const int64_t u = importe.Units();
+    int64_t q = u / paso;
+    const int64_t r = u % paso;
+    if (2 * (r < 0 ? -r : r) >= paso) q += u < 0 ? -1 : 1;
+    return q;
+}
 
-void AnadirImporteSinSigno(QString& r, Money importe, int ancho, int decimales)
+void AnadirImporteSinSigno(char*& p, Money importe, int ancho, int decimales)
 {
     if (decimales > Money::Decimals) throw EkxException(QStringLiteral("Demasiados Decimales"));
     if (ancho <= 0) return;
     const int d = decimales < 0 ? 0 : decimales;
-    int64_t divisor = 1;
-    for (int i = d; i < Money::Decimals; ++i) divisor *= 10;
-    int64_t valor = RoundCurr(d, importe).Units() / divisor;
-    if (valor < 0) valor = -valor;
-    const TDigitos digitos(valor);
-    if (digitos.n > ancho)
-        throw EStop(QStringLiteral("El importe ") + importe.Format(d) + QStringLiteral(" no cabe en el fichero"));
-    Ceros(r, ancho - digitos.n);
-    r.append(digitos.Texto());
+    const int64_t valor = Redondeado(importe, d);
+    char c[24];
+    const int n = int(std::to_chars(c, c + sizeof c, valor < 0 ? 0 - uint64_t(valor) : uint64_t(valor)).ptr - c);
+    if (n > ancho) throw EStop(QStringLiteral("El importe ") + importe.Format(d) + QStringLiteral(" no cabe en el fichero"));
+    Ceros(p, ancho - n);
+    Literal(p, c, n);
 }
 
-void AnadirImporteConSigno(QString& r, Money importe, int ancho)
+void AnadirImporteConSigno(char*& p, Money importe, int ancho)
 {
-    Letra(r, RoundCurr(2, importe) < Money() ? 'N' : ' ');
-    AnadirImporteSinSigno(r, importe, ancho - 1, 2);
+    Letra(p, Redondeado(importe, 2) < 0 ? 'N' : ' ');
+    AnadirImporteSinSigno(p, importe, ancho - 1, 2);
 }
 
-void AnadirFecha(QString& r, const QDate& fecha)
+void AnadirFecha(char*& p, const QDate& fecha)
 {
-    if (!fecha.isValid()) return Ceros(r, 8);
+    if (!fecha.isValid()) return Ceros(p, 8);
     int y = 0, m = 0, d = 0;
     fecha.getDate(&y, &m, &d);
-    if (y < 0 || y > 9999) {
-        r += fecha.toString(QStringLiteral("yyyyMMdd"));
-        return;
-    }
+    if (y < 0 || y > 9999) return Texto(p, 8, fecha.toString(QStringLiteral("yyyyMMdd")));
     const char c[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
                        char('0' + m / 10),   char('0' + m % 10),       char('0' + d / 10),      char('0' + d % 10)};
-    r.append(QLatin1StringView(c, 8));
+    Literal(p, c, 8);
+}
+
+// A field written alone, as its text: `escribir` writes at most `ancho`
+// bytes.
+template <class Escribir>
+QString Campo(int ancho, Escribir&& escribir)
+{
+    QByteArray b(std::max(ancho, 0) + 1, ' ');
+    char* p = b.data();
+    escribir(p);
+    return QString::fromLatin1(b.constData(), p - b.constData());
 }
 
 } // namespace
 
 QString ImporteSinSigno340(Money importe, int ancho, int decimales)
 {
-    QString r;
-    AnadirImporteSinSigno(r, importe, ancho, decimales);
-    return r;
+    return Campo(ancho, [&](char*& p) { AnadirImporteSinSigno(p, importe, ancho, decimales); });
 }
 
 QString ImporteConSigno340(Money importe, int ancho)
 {
-    QString r;
-    AnadirImporteConSigno(r, importe, ancho);
-    return r;
+    return Campo(ancho, [&](char*& p) { AnadirImporteConSigno(p, importe, ancho); });
 }
 
 QString Fecha340(const QDate& fecha)
 {
-    QString r;
-    AnadirFecha(r, fecha);
-    return r;
+    return Campo(8, [&](char*& p) { AnadirFecha(p, fecha); });
 }
 
 namespace {
 
-// The record of one line, appended.
-void AnadirRegistroLinea(QString& r, const TEstructuraModelo340& e, const TM340FacturasLin& l)
+constexpr int kRegistro = 500;
+
+// The record of one line, its 500 bytes written at `p`.
+void AnadirRegistroLinea(char* p, const TEstructuraModelo340& e, const TM340FacturasLin& l)
 {
-    r += QLatin1StringView("2340");
-    Numero(r, 4, e.Ejercicio);
-    Texto(r, 9, e.NIF);
-    Texto(r, 9, l.NIFDeclarado);
-    Texto(r, 9, l.NIFRepresentante);
-    Limpio(r, 40, l.Nombre);
-    Texto(r, 2, l.CodigoPais);
-    Letra(r, LetraClaveIdentificacion(l.ClaveIdentificacion));
-    Texto(r, 17, l.NIFPaisResidencia);
-    Blancos(r, 3);
-    r += LetraTipoLibro340(l.TipoLibro);
-    r += LetraClaveOperacion340(l.ClaveOperacion);
-    AnadirFecha(r, l.FechaExpedicion);
-    AnadirFecha(r, l.FechaOperacion);
-    AnadirImporteSinSigno(r, l.TipoImpositivo, 5, 2);
-    AnadirImporteConSigno(r, l.BaseImponible, 14);
-    AnadirImporteConSigno(r, l.CuotaImpuesto, 14);
-    AnadirImporteConSigno(r, l.BaseImponible + l.CuotaImpuesto + l.CuotaRecargo, 14);
-    AnadirImporteConSigno(r, l.BaseCoste, 14);
-    Limpio(r, 40, l.IdentificacionFactura);
-    Numero(r, 18, l.NumeroRegistro);
+    char* const inicio = p;
+    Literal(p, "2340", 4);
+    Numero(p, 4, e.Ejercicio);
+    Texto(p, 9, e.NIF);
+    Texto(p, 9, l.NIFDeclarado);
+    Texto(p, 9, l.NIFRepresentante);
+    Limpio(p, 40, l.Nombre);
+    Texto(p, 2, l.CodigoPais);
+    Letra(p, LetraClaveIdentificacion(l.ClaveIdentificacion));
+    Texto(p, 17, l.NIFPaisResidencia);
+    Blancos(p, 3);
+    Letra(p, LetraLibro(l.TipoLibro));
+    Letra(p, LetraClave(l.ClaveOperacion));
+    AnadirFecha(p, l.FechaExpedicion);
+    AnadirFecha(p, l.FechaOperacion);
+    AnadirImporteSinSigno(p, l.TipoImpositivo, 5, 2);
+    AnadirImporteConSigno(p, l.BaseImponible, 14);
+    AnadirImporteConSigno(p, l.CuotaImpuesto, 14);
+    AnadirImporteConSigno(p, l.BaseImponible + l.CuotaImpuesto + l.CuotaRecargo, 14);
+    AnadirImporteConSigno(p, l.BaseCoste, 14);
+    Limpio(p, 40, l.IdentificacionFactura);
+    Numero(p, 18, l.NumeroRegistro);
     if (l.TipoLibro == 0) {
-        CerosDelante(r, 8, l.NumeroFacturas);
-        CerosDelante(r, 2, l.NumeroRegistros);
-        Limpio(r, 40, l.FacturaInicial);
-        Limpio(r, 40, l.FacturaFinal);
-        Texto(r, 40, l.FacturaRectificada);
-        AnadirImporteSinSigno(r, l.TipoRecargo, 5, 2);
-        AnadirImporteConSigno(r, l.CuotaRecargo, 14);
-        Letra(r, '0');
-        Blancos(r, 25);
-        AnadirImporteSinSigno(r, l.ImporteMetalico, 15, 2);
-        AnadirImporteSinSigno(r,
+        CerosDelante(p, 8, l.NumeroFacturas);
+        CerosDelante(p, 2, l.NumeroRegistros);
+        Limpio(p, 40, l.FacturaInicial);
+        Limpio(p, 40, l.FacturaFinal);
+        Texto(p, 40, l.FacturaRectificada);
+        AnadirImporteSinSigno(p, l.TipoRecargo, 5, 2);
+        AnadirImporteConSigno(p, l.CuotaRecargo, 14);
+        Letra(p, '0');
+        Blancos(p, 25);
+        AnadirImporteSinSigno(p, l.ImporteMetalico, 15, 2);
+        AnadirImporteSinSigno(p,
                               Money::FromInt(!l.ImporteMetalico.IsZero() && l.FechaOperacion.isValid() ? l.FechaOperacion.year() : 0),
                               4, 0);
-        Ceros(r, 15);
-        AnadirFecha(r, l.FechaCobro);
-        AnadirImporteSinSigno(r, l.ImporteCobro, 13, 2);
-        Texto(r, 1, l.Medio);
-        Texto(r, 34, l.CuentaMedio);
+        Ceros(p, 15);
+        AnadirFecha(p, l.FechaCobro);
+        AnadirImporteSinSigno(p, l.ImporteCobro, 13, 2);
+        Texto(p, 1, l.Medio);
+        Texto(p, 34, l.CuentaMedio);
     } else {
-        CerosDelante(r, 18, l.NumeroFacturas);
-        CerosDelante(r, 2, l.NumeroRegistros);
-        Limpio(r, 40, l.FacturaInicial);
-        Limpio(r, 40, l.FacturaFinal);
-        AnadirImporteConSigno(r, l.CuotaDeducible, 14);
-        AnadirFecha(r, l.FechaCobro);
-        AnadirImporteSinSigno(r, l.ImporteCobro, 13, 2);
-        Texto(r, 1, l.Medio);
-        Texto(r, 34, l.CuentaMedio);
-        Blancos(r, 95);
+        CerosDelante(p, 18, l.NumeroFacturas);
+        CerosDelante(p, 2, l.NumeroRegistros);
+        Limpio(p, 40, l.FacturaInicial);
+        Limpio(p, 40, l.FacturaFinal);
+        AnadirImporteConSigno(p, l.CuotaDeducible, 14);
+        AnadirFecha(p, l.FechaCobro);
+        AnadirImporteSinSigno(p, l.ImporteCobro, 13, 2);
+        Texto(p, 1, l.Medio);
+        Texto(p, 34, l.CuentaMedio);
+        Blancos(p, 95);
     }
+    if (p - inicio != kRegistro) throw EkxException(QStringLiteral("TEstructuraModelo340: registro de longitud incorrecta"));
+}
+
+// The declarant's record, its 500 bytes written at `p`.
+void AnadirRegistroDeclarante(char* p, const TEstructuraModelo340& e)
+{
+    const Money bases = e.FacturasRecibidas.SumaBases() + e.FacturasEmitidas.SumaBases();
+    const Money cuotas = e.FacturasRecibidas.SumaCuotas() + e.FacturasEmitidas.SumaCuotas();
+    const Money total = bases + e.FacturasRecibidas.SumaCuotasYRecargos() + e.FacturasEmitidas.SumaCuotasYRecargos();
+    char* const inicio = p;
+    Literal(p, "1340", 4);
+    Numero(p, 4, e.Ejercicio);
+    Texto(p, 9, e.NIF);
+    Limpio(p, 40, e.Nombre);
+    Letra(p, e.TipoSoporte == 1 ? 'T' : 'C');
+    Texto(p, 9, e.Telefono);
+    Limpio(p, 40, e.PersonaContacto);
+    Texto(p, 13, e.Justificante());
+    Letra(p, e.Complementaria ? 'C' : ' ');
+    Letra(p, e.Sustitutiva ? 'S' : ' ');
+    Texto(p, 13, e.DeclaracionAnterior);
+    Texto(p, 2, e.Periodo);
+    CerosDelante(p, 9, e.FacturasRecibidas.Count() + e.FacturasEmitidas.Count());
+    AnadirImporteConSigno(p, bases, 18);
+    AnadirImporteConSigno(p, cuotas, 18);
+    AnadirImporteConSigno(p, total, 18);
+    Blancos(p, 190);
+    Texto(p, 9, e.NIFRepresentante);
+    Texto(p, 16, e.CodigoElectronico);
+    Blancos(p, 85);
+    if (p - inicio != kRegistro) throw EkxException(QStringLiteral("TEstructuraModelo340: registro de longitud incorrecta"));
 }
 
 } // namespace
@@ -267,40 +351,16 @@ QString TEstructuraModelo340::Justificante() const
 
 QString TEstructuraModelo340::RegistroDeclarante() const
 {
-    const Money bases = FacturasRecibidas.SumaBases() + FacturasEmitidas.SumaBases();
-    const Money cuotas = FacturasRecibidas.SumaCuotas() + FacturasEmitidas.SumaCuotas();
-    const Money total = bases + FacturasRecibidas.SumaCuotasYRecargos() + FacturasEmitidas.SumaCuotasYRecargos();
-    QString r;
-    r.reserve(500);
-    r += QLatin1StringView("1340");
-    Numero(r, 4, Ejercicio);
-    Texto(r, 9, NIF);
-    Limpio(r, 40, Nombre);
-    Letra(r, TipoSoporte == 1 ? 'T' : 'C');
-    Texto(r, 9, Telefono);
-    Limpio(r, 40, PersonaContacto);
-    Texto(r, 13, Justificante());
-    Letra(r, Complementaria ? 'C' : ' ');
-    Letra(r, Sustitutiva ? 'S' : ' ');
-    Texto(r, 13, DeclaracionAnterior);
-    Texto(r, 2, Periodo);
-    CerosDelante(r, 9, FacturasRecibidas.Count() + FacturasEmitidas.Count());
-    AnadirImporteConSigno(r, bases, 18);
-    AnadirImporteConSigno(r, cuotas, 18);
-    AnadirImporteConSigno(r, total, 18);
-    Blancos(r, 190);
-    Texto(r, 9, NIFRepresentante);
-    Texto(r, 16, CodigoElectronico);
-    Blancos(r, 85);
-    return r;
+    char r[kRegistro];
+    AnadirRegistroDeclarante(r, *this);
+    return FromWindows1252(QByteArray::fromRawData(r, kRegistro));
 }
 
 QString TEstructuraModelo340::RegistroLinea(const TM340FacturasLin& l) const
 {
-    QString r;
-    r.reserve(500);
+    char r[kRegistro];
     AnadirRegistroLinea(r, *this, l);
-    return r;
+    return FromWindows1252(QByteArray::fromRawData(r, kRegistro));
 }
 
 QString TEstructuraModelo340::NombreArchivo(const QString& carpeta) const
@@ -328,59 +388,107 @@ QString TEstructuraModelo340::CrearArchivo(const QString& carpeta)
     f.SetMode(TkxTextFileMode::Rewrite);
     f.SetEncoding(TkxTextFileEncoding::Windows1252);
     f.Open();
-    f.Line = RegistroDeclarante();
-    f.WriteLine();
-    // The lines' records, built a block of lines on each of several
-    // threads at once and written block after block in their order. A
-    // record that cannot be built stops the file at its block.
+    constexpr int kLinea = kRegistro + 2;
+    {
+        char r[kLinea];
+        AnadirRegistroDeclarante(r, *this);
+        r[kRegistro] = '\r';
+        r[kRegistro + 1] = '\n';
+        f.WriteEncodedLines(r, kLinea, 1);
+    }
+    // The lines' records, built a block of lines at a time on several
+    // threads while this one writes the blocks built, in their order. A
+    // record that cannot be built, or a write that fails, stops the file
+    // at its block (Close then keeps the old file).
     const int recibidas = FacturasRecibidas.Count();
     const auto linea = [&](int i) -> const TM340FacturasLin& {
         return i < recibidas ? FacturasRecibidas.Items(i) : FacturasEmitidas.Items(i - recibidas);
     };
     constexpr int kBloque = 2048;
-    const int hilos = std::clamp(QThread::idealThreadCount(), 1, 8);
+    const int bloques = (pasos + kBloque - 1) / kBloque;
+    const int hilos = std::clamp(QThread::idealThreadCount() - 1, 1, 8);
+    // Blocks in flight at most: each in its own room of the ring.
+    const int ventana = 2 * hilos;
     struct TBloque {
-        QString texto;
+        std::unique_ptr<char[]> bytes;
+        bool listo = false;
         std::exception_ptr error;
     };
-    std::vector<TBloque> bloques(static_cast<size_t>(hilos));
-    const auto construir = [&](TBloque& b, int desde) {
+    std::vector<TBloque> anillo(static_cast<size_t>(ventana));
+    std::mutex m;
+    std::condition_variable cambio;
+    int siguiente = 0; // the next block to build
+    int escritos = 0;  // the blocks written
+    bool parar = false;
+    const auto construir = [&](int k) {
+        TBloque& b = anillo[size_t(k % ventana)];
         try {
-            const int hasta = std::min(desde + kBloque, pasos);
-            b.texto.resize(0);
-            b.texto.reserve(qsizetype(hasta - desde) * 502);
-            for (int i = desde; i < hasta; ++i) {
-                AnadirRegistroLinea(b.texto, *this, linea(i));
-                b.texto += QLatin1StringView("\r\n");
+            if (!b.bytes) b.bytes = std::make_unique<char[]>(size_t(kBloque) * kLinea);
+            char* p = b.bytes.get();
+            const int hasta = std::min((k + 1) * kBloque, pasos);
+            for (int i = k * kBloque; i < hasta; ++i, p += kLinea) {
+                AnadirRegistroLinea(p, *this, linea(i));
+                p[kRegistro] = '\r';
+                p[kRegistro + 1] = '\n';
             }
         } catch (...) {
             b.error = std::current_exception();
         }
     };
-    for (int paso = 0; paso < pasos;) {
-        std::vector<std::thread> otros;
-        int n = 0;
-        for (; n < hilos && paso + n * kBloque < pasos; ++n) {
-            TBloque& b = bloques[size_t(n)];
-            b.error = nullptr;
-            if (n == 0) continue;
-            try {
-                otros.emplace_back(construir, std::ref(b), paso + n * kBloque);
-            } catch (const std::system_error&) {
-                construir(b, paso + n * kBloque); // no thread to be had: built here
-            }
+    const auto trabajar = [&] {
+        std::unique_lock lock(m);
+        for (;;) {
+            cambio.wait(lock, [&] { return parar || siguiente >= bloques || siguiente < escritos + ventana; });
+            if (parar || siguiente >= bloques) return;
+            const int k = siguiente++;
+            lock.unlock();
+            construir(k);
+            lock.lock();
+            anillo[size_t(k % ventana)].listo = true;
+            cambio.notify_all();
         }
-        construir(bloques[0], paso);
+    };
+    std::vector<std::thread> otros;
+    const auto terminar = [&] {
+        {
+            std::lock_guard lock(m);
+            parar = true;
+        }
+        cambio.notify_all();
         for (std::thread& t : otros) t.join();
-        for (int k = 0; k < n; ++k) {
-            TBloque& b = bloques[size_t(k)];
-            if (b.error) std::rethrow_exception(b.error);
-            const int cuantas = std::min(kBloque, pasos - paso);
-            f.WriteLines(b.texto, cuantas);
-            paso += cuantas;
-            if (OnProgreso) OnProgreso(fase, tarea, paso, pasos);
-        }
+        otros.clear();
+    };
+    try {
+        for (int i = 0; i < hilos && bloques > 1; ++i) otros.emplace_back(trabajar);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started build, or this one.
     }
+    try {
+        for (int k = 0; k < bloques; ++k) {
+            TBloque& b = anillo[size_t(k % ventana)];
+            if (otros.empty()) {
+                construir(k);
+            } else {
+                std::unique_lock lock(m);
+                cambio.wait(lock, [&] { return b.listo; });
+            }
+            if (b.error) std::rethrow_exception(b.error);
+            const int cuantas = std::min(kBloque, pasos - k * kBloque);
+            f.WriteEncodedLines(b.bytes.get(), qsizetype(cuantas) * kLinea, cuantas);
+            {
+                std::lock_guard lock(m);
+                b.listo = false;
+                escritos = k + 1;
+                if (otros.empty()) siguiente = k + 1;
+            }
+            cambio.notify_all();
+            if (OnProgreso) OnProgreso(fase, tarea, std::min((k + 1) * kBloque, pasos), pasos);
+        }
+    } catch (...) {
+        terminar();
+        throw;
+    }
+    terminar();
     f.Close();
     return fichero;
 }

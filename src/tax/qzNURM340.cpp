@@ -17,7 +17,9 @@
 #include "framework/data/kxSession.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
+#include <thread>
 #include <unordered_map>
 
 namespace tax {
@@ -52,7 +54,7 @@ struct TValores {
     QString Texto(int c) const { return st.Value(c).ToString(); }
     Money Importe(int c) const { return st.Value(c).ToMoney(); }
     int Entero(int c) const { return st.Value(c).ToInt(); }
-    QDate Fecha(int c) const { return st.Value(c).ToDateTime().date(); }
+    QDate Fecha(int c) const { return st.DateValue(c); }
     bool Nulo(int c) const { return st.Value(c).IsEmpty(); }
 };
 
@@ -133,7 +135,19 @@ TNURLibrosFacturasIVA::TNURLibrosFacturasIVA(QObject* owner, TkxConnection* conn
 
 TNURLibrosFacturasIVA::~TNURLibrosFacturasIVA() = default;
 
-TkxConnection& TNURLibrosFacturasIVA::Connection() const { return m_conexion->Connection(); }
+TkxConnection& TNURLibrosFacturasIVA::Connection() const { return m_lectura ? *m_lectura : m_conexion->Connection(); }
+
+void TNURLibrosFacturasIVA::AbrirEn(TkxConnection& lectura, const QString& periodo)
+{
+    m_lectura = &lectura;
+    try {
+        Abrir(periodo);
+    } catch (...) {
+        m_lectura = nullptr;
+        throw;
+    }
+    m_lectura = nullptr;
+}
 
 void TNURLibrosFacturasIVA::Abrir(const QString& periodo)
 {
@@ -267,10 +281,11 @@ TMovimientosEfectivoCajaPorFraVentasPeriodo::TMovimientosEfectivoCajaPorFraVenta
 
 TMovimientosEfectivoCajaPorFraVentasPeriodo::~TMovimientosEfectivoCajaPorFraVentasPeriodo() = default;
 
-void TMovimientosEfectivoCajaPorFraVentasPeriodo::Abrir()
+void TMovimientosEfectivoCajaPorFraVentasPeriodo::Abrir() { Abrir(m_conexion->Connection()); }
+
+void TMovimientosEfectivoCajaPorFraVentasPeriodo::Abrir(TkxConnection& conn)
 {
     m_importes.clear();
-    TkxConnection& conn = m_conexion->Connection();
     TkxSQLParamList params = m_params;
     const QString empresa = params.Add(Variant(CurrentCompany()));
     const QStringList sql = {
@@ -350,14 +365,42 @@ void TNURModelo340::Abrir(const QString& periodo)
     m_efectivo = std::make_unique<TMovimientosEfectivoCajaPorFraVentasPeriodo>(nullptr, condicion, params, &m_conexion->Connection());
     // The books, the collections and the cash read in one snapshot: an
     // invoice posted meanwhile by another desktop is in every reading or
-    // in none.
-    RunInReadSnapshot(m_conexion->Connection(), [&] {
-        m_recibidas->Abrir(periodo);
-        m_expedidas->Abrir(periodo);
-        m_cajaRecibidas->Abrir(periodo);
-        m_cajaExpedidas->Abrir(periodo);
-        m_efectivo->Abrir();
-    });
+    // in none. The issued book is read on a connection of its own, on
+    // another thread, beside the received one, both in one snapshot; where
+    // there can be no such connection, one after the other.
+    TkxConnection& conn = m_conexion->Connection();
+    const std::unique_ptr<TkxConnection> otra = OpenSnapshotPartner(conn);
+    if (!otra) {
+        RunInReadSnapshot(conn, [&] {
+            m_recibidas->Abrir(periodo);
+            m_expedidas->Abrir(periodo);
+            m_cajaRecibidas->Abrir(periodo);
+            m_cajaExpedidas->Abrir(periodo);
+            m_efectivo->Abrir();
+        });
+    } else {
+        RunInSharedReadSnapshot(conn, *otra, [&] {
+            std::exception_ptr error;
+            std::thread emitidas([&] {
+                try {
+                    m_expedidas->AbrirEn(*otra, periodo);
+                    m_cajaExpedidas->AbrirEn(*otra, periodo);
+                    m_efectivo->Abrir(*otra);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            });
+            try {
+                m_recibidas->Abrir(periodo);
+                m_cajaRecibidas->Abrir(periodo);
+            } catch (...) {
+                emitidas.join();
+                throw;
+            }
+            emitidas.join();
+            if (error) std::rethrow_exception(error);
+        });
+    }
     m_paises.clear();
 }
 

@@ -69,6 +69,9 @@ public:
     int Libro() const { return m_libro; }
     // Reads the book's lines of the period (blank: every date).
     virtual void Abrir(const QString& periodo);
+    // The same, read on another connection to the database (one of its own
+    // reading on another thread).
+    void AbrirEn(TkxConnection& lectura, const QString& periodo);
     // Lets the rows read go.
     void Cerrar()
     {
@@ -82,8 +85,10 @@ public:
     const TFilaLibroIVA340& Fila() const { return m_filas[m_actual]; }
 
 protected:
+    // The connection Abrir reads on.
     TkxConnection& Connection() const;
     std::unique_ptr<accounting::TNURSaldosConexion> m_conexion;
+    TkxConnection* m_lectura = nullptr; // of AbrirEn
     int m_libro;
     std::vector<TFilaLibroIVA340> m_filas;
     size_t m_actual = 0;
@@ -117,6 +122,8 @@ public:
                                                 TkxConnection* connection);
     ~TMovimientosEfectivoCajaPorFraVentasPeriodo() override;
     void Abrir();
+    // The same, read on another connection to the database.
+    void Abrir(TkxConnection& lectura);
     // The cash of the document (letter case ignored); 0 when not listed.
     Money ImporteDocumento(const QString& documento) const;
 

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,6 +46,25 @@ QString Campos(const QJsonObject& r, const QStringList& nombres)
         out << n + u'=' + (v.isDouble() ? QString::number(static_cast<qint64>(v.toDouble())) : v.isBool() ? QString::number(v.toBool()) : v.toString().trimmed());
     }
     return out.join(u' ');
+}
+
+// The declaration's file rewritten (the replacement confirmed) with a line
+// that cannot be written: refused with EStop, the file as it was and no
+// other file beside it in its folder.
+void FallaYQuedaElAnterior(tax::TEstructuraModelo340& e, const QString& fichero)
+{
+    QFile f(fichero);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    {
+        TkxScriptedQuestions preguntas;
+        preguntas.Answers = {mrYes};
+        EXPECT_THROW(e.CrearArchivo(QFileInfo(fichero).path()), EStop);
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+    EXPECT_EQ(QDir(QFileInfo(fichero).path()).entryList(QDir::Files), QStringList{QFileInfo(fichero).fileName()});
 }
 
 class Modelo340 : public TaxDatabase {
@@ -372,10 +392,6 @@ TEST_F(Modelo340, ADeclarationWithoutLinesAndFilesThatFail)
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(Campos(r[0].toObject(), {"Periodo", "NumeroLineas", "Bases", "Cuotas", "Totales"}),
               QStringLiteral("Periodo=09 NumeroLineas=0 Bases=0 Cuotas=0 Totales=0"));
-    QFile f(fichero);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray antes = f.readAll();
-    f.close();
     // A line whose amount does not fit stops the file half way: the
     // declaration written before stays as it was, and no other file is
     // left in the folder.
@@ -383,16 +399,50 @@ TEST_F(Modelo340, ADeclarationWithoutLinesAndFilesThatFail)
     buena.BaseImponible = Money::FromInt(10);
     tax::TM340FacturasLin& grande = e.FacturasEmitidas.Add();
     grande.BaseImponible = Money::FromInt(100000000000LL);
-    {
-        TkxScriptedQuestions preguntas;
-        preguntas.Answers = {mrYes};
-        EXPECT_THROW(e.CrearArchivo(dir.path()), EStop);
-    }
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), antes);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("B12345674_2026_09.340")});
+    FallaYQuedaElAnterior(e, fichero);
     // A folder that cannot be made (its parent is a file): refused.
     EXPECT_THROW(e.CrearArchivo(fichero + QStringLiteral("/sub")), EStop);
+}
+
+// A declaration of some thousands of lines, its records made a block at a
+// time on other threads while the file takes the blocks made: every line
+// in its book's place, in order; a line of a late block that cannot be
+// written stops the file and leaves the old one whole, no part of the new
+// one beside it.
+TEST_F(Modelo340, ALargeDeclarationKeepsItsLinesInOrder)
+{
+    QTemporaryDir dir;
+    tax::TEstructuraModelo340 e;
+    e.Ejercicio = 2026;
+    e.NIF = QStringLiteral("B12345674");
+    e.Nombre = QStringLiteral("Empresa Uno");
+    e.SetPeriodo(QStringLiteral("1T"));
+    const int porLibro = 3500;
+    for (tax::TM340Facturas* libro : {&e.FacturasRecibidas, &e.FacturasEmitidas}) {
+        for (int i = 1; i <= porLibro; ++i) {
+            tax::TM340FacturasLin& l = libro->Add();
+            l.TipoLibro = libro == &e.FacturasRecibidas ? 2 : 0;
+            l.NumeroRegistro = i;
+            l.Nombre = QStringLiteral("Cliente %1").arg(i);
+            l.BaseImponible = Money::FromInt(i);
+        }
+    }
+    const QString fichero = e.CrearArchivo(dir.path());
+    const QJsonArray r = LeerFichero(QStringLiteral("340"), fichero);
+    ASSERT_EQ(r.size(), 2 * porLibro + 1);
+    int desorden = 0;
+    for (int k = 1; k < r.size(); ++k) {
+        const int i = (k - 1) % porLibro + 1;
+        const QString esperado = QStringLiteral("TipoLibro=%1 NumeroRegistro=%2 Nombre=CLIENTE %2 BaseImponible=%3")
+                                     .arg(QChar(k <= porLibro ? u'R' : u'E'))
+                                     .arg(i)
+                                     .arg(i * 100);
+        const QString leido = Campos(r[k].toObject(), {"TipoLibro", "NumeroRegistro", "Nombre", "BaseImponible"});
+        if (leido != esperado && desorden++ < 3) ADD_FAILURE() << "record " << k << ": " << leido.toStdString();
+    }
+    EXPECT_EQ(desorden, 0);
+    e.FacturasEmitidas.Items(porLibro - 10).BaseImponible = Money::FromInt(100000000000LL);
+    FallaYQuedaElAnterior(e, fichero);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
 
+#include "framework/data/kxConnectionCopy.h"
+
 #include "framework/data/kxDBTrace.h"
 #include "framework/data/kxDriver.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxSQLParams.h"
 
 #include <QDir>
@@ -266,6 +269,72 @@ void RunInReadSnapshot(TkxConnection& connection, const std::function<void()>& w
         throw;
     }
     connection.CommitTrans();
+}
+
+std::unique_ptr<TkxConnection> OpenSnapshotPartner(TkxConnection& connection)
+{
+    if (connection.InTransaction() || SQLTrace().Active()) return nullptr;
+    const TkxDialect& d = connection.Dialect();
+    if (d.SnapshotExportQuery().isEmpty()) {
+        // The third connection's write lock is no place of a read-only one.
+        if (d.SnapshotStartQuery().isEmpty() || connection.Mode() == 1) return nullptr;
+        const QString file = connection.GetDatabase();
+        if (file.isEmpty() || file == QLatin1String(":memory:") || file.startsWith(QLatin1String("file:")) || !QFileInfo(file).isFile())
+            return nullptr;
+    }
+    std::unique_ptr<TkxConnection> partner(NewConnectionLike(connection));
+    partner->SetMode(connection.Mode());
+    partner->Open();
+    return partner;
+}
+
+void RunInSharedReadSnapshot(TkxConnection& connection, TkxConnection& partner, const std::function<void()>& work)
+{
+    const TkxDialect& d = connection.Dialect();
+    const QString exportar = d.SnapshotExportQuery();
+    std::vector<TkxConnection*> begun;
+    const auto begin = [&](TkxConnection& c, const QString& first) {
+        c.ExecuteDirect(d.BeginReadSnapshot());
+        begun.push_back(&c);
+        if (!first.isEmpty()) c.ExecuteDirect(first);
+        for (const QString& setup : d.ReadSnapshotSetup()) c.ExecuteDirect(setup);
+    };
+    try {
+        if (!exportar.isEmpty()) {
+            begin(connection, QString());
+            const QList<VariantList> rows = KxPreparedRows(connection, exportar, {});
+            const QString import = d.SnapshotImport(rows.isEmpty() || rows[0].isEmpty() ? QString() : rows[0][0].ToString());
+            if (import.isEmpty()) throw EDBEngineError(QStringLiteral("No se pudo compartir la lectura de la base de datos"));
+            begin(partner, import);
+        } else {
+            // Writers are kept out while both take their snapshot, which is
+            // then the last commit before.
+            std::unique_ptr<TkxConnection> guard(NewConnectionLike(connection));
+            guard->Open();
+            guard->BeginTrans();
+            try {
+                for (TkxConnection* c : {&connection, &partner}) {
+                    begin(*c, QString());
+                    KxPreparedRows(*c, d.SnapshotStartQuery(), {});
+                }
+            } catch (...) {
+                guard->RollbackTrans();
+                throw;
+            }
+            guard->RollbackTrans();
+        }
+        work();
+    } catch (...) {
+        for (TkxConnection* c : begun) {
+            try {
+                c->RollbackTrans();
+            } catch (const std::exception&) {
+                // The first error goes on.
+            }
+        }
+        throw;
+    }
+    for (TkxConnection* c : begun) c->CommitTrans();
 }
 
 QList<VariantList> KxPreparedRows(TkxConnection& connection, const QString& sql,

@@ -181,6 +181,19 @@ void RunInTransaction(TkxConnection& connection, const std::function<void()>& wo
 // BeginReadSnapshot), ended when it returns or throws; inside a
 // transaction the caller already holds, `work` simply joins it.
 void RunInReadSnapshot(TkxConnection& connection, const std::function<void()>& work);
+// A connection of its own to the database of `connection`, opened, for
+// reading beside it on another thread in one snapshot with it
+// (RunInSharedReadSnapshot); null where that cannot be: `connection` in a
+// transaction (the other would not see what it wrote), a database only in
+// memory, statements being traced, a read-only connection (mode 1) on
+// SQLite. The partner has the connection's mode.
+std::unique_ptr<TkxConnection> OpenSnapshotPartner(TkxConnection& connection);
+// Runs `work` with `connection` and `partner` each in a read transaction of
+// one and the same snapshot, both ended when it returns or throws. Where
+// the backend cannot hand a snapshot over (SQLite), both begin their reads
+// while a third connection's write transaction keeps other writers out for
+// that moment.
+void RunInSharedReadSnapshot(TkxConnection& connection, TkxConnection& partner, const std::function<void()>& work);
 
 // Characters of a text column as the database declares it; 0 when the
 // database does not tell (an unbounded text).

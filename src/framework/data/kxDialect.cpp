@@ -37,6 +37,7 @@ public:
     QString Placeholder(int n) const override { return u'?' + QString::number(n); }
     // A deferred transaction reads one snapshot of the WAL from its first read.
     QString BeginReadSnapshot() const override { return QStringLiteral("BEGIN DEFERRED"); }
+    QString SnapshotStartQuery() const override { return QStringLiteral("SELECT count(*) FROM sqlite_master"); }
     QString DateTimeLiteral(const QDateTime& value) const override
     {
         return u'\'' + value.toString(kDateTimeFormat) + u'\'';
@@ -164,6 +165,14 @@ public:
     QStringList ReadSnapshotSetup() const override
     {
         return {QStringLiteral("SET LOCAL work_mem = '64MB'"), QStringLiteral("SET LOCAL jit = off")};
+    }
+    QString SnapshotExportQuery() const override { return QStringLiteral("SELECT pg_export_snapshot()"); }
+    // The name is the server's own, checked to be one ("0000000A-0000001B-1").
+    QString SnapshotImport(const QString& name) const override
+    {
+        for (const QChar c : name)
+            if (!(c.isDigit() || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f') || c == u'-')) return {};
+        return name.isEmpty() ? QString() : QStringLiteral("SET TRANSACTION SNAPSHOT '") + name + u'\'';
     }
     QString BaseTablesQuery() const override
     {

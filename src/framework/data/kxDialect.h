@@ -48,6 +48,20 @@ public:
     // end: settings for the large grouped reads it is opened for.
     virtual QStringList ReadSnapshotSetup() const { return {}; }
 
+    // A second connection reading the snapshot of a first one: the query
+    // that gives the first one's snapshot a name (empty where a snapshot
+    // cannot be handed over), and the statement the second one runs first
+    // in its own read-snapshot transaction to take it.
+    virtual QString SnapshotExportQuery() const { return {}; }
+    virtual QString SnapshotImport(const QString& name) const
+    {
+        (void)name;
+        return {};
+    }
+    // Where a snapshot cannot be handed over: a statement that makes a
+    // read-snapshot transaction take its snapshot at once.
+    virtual QString SnapshotStartQuery() const { return {}; }
+
     // The SQL of a number text moved on by a step: `text` is an expression
     // of a text made of capital letters A to Z, then digits (anything after
     // them is dropped), `step` one of an integer. The result keeps the

@@ -278,9 +278,10 @@ inline int Digits(const Ch* p, int count, bool& ok)
 }
 
 // "yyyy-MM-dd[ HH:mm[:ss[.zzz...]]]" (also with "T"), or "HH:mm:ss[.zzz]"
-// (a time alone, on the day 0 of the original date values).
+// (a time alone, on the day 0 of the original date values): its date and
+// time, false when the text is none of these.
 template <class Ch>
-QDateTime ParseStorage(const Ch* p, qsizetype n)
+bool ParseStorageParts(const Ch* p, qsizetype n, QDate& date, QTime& time)
 {
     bool ok = true;
     auto fraction = [&](qsizetype from) {
@@ -303,18 +304,30 @@ QDateTime ParseStorage(const Ch* p, qsizetype n)
                 if (n >= 21 && p[19] == '.') ms = fraction(20);
             }
         }
-        if (ok) {
-            QDateTime dt(QDate(y, mo, d), QTime(h, mi, sec, ms));
-            if (dt.isValid()) return dt;
-        }
-        return QDateTime();
+        if (!ok) return false;
+        date = QDate(y, mo, d);
+        time = QTime(h, mi, sec, ms);
+        return true;
     }
     if (n >= 8 && p[2] == ':' && p[5] == ':') {
         const int h = Digits(p, 2, ok), mi = Digits(p + 3, 2, ok), sec = Digits(p + 6, 2, ok);
         const int ms = n >= 10 && p[8] == '.' ? fraction(9) : 0;
-        if (ok) return QDateTime(QDate(1899, 12, 30), QTime(h, mi, sec, ms));
+        if (!ok) return false;
+        date = QDate(1899, 12, 30);
+        time = QTime(h, mi, sec, ms);
+        return true;
     }
-    return QDateTime();
+    return false;
+}
+
+template <class Ch>
+QDateTime ParseStorage(const Ch* p, qsizetype n)
+{
+    QDate date;
+    QTime time;
+    if (!ParseStorageParts(p, n, date, time)) return QDateTime();
+    QDateTime dt(date, time);
+    return dt.isValid() ? dt : QDateTime();
 }
 
 inline void Put(char*& out, int value, int width)
@@ -363,6 +376,13 @@ QString DateTimeToStorageText(const QDateTime& value)
 QDateTime StorageCharsToDateTime(const char* text, int size)
 {
     return ParseStorage(text, size);
+}
+
+QDate StorageCharsToDate(const char* text, int size)
+{
+    QDate date;
+    QTime time;
+    return ParseStorageParts(text, size, date, time) && date.isValid() && time.isValid() ? date : QDate();
 }
 
 QDateTime StorageTextToDateTime(const QString& text)

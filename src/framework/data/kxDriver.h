@@ -9,6 +9,7 @@
 #include "framework/data/kxTypes.h"
 #include "framework/data/kxVariant.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,10 @@ public:
     // Moves to the next row of the result; false after the last.
     virtual bool Next() = 0;
     virtual Variant Value(int column) const = 0;
+    // The date of a date column's value as the database keeps it (an
+    // invalid date for a null), read without a value of its own: the date
+    // of Value(column).ToDateTime().
+    virtual QDate DateValue(int column) const { return Value(column).ToDateTime().date(); }
     // The same for a row a dataset keeps: the characters of a text may go
     // to the dataset's text store.
     virtual Variant RowValue(int column, TkxTextStore& texts) const
@@ -237,3 +242,6 @@ QDateTime StorageTextToDateTime(const QString& text);
 // buf (at least 24 bytes) and returns the count; parses `size` bytes.
 int DateTimeToStorageChars(const QDateTime& value, char* buf);
 QDateTime StorageCharsToDateTime(const char* text, int size);
+// The date of such a text as it is written, without working out its local
+// time; an invalid date where StorageCharsToDateTime gives none.
+QDate StorageCharsToDate(const char* text, int size);

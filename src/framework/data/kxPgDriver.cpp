@@ -718,6 +718,26 @@ public:
     }
 
     Variant Value(int column) const override { return ReadValue(column, nullptr); }
+    QDate DateValue(int column) const override
+    {
+        if (m_result && m_row >= 0 && m_row < m_rowCount && column >= 0 && column < ColumnCount()) {
+            const ColKind kind = m_kinds[static_cast<size_t>(column)];
+            PGresult* res = m_result.get();
+            if ((kind == ColKind::Date || kind == ColKind::Timestamp) && !LibPq().PQgetisnull(res, m_row, column)) {
+                const char* p = LibPq().PQgetvalue(res, m_row, column);
+                const int len = LibPq().PQgetlength(res, m_row, column);
+                const char* limit = p + len;
+                QDate date;
+                QTime time(0, 0);
+                const char* end = nullptr;
+                if (kind == ColKind::Date ? len == 10 && ParseDate(p, limit, date)
+                                          : ParseDate(p, limit, date) && len > 11 && p[10] == ' ' && ParseTime(p + 11, limit, time, end) &&
+                                                end == limit)
+                    return date;
+            }
+        }
+        return ReadValue(column, nullptr).ToDateTime().date();
+    }
     Variant RowValue(int column, TkxTextStore& texts) const override { return ReadValue(column, &texts); }
 
     // A column's value; a text's characters go to `texts` when given.

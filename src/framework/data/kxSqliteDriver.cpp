@@ -396,6 +396,18 @@ public:
     }
 
     Variant Value(int c) const override { return ReadValue(c, nullptr); }
+    QDate DateValue(int c) const override
+    {
+        sqlite3_value* v = sqlite3_column_value(m_stmt, c);
+        const TFieldType t = m_columns[c].Type;
+        if (sqlite3_value_type(v) == SQLITE_TEXT && (t == TFieldType::Date || t == TFieldType::Time || t == TFieldType::DateTime)) {
+            const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            const int n = sqlite3_value_bytes(v);
+            const QDate d = StorageCharsToDate(s, n);
+            if (d.isValid()) return d;
+        }
+        return ReadValue(c, nullptr).ToDateTime().date();
+    }
     Variant RowValue(int c, TkxTextStore& texts) const override { return ReadValue(c, &texts); }
 
     int64_t RowsAffected() const override { return m_rowsAffected; }

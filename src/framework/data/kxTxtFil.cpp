@@ -308,6 +308,14 @@ void TkxCustomTextFile::WriteLines(QStringView text, int lines)
     m_lineCount += lines;
 }
 
+void TkxCustomTextFile::WriteEncodedLines(const char* bytes, qsizetype size, int lines)
+{
+    if (!m_active) RaiseIOError(103, RunTimeMessage(103));
+    if (m_mode == TkxTextFileMode::Read) RaiseIOError(105, RunTimeMessage(105));
+    WriteBytes(bytes, size);
+    m_lineCount += lines;
+}
+
 void TkxCustomTextFile::Write(QStringView text, bool lineEnd)
 {
     QByteArray& bytes = d->lineOut;
@@ -315,9 +323,13 @@ void TkxCustomTextFile::Write(QStringView text, bool lineEnd)
     if (m_encoding == TkxTextFileEncoding::Windows1252) AppendWindows1252(bytes, text);
     else bytes += Encode(text.toString());
     if (lineEnd) bytes += "\r\n";
+    WriteBytes(bytes.constData(), bytes.size());
+}
+
+void TkxCustomTextFile::WriteBytes(const char* bytes, qsizetype size)
+{
     errno = 0;
-    if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), d->file) !=
-        static_cast<size_t>(bytes.size())) {
+    if (std::fwrite(bytes, 1, static_cast<size_t>(size), d->file) != static_cast<size_t>(size)) {
         const int err = errno;
         d->failed = true;
         RaiseIOError(IOErrorNumber(err), SystemMessage(err));
@@ -325,7 +337,7 @@ void TkxCustomTextFile::Write(QStringView text, bool lineEnd)
 #ifdef __linux__
     // A large rewrite has its pages sent to the disk while the next ones
     // are made, so that the sync at Close has little left to wait for.
-    d->unstarted += bytes.size();
+    d->unstarted += size;
     if (!d->temporary.isEmpty() && d->unstarted >= (int64_t(8) << 20)) {
         d->unstarted = 0;
         if (std::fflush(d->file) != 0) {

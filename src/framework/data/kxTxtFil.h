@@ -63,6 +63,9 @@ public:
     // return and line feed, as WriteLine would write them one by one
     // (without its BeforeWriteLine).
     void WriteLines(QStringView text, int lines);
+    // The same for lines already in the file's encoding: their bytes are
+    // written as they are.
+    void WriteEncodedLines(const char* bytes, qsizetype size, int lines);
     // Read mode only: back to the first line / on to the last one.
     virtual void First();
     virtual void Last();
@@ -71,6 +74,7 @@ private:
     [[noreturn]] void RaiseIOError(int number, const QString& systemMessage) const;
     void CheckReadMode() const;
     void Write(QStringView text, bool lineEnd);
+    void WriteBytes(const char* bytes, qsizetype size);
     QString Decode(const QByteArray& bytes) const;
     QByteArray Encode(const QString& text) const;
 

@@ -432,13 +432,16 @@ QString PadLeft(int width, const QString& text)
 
 namespace {
 
-// The cleaned text appended to `out`, without its trailing blank.
-void AppendCleanText(QString& out, QStringView text)
+// The characters of the cleaned text, each given to `put` in turn until it
+// returns false: a blank only between two other characters, never two.
+// Every character given is ASCII, "Ç" or "Ñ".
+template <class Put>
+void CleanText(QStringView text, Put&& put)
 {
     static const QString kConAcento = QStringLiteral("ÁÀÄÉÈËÍÌÏÓÒÖÚÙÜ·");
     static const QString kSinAcento = QStringLiteral("AAAEEEIIIOOOUUU.");
-    const qsizetype start = out.size();
-    bool blank = true; // at the start or after a blank: a blank is left out
+    bool blank = false; // a blank to give before the next character
+    bool any = false;   // a character given
     for (const QChar original : text) {
         char16_t c = original.unicode();
         if (c >= u'a' && c <= u'z') c = char16_t(c - (u'a' - u'A'));
@@ -447,18 +450,17 @@ void AppendCleanText(QString& out, QStringView text)
             const qsizetype i = kConAcento.indexOf(QChar(c));
             if (i >= 0) c = kSinAcento.at(i).unicode();
         }
-        const bool valida = c == u' ' || c == u',' || c == u'.' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
-                            c == u'Ç' || c == u'Ñ';
-        if (!valida) c = u' ';
-        if (c == u' ') {
-            if (blank) continue;
-            blank = true;
-        } else {
-            blank = false;
+        const bool valida = c == u',' || c == u'.' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u'Ç' ||
+                            c == u'Ñ';
+        if (!valida) {
+            blank = any;
+            continue;
         }
-        out += QChar(c);
+        if (blank && !put(u' ')) return;
+        blank = false;
+        any = true;
+        if (!put(c)) return;
     }
-    if (out.size() > start && out.back() == u' ') out.chop(1);
 }
 
 } // namespace
@@ -467,17 +469,34 @@ QString CleanTextForTaxFile(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    AppendCleanText(out, text);
+    CleanText(text, [&](char16_t c) {
+        out += QChar(c);
+        return true;
+    });
     return out;
 }
 
 void AppendCleanTextForTaxFile(QString& out, QStringView text, int width)
 {
-    const qsizetype start = out.size();
-    const qsizetype end = start + std::max(width, 0);
-    AppendCleanText(out, text);
-    if (out.size() > end) out.truncate(end);
-    else out.resize(end, u' ');
+    const qsizetype end = out.size() + std::max(width, 0);
+    CleanText(text, [&](char16_t c) {
+        if (out.size() >= end) return false;
+        out += QChar(c);
+        return true;
+    });
+    out.resize(end, u' ');
+}
+
+char* AppendCleanTextForTaxFile(char* out, QStringView text, int width)
+{
+    char* const end = out + std::max(width, 0);
+    CleanText(text, [&](char16_t c) {
+        if (out == end) return false;
+        *out++ = static_cast<char>(c); // Latin-1, as Windows-1252
+        return true;
+    });
+    std::memset(out, ' ', static_cast<size_t>(end - out));
+    return end;
 }
 
 QString ZeroPad(int width, int64_t value)

@@ -96,6 +96,9 @@ QString CleanTextForTaxFile(const QString& text);
 // to it: PadRight(width, CleanTextForTaxFile(text)) without a text of its
 // own, for the records of the tax files.
 void AppendCleanTextForTaxFile(QString& out, QStringView text, int width);
+// The same as Windows-1252 bytes written at `out` (exactly `width` of
+// them); returns the end of what it wrote.
+char* AppendCleanTextForTaxFile(char* out, QStringView text, int width);
 // The number right-aligned in width with its leading blanks turned into "0";
 // a negative number keeps its sign after the zeros (ZeroPad(5, -12) = "00-12").
 QString ZeroPad(int width, int64_t value);

@@ -317,6 +317,67 @@ TEST_F(DBLayer, ReadSnapshotHasItsOwnSettingsForItsTransactionOnly)
     EXPECT_EQ(QStringList({valor("jit"), valor("work_mem")}), QStringList({QStringLiteral("on"), QStringLiteral("4MB")}));
 }
 
+// A date column read as the date it holds, without a date and time of its
+// own: the day as written, also at the end of a day and in the hour the
+// local clocks skip in spring; a null no date.
+TEST_F(DBLayer, DateColumnsReadAsTheirDays)
+{
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO Articulos (Empresa, Codigo, Alta) VALUES (1, 'A', '2026-01-01 00:00:00'), "
+                                       "(1, 'B', '2026-12-31 23:59:59.999'), (1, 'C', '2026-03-29 02:30:00'), (1, 'D', NULL)"));
+    TkxSQLParamList params(QStringLiteral("d"));
+    QStringList dias;
+    KxPreparedEachRow(*conn, QStringLiteral("SELECT Codigo, Alta FROM Articulos ORDER BY Codigo"), params, {}, [&](const TkxDbStatement& st) {
+        const QDate d = st.DateValue(1);
+        dias << st.Value(0).ToString() + u'=' + (d.isValid() ? d.toString(Qt::ISODate) : QStringLiteral("none"));
+    });
+    EXPECT_EQ(dias, QStringList({QStringLiteral("A=2026-01-01"), QStringLiteral("B=2026-12-31"), QStringLiteral("C=2026-03-29"),
+                                 QStringLiteral("D=none")}));
+}
+
+// Two connections reading beside each other in one snapshot: what a third
+// one commits after they began is in neither's reads, even in a read the
+// second one starts only after that commit; both see it once they end. A
+// connection in a transaction gets no partner (its partner would not see
+// what it wrote), nor a read-only one on SQLite, and a snapshot name that is not one is never put into
+// the statement that takes it.
+TEST_F(DBLayer, TwoConnectionsReadOneSnapshot)
+{
+    AddArticulo(1, QStringLiteral("A"), QStringLiteral("Mesa"), "10");
+    const auto cuantos = [](TkxConnection& c) {
+        return KxPreparedRows(c, QStringLiteral("SELECT count(*) FROM Articulos"), {}).value(0).value(0).ToInt();
+    };
+    auto escritor = KxTestDatabaseConnection(db);
+    escritor->Open();
+    const std::unique_ptr<TkxConnection> otra = OpenSnapshotPartner(*conn);
+    ASSERT_TRUE(otra);
+    std::vector<int> leidos;
+    RunInSharedReadSnapshot(*conn, *otra, [&] {
+        leidos.push_back(cuantos(*conn));
+        escritor->ExecuteDirect(QStringLiteral("INSERT INTO Articulos (Empresa, Codigo, Descripcion) VALUES (1, 'B', 'Silla')"));
+        std::thread hilo([&] { leidos.push_back(cuantos(*otra)); });
+        hilo.join();
+        leidos.push_back(cuantos(*conn));
+    });
+    EXPECT_EQ(leidos, std::vector<int>({1, 1, 1}));
+    EXPECT_EQ(cuantos(*conn), 2);
+    EXPECT_EQ(cuantos(*otra), 2);
+    EXPECT_FALSE(conn->InTransaction());
+    EXPECT_FALSE(otra->InTransaction());
+    conn->BeginTrans();
+    EXPECT_FALSE(OpenSnapshotPartner(*conn));
+    conn->RollbackTrans();
+    // A read-only connection: a read-only partner where the snapshot is
+    // handed over (PostgreSQL), none where a write lock would be needed.
+    auto lector = KxTestDatabaseConnection(db);
+    lector->SetMode(1);
+    lector->Open();
+    const std::unique_ptr<TkxConnection> otraLectora = OpenSnapshotPartner(*lector);
+    EXPECT_EQ(otraLectora ? otraLectora->Mode() : -1, db.Backend() == TkxBackend::PostgreSQL ? 1 : -1);
+    EXPECT_EQ(PostgreSQLDialect().SnapshotImport(QStringLiteral("00000003-0000001A-1")),
+              QStringLiteral("SET TRANSACTION SNAPSHOT '00000003-0000001A-1'"));
+    EXPECT_EQ(PostgreSQLDialect().SnapshotImport(QStringLiteral("1'; DROP TABLE Articulos; --")), QString());
+}
+
 // A connection in read mode (1) reads what others wrote and the database
 // refuses its writes; a mode takes effect when the connection connects.
 TEST_F(DBLayer, ReadModeConnectsReadOnly)

@@ -114,19 +114,33 @@ TEST_F(UtilsTest, CleanTextForTaxFile)
         {"other signs blanks, runs of blanks one, trimmed", CleanTextForTaxFile(u"  a-b_(c)  \t d/1 "_s), u"A B C D 1"_s},
     });
     // Appended to a record being built: the text cleaned, then cut to its
-    // field or completed with blanks, the record before it untouched.
-    const auto anadido = [](const QString& antes, const QString& texto, int ancho) {
-        QString r = antes;
-        AppendCleanTextForTaxFile(r, texto, ancho);
-        return r;
+    // field or completed with blanks, the record before it untouched; the
+    // same as Windows-1252 bytes written at a place of a record's bytes,
+    // exactly the field's width of them (what follows untouched).
+    struct TCaso {
+        const char* nombre;
+        QString antes, texto;
+        int ancho;
+        QString esperado;
     };
-    CheckTexts({
-        {"completed with blanks", anadido(u"2340 "_s, u"Pérez & Hijos"_s, 14), u"2340 PEREZ HIJOS   "_s},
-        {"cut to the field, a blank kept inside it", anadido(u"X"_s, u"ab cd"_s, 3), u"XAB "_s},
-        {"a leading blank of the text left out after a blank of the record", anadido(u"A "_s, u" b"_s, 2), u"A B "_s},
-        {"nothing but signs: blanks", anadido(QString(), u"&-/"_s, 3), u"   "_s},
-        {"width 0 appends nothing", anadido(u"R"_s, u"abc"_s, 0), u"R"_s},
-    });
+    const TCaso casos[] = {
+        {"completed with blanks", u"2340 "_s, u"Pérez & Hijos"_s, 14, u"2340 PEREZ HIJOS   "_s},
+        {"cut to the field, a blank kept inside it", u"X"_s, u"ab cd"_s, 3, u"XAB "_s},
+        {"a leading blank of the text left out after a blank of the record", u"A "_s, u" b"_s, 2, u"A B "_s},
+        {"nothing but signs: blanks", QString(), u"&-/"_s, 3, u"   "_s},
+        {"width 0 appends nothing", u"R"_s, u"abc"_s, 0, u"R"_s},
+        {"Ç and Ñ as their code-page bytes", u"1"_s, u"Caña Açores"_s, 12, u"1CAÑA AÇORES "_s},
+    };
+    for (const TCaso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QString r = c.antes;
+        AppendCleanTextForTaxFile(r, c.texto, c.ancho);
+        EXPECT_EQ(r, c.esperado);
+        QByteArray bytes = ToWindows1252(c.antes) + QByteArray(c.ancho + 1, '#');
+        char* fin = AppendCleanTextForTaxFile(bytes.data() + c.antes.size(), c.texto, c.ancho);
+        EXPECT_EQ(fin - bytes.data(), c.antes.size() + c.ancho);
+        EXPECT_EQ(bytes, ToWindows1252(c.esperado) + '#');
+    }
 }
 
 TEST_F(UtilsTest, EditingFunctions)
