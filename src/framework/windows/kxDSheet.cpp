@@ -953,6 +953,14 @@ bool TkxCustomDataSheet::EditorVisible() const
     return m_editor && m_editor->isVisible();
 }
 
+// The editor is placed whenever it is meant to show, also while its window
+// is hidden: a sheet resized before its window shows (a stored design's size)
+// would otherwise show its editor at the old width.
+bool TkxCustomDataSheet::EditorShown() const
+{
+    return m_editor && !m_editor->isHidden();
+}
+
 QString TkxCustomDataSheet::GetEditText(int gridRow)
 {
     PostEditValue();
@@ -1153,7 +1161,7 @@ void TkxCustomDataSheet::SetCaptionWidth(int width)
     if (width == m_captionWidth || width < 30 || width > client - 30) return;
     m_settingCaptionWidth = true;
     m_captionWidth = width;
-    if (m_row >= 0 && EditorVisible()) PlaceEditor();
+    if (m_row >= 0 && EditorShown()) PlaceEditor();
     viewport()->update();
     m_settingCaptionWidth = false;
 }
@@ -1220,7 +1228,7 @@ void TkxCustomDataSheet::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         ComputeRowHeight();
         UpdateScrollBar();
-        if (EditorVisible()) PlaceEditor();
+        if (EditorShown()) PlaceEditor();
         viewport()->update();
     }
 }
@@ -1247,7 +1255,7 @@ void TkxCustomDataSheet::EnsureVisible(int gridRow)
 
 void TkxCustomDataSheet::scrollContentsBy(int, int)
 {
-    if (EditorVisible()) PlaceEditor();
+    if (EditorShown()) PlaceEditor();
     viewport()->update();
 }
 
@@ -1255,7 +1263,7 @@ void TkxCustomDataSheet::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBar();
-    if (EditorVisible()) PlaceEditor();
+    if (EditorShown()) PlaceEditor();
     if (FitsCaptions) FitCaptionWidth();
 }
 

@@ -325,6 +325,7 @@ private:
     void EnsureVisible(int gridRow);
     void ShowEditor();
     void PlaceEditor();
+    bool EditorShown() const;
     void RefreshEditor();
     void Refresh();
     void RepaintRow(int gridRow);

@@ -552,6 +552,23 @@ TEST_F(SheetKeys, UpdatesBindOnceAtTheEnd)
     EXPECT_TRUE(sheet()->EditorVisible());
 }
 
+// A window given its size while hidden (as a stored design does before the
+// window shows): the row's editor spans the value column of the new width.
+TEST_F(SheetKeys, TheEditorSpansTheValueColumnOfAWindowResizedWhileHidden)
+{
+    ASSERT_TRUE(sheet()->EditorVisible());
+    window.hide();
+    window.resize(900, 360);
+    ASSERT_TRUE(ShowActive(&window));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(sheet()->EditorVisible());
+    const QRect editor = sheet()->Editor()->geometry();
+    const QRect viewport = sheet()->viewport()->geometry();
+    EXPECT_GT(viewport.width(), 700);
+    EXPECT_EQ(editor.right(), viewport.right());
+    EXPECT_GT(editor.width(), 900 - sheet()->CaptionWidth() - 100);
+}
+
 TEST_F(SheetKeys, RowsNamedLikeFieldsShowAndEditThem)
 {
     TkxDataSheetNode* n = sheet()->NodeByName(QStringLiteral("Nombre"));
