@@ -24,9 +24,15 @@ void RegisterMovimientosAlbaranesCompras()
     nota.TablaCabecera = QStringLiteral("AlbaranesComprasCab");
     nota.Tipo = 0;
     nota.Origen = 4;
-    nota.CodigoOrigen = QStringLiteral("C.ComProveedor");
-    nota.NombreOrigen = QStringLiteral("SUBSTR(C.ComNombre, 1, 50)");
-    nota.CosteMedio = QStringLiteral("COALESCE(L.PrecioNetoDL, 0)");
+    // The movement's party and cost, over the note (or line) named: the
+    // same values whether a movement is written anew or in place.
+    const auto proveedor = [](const QString& fila) { return fila + QStringLiteral(".ComProveedor"); };
+    const auto nombre = [](const QString& fila) { return QStringLiteral("SUBSTR(%1.ComNombre, 1, 50)").arg(fila); };
+    const auto coste = [](const QString& fila) { return QStringLiteral("COALESCE(%1.PrecioNetoDL, 0)").arg(fila); };
+    const QString nueva = QStringLiteral("NEW");
+    nota.CodigoOrigen = proveedor(QStringLiteral("C"));
+    nota.NombreOrigen = nombre(QStringLiteral("C"));
+    nota.CosteMedio = coste(QStringLiteral("L"));
     nota.Proyecto = QStringLiteral("COALESCE(L.Proyecto, C.Proyecto)");
     nota.LineaCambios = {QStringLiteral("Numero"),      QStringLiteral("Linea"),          QStringLiteral("Producto"),
                          QStringLiteral("Atributo1"),   QStringLiteral("Atributo2"),      QStringLiteral("Atributo3"),
@@ -41,10 +47,9 @@ void RegisterMovimientosAlbaranesCompras()
     // A line re-priced (a header's discount applied to every line, say)
     // and a note given another supplier keep their entries.
     nota.LineaEnSitio = {QStringLiteral("PrecioNetoDL"), QStringLiteral("ImporteDL")};
-    nota.LineaSet = QStringLiteral("PrecioNeto = COALESCE(NEW.PrecioNetoDL, 0), CosteMedio = COALESCE(NEW.PrecioNetoDL, 0), "
-                                   "Importe = COALESCE(NEW.ImporteDL, 0)");
+    nota.LineaSet = QStringLiteral("PrecioNeto = %1, CosteMedio = %1, Importe = COALESCE(NEW.ImporteDL, 0)").arg(coste(nueva));
     nota.CabeceraEnSitio = {QStringLiteral("ComProveedor"), QStringLiteral("ComNombre")};
-    nota.CabeceraSet = QStringLiteral("CodigoOrigen = NEW.ComProveedor, NombreOrigen = SUBSTR(NEW.ComNombre, 1, 50)");
+    nota.CabeceraSet = QStringLiteral("CodigoOrigen = %1, NombreOrigen = %2").arg(proveedor(nueva), nombre(nueva));
     nota.VersionEnSitio = kEnSitioVersion;
     for (const TkxRowTriggerDecl& t : stock::TriggersMovimientosNota(nota)) RegisterRowTrigger(t);
 }
