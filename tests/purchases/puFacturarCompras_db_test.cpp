@@ -243,6 +243,17 @@ TEST_F(FacturarCompras, TheSameNoteInTwoStepsOfARunIsRefused)
     EXPECT_EQ(J(Escrito()), J(antes));
 }
 
+// A counter whose last number was given after the registration date
+// refuses the draw: nothing is written and the counter stays.
+TEST_F(FacturarCompras, TheCounterKeepsTheChronologicalOrder)
+{
+    Exec(QStringLiteral("UPDATE Contadores SET FechaUltUsado = %1 WHERE Codigo = 6 AND Serie = 1").arg(Fecha(QDate(2026, 4, 20))));
+    Nota("C1", 1, {{"GEN", "100"}});
+    const QStringList antes = Escrito();
+    EXPECT_FALSE(Facturar({QStringLiteral("C1")}));
+    EXPECT_EQ(J(Escrito()), J(antes));
+}
+
 // The first note's invoice row of Estado 0 registered on 10 March is
 // re-used by a note of 9 March; a note of 11 March is warned and draws.
 TEST_F(FacturarCompras, AReversedInvoiceRowIsReusedOnlyWhenNotLaterThanTheNote)
