@@ -12,6 +12,7 @@
 #include "accounting/zevUtils.h"
 #include "documents/kxFacturacionDocumentos.h"
 #include "documents/kxTotalesFra.h"
+#include "framework/data/kxAuditBatch.h"
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxClock.h"
@@ -28,6 +29,8 @@
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmEfectos.h"
+#include "purchases/dmAlbaranesCompras.h"
+#include "purchases/dmFacturasCompras.h"
 #include "products/kxPrecios.h"
 #include "tax/qzIntrastat.h"
 
@@ -319,6 +322,52 @@ private:
     VariantList m_valores;
 };
 
+// With data changes audited, the components whose audit rows the rows a
+// run writes by its own statements get, by table (made on first need, on
+// the run's connection); nullptr when the table's rows get none now.
+class TAuditadas {
+public:
+    TkxDataComponent* De(QObject* owner, TkxConnection* c, const QString& tabla)
+    {
+        if (!Session().AuditDataChanges) return nullptr;
+        auto it = m_dcs.find(tabla);
+        if (it == m_dcs.end()) {
+            TkxDataComponent* dc = nullptr;
+            if (tabla == QLatin1String("FacturasCompras")) dc = CreateDataComponent<TdcFacturasCompras>(owner, c);
+            else if (tabla == QLatin1String("FacturasComprasIVA")) dc = CreateDataComponent<TdcFacturasComprasIVA>(owner, c);
+            else if (tabla == QLatin1String("FacturasComprasAlba")) dc = CreateDataComponent<TdcFacturasComprasAlba>(owner, c);
+            else if (tabla == QLatin1String("Efectos")) dc = CreateDataComponent<portfolio::TdcEfectos>(owner, c);
+            else if (tabla == QLatin1String("AlbaranesComprasCab")) dc = CreateDataComponent<TdcAlbaranesComprasCab>(owner, c);
+            else throw EkxException(QStringLiteral("Tabla sin componente de auditoría: ") + tabla);
+            KxAuditOnly(dc);
+            it = m_dcs.emplace(tabla, dc).first;
+        }
+        return KxAuditsRows(it->second) ? it->second : nullptr;
+    }
+    // The row of each new row's insertion, found by its key.
+    void Insertadas(QObject* owner, TkxConnection* c, const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
+    {
+        TkxDataComponent* dc = De(owner, c, tabla);
+        if (!dc) return;
+        QList<qsizetype> clave;
+        for (const QString& campo : dc->GetPrimaryKeyFields().split(u';', Qt::SkipEmptyParts)) {
+            const auto columna = std::find_if(columnas.cbegin(), columnas.cend(),
+                                              [&](const QString& c) { return c.compare(campo.trimmed(), Qt::CaseInsensitive) == 0; });
+            const qsizetype i = columna - columnas.cbegin();
+            if (columna == columnas.cend()) throw EkxException(QStringLiteral("Columna clave no escrita: ") + tabla + u'.' + campo);
+            clave << i;
+        }
+        for (const VariantList& fila : filas) {
+            VariantList valores;
+            for (qsizetype i : clave) valores << fila.at(i);
+            KxAuditRow(*dc, valores.size() == 1 ? valores.first() : VarArrayOf(valores), 0);
+        }
+    }
+
+private:
+    std::map<QString, TkxDataComponent*> m_dcs;
+};
+
 } // namespace facturacion
 
 using namespace facturacion;
@@ -371,6 +420,9 @@ struct TpuFacturar::Private {
     std::map<QString, std::unique_ptr<TkxBulkInserter>> insertadores;
     QHash<QString, QString> tomados; // the notes the run's invoices took
 
+    TkxAuditOnConnection auditoria;
+    TAuditadas auditadas;
+
     // The notes read ahead and not taken yet, each note's place in the
     // run's list and up to where it was read.
     QHash<QString, TNota> leidos;
@@ -410,6 +462,7 @@ TpuFacturar::~TpuFacturar() = default;
 
 void TpuFacturar::BeforeProcess()
 {
+    d->auditoria.Start(ProcessConnection);
     d->contadores->BeginDeferredDraws();
     d->proveedores.clear();
     d->formasPago.clear();
@@ -437,6 +490,7 @@ void TpuFacturar::BeforeCommit()
 
 void TpuFacturar::AfterProcess()
 {
+    d->auditoria.Stop();
     d->estado.reset();
     d->OlvidarPendientes();
     d->insertadores.clear();
@@ -914,6 +968,17 @@ void TpuFacturar::EscribirFactura()
             asignaciones << columna + QStringLiteral(" = :") + columna.toUpper();
             p.insert(columna.toUpper(), h.Valores().at(i));
         }
+        if (TkxDataComponent* facturas = d->auditadas.De(this, d->c, QStringLiteral("FacturasCompras")))
+            KxAuditChange(*facturas, factura, [&h](TkxDataComponent& f) {
+                for (int i = 0; i < ColumnasCabecera().size(); ++i) {
+                    const QString& columna = ColumnasCabecera().at(i);
+                    if (columna == QLatin1String("Empresa") || columna == QLatin1String("Numero") || columna == QLatin1String("FechaCreado"))
+                        continue;
+                    if (TField* campo = f.FindField(columna)) campo->SetValue(h.Valores().at(i));
+                }
+            });
+        if (TkxDataComponent* lineas = d->auditadas.De(this, d->c, QStringLiteral("FacturasComprasAlba")))
+            KxAuditRowsWhere(*lineas, {QStringLiteral("Numero")}, factura, 2);
         KxPreparedExecute(*d->c,
                           QStringLiteral("UPDATE FacturasCompras SET ") + asignaciones.join(QStringLiteral(", ")) +
                               QStringLiteral(" WHERE Empresa = :EMPRESA AND Numero = :NUMERO_CLAVE"),
@@ -945,6 +1010,7 @@ void TpuFacturar::Insertar(const QString& tabla, const QStringList& columnas, co
     if (!insertador) insertador = std::make_unique<TkxBulkInserter>(*d->c, tabla, columnas);
     for (const VariantList& fila : filas) insertador->Add(fila);
     insertador->Flush();
+    d->auditadas.Insertadas(this, d->c, tabla, columnas, filas);
 }
 
 void TpuFacturar::EscribirPendientes()
@@ -990,6 +1056,12 @@ void TpuFacturar::MarcarAlbaranes()
             p.insert(QStringLiteral("F%1").arg(i), Variant(m.second));
             distintos.insert(m.first);
         }
+        if (TkxDataComponent* albaranes = d->auditadas.De(this, d->c, QStringLiteral("AlbaranesComprasCab")))
+            for (const auto& [albaran, numero] : parte)
+                KxAuditChange(*albaranes, Variant(albaran), [&numero](TkxDataComponent& a) {
+                    a.FieldByName(QStringLiteral("NumFactura"))->SetAsString(numero);
+                    a.FieldByName(QStringLiteral("Estado"))->SetAsInteger(2);
+                });
         const int64_t marcados = KxPreparedExecute(*d->c, sentencias[IndiceTramo(tramo)], p);
         if (marcados == distintos.size()) continue;
         // Some note was taken by another run: each one that is not this
@@ -1009,6 +1081,8 @@ void TpuFacturar::MarcarAlbaranes()
 struct TpuRetrocesoFacturacion::Private {
     accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
     std::optional<QDate> liquidado;
+    TkxAuditOnConnection auditoria;
+    TAuditadas auditadas;
 };
 
 TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* como) : TkxProcessUnit(owner)
@@ -1031,7 +1105,10 @@ void TpuRetrocesoFacturacion::BeforeProcess()
     if (Session().UserLoggedIn && !Session().UserCanDelete) RaiseStop(kxNoPermissionMessage);
     if (!RestrictedAreaOpen()) RaiseStop(kxNoPermissionMessage);
     d->liquidado.reset();
+    d->auditoria.Start(ProcessConnection);
 }
+
+void TpuRetrocesoFacturacion::AfterProcess() { d->auditoria.Stop(); }
 
 void TpuRetrocesoFacturacion::ProcessStep()
 {
@@ -1085,6 +1162,22 @@ void TpuRetrocesoFacturacion::ProcessStep()
         }
     }
     if (impresos) Incidences().Add(factura + QStringLiteral(" Efectos Impresos."), kxIncidenceWarning);
+    // With data changes audited, each row the undo deletes or changes gets
+    // the row of its deletion or change first.
+    if (TkxDataComponent* efectos = d->auditadas.De(this, &c, QStringLiteral("Efectos")))
+        KxAuditRowsWhere(*efectos, {QStringLiteral("Cartera"), QStringLiteral("Factura")}, VarArrayOf({Variant(1), Variant(factura)}), 2);
+    if (TkxDataComponent* iva = d->auditadas.De(this, &c, QStringLiteral("FacturasComprasIVA")))
+        KxAuditRowsWhere(*iva, {QStringLiteral("Numero")}, Variant(factura), 2);
+    if (TkxDataComponent* albaranes = d->auditadas.De(this, &c, QStringLiteral("AlbaranesComprasCab")))
+        for (const VariantList& a : KxPreparedRows(
+                 c, QStringLiteral("SELECT NumAlbaran FROM FacturasComprasAlba WHERE Empresa = :EMPRESA AND Numero = :FACTURA"), params({})))
+            KxAuditChange(*albaranes, a.first(), [](TkxDataComponent& n) {
+                n.FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
+                n.FieldByName(QStringLiteral("NumFactura"))->Clear();
+            });
+    if (TkxDataComponent* alba = d->auditadas.De(this, &c, QStringLiteral("FacturasComprasAlba")))
+        KxAuditRowsWhere(*alba, {QStringLiteral("Numero")}, Variant(factura), 2);
+    if (TkxDataComponent* facturas = d->auditadas.De(this, &c, QStringLiteral("FacturasCompras"))) KxAuditRow(*facturas, Variant(factura), 2);
     // 6.
     KxPreparedExecute(c, QStringLiteral("DELETE FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 1 AND Factura = :FACTURA"), params({}));
     KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasComprasIVA WHERE Empresa = :EMPRESA AND Numero = :FACTURA"), params({}));

@@ -112,6 +112,7 @@ public:
 
 protected:
     void BeforeProcess() override;
+    void AfterProcess() override;
     void ProcessStep() override;
 
 private:

@@ -7,6 +7,7 @@
 #include "purchases/puFacturarCompras.h"
 
 #include "framework/data/kxDataRights.h"
+#include "framework/data/qmAudit.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxIncidences.h"
 #include "portfolio/portfolioSchema.h"
@@ -394,6 +395,24 @@ TEST_F(FacturarCompras, TheNotesInvoicingIsRegisteredByClassName)
     ASSERT_TRUE(u->Execute(true));
     EXPECT_EQ(u->NumeroFactura(), QStringLiteral("FC0001"));
     EXPECT_EQ(J(Filas("SELECT Estado, NumFactura FROM AlbaranesComprasCab")), J(QStringList{QStringLiteral("2|FC0001")}));
+}
+
+// With data changes audited, every row the invoicing and its undo write by
+// their own statements gets its audit row, as a component's save would.
+TEST_F(FacturarCompras, InvoicingAndUndoLeaveTheirAuditTrail)
+{
+    Nota("D1", 1, {{"GEN", "100"}, {"RED", "50"}});
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    ASSERT_TRUE(Facturar({QStringLiteral("D1")})) << incidencias.join(u'\n').toStdString();
+    const char* porTabla = "SELECT TableName, Action, COUNT(*) FROM _Audit GROUP BY TableName, Action ORDER BY TableName, Action";
+    EXPECT_EQ(J(Filas(porTabla)), "AlbaranesComprasCab|1|1 / Efectos|0|1 / FacturasCompras|0|1 / FacturasComprasAlba|0|1 / FacturasComprasIVA|0|2");
+    Exec("DELETE FROM _Audit");
+    TpuRetrocederFactura r(nullptr, conn.get());
+    EXPECT_TRUE(r.Retroceder(QStringLiteral("FC0001")));
+    AuditWriter()->SetConnection(nullptr);
+    EXPECT_EQ(J(Filas(porTabla)), "AlbaranesComprasCab|1|1 / Efectos|2|1 / FacturasCompras|2|1 / FacturasComprasAlba|2|1 / FacturasComprasIVA|2|2");
 }
 
 } // namespace
