@@ -1143,12 +1143,13 @@ void TpuRetrocesoFacturacion::ProcessStep()
         error(factura + QStringLiteral(" Ya esta Retrocedida."));
         return;
     }
-    // 5. The bills, in number order.
+    // 5. The bills, in the order the invoice's index gives them (any order
+    // does: a remitted bill or a cancelled credit refuses the whole undo).
     bool impresos = false;
     for (const VariantList& e :
          KxPreparedRows(c,
                         QStringLiteral("SELECT Estado, Remesa, Situacion, Cancelado FROM Efectos WHERE Empresa = :EMPRESA AND "
-                                       "Cartera = 1 AND Factura = :FACTURA ORDER BY Numero"),
+                                       "Cartera = 1 AND Factura = :FACTURA"),
                         params({}))) {
         const auto entero = [&e](int i) { return e.at(i).IsNull() ? 0 : e.at(i).ToInt(); };
         if (entero(0) == kEfectoImpreso) impresos = true;

@@ -3,12 +3,14 @@
 // digits), registered on 9 April 2026. Two of these invoice overlapping
 // notes at once, four invoice one series at once, or one is killed half way.
 //
-//   facturar_compras_worker sqlite|postgresql <file or schema> dos <first> <last>
+//   facturar_compras_worker sqlite|postgresql <file or schema> dos <first> <last> [pausa]
 //   facturar_compras_worker sqlite|postgresql <file or schema> matar <first> <last> <signal>
 //
 // "dos": the program writes "ready" and waits for a line on its input; then
 // it runs and writes "done 1" when the run was committed, else "done 0",
-// followed on the same line by the run's errors, each after a "|". "matar": once <signal>
+// followed on the same line by the run's errors, each after a "|". With
+// "pausa", once its first invoice is made (inside the run's transaction,
+// the counter held) it writes "paused" and waits for another line. "matar": once <signal>
 // invoices are made, with the rows of all but the last few written inside
 // the run's transaction, the program writes "posted <signal>" and waits for
 // the test to kill it.
@@ -31,7 +33,8 @@ int main(int argc, char** argv)
     InitTimeZone();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const bool dos = args.size() == 6 && args[3] == QLatin1String("dos");
+    const bool dos = (args.size() == 6 || (args.size() == 7 && args[6] == QLatin1String("pausa"))) && args[3] == QLatin1String("dos");
+    const bool pausa = dos && args.size() == 7;
     const bool matar = args.size() == 7 && args[3] == QLatin1String("matar");
     if (!dos && !matar) {
         std::fprintf(stderr, "usage: facturar_compras_worker sqlite|postgresql <file or schema> dos|matar <first> <last> [<signal>]\n");
@@ -58,6 +61,12 @@ int main(int argc, char** argv)
         int hechas = 0;
         u.OnProgress = [&](TkxProcessUnit*) {
             if (++hechas == senal) KxHoldUntilKilled(QStringLiteral("posted %1\n").arg(senal));
+            if (pausa && hechas == 1) {
+                std::printf("paused\n");
+                std::fflush(stdout);
+                while (std::getchar() != '\n') {
+                }
+            }
         };
         if (dos) {
             std::printf("ready\n");

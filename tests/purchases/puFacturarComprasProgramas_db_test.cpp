@@ -66,15 +66,23 @@ protected:
 TEST_F(FacturarComprasProgramas, TwoProgramsInvoicingOverlappingNotesInvoiceEachNoteOnce)
 {
     Notas(1, 30);
-    std::unique_ptr<QProcess> a = Programa({QStringLiteral("dos"), QStringLiteral("1"), QStringLiteral("20")});
+    std::unique_ptr<QProcess> a = Programa({QStringLiteral("dos"), QStringLiteral("1"), QStringLiteral("20"), QStringLiteral("pausa")});
     std::unique_ptr<QProcess> b = Programa({QStringLiteral("dos"), QStringLiteral("11"), QStringLiteral("30")});
     for (QProcess* p : {a.get(), b.get()}) ASSERT_EQ(KxReadWorkerLine(*p).toStdString(), "ready\n") << p->readAllStandardError().constData();
-    for (QProcess* p : {a.get(), b.get()}) p->write("\n");
+    // The first run holds its first invoice while the second starts and
+    // reads the notes of the overlap before the first commits them.
+    a->write("\n");
+    ASSERT_EQ(KxReadWorkerLine(*a).toStdString(), "paused\n") << a->readAllStandardError().constData();
+    b->write("\n");
+    b->waitForReadyRead(1500);
+    a->write("\n");
     const QStringList sa = Salida(*a), sb = Salida(*b);
     for (QProcess* p : {a.get(), b.get()}) KxExpectWorkerEndsWell(*p);
     ASSERT_FALSE(sa.isEmpty());
     ASSERT_FALSE(sb.isEmpty());
-    // One run committed, the other was rolled back naming notes of the overlap.
+    // One run committed (the first, unless the second went first on a
+    // backend that runs one writer at a time), the other was rolled back
+    // naming notes of the overlap.
     const bool ganaA = sa.first() == QLatin1String("done 1");
     const QStringList& perdedor = ganaA ? sb : sa;
     EXPECT_EQ(QStringList({sa.first(), sb.first()}).join(u','), ganaA ? QStringLiteral("done 1,done 0") : QStringLiteral("done 0,done 1"));
