@@ -9,8 +9,8 @@
 // - InvoiceBulk/<backend>/10000: the baseline of Invoice: the same notes
 //   and lines read by one bare statement (kxBenchRaw.h), the same rows
 //   (headers, VAT rows, note links, bills by instalment) computed in plain
-//   C++ and written by prepared statements, the notes' new state by one
-//   set-based update, the counter by one more, in one transaction.
+//   C++ and written by prepared INSERTs of 100 rows, the notes' new state
+//   by one set-based update, the counter by one more, in one transaction.
 // - Undo/<backend>/1000: the last 1,000 invoices of an Invoice run (made
 //   before the clock) reversed in one run (TpuRetrocesoFacturacion).
 // - OnTheSpot/<backend>/200: one note of 200 lines invoiced as the note
@@ -85,6 +85,49 @@ struct TNotaBulk {
     std::vector<TLineaBulk> Lineas;
 };
 
+// Rows of a table written by prepared multi-row INSERTs, kRows a statement
+// (the last statement of its own size).
+class TInsercion {
+public:
+    static constexpr int kFilas = 100;
+    TInsercion(kxBenchRaw::TRawConnection& raw, QString tabla, QStringList columnas)
+        : m_raw(raw), m_tabla(std::move(tabla)), m_columnas(std::move(columnas)) {}
+    void Add(VariantList fila)
+    {
+        m_filas.push_back(std::move(fila));
+        if (m_filas.size() == kFilas) Escribir();
+    }
+    void Escribir()
+    {
+        if (m_filas.empty()) return;
+        const int n = int(m_filas.size());
+        std::unique_ptr<kxBenchRaw::TRawPrepared>& st = m_sentencias[n];
+        if (!st) {
+            QStringList filas;
+            int p = 0;
+            for (int f = 0; f < n; ++f) {
+                QStringList v;
+                for (int c = 0; c < m_columnas.size(); ++c) v << QStringLiteral(":P%1").arg(p++);
+                filas << u'(' + v.join(QStringLiteral(", ")) + u')';
+            }
+            st = std::make_unique<kxBenchRaw::TRawPrepared>(
+                m_raw, QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(m_tabla, m_columnas.join(QStringLiteral(", ")), filas.join(QStringLiteral(", "))));
+        }
+        int p = 0;
+        for (const VariantList& f : m_filas)
+            for (const Variant& v : f) st->Bind(p++, v);
+        st->Execute();
+        m_filas.clear();
+    }
+
+private:
+    kxBenchRaw::TRawConnection& m_raw;
+    QString m_tabla;
+    QStringList m_columnas;
+    std::vector<VariantList> m_filas;
+    std::map<int, std::unique_ptr<kxBenchRaw::TRawPrepared>> m_sentencias;
+};
+
 // The invoicing of Invoice with bare statements: one invoice per note.
 void FacturarBulk(TBenchDatabase& db)
 {
@@ -146,21 +189,11 @@ void FacturarBulk(TBenchDatabase& db)
         int siguiente = ultimo.mid(2).toInt();
         const QString prefijo = ultimo.left(2);
         const QDateTime ahora = QDateTime::currentDateTime();
+        const Variant uno(1);
         const Variant fechaFra(QDateTime(kFechaFactura, QTime(0, 0))), registro(QDateTime(kFechaRegistro, QTime(0, 0)));
-        TRawPrepared cabecera(raw, QStringLiteral(
-                                       "INSERT INTO FacturasCompras (Empresa, Numero, Serie, FechaRegistro, FechaFra, FraProveedor, Estado, "
-                                       "Proveedor, NombreFiscal, Nombre, NIF, TipoNIF, FormaPago, RegimenIVA, GrupoContable, TipoIRPF, "
-                                       "PorcIRPF, MonedaDecimales, ImporteNeto, ImporteIVA, ImporteIRPF, TotalFactura, DescripcionOperacion, "
-                                       "AsientoNumero, FechaCreado, FechaActualizado, Operador) VALUES (1, :N, 1, :R, :F, 'F-ABRIL', 1, :P, "
-                                       ":NF, :NO, :NIF, :TN, :FP, 0, :G, :TI, :PI, 2, :NETO, :IVA, :IRPF, :TOTAL, :D, 0, :A, :A, 1)"));
-        TRawPrepared iva(raw, QStringLiteral("INSERT INTO FacturasComprasIVA (Empresa, Numero, Tipo, Base, PorcIVA, CuotaIVA, PorcRE, CuotaRE) "
-                                             "VALUES (1, :N, :T, :B, :PI, :CI, :PR, :CR)"));
-        TRawPrepared alba(raw, QStringLiteral("INSERT INTO FacturasComprasAlba (Empresa, Numero, NumAlbaran) VALUES (1, :N, :A)"));
-        TRawPrepared efectos(raw, QStringLiteral(
-                                      "INSERT INTO Efectos (Empresa, Numero, Cartera, Cancelado, Estado, Documento, Factura, NumeroVto, "
-                                      "Situacion, Serie, ClienteProveedor, Cuenta, Nombre, Cotizacion, ImporteInicial, ImportePdte, FechaFra, "
-                                      "FechaVto, TipoEfecto, FormaPago, Conforme, FechaCreado, FechaActualizado) VALUES (1, :E, 1, 0, 0, "
-                                      "'F-ABRIL', :N, :V, 0, 1, :P, :C, :NO, 1, :I, :I, :F, :VTO, :TE, :FP, 1, :A, :A)"));
+        // Each table's rows gathered, then written table by table (a
+        // header before its rows).
+        std::vector<VariantList> cabeceras, ivas, albas, efectosFilas;
         for (const TNotaBulk& n : notas) {
             const QString numero = prefijo + QStringLiteral("%1").arg(++siguiente, digitos, 10, QLatin1Char('0'));
             // The VAT rows in the order the types first appear.
@@ -183,30 +216,49 @@ void FacturarBulk(TBenchDatabase& db)
             const Money retencion = documents::CalcPorcentaje(2, base, porcIRPF);
             const Money total = neto + cuotas - retencion;
             const auto& [nombreFiscal, cuenta] = proveedores.at(n.Proveedor);
-            cabecera.BindAll(numero, registro, fechaFra, n.Proveedor, nombreFiscal, n.Nombre, n.NIF, n.TipoNIF, n.FormaPago, n.GrupoContable,
-                             n.TipoIRPF.isEmpty() ? Variant() : Variant(n.TipoIRPF), porcIRPF, neto, cuotas, retencion, total,
-                             QStringLiteral("Material 1\nMaterial 2\nMaterial 3\nMaterial 4\nMaterial 5"), ahora);
-            cabecera.Execute();
+            cabeceras.push_back({uno, Variant(numero), uno, registro, fechaFra, Variant(QStringLiteral("F-ABRIL")), uno, Variant(n.Proveedor),
+                                 Variant(nombreFiscal), Variant(n.Nombre), Variant(n.NIF), Variant(n.TipoNIF), Variant(n.FormaPago), Variant(0),
+                                 Variant(n.GrupoContable), n.TipoIRPF.isEmpty() ? Variant() : Variant(n.TipoIRPF), Variant(porcIRPF), Variant(2),
+                                 Variant(neto), Variant(cuotas), Variant(retencion), Variant(total),
+                                 Variant(QStringLiteral("Material 1\nMaterial 2\nMaterial 3\nMaterial 4\nMaterial 5")), Variant(0),
+                                 Variant(ahora), Variant(ahora), uno});
             for (size_t k = 0; k < bases.size(); ++k) {
                 const TLineaBulk& b = bases[k];
-                iva.BindAll(numero, b.Tipo, b.Importe, b.PorcIVA, cuotasTipo[k].first, b.PorcRE, cuotasTipo[k].second);
-                iva.Execute();
+                ivas.push_back({uno, Variant(numero), Variant(b.Tipo), Variant(b.Importe), Variant(b.PorcIVA), Variant(cuotasTipo[k].first),
+                                Variant(b.PorcRE), Variant(cuotasTipo[k].second)});
             }
-            alba.BindAll(numero, n.Numero);
-            alba.Execute();
+            albas.push_back({uno, Variant(numero), Variant(n.Numero)});
             const TForma& forma = formas.at(n.FormaPago);
             const QList<std::pair<QDate, Money>> plazos =
                 documents::PlazosFactura(total, kFechaFactura, {forma.Plazos, forma.Primero, forma.Resto}, {});
             for (int i = 0; i < plazos.size(); ++i) {
-                efectos.BindAll(++efecto, numero, i + 1, n.Proveedor, cuenta, n.Nombre, plazos.at(i).second, fechaFra,
-                                Variant(QDateTime(plazos.at(i).first, QTime(0, 0))), forma.TipoEfecto, n.FormaPago, ahora);
-                efectos.Execute();
+                efectosFilas.push_back({uno, Variant(++efecto), uno, Variant(0), Variant(0), Variant(QStringLiteral("F-ABRIL")), Variant(numero),
+                                        Variant(i + 1), Variant(0), uno, Variant(n.Proveedor), Variant(cuenta), Variant(n.Nombre), Variant(1.0),
+                                        Variant(plazos.at(i).second), Variant(plazos.at(i).second), fechaFra,
+                                        Variant(QDateTime(plazos.at(i).first, QTime(0, 0))), Variant(forma.TipoEfecto), Variant(n.FormaPago), uno,
+                                        Variant(ahora), Variant(ahora)});
             }
         }
+        const auto escribir = [&](const char* tabla, const char* columnas, const std::vector<VariantList>& filas) {
+            TInsercion ins(raw, QString::fromLatin1(tabla), QString::fromLatin1(columnas).split(QStringLiteral(", ")));
+            for (const VariantList& f : filas) ins.Add(f);
+            ins.Escribir();
+        };
+        escribir("FacturasCompras",
+                 "Empresa, Numero, Serie, FechaRegistro, FechaFra, FraProveedor, Estado, Proveedor, NombreFiscal, Nombre, NIF, TipoNIF, "
+                 "FormaPago, RegimenIVA, GrupoContable, TipoIRPF, PorcIRPF, MonedaDecimales, ImporteNeto, ImporteIVA, ImporteIRPF, "
+                 "TotalFactura, DescripcionOperacion, AsientoNumero, FechaCreado, FechaActualizado, Operador",
+                 cabeceras);
+        escribir("FacturasComprasIVA", "Empresa, Numero, Tipo, Base, PorcIVA, CuotaIVA, PorcRE, CuotaRE", ivas);
+        escribir("FacturasComprasAlba", "Empresa, Numero, NumAlbaran", albas);
+        escribir("Efectos",
+                 "Empresa, Numero, Cartera, Cancelado, Estado, Documento, Factura, NumeroVto, Situacion, Serie, ClienteProveedor, Cuenta, "
+                 "Nombre, Cotizacion, ImporteInicial, ImportePdte, FechaFra, FechaVto, TipoEfecto, FormaPago, Conforme, FechaCreado, "
+                 "FechaActualizado",
+                 efectosFilas);
         // The notes' new state by one statement, and the counter.
-        raw.Exec(QStringLiteral("UPDATE AlbaranesComprasCab SET Estado = 2, NumFactura = (SELECT a.Numero FROM FacturasComprasAlba a "
-                                "WHERE a.Empresa = AlbaranesComprasCab.Empresa AND a.NumAlbaran = AlbaranesComprasCab.Numero) WHERE "
-                                "Empresa = 1 AND Numero IN (SELECT NumAlbaran FROM FacturasComprasAlba WHERE Empresa = 1)"));
+        raw.Exec(QStringLiteral("UPDATE AlbaranesComprasCab SET Estado = 2, NumFactura = a.Numero FROM FacturasComprasAlba a WHERE "
+                                "a.Empresa = 1 AND AlbaranesComprasCab.Empresa = 1 AND AlbaranesComprasCab.Numero = a.NumAlbaran"));
         TRawPrepared contador(raw, QStringLiteral("UPDATE Contadores SET UltimoUsado = :U WHERE Empresa = 1 AND Codigo = 6 AND Serie = 1"));
         contador.BindAll(prefijo + QStringLiteral("%1").arg(siguiente, digitos, 10, QLatin1Char('0')));
         contador.Execute();
