@@ -11,6 +11,7 @@
 #include "accounting/qzDiagnosisAsiento.h"
 #include "accounting/zevUtils.h"
 #include "documents/kxFacturacionDocumentos.h"
+#include "documents/kxFilasLeidas.h"
 #include "documents/kxTotalesFra.h"
 #include "framework/data/kxAuditBatch.h"
 #include "framework/data/kxBulkInsert.h"
@@ -80,56 +81,8 @@ QString NoExiste(const QString& clave, const QString& tabla)
 
 bool MismoCodigo(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-// A row read by name.
-class TFila {
-public:
-    TFila() = default;
-    TFila(const QHash<QString, int>* indices, VariantList valores) : m_indices(indices), m_valores(std::move(valores)) {}
-    const Variant& V(const char* columna) const
-    {
-        static const Variant nulo{Variant::NullTag{}};
-        if (!m_indices) return nulo;
-        const auto it = m_indices->constFind(QString::fromLatin1(columna));
-        if (it == m_indices->constEnd()) throw EkxException(QStringLiteral("Columna no leída: ") + QString::fromLatin1(columna));
-        return m_valores.at(it.value());
-    }
-    QString S(const char* c) const { return V(c).IsNull() ? QString() : V(c).ToString(); }
-    QString T(const char* c) const { return S(c).trimmed(); }
-    int I(const char* c) const { return V(c).IsNull() ? 0 : V(c).ToInt(); }
-    Money M(const char* c) const { return V(c).IsNull() ? Money() : V(c).ToMoney(); }
-    QDate D(const char* c) const { return V(c).IsNull() ? QDate() : V(c).ToDateTime().date(); }
-    bool Vacia() const { return !m_indices; }
-
-private:
-    const QHash<QString, int>* m_indices = nullptr;
-    VariantList m_valores;
-};
-
-// One SELECT of named columns of a table under a condition with :NAMES.
-class TLector {
-public:
-    TLector(const QString& tabla, const QStringList& columnas, const QString& condicion)
-    {
-        m_sql = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla +
-                QStringLiteral(" WHERE ") + condicion;
-        for (int i = 0; i < columnas.size(); ++i) m_indices.insert(columnas.at(i), i);
-    }
-    QList<TFila> Leer(TkxConnection& c, const QHash<QString, Variant>& p) const
-    {
-        QList<TFila> filas;
-        for (VariantList& v : KxPreparedRows(c, m_sql, p)) filas.append(TFila(&m_indices, std::move(v)));
-        return filas;
-    }
-    TFila Uno(TkxConnection& c, const QHash<QString, Variant>& p) const
-    {
-        QList<VariantList> filas = KxPreparedRows(c, m_sql, p);
-        return filas.isEmpty() ? TFila() : TFila(&m_indices, std::move(filas.first()));
-    }
-
-private:
-    QString m_sql;
-    QHash<QString, int> m_indices;
-};
+using documents::TFila;
+using documents::TLector;
 
 QStringList Nombres(std::initializer_list<const char*> nombres)
 {
