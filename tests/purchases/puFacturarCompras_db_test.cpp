@@ -383,9 +383,11 @@ TEST_F(FacturarCompras, TheUndoRefusesAndWarns)
     EXPECT_EQ(J(Filas("SELECT Estado, NumFactura FROM AlbaranesComprasCab")), J(QStringList{QStringLiteral("0|<null>")}));
 }
 
-// The note's "Facturar..." finds this unit by its class name.
+// The note's "Facturar..." finds this unit by its class name (registered
+// again here: another test's stand-in may have taken the name meanwhile).
 TEST_F(FacturarCompras, TheNotesInvoicingIsRegisteredByClassName)
 {
+    RegistrarFacturarComprasDelPrograma();
     Nota("K1", 1, {{"GEN", "100"}});
     std::unique_ptr<TkxFacturarAlbaranesCompras> u(CrearFacturarCompras(kClaseFacturarCompras, nullptr, conn.get()));
     u->ShowIncidencesAtEnd = false;
