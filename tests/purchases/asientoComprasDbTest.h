@@ -160,5 +160,93 @@ protected:
         return ok;
     }
 
+    // A month of `facturas` invoices "FM0000001" .. of the suppliers 101 ..
+    // 110 (accounts 40000101 .. 40000110), dated in March 2026 up to the
+    // 28th, written in one transaction:
+    // each with one note of three lines (MER at 21 %, SER at 10 %, MER at
+    // 4 %) and its VAT rows; every fifth with 15 % withholding, every
+    // seventh with financing of -2.50, every thirteenth exempt (regime 2,
+    // no VAT); one payable bill of the total, two for every third. The
+    // amounts vary with the number. Returns the numbers in order.
+    QStringList Mes(int facturas)
+    {
+        for (int p = 102; p <= 110; ++p)
+            Exec(QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, CuentaContable) VALUES (1, %1, 'Proveedor %1', "
+                                "'40000%1')")
+                     .arg(p));
+        QSet<QString> cuentas;
+        for (int p = 101; p <= 110; ++p) cuentas << QStringLiteral("40000%1").arg(p);
+        KxAddPostingChart(*conn, 1, 2026, cuentas);
+        const auto texto = [](int64_t centimos) { return Money::FromUnits(centimos * 100).ToSqlText(); };
+        const auto cuota = [](int64_t base, int porc) { return (base * porc + 50) / 100; };
+        QStringList numeros, cab, alb, lin, rel, ivas, efs;
+        int efecto = 100000;
+        conn->BeginTrans();
+        const auto volcar = [&](bool todo) {
+            if (!todo && cab.size() < 200) return;
+            const auto insertar = [&](QStringList& filas, const char* cabecera) {
+                if (!filas.isEmpty()) Exec(QString::fromLatin1(cabecera) + filas.join(QStringLiteral(", ")));
+                filas.clear();
+            };
+            insertar(alb, "INSERT INTO AlbaranesComprasCab (Empresa, Serie, Numero, Fecha, Estado, Conforme, Centro, ComProveedor, "
+                          "FrarProveedor, GrupoContable, NumFactura) VALUES ");
+            insertar(lin, "INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, GrupoContable, Importe, Cantidad) VALUES ");
+            insertar(cab, "INSERT INTO FacturasCompras (Empresa, Numero, Serie, FechaFra, FechaRegistro, Estado, FraProveedor, "
+                          "Proveedor, Nombre, FormaPago, RegimenIVA, GrupoContable, ImporteNeto, ImporteIVA, TipoIRPF, PorcIRPF, "
+                          "ImporteIRPF, ImporteFinan, TotalFactura) VALUES ");
+            insertar(rel, "INSERT INTO FacturasComprasAlba (Empresa, Numero, NumAlbaran) VALUES ");
+            insertar(ivas, "INSERT INTO FacturasComprasIVA (Empresa, Numero, Tipo, Base, PorcIVA, CuotaIVA) VALUES ");
+            insertar(efs, "INSERT INTO Efectos (Empresa, Cartera, Numero, Factura, FechaFra, FechaVto, ImporteInicial, ImportePdte, "
+                          "Cuenta) VALUES ");
+        };
+        for (int i = 1; i <= facturas; ++i) {
+            const QString numero = QStringLiteral("FM%1").arg(i, 7, 10, QChar(u'0'));
+            const QString albaran = QStringLiteral("AM%1").arg(i, 7, 10, QChar(u'0'));
+            numeros << numero;
+            const int proveedor = 101 + i % 10;
+            const QString fecha = Fecha(3, 1 + i % 28);
+            const int64_t l[3] = {1000 + (i * 7919LL) % 90000, 500 + (i * 104729LL) % 40000, 100 + (i * 1299709LL) % 20000};
+            const bool exenta = i % 13 == 0;
+            const int porc[3] = {21, 10, 4};
+            const char* tipos[3] = {"G21", "R10", "S04"};
+            const char* grupos[3] = {"MER", "SER", "MER"};
+            int64_t neto = 0, iva = 0;
+            for (int k = 0; k < 3; ++k) {
+                lin << QStringLiteral("(1, '%1', %2, '%3', %4, 1)").arg(albaran).arg((k + 1) * 10000).arg(QString::fromLatin1(grupos[k]), texto(l[k]));
+                neto += l[k];
+                if (exenta) continue;
+                iva += cuota(l[k], porc[k]);
+                ivas << QStringLiteral("(1, '%1', '%2', %3, %4, %5)")
+                            .arg(numero, QString::fromLatin1(tipos[k]), texto(l[k]))
+                            .arg(porc[k])
+                            .arg(texto(cuota(l[k], porc[k])));
+            }
+            const bool retencion = i % 5 == 0;
+            const int64_t irpf = retencion ? cuota(neto, 15) : 0;
+            const int64_t finan = i % 7 == 0 ? -250 : 0;
+            const int64_t total = neto + iva - irpf - finan;
+            alb << QStringLiteral("(1, 1, '%1', %2, 2, 1, 'CEN', %3, %3, 'NAC', '%4')").arg(albaran, fecha).arg(proveedor).arg(numero);
+            cab << QStringLiteral("(1, '%1', 1, %2, %2, 1, 'R%1', %3, 'Proveedor %3', '30D', %4, 'NAC', %5, %6, %7, %8, %9, %10, %11)")
+                       .arg(numero, fecha)
+                       .arg(proveedor)
+                       .arg(exenta ? 2 : 0)
+                       .arg(texto(neto), texto(iva), retencion ? QStringLiteral("'IRPF15'") : QStringLiteral("NULL"),
+                            retencion ? QStringLiteral("15") : QStringLiteral("0"), texto(irpf), texto(finan), texto(total));
+            rel << QStringLiteral("(1, '%1', '%2')").arg(numero, albaran);
+            const int64_t primera = i % 3 == 0 ? total / 2 : total;
+            for (const int64_t importe : i % 3 == 0 ? QList<int64_t>{primera, total - primera} : QList<int64_t>{total}) {
+                ++efecto;
+                efs << QStringLiteral("(1, 1, %1, '%2', %3, %4, %5, %5, '40000%6')")
+                           .arg(efecto)
+                           .arg(numero, fecha, Fecha(4, 1 + efecto % 28), texto(importe))
+                           .arg(proveedor);
+            }
+            volcar(false);
+        }
+        volcar(true);
+        conn->CommitTrans();
+        return numeros;
+    }
+
     int efectos = 0;
 };

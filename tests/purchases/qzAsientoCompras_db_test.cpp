@@ -259,10 +259,12 @@ TEST_F(AsientoCompras, EachInvoiceIsPostedWithItsLinesBookInvoiceStateAndBillSta
 TEST_F(AsientoCompras, BillsAndTheSupplierAccountOnTheSupplierLine)
 {
     TFactura f = Normal();
-    f.Efectos = {"76", "100"};
+    f.Efectos = {"76", "50", "50"};
     Escribir(f);
-    Exec("UPDATE Efectos SET CCC = '20800001110000000001', Banco = '07', Comentario = 'segundo' WHERE Numero = 2");
     Exec("UPDATE Efectos SET TipoEfecto = 'X' WHERE Numero = 1");
+    Exec("UPDATE Efectos SET TipoEfecto = 'RC', CCC = '20800001110000000001', Banco = '07', Comentario = 'segundo' "
+         "WHERE Numero = 2");
+    Exec("UPDATE Efectos SET Banco = 'B1' WHERE Numero = 3");
     TpuAsiento pu(&owner, conn.get());
     ASSERT_TRUE(Contabilizar(pu, {f.Numero}));
     const accounting::TLineaAsiento* proveedor = pu.Asiento().GetLinea(0);
@@ -272,13 +274,15 @@ TEST_F(AsientoCompras, BillsAndTheSupplierAccountOnTheSupplierLine)
     EXPECT_EQ(e->Documento, QStringLiteral("P-77"));
     EXPECT_EQ(e->Cuenta, QStringLiteral("40000101"));
     EXPECT_EQ(e->FechaFactura, QDateTime(QDate(2026, 3, 12), QTime()));
-    ASSERT_EQ(e->Count(), 2);
-    // Kind: two digits as they are, else 2 with a bank account and 0 without.
+    ASSERT_EQ(e->Count(), 3);
+    // Kind: two digits as they are, else 2 with a bank account and 0
+    // without; bank: two digits, else 0.
     const struct {
         int Numero, TipoEfecto, Banco, Domiciliado;
         const char* Importe;
-    } esperados[] = {{1, 0, 0, 0, "76"}, {2, 1, 7, 1, "100"}};
-    for (int i = 0; i < 2; ++i) {
+    } esperados[] = {{1, 0, 0, 0, "76"}, {2, 2, 7, 1, "50"}, {3, 1, 0, 0, "50"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(e->GetEfecto(i)->Numero, esperados[i].Numero);
         EXPECT_EQ(e->GetEfecto(i)->TipoEfecto, esperados[i].TipoEfecto);
         EXPECT_EQ(e->GetEfecto(i)->Banco, esperados[i].Banco);
@@ -356,7 +360,9 @@ TEST_F(AsientoCompras, RefusalsLeaveNothingAndTakeNoNumber)
         TpuAsiento pu(&owner, conn.get());
         QStringList textos;
         EXPECT_FALSE(Contabilizar(pu, {c.Factura.isEmpty() ? f.Numero : c.Factura}, &textos, c.Fecha));
-        if (!c.Mensaje.isEmpty()) EXPECT_TRUE(textos.contains(c.Mensaje)) << textos.join(u'\n').toStdString();
+        if (!c.Mensaje.isEmpty()) {
+            EXPECT_TRUE(textos.contains(c.Mensaje)) << textos.join(u'\n').toStdString();
+        }
         EXPECT_EQ(Filas("SELECT Estado FROM FacturasCompras"), QStringList{QStringLiteral("1")});
         NadaContabilizado();
         EXPECT_EQ(Contadores(), contadores);
