@@ -1,4 +1,5 @@
 #include "purchases/purchasesLibrary.h"
+#include "purchases/puFacturarCompras.h"
 
 #include "accounting/accountingLibrary.h"
 #include "documents/documentsLibrary.h"
@@ -98,6 +99,8 @@ void Register()
     RegisterDataComponentClass<TdcFacturasCompras>();
     RegisterDataComponentClass<TdcFacturasComprasIVA>();
     RegisterDataComponentClass<TdcFacturasComprasAlba>();
+    // The invoicing the note's "Facturar..." runs.
+    RegistrarFacturarComprasDelPrograma();
     // The quotes and orders.
     RegisterDataComponentClass<TdcDocumentosComprasCab>();
     RegisterDataComponentClass<TdcDocumentosComprasLin>();

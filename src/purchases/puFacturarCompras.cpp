@@ -1,0 +1,1140 @@
+// The purchase invoicing run and its undo. A step reads its notes with
+// their lines in one statement (the run's next notes with them when the
+// caller named them beforehand), makes the invoice in memory and keeps its
+// rows with those of the run's other invoices, written a batch of invoices
+// at a time by multi-row statements; the notes are marked invoiced by one
+// statement per batch that takes only a note nobody invoiced meanwhile.
+#include "purchases/puFacturarCompras.h"
+
+#include "accounting/dmZEVFacturas.h"
+#include "accounting/qzAsiento.h"
+#include "accounting/qzDiagnosisAsiento.h"
+#include "accounting/zevUtils.h"
+#include "documents/kxFacturacionDocumentos.h"
+#include "documents/kxTotalesFra.h"
+#include "framework/data/kxBulkInsert.h"
+#include "framework/data/kxCCC.h"
+#include "framework/data/kxClock.h"
+#include "framework/data/kxConnectionCopy.h"
+#include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDataRights.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxStop.h"
+#include "framework/data/kxUtilsCompany.h"
+#include "masters/dmContadores.h"
+#include "masters/qzParametrosEmpresa.h"
+#include "masters/qzRegistroEmpresaActiva.h"
+#include "portfolio/dmEfectos.h"
+#include "products/kxPrecios.h"
+#include "tax/qzIntrastat.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace purchases {
+
+namespace facturacion {
+
+constexpr uint8_t kContadorFacturasCompras = 6;
+constexpr int kRegimenCriterioCaja = 7;
+constexpr int kSituacionNormal = 0;
+constexpr int kSituacionAbono = 2;
+constexpr int kEfectoImpreso = 1;
+constexpr int kFacturaContabilizada = 3;
+constexpr int kLongitudDescripcion = 255;
+// The invoices whose rows are written together, and the notes read or
+// marked by one statement (a list padded with its last entry up to the
+// next size, so that a few statements serve every batch).
+constexpr qsizetype kFacturasPorEscritura = 200;
+constexpr int kNotasPorSentencia = 200;
+constexpr int kTramos[] = {1, 8, kNotasPorSentencia};
+int Tramo(qsizetype n)
+{
+    for (int t : kTramos)
+        if (n <= t) return t;
+    return kNotasPorSentencia;
+}
+int IndiceTramo(int tramo) { return tramo == kTramos[0] ? 0 : tramo == kTramos[1] ? 1 : 2; }
+
+const QString kTipoEfectoAbono = QStringLiteral("Abono");
+const QString kCaptionCodigoNC = QStringLiteral("Intrastat - Cód. NC");
+const QString kCaptionConforme = QStringLiteral("Conforme");
+
+Variant Nulo() { return Variant(Variant::NullTag{}); }
+Variant TextoONulo(const QString& s) { return s.isEmpty() ? Nulo() : Variant(s); }
+
+QString NoExiste(const QString& clave, const QString& tabla)
+{
+    return QStringLiteral("La clave \"%1\" no existe en la tabla \"%2\".").arg(clave, tabla);
+}
+
+bool MismoCodigo(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+// A row read by name.
+class TFila {
+public:
+    TFila() = default;
+    TFila(const QHash<QString, int>* indices, VariantList valores) : m_indices(indices), m_valores(std::move(valores)) {}
+    const Variant& V(const char* columna) const
+    {
+        static const Variant nulo{Variant::NullTag{}};
+        if (!m_indices) return nulo;
+        const auto it = m_indices->constFind(QString::fromLatin1(columna));
+        if (it == m_indices->constEnd()) throw EkxException(QStringLiteral("Columna no leída: ") + QString::fromLatin1(columna));
+        return m_valores.at(it.value());
+    }
+    QString S(const char* c) const { return V(c).IsNull() ? QString() : V(c).ToString(); }
+    QString T(const char* c) const { return S(c).trimmed(); }
+    int I(const char* c) const { return V(c).IsNull() ? 0 : V(c).ToInt(); }
+    Money M(const char* c) const { return V(c).IsNull() ? Money() : V(c).ToMoney(); }
+    QDate D(const char* c) const { return V(c).IsNull() ? QDate() : V(c).ToDateTime().date(); }
+    bool Vacia() const { return !m_indices; }
+
+private:
+    const QHash<QString, int>* m_indices = nullptr;
+    VariantList m_valores;
+};
+
+// One SELECT of named columns of a table under a condition with :NAMES.
+class TLector {
+public:
+    TLector(const QString& tabla, const QStringList& columnas, const QString& condicion)
+    {
+        m_sql = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla +
+                QStringLiteral(" WHERE ") + condicion;
+        for (int i = 0; i < columnas.size(); ++i) m_indices.insert(columnas.at(i), i);
+    }
+    QList<TFila> Leer(TkxConnection& c, const QHash<QString, Variant>& p) const
+    {
+        QList<TFila> filas;
+        for (VariantList& v : KxPreparedRows(c, m_sql, p)) filas.append(TFila(&m_indices, std::move(v)));
+        return filas;
+    }
+    TFila Uno(TkxConnection& c, const QHash<QString, Variant>& p) const
+    {
+        QList<VariantList> filas = KxPreparedRows(c, m_sql, p);
+        return filas.isEmpty() ? TFila() : TFila(&m_indices, std::move(filas.first()));
+    }
+
+private:
+    QString m_sql;
+    QHash<QString, int> m_indices;
+};
+
+QStringList Nombres(std::initializer_list<const char*> nombres)
+{
+    QStringList l;
+    for (const char* n : nombres) l << QString::fromLatin1(n);
+    return l;
+}
+
+// A delivery note and its lines, in line order.
+struct TNota {
+    TFila Cab;
+    QList<TFila> Lineas;
+};
+
+const QStringList& ColumnasAlbaran()
+{
+    static const QStringList c = Nombres(
+        {"Numero", "Serie", "Fecha", "Estado", "Conforme", "FrarProveedor", "ComProveedor", "ComNombre", "ComDirec1", "ComDirec2",
+         "ComPoblacion", "ComCPostal", "ComEstado", "ComPais", "ComResponsable", "NIF", "TipoNIF", "GrupoContable", "TipoIRPF",
+         "NumFactura", "FormaPago", "CtaPago", "RegimenIVA", "Moneda", "Cotizacion", "MonedaDecimales", "Comprador",
+         "IntrastatDeclarar", "IncotermsCodigo", "IntrastatNaturaleza", "IntrastatModoTransporte", "IntrastatPuerto"});
+    return c;
+}
+
+const QStringList& ColumnasLinea()
+{
+    static const QStringList c = Nombres(
+        {"Linea", "Producto", "Descripcion", "TipoIVA", "Cantidad", "CantAFacturar", "Unidades", "PrecioCompra", "DtoLinea1",
+         "DtoLinea2", "DtoCantidad", "DtoProveedor", "IPV", "Importe", "ImporteSuplidos", "IVA", "RE", "IntrastatCodigoNC",
+         "IntrastatPaisOrigen", "IntrastatRegimenEstadistico", "IntrastatMasaNeta", "IntrastatUnidadSuplementaria",
+         "IntrastatImporteFacturado", "IntrastatValorEstadistico"});
+    return c;
+}
+
+// Notes with their lines, one note or a list of them per statement.
+class TLectorNotas {
+public:
+    TLectorNotas()
+    {
+        QStringList select;
+        int i = 0;
+        for (const QString& c : ColumnasAlbaran()) {
+            select << QStringLiteral("c.") + c;
+            m_cab.insert(c, i++);
+        }
+        for (const QString& c : ColumnasLinea()) {
+            select << QStringLiteral("l.") + c;
+            m_lin.insert(c, i++);
+        }
+        m_linea = m_lin.value(QStringLiteral("Linea"));
+        const QString desde = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
+                              QStringLiteral(" FROM AlbaranesComprasCab c LEFT JOIN AlbaranesComprasLin l ON l.Empresa = c.Empresa AND "
+                                             "l.Numero = c.Numero WHERE c.Empresa = :EMPRESA AND c.Numero IN (");
+        for (int t : kTramos) {
+            QStringList lista;
+            for (int n = 0; n < t; ++n) lista << QStringLiteral(":N%1").arg(n);
+            m_sql << desde + lista.join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY c.Numero, l.Linea");
+        }
+    }
+    // The notes of the list that exist, into `notas` by number.
+    void Leer(TkxConnection& c, int empresa, const QStringList& numeros, QHash<QString, TNota>& notas) const
+    {
+        for (qsizetype desde = 0; desde < numeros.size(); desde += kNotasPorSentencia) {
+            const QStringList parte = numeros.mid(desde, kNotasPorSentencia);
+            const int tramo = Tramo(parte.size());
+            QHash<QString, Variant> p;
+            p.insert(QStringLiteral("EMPRESA"), Variant(empresa));
+            for (int i = 0; i < tramo; ++i)
+                p.insert(QStringLiteral("N%1").arg(i), Variant(parte.at(std::min<qsizetype>(i, parte.size() - 1))));
+            TNota* nota = nullptr;
+            QString actual;
+            for (VariantList& fila : KxPreparedRows(c, m_sql.at(IndiceTramo(tramo)), p)) {
+                const QString numero = fila.at(0).ToString();
+                if (!nota || numero != actual) {
+                    actual = numero;
+                    nota = &notas[numero];
+                    nota->Cab = TFila(&m_cab, fila);
+                    nota->Lineas.clear();
+                }
+                if (!fila.at(m_linea).IsNull()) nota->Lineas.append(TFila(&m_lin, std::move(fila)));
+            }
+        }
+    }
+
+private:
+    QStringList m_sql;
+    QHash<QString, int> m_cab, m_lin;
+    int m_linea = 0;
+};
+
+const TLectorNotas& LectorNotas()
+{
+    static const TLectorNotas l;
+    return l;
+}
+
+const TLector& LectorProveedor()
+{
+    static const TLector l(QStringLiteral("Proveedores"),
+                           Nombres({"Codigo", "Nombre", "NombreFiscal", "DirFiscal1", "DirFiscal2", "Poblacion", "CPostal", "Estado",
+                                    "Pais", "Responsable", "NIF", "TipoNIF", "CuentaContable", "Banco", "DiaPago1", "DiaPago2",
+                                    "DiaPago3", "Vacaciones"}),
+                           QStringLiteral("Empresa = :EMPRESA AND Codigo = :CODIGO"));
+    return l;
+}
+
+const TLector& LectorFormaPago()
+{
+    static const TLector l(QStringLiteral("FormasPago"),
+                           Nombres({"Codigo", "NumeroPlazos", "PrimerPlazo", "RestoPlazos", "TipoEfecto", "Financiacion",
+                                    "ImporteMinimo", "SiMinimoCambiarPor"}),
+                           QStringLiteral("Empresa = :EMPRESA AND Codigo = :CODIGO"));
+    return l;
+}
+
+const TLector& LectorTipoIRPF()
+{
+    static const TLector l(QStringLiteral("TiposIRPF"), Nombres({"Codigo", "PorcIRPF", "CalculoIRPF", "Grupo"}),
+                           QStringLiteral("Empresa = :EMPRESA AND Codigo = :CODIGO"));
+    return l;
+}
+
+const TLector& LectorCtaPago()
+{
+    static const TLector l(QStringLiteral("ProveedoresCtaPago"), Nombres({"NumeroCuenta", "IBAN", "Swift"}),
+                           QStringLiteral("Empresa = :EMPRESA AND Proveedor = :PROVEEDOR AND Codigo = :CODIGO"));
+    return l;
+}
+
+const TLector& LectorFactura()
+{
+    static const TLector l(QStringLiteral("FacturasCompras"),
+                           Nombres({"Numero", "Estado", "FechaRegistro", "Serie", "AsientoEjercicio", "AsientoNumero", "Nombre"}),
+                           QStringLiteral("Empresa = :EMPRESA AND Numero = :NUMERO"));
+    return l;
+}
+
+// The columns of a bill the invoicing writes, in order.
+const QStringList& ColumnasEfecto()
+{
+    static const QStringList c = Nombres(
+        {"Empresa", "Numero", "Cartera", "Cancelado", "Estado", "Documento", "Factura", "NumeroVto", "Situacion", "Serie",
+         "ClienteProveedor", "Cuenta", "Banco", "Nombre", "Moneda", "Cotizacion", "ImporteInicial", "ImportePdte", "FechaFra",
+         "FechaVto", "TipoEfecto", "VendedorComprador", "FormaPago", "CCC", "IBAN", "Swift", "Conforme", "FechaCreado",
+         "FechaActualizado"});
+    return c;
+}
+
+const QStringList& ColumnasIVA()
+{
+    static const QStringList c = Nombres({"Empresa", "Numero", "Tipo", "Base", "PorcIVA", "CuotaIVA", "PorcRE", "CuotaRE"});
+    return c;
+}
+
+const QStringList& ColumnasAlba()
+{
+    static const QStringList c = Nombres({"Empresa", "Numero", "NumAlbaran"});
+    return c;
+}
+
+// The header columns an invoice is written with, in order.
+const QStringList& ColumnasCabecera()
+{
+    static const QStringList c = Nombres(
+        {"Empresa", "Numero", "Serie", "FechaRegistro", "FechaFra", "FraProveedor", "Estado", "Proveedor", "NombreFiscal", "Nombre",
+         "Direc1", "Direc2", "Poblacion", "CPostal", "ProveedorEstado", "Pais", "Responsable", "NIF", "TipoNIF", "FormaPago",
+         "CtaPago", "RegimenIVA", "GrupoContable", "TipoIRPF", "CalculoIRPF", "PorcIRPF", "GrupoIRPF", "Moneda", "Cotizacion",
+         "MonedaDecimales", "ImporteDtos", "ImporteNeto", "ImporteIVA", "PorcFinan", "ImporteFinan", "ImporteIRPF", "ImporteIPV",
+         "ImportePagado", "ImporteSuplidos", "TotalFactura", "DescripcionOperacion", "AsientoNumero", "FechaCreado",
+         "FechaActualizado", "Operador"});
+    return c;
+}
+
+// The row of a header being made, by column name.
+class TCabecera {
+public:
+    TCabecera() : m_valores(ColumnasCabecera().size(), Nulo()) {}
+    void Set(const char* columna, const Variant& valor)
+    {
+        const qsizetype i = ColumnasCabecera().indexOf(QString::fromLatin1(columna));
+        if (i < 0) throw EkxException(QStringLiteral("Columna no escrita: ") + QString::fromLatin1(columna));
+        m_valores[i] = valor;
+    }
+    const Variant& Get(const char* columna) const { return m_valores.at(ColumnasCabecera().indexOf(QString::fromLatin1(columna))); }
+    QString S(const char* c) const { return Get(c).IsNull() ? QString() : Get(c).ToString(); }
+    const VariantList& Valores() const { return m_valores; }
+    void Clear() { m_valores = VariantList(ColumnasCabecera().size(), Nulo()); }
+
+private:
+    VariantList m_valores;
+};
+
+} // namespace facturacion
+
+using namespace facturacion;
+
+QString ErrorNIFFactura(int tipoNIF, const QString& nif)
+{
+    if (tipoNIF == 0 && nif.trimmed().isEmpty()) return QString();
+    if (nif.trimmed().isEmpty()) return QStringLiteral("El NIF no puede estar en blanco.");
+    if (tipoNIF == 1 && StripToAlphanumeric(nif).size() != 9) return QStringLiteral("NIF o Tipo identificación Incorrecto: ") + nif;
+    return QString();
+}
+
+// ============================================================ invoicing
+
+struct TpuFacturar::Private {
+    explicit Private(TkxConnection* conexion) : c(conexion), totales(conexion) {}
+
+    TkxConnection* c;
+    documents::TTotalesFra totales;
+    masters::TdcContadores* contadores = nullptr;
+
+    // Of one run.
+    QHash<int, TFila> proveedores;
+    QHash<QString, std::optional<TFila>> formasPago; // by upper-cased code
+    QHash<QString, TFila> tiposIRPF;
+    QHash<QString, TFila> cuentasPago;
+    std::optional<QHash<QString, bool>> retencionTipos; // VAT types subject to withholding
+    std::optional<QDate> liquidado;
+    std::optional<int> ultimoEfecto;
+    bool abortado = false;
+    std::optional<TkxBusyStatus> estado;
+
+    // The invoice being made.
+    TCabecera cabecera;
+    QString numero;
+    bool reutilizada = false;
+    int serie = 0;
+    int proveedor = 0;
+    TFila proveedorFila;
+    QString formaPago, tipoEfecto, comprador;
+    QString ccc, iban, swift;
+    QStringList descripciones;
+    QStringList albaranes;
+    QList<VariantList> efectos;
+
+    // The rows of the invoices made and not written yet.
+    QList<VariantList> cabeceras, iva, alba, efectosPendientes;
+    QList<std::pair<QString, QString>> marcas; // each note and its invoice
+    qsizetype facturasPendientes = 0;
+    std::map<QString, std::unique_ptr<TkxBulkInserter>> insertadores;
+    QHash<QString, QString> tomados; // the notes the run's invoices took
+
+    // The notes read ahead and not taken yet, each note's place in the
+    // run's list and up to where it was read.
+    QHash<QString, TNota> leidos;
+    QHash<QString, qsizetype> posiciones;
+    qsizetype leidosHasta = 0;
+
+    QHash<QString, Variant> Params(std::initializer_list<std::pair<const char*, Variant>> valores) const
+    {
+        QHash<QString, Variant> p;
+        p.insert(QStringLiteral("EMPRESA"), Variant(CurrentCompany()));
+        for (const auto& v : valores) p.insert(QString::fromLatin1(v.first), v.second);
+        return p;
+    }
+    void OlvidarPendientes()
+    {
+        cabeceras.clear();
+        iva.clear();
+        alba.clear();
+        efectosPendientes.clear();
+        marcas.clear();
+        facturasPendientes = 0;
+    }
+};
+
+TpuFacturar::TpuFacturar(QObject* owner, TkxConnection* como) : TkxFacturarAlbaranesCompras(owner)
+{
+    ProcessName = QStringLiteral("Facturación");
+    TkxConnection* modelo = como ? como : MainConnection();
+    if (!modelo) throw EkxException(kxProcessConnectionNilText);
+    ProcessConnection = NewConnectionLike(*modelo, this);
+    d = std::make_unique<Private>(ProcessConnection);
+    d->contadores = CreateDataComponent<masters::TdcContadores>(this, ProcessConnection);
+    FechaRegistro = CurrentDateTime().date();
+}
+
+TpuFacturar::~TpuFacturar() = default;
+
+void TpuFacturar::BeforeProcess()
+{
+    d->contadores->BeginDeferredDraws();
+    d->proveedores.clear();
+    d->formasPago.clear();
+    d->tiposIRPF.clear();
+    d->cuentasPago.clear();
+    d->retencionTipos.reset();
+    d->liquidado.reset();
+    d->ultimoEfecto.reset();
+    d->abortado = false;
+    d->OlvidarPendientes();
+    d->insertadores.clear();
+    d->tomados.clear();
+    d->leidos.clear();
+    d->posiciones.clear();
+    d->leidosHasta = 0;
+    for (qsizetype i = AlbaranesDelProceso.size() - 1; i >= 0; --i) d->posiciones.insert(AlbaranesDelProceso.at(i).trimmed(), i);
+}
+
+void TpuFacturar::BeforeCommit()
+{
+    EscribirPendientes();
+    if (Incidences().ErrorCount() > 0) return; // a note taken meanwhile: the run rolls back
+    d->contadores->WriteDeferredDraws();
+}
+
+void TpuFacturar::AfterProcess()
+{
+    d->estado.reset();
+    d->OlvidarPendientes();
+    d->insertadores.clear();
+    d->leidos.clear();
+    d->contadores->EndDeferredDraws();
+}
+
+void TpuFacturar::Error(const QString& texto) { Incidences().Add(texto, kxIncidenceError); }
+
+const TFila* TpuFacturar::FormaPago(const QString& codigo)
+{
+    const QString clave = codigo.trimmed().toUpper();
+    auto it = d->formasPago.find(clave);
+    if (it == d->formasPago.end()) {
+        TFila fila = LectorFormaPago().Uno(*d->c, d->Params({{"CODIGO", codigo.trimmed()}}));
+        it = d->formasPago.insert(clave, fila.Vacia() ? std::nullopt : std::optional<TFila>(fila));
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+QString TpuFacturar::FormaPagoSegunImporte(const QString& metodo, Money importe)
+{
+    return documents::FormaPagoPorImporte(metodo, importe, [this](const QString& actual) -> std::optional<documents::TMinimoFormaPago> {
+        const TFila* fp = FormaPago(actual);
+        if (!fp) return std::nullopt;
+        return documents::TMinimoFormaPago{fp->M("ImporteMinimo"), fp->T("SiMinimoCambiarPor")};
+    });
+}
+
+bool TpuFacturar::LeerAlbaran(const QString& numero, facturacion::TNota& nota)
+{
+    auto leido = d->leidos.find(numero);
+    if (leido == d->leidos.end()) {
+        QStringList lote{numero};
+        const auto posicion = d->posiciones.constFind(numero);
+        if (posicion != d->posiciones.constEnd() && posicion.value() >= d->leidosHasta) {
+            qsizetype i = posicion.value() + 1;
+            for (; i < AlbaranesDelProceso.size() && lote.size() < kNotasPorSentencia; ++i) {
+                const QString siguiente = AlbaranesDelProceso.at(i).trimmed();
+                if (!siguiente.isEmpty() && !d->tomados.contains(siguiente) && !lote.contains(siguiente)) lote << siguiente;
+            }
+            d->leidosHasta = i;
+        }
+        LectorNotas().Leer(*d->c, CurrentCompany(), lote, d->leidos);
+        leido = d->leidos.find(numero);
+        if (leido == d->leidos.end()) return false;
+    }
+    nota = std::move(leido.value());
+    d->leidos.erase(leido);
+    return true;
+}
+
+void TpuFacturar::ProcessStep()
+{
+    if (d->abortado) return;
+    d->estado.reset();
+    // 1.
+    NumFactura.clear();
+    Nombre.clear();
+    Serie = 0;
+    // 2. The notes, each compared with the first.
+    QList<TNota> notas;
+    bool rechazada = false;
+    for (const QString& entrada : std::as_const(Albaranes)) {
+        const QString numero = entrada.trimmed();
+        if (numero.isEmpty()) continue;
+        TNota leida;
+        if (!LeerAlbaran(numero, leida)) throw EkxDCRecordNotFound(NoExiste(numero, QStringLiteral("Albaranes Compras Cabeceras")));
+        const TFila& nota = leida.Cab;
+        if (notas.isEmpty()) {
+            CheckBlockedPeriod(FechaRegistro);
+            if (!d->liquidado) d->liquidado = masters::GetLiquidacionIVAHastaFecha(d->c, CurrentCompany()).date();
+            if (d->liquidado->isValid() && FechaRegistro <= *d->liquidado) {
+                Error(accounting::MensajePeriodoCerrado(*d->liquidado));
+                return;
+            }
+        } else {
+            const TFila& primera = notas.first().Cab;
+            const auto distinto = [&](bool diferente, const char* texto) {
+                if (!diferente) return;
+                Error(QString::fromUtf8(texto));
+                rechazada = true;
+            };
+            distinto(nota.I("Serie") != primera.I("Serie"), "Todos los albaranes a facturar deben ser de la misma serie");
+            distinto(nota.I("FrarProveedor") != primera.I("FrarProveedor"),
+                     "Todos los albaranes a facturar deben ser del mismo Proveedor");
+            distinto(!MismoCodigo(nota.S("TipoIRPF"), primera.S("TipoIRPF")),
+                     "Todos los albaranes a facturar deben tener el mismo tipo de IRPF");
+            distinto(!MismoCodigo(nota.S("GrupoContable"), primera.S("GrupoContable")),
+                     "Todos los albaranes a facturar deben tener el mismo Grupo Contable");
+        }
+        // A note invoiced already, by an earlier invoice of the run or
+        // before it, is refused by name.
+        const auto tomado = d->tomados.constFind(numero);
+        if (tomado != d->tomados.constEnd() || nota.I("Estado") >= 2) {
+            Error(YaFacturado(numero, tomado != d->tomados.constEnd() ? tomado.value() : nota.T("NumFactura")));
+            rechazada = true;
+        }
+        if (!CheckIntrastat(leida)) rechazada = true;
+        notas << std::move(leida);
+    }
+    // 3.
+    if (notas.isEmpty()) {
+        Error(QStringLiteral("No se han suministrado albaranes para facturar"));
+        return;
+    }
+    // 4. A refused run stops here: its errors roll it back.
+    if (rechazada) {
+        d->abortado = true;
+        return;
+    }
+    // 5.
+    CrearCabecera(notas.first());
+    for (const TNota& nota : std::as_const(notas)) AgregarAlbaran(nota);
+    CrearTotales();
+    // 6.
+    NumFactura = d->numero;
+    Nombre = d->cabecera.S("Nombre");
+    Serie = d->serie;
+    DoProgress();
+}
+
+QString TpuFacturar::YaFacturado(const QString& albaran, const QString& factura)
+{
+    return QStringLiteral("El Albarán: ") + albaran + QStringLiteral(" ya esta facturado en la Factura: ") + factura;
+}
+
+bool TpuFacturar::CheckIntrastat(const facturacion::TNota& nota)
+{
+    const TFila& cab = nota.Cab;
+    if (cab.I("IntrastatDeclarar") != 1) return true;
+    QString prefijo; // of the line under test; empty for the header
+    try {
+        tax::CheckIntrastatCabecera(cab.S("IncotermsCodigo"), cab.S("IntrastatNaturaleza"), cab.S("IntrastatModoTransporte"),
+                                    cab.S("IntrastatPuerto"));
+        for (const TFila& l : nota.Lineas) {
+            if (l.T("Producto").isEmpty()) continue;
+            prefijo = QStringLiteral("Nº de Línea: ") + QString::number(l.I("Linea")) + QStringLiteral(" - Producto: ") +
+                      l.S("Descripcion") + QStringLiteral(". ");
+            if (l.T("IntrastatCodigoNC").isEmpty()) {
+                Incidences().Add(prefijo + QStringLiteral("No se ha rellenado el campo ") + kCaptionCodigoNC, kxIncidenceWarning);
+                continue;
+            }
+            tax::CheckIntrastatLinea(l.S("IntrastatCodigoNC"), l.S("IntrastatPaisOrigen"), l.I("IntrastatRegimenEstadistico"),
+                                     l.M("Unidades"), l.M("Cantidad"), l.M("Importe"), l.M("IntrastatUnidadSuplementaria"),
+                                     l.M("IntrastatMasaNeta"), l.M("IntrastatImporteFacturado"), l.M("IntrastatValorEstadistico"));
+        }
+    } catch (const EkxBase& e) {
+        Error(prefijo + e.Message());
+        return false;
+    }
+    return true;
+}
+
+void TpuFacturar::CrearCabecera(const facturacion::TNota& primera)
+{
+    const TFila& nota = primera.Cab;
+    const QString albaran = nota.T("Numero");
+    // 1.
+    d->descripciones.clear();
+    d->albaranes.clear();
+    d->efectos.clear();
+    d->cabecera.Clear();
+    d->reutilizada = false;
+    if (nota.I("Conforme") != 1)
+        Error(QStringLiteral("Albaran Número: ") + albaran + QStringLiteral(" no esta Conforme. Verifique el campo ") +
+              kCaptionConforme + QStringLiteral(" en la cabercera del albarán."));
+    // 2.
+    d->proveedor = nota.I("FrarProveedor");
+    auto prov = d->proveedores.find(d->proveedor);
+    if (prov == d->proveedores.end()) {
+        TFila fila = LectorProveedor().Uno(*d->c, d->Params({{"CODIGO", d->proveedor}}));
+        if (fila.Vacia()) throw EkxDCRecordNotFound(NoExiste(QString::number(d->proveedor), QStringLiteral("Proveedores")));
+        prov = d->proveedores.insert(d->proveedor, fila);
+    }
+    d->proveedorFila = prov.value();
+    const TFila& proveedor = d->proveedorFila;
+    d->totales.Clear();
+    // 3. The number: the note's invoice row when it can be re-used, else
+    // the counter's.
+    d->serie = nota.I("Serie");
+    d->numero.clear();
+    const QString propuesto = nota.T("NumFactura");
+    if (!propuesto.isEmpty()) {
+        EscribirPendientes(); // the run's invoices as they stand
+        const TFila existente = LectorFactura().Uno(*d->c, d->Params({{"NUMERO", propuesto}}));
+        if (!existente.Vacia()) {
+            if (existente.I("Estado") != 0 || nota.D("Fecha") > existente.D("FechaRegistro")) {
+                Incidences().Add(propuesto + QStringLiteral(": No es posible utilizar este número de factura"), kxIncidenceWarning);
+            } else {
+                d->numero = existente.S("Numero");
+                d->reutilizada = true;
+            }
+        }
+    }
+    if (d->numero.isEmpty()) d->numero = d->contadores->GetNextNumber(kContadorFacturasCompras, d->serie, FechaRegistro, true);
+    // 4.
+    d->estado.emplace(QStringLiteral("Creando Factura: ") + d->numero);
+    // 5.
+    d->formaPago = nota.T("FormaPago");
+    d->tipoEfecto.clear();
+    d->comprador.clear();
+    if (d->formaPago.isEmpty()) {
+        Error(QStringLiteral("No hay forma de pago en el albarán: ") + albaran);
+    } else if (const TFila* fp = FormaPago(d->formaPago)) {
+        d->tipoEfecto = fp->S("TipoEfecto");
+    } else {
+        Error(QStringLiteral("Forma de Pago: ") + d->formaPago + QStringLiteral(" Inexistente en el albarán: ") + albaran);
+    }
+    // 6.
+    TCabecera& h = d->cabecera;
+    const int decimales = nota.V("MonedaDecimales").IsNull() ? masters::RegistroEmpresaActiva().Decimales : nota.I("MonedaDecimales");
+    d->totales.SetDecimales(decimales);
+    h.Set("Empresa", CurrentCompany());
+    h.Set("MonedaDecimales", decimales);
+    h.Set("Numero", d->numero);
+    h.Set("Serie", d->serie);
+    h.Set("FechaRegistro", Variant(FechaRegistro));
+    h.Set("FechaFra", FechaFactura.isValid() ? Variant(FechaFactura) : Nulo());
+    h.Set("FraProveedor", TextoONulo(FraProveedor));
+    h.Set("Estado", 1);
+    h.Set("Proveedor", d->proveedor);
+    h.Set("NombreFiscal", proveedor.V("NombreFiscal"));
+    // 7.
+    if (nota.I("ComProveedor") == nota.I("FrarProveedor")) {
+        h.Set("Nombre", nota.V("ComNombre"));
+        h.Set("Direc1", nota.V("ComDirec1"));
+        h.Set("Direc2", nota.V("ComDirec2"));
+        h.Set("Poblacion", nota.V("ComPoblacion"));
+        h.Set("CPostal", nota.V("ComCPostal"));
+        h.Set("ProveedorEstado", nota.V("ComEstado"));
+        h.Set("Pais", nota.V("ComPais"));
+        h.Set("Responsable", nota.V("ComResponsable"));
+        h.Set("NIF", nota.V("NIF"));
+        h.Set("TipoNIF", nota.I("TipoNIF"));
+    } else {
+        h.Set("Nombre", proveedor.V("Nombre"));
+        h.Set("Direc1", proveedor.V("DirFiscal1"));
+        h.Set("Direc2", proveedor.V("DirFiscal2"));
+        h.Set("Poblacion", proveedor.V("Poblacion"));
+        h.Set("CPostal", proveedor.V("CPostal"));
+        h.Set("ProveedorEstado", proveedor.V("Estado"));
+        h.Set("Pais", proveedor.V("Pais"));
+        h.Set("Responsable", proveedor.V("Responsable"));
+        h.Set("NIF", proveedor.V("NIF"));
+        h.Set("TipoNIF", proveedor.I("TipoNIF"));
+    }
+    // 8.
+    h.Set("FormaPago", TextoONulo(d->formaPago));
+    const QString ctaPago = nota.T("CtaPago");
+    h.Set("CtaPago", TextoONulo(ctaPago));
+    const int regimen = nota.I("RegimenIVA");
+    h.Set("RegimenIVA", masters::RegistroEmpresaActiva().RegimenCriterioIVACaja && regimen == 0 ? kRegimenCriterioCaja : regimen);
+    h.Set("GrupoContable", nota.V("GrupoContable"));
+    // 9.
+    const QString tipoIRPF = nota.T("TipoIRPF");
+    h.Set("TipoIRPF", TextoONulo(tipoIRPF));
+    h.Set("CalculoIRPF", 0);
+    h.Set("GrupoIRPF", 0);
+    if (!tipoIRPF.isEmpty()) {
+        auto it = d->tiposIRPF.find(tipoIRPF.toUpper());
+        if (it == d->tiposIRPF.end())
+            it = d->tiposIRPF.insert(tipoIRPF.toUpper(), LectorTipoIRPF().Uno(*d->c, d->Params({{"CODIGO", tipoIRPF}})));
+        const TFila& irpf = it.value();
+        if (irpf.Vacia()) {
+            Error(QStringLiteral("Tipo IRPF: ") + tipoIRPF + QStringLiteral(" Inexistente en el albarán: ") + albaran);
+        } else {
+            const int calculo = irpf.I("CalculoIRPF");
+            h.Set("CalculoIRPF", calculo);
+            h.Set("GrupoIRPF", irpf.I("Grupo"));
+            d->totales.SetPctIRPF(irpf.M("PorcIRPF"));
+            d->totales.CalculoIRPF = calculo == 0 || calculo == 1 ? static_cast<uint8_t>(calculo) : 0;
+        }
+    }
+    // 10.
+    h.Set("Moneda", nota.V("Moneda"));
+    h.Set("Cotizacion", nota.V("Cotizacion").IsNull() ? Variant(1.0) : nota.V("Cotizacion"));
+    const QDateTime ahora = CurrentDateTime();
+    h.Set("FechaActualizado", ahora);
+    h.Set("FechaCreado", ahora);
+    h.Set("Operador", CurrentUserNumber());
+    h.Set("AsientoNumero", 0);
+    // 11. The supplier's transfer account for the bills.
+    d->ccc.clear();
+    d->iban.clear();
+    d->swift.clear();
+    if (!ctaPago.isEmpty()) {
+        const QString clave = QString::number(d->proveedor) + u'|' + ctaPago.toUpper();
+        auto it = d->cuentasPago.find(clave);
+        if (it == d->cuentasPago.end()) {
+            TFila fila = LectorCtaPago().Uno(*d->c, d->Params({{"PROVEEDOR", d->proveedor}, {"CODIGO", ctaPago}}));
+            if (fila.Vacia())
+                throw EkxDCRecordNotFound(QStringLiteral("La clave \"%1; %2\" no existe en la tabla \"Proveedores Ctas. de Pagos\".")
+                                              .arg(d->proveedor)
+                                              .arg(ctaPago));
+            it = d->cuentasPago.insert(clave, fila);
+        }
+        d->ccc = it->S("NumeroCuenta");
+        d->iban = it->S("IBAN");
+        d->swift = it->S("Swift");
+    }
+    // 12.
+    for (const char* campo : {"ImporteDtos", "ImporteNeto", "ImporteIVA", "PorcFinan", "ImporteFinan", "PorcIRPF", "ImporteIRPF",
+                              "ImporteIPV", "ImportePagado", "ImporteSuplidos", "TotalFactura"})
+        h.Set(campo, Money());
+    // 13. A re-used row loses its note links (written in EscribirFactura).
+}
+
+bool TpuFacturar::AddBase(const QString& tipo, Money base, Money porcIVA, Money porcRE)
+{
+    if (!d->retencionTipos) {
+        d->retencionTipos.emplace();
+        for (const VariantList& fila :
+             KxPreparedRows(*d->c, QStringLiteral("SELECT Nombre, RetencionIRPF FROM TiposIVA WHERE Empresa = :EMPRESA"), d->Params({})))
+            d->retencionTipos->insert(fila.at(0).ToString().toUpper(), !fila.at(1).IsNull() && fila.at(1).ToInt() != 0);
+    }
+    documents::TBasesIVAFra& bases = d->totales.Bases;
+    const bool nueva = bases.Find(tipo) == nullptr;
+    if (!bases.AddBase(tipo, false, base, porcIVA, porcRE, Money())) return false;
+    if (nueva) bases.Find(tipo)->Retencion = d->retencionTipos->value(tipo.toUpper(), true);
+    return true;
+}
+
+void TpuFacturar::AgregarAlbaran(const facturacion::TNota& leida)
+{
+    const TFila& nota = leida.Cab;
+    const QString albaran = nota.T("Numero");
+    // 1.
+    if (d->comprador.isEmpty()) d->comprador = nota.T("Comprador");
+    // 2.
+    const int decimales = d->cabecera.Get("MonedaDecimales").ToInt();
+    documents::TTotalesFra& t = d->totales;
+    for (const TFila& l : leida.Lineas) {
+        QString descripcion = l.S("Descripcion");
+        descripcion.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        descripcion.replace(u'\r', u' ');
+        descripcion.replace(u'\n', u' ');
+        descripcion = descripcion.trimmed();
+        if (descripcion.size() > 3 && (d->descripciones.isEmpty() || d->descripciones.last() != descripcion))
+            d->descripciones << descripcion;
+        const Money cantidad = l.M("Cantidad");
+        if (cantidad != Money() && l.M("IPV") != Money()) t.ImporteIPV += (cantidad * l.M("IPV")).Rounded(decimales);
+        const Money importe = l.M("Importe");
+        t.Importe += importe;
+        t.Suplidos += l.M("ImporteSuplidos");
+        if (importe != Money())
+            t.ImporteDtos += products::CalcImporteDescuentos(
+                static_cast<uint8_t>(decimales), {l.M("DtoLinea1"), l.M("DtoLinea2"), l.M("DtoCantidad"), l.M("DtoProveedor")},
+                l.M("CantAFacturar") * l.M("PrecioCompra"));
+        const QString tipo = l.T("TipoIVA");
+        if (!tipo.isEmpty() && !AddBase(tipo, importe, l.M("IVA"), l.M("RE")))
+            throw EkxException(tipo + QStringLiteral(": Los Porcentajes de IVA o RE no coinciden con las demas líneas en") +
+                               QStringLiteral(" el Albarán: ") + albaran + QStringLiteral(" Producto: ") + l.S("Descripcion"));
+    }
+    // 3. and 4. (written with the invoice)
+    d->albaranes << albaran;
+}
+
+void TpuFacturar::CrearEfecto(int plazo, const QString& tipoEfecto, int situacion, Money importe, const QDate& vencimiento)
+{
+    if (!d->ultimoEfecto) d->ultimoEfecto = portfolio::SiguienteNumeroEfecto(*d->c, CurrentCompany()) - 1;
+    const int numero = ++*d->ultimoEfecto;
+    const TCabecera& h = d->cabecera;
+    const bool normal = situacion != kSituacionAbono;
+    const QDateTime ahora = h.Get("FechaActualizado").ToDateTime();
+    // In the order of ColumnasEfecto().
+    d->efectos << VariantList{CurrentCompany(),
+                              numero,
+                              1,
+                              0,
+                              0,
+                              TextoONulo(FraProveedor),
+                              d->numero,
+                              plazo,
+                              situacion,
+                              d->serie,
+                              d->proveedor,
+                              d->proveedorFila.V("CuentaContable"),
+                              d->proveedorFila.V("Banco"),
+                              h.Get("Nombre"),
+                              h.Get("Moneda"),
+                              h.Get("Cotizacion"),
+                              importe,
+                              importe,
+                              FechaFactura.isValid() ? Variant(FechaFactura) : Nulo(),
+                              vencimiento.isValid() ? Variant(vencimiento) : Nulo(),
+                              TextoONulo(tipoEfecto),
+                              TextoONulo(d->comprador),
+                              normal ? TextoONulo(d->formaPago) : Nulo(),
+                              normal ? TextoONulo(d->ccc) : Nulo(),
+                              normal ? TextoONulo(d->iban) : Nulo(),
+                              normal ? TextoONulo(d->swift) : Nulo(),
+                              1,
+                              ahora,
+                              ahora};
+}
+
+void TpuFacturar::CrearTotales()
+{
+    documents::TTotalesFra& t = d->totales;
+    TCabecera& h = d->cabecera;
+    // 1.
+    Money total = t.GetTotal();
+    // 2. and 3. The bills.
+    if (total > Money() && !d->formaPago.isEmpty() && FormaPago(d->formaPago)) {
+        d->formaPago = FormaPagoSegunImporte(d->formaPago, total);
+        const TFila fp = *FormaPago(d->formaPago);
+        t.SetPorcFinan(fp.M("Financiacion"));
+        total = t.GetTotal();
+        if (fp.I("NumeroPlazos") < 1) {
+            if (h.Get("RegimenIVA").ToInt() == kRegimenCriterioCaja)
+                Error(QStringLiteral("Las Facturas en Regimen de \"Criterio IVA de Caja\" es obligario crear un efecto en Cartera. "
+                                     "Revisar la Forma de Pago"));
+        } else {
+            const TFila& p = d->proveedorFila;
+            documents::TDiasPagoTitular dias{p.I("DiaPago1"), p.I("DiaPago2"), p.I("DiaPago3"), QString(), 0};
+            if (dias.DiaPago1 == 0) {
+                const QString empresa = masters::RegistroEmpresaActiva().DiasPago;
+                const auto dia = [&empresa](int desde) {
+                    bool ok = false;
+                    const int n = empresa.mid(desde, 2).trimmed().toInt(&ok);
+                    return ok ? n : 0;
+                };
+                dias = {dia(0), dia(2), dia(4), QString(), 0};
+            }
+            const QList<std::pair<QDate, Money>> plazos = documents::PlazosFactura(
+                total, FechaFactura, {fp.I("NumeroPlazos"), fp.I("PrimerPlazo"), fp.I("RestoPlazos")}, dias);
+            for (int i = 0; i < plazos.size(); ++i)
+                CrearEfecto(i + 1, d->tipoEfecto, kSituacionNormal, plazos.at(i).second, plazos.at(i).first);
+        }
+    } else if (total > Money()) {
+        CrearEfecto(1, d->tipoEfecto, kSituacionNormal, total, FechaFactura);
+    } else {
+        CrearEfecto(1, kTipoEfectoAbono, kSituacionAbono, total, FechaFactura);
+    }
+    // 5. The header's totals.
+    const Money cuotas = t.GetTotalCuotas();
+    const Money retencion = t.GetImporteRetencion();
+    h.Set("DescripcionOperacion",
+          TextoONulo(accounting::JoinLinesTruncated(d->descripciones.join(u'\n'), kLongitudDescripcion)));
+    h.Set("ImporteNeto", t.Importe);
+    h.Set("ImporteIVA", cuotas);
+    h.Set("PorcIRPF", t.PorcIRPF);
+    h.Set("ImporteIRPF", retencion);
+    h.Set("ImporteSuplidos", t.Suplidos);
+    h.Set("ImporteIPV", t.ImporteIPV);
+    h.Set("PorcFinan", t.PorcFinan);
+    h.Set("ImporteFinan", t.ImporteFinan);
+    h.Set("ImporteDtos", t.ImporteDtos);
+    // The invoice's own total (net + VAT - withholding - financing + outlays).
+    h.Set("TotalFactura", t.Importe + cuotas - retencion - t.ImporteFinan + t.Suplidos);
+    h.Set("FormaPago", TextoONulo(d->formaPago));
+    // 6. The tax identifier.
+    const QString nif = ErrorNIFFactura(h.Get("TipoNIF").IsNull() ? 0 : h.Get("TipoNIF").ToInt(), h.S("NIF"));
+    if (!nif.isEmpty()) Error(QStringLiteral("Factura: ") + d->numero + u' ' + nif);
+    EscribirFactura();
+}
+
+// The invoice's rows join those of the run's invoices not written yet: a
+// re-used header is written at once, with its note links deleted.
+void TpuFacturar::EscribirFactura()
+{
+    TCabecera& h = d->cabecera;
+    const Variant empresa(CurrentCompany());
+    const Variant factura(d->numero);
+    if (d->reutilizada) {
+        EscribirPendientes();
+        QStringList asignaciones;
+        QHash<QString, Variant> p = d->Params({{"NUMERO_CLAVE", d->numero}});
+        for (int i = 0; i < ColumnasCabecera().size(); ++i) {
+            const QString& columna = ColumnasCabecera().at(i);
+            if (columna == QLatin1String("Empresa") || columna == QLatin1String("Numero") || columna == QLatin1String("FechaCreado") ||
+                columna == QLatin1String("AsientoNumero"))
+                continue;
+            asignaciones << columna + QStringLiteral(" = :") + columna.toUpper();
+            p.insert(columna.toUpper(), h.Valores().at(i));
+        }
+        KxPreparedExecute(*d->c,
+                          QStringLiteral("UPDATE FacturasCompras SET ") + asignaciones.join(QStringLiteral(", ")) +
+                              QStringLiteral(" WHERE Empresa = :EMPRESA AND Numero = :NUMERO_CLAVE"),
+                          p);
+        KxPreparedExecute(*d->c, QStringLiteral("DELETE FROM FacturasComprasAlba WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                          d->Params({{"NUMERO", d->numero}}));
+    } else {
+        d->cabeceras << h.Valores();
+    }
+    // 4. The VAT rows in the order the types first appeared.
+    documents::TBasesIVAFra& bases = d->totales.Bases;
+    for (int i = 0; i < bases.Count(); ++i) {
+        const documents::TBaseIVA& b = bases.GetItem(i);
+        d->iva << VariantList{empresa, factura, b.Tipo, b.Base, b.PorcIVA, b.CuotaIVA, b.PorcRE, b.CuotaRE};
+    }
+    for (const QString& albaran : std::as_const(d->albaranes)) {
+        d->alba << VariantList{empresa, factura, albaran};
+        d->marcas << std::pair{albaran, d->numero};
+        d->tomados.insert(albaran, d->numero);
+    }
+    d->efectosPendientes += d->efectos;
+    if (++d->facturasPendientes >= kFacturasPorEscritura) EscribirPendientes();
+}
+
+void TpuFacturar::Insertar(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
+{
+    if (filas.isEmpty()) return;
+    std::unique_ptr<TkxBulkInserter>& insertador = d->insertadores[tabla];
+    if (!insertador) insertador = std::make_unique<TkxBulkInserter>(*d->c, tabla, columnas);
+    for (const VariantList& fila : filas) insertador->Add(fila);
+    insertador->Flush();
+}
+
+void TpuFacturar::EscribirPendientes()
+{
+    if (d->facturasPendientes == 0 && d->marcas.isEmpty()) return;
+    struct TVaciar {
+        Private& d;
+        ~TVaciar() { d.OlvidarPendientes(); }
+    } vaciar{*d};
+    Insertar(QStringLiteral("FacturasCompras"), ColumnasCabecera(), d->cabeceras);
+    Insertar(QStringLiteral("FacturasComprasIVA"), ColumnasIVA(), d->iva);
+    Insertar(QStringLiteral("FacturasComprasAlba"), ColumnasAlba(), d->alba);
+    Insertar(QStringLiteral("Efectos"), ColumnasEfecto(), d->efectosPendientes);
+    MarcarAlbaranes();
+}
+
+// The notes marked invoiced, their save stamps untouched: a statement per
+// kNotasPorSentencia notes takes only a note not invoiced meanwhile, and
+// each other one is refused by name with the invoice that has it.
+void TpuFacturar::MarcarAlbaranes()
+{
+    static const auto sentencia = [](int tramo) {
+        QString factura = QStringLiteral("CASE Numero");
+        QStringList lista;
+        for (int i = 0; i < tramo; ++i) {
+            factura += QStringLiteral(" WHEN :N%1 THEN :F%1").arg(i);
+            lista << QStringLiteral(":N%1").arg(i);
+        }
+        return QStringLiteral("UPDATE AlbaranesComprasCab SET NumFactura = ") + factura +
+               QStringLiteral(" END, Estado = 2 WHERE Empresa = :EMPRESA AND Numero IN (") + lista.join(QStringLiteral(", ")) +
+               QStringLiteral(") AND (Estado IS NULL OR Estado < 2)");
+    };
+    static const QString sentencias[] = {sentencia(kTramos[0]), sentencia(kTramos[1]), sentencia(kTramos[2])};
+    const QList<std::pair<QString, QString>>& marcas = d->marcas;
+    for (qsizetype desde = 0; desde < marcas.size(); desde += kNotasPorSentencia) {
+        const QList<std::pair<QString, QString>> parte = marcas.mid(desde, kNotasPorSentencia);
+        const int tramo = Tramo(parte.size());
+        QHash<QString, Variant> p = d->Params({});
+        QSet<QString> distintos;
+        for (int i = 0; i < tramo; ++i) {
+            const std::pair<QString, QString>& m = parte.at(std::min<qsizetype>(i, parte.size() - 1));
+            p.insert(QStringLiteral("N%1").arg(i), Variant(m.first));
+            p.insert(QStringLiteral("F%1").arg(i), Variant(m.second));
+            distintos.insert(m.first);
+        }
+        const int64_t marcados = KxPreparedExecute(*d->c, sentencias[IndiceTramo(tramo)], p);
+        if (marcados == distintos.size()) continue;
+        // Some note was taken by another run: each one that is not this
+        // run's is named.
+        for (const auto& [albaran, numero] : parte) {
+            const QList<VariantList> ahora = KxPreparedRows(
+                *d->c, QStringLiteral("SELECT NumFactura FROM AlbaranesComprasCab WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                d->Params({{"NUMERO", albaran}}));
+            const QString factura = ahora.isEmpty() || ahora.first().first().IsNull() ? QString() : ahora.first().first().ToString().trimmed();
+            if (factura != numero) Error(YaFacturado(albaran, factura));
+        }
+    }
+}
+
+// ============================================================ the undo
+
+struct TpuRetrocesoFacturacion::Private {
+    accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
+    std::optional<QDate> liquidado;
+};
+
+TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* como) : TkxProcessUnit(owner)
+{
+    ProcessName = QStringLiteral("Retroceso Facturación");
+    TkxConnection* modelo = como ? como : MainConnection();
+    if (!modelo) throw EkxException(kxProcessConnectionNilText);
+    ProcessConnection = NewConnectionLike(*modelo, this);
+    d = std::make_unique<Private>();
+    d->borrarAsiento = new accounting::TqzBorrarAsiento(this, ProcessConnection);
+}
+
+TpuRetrocesoFacturacion::~TpuRetrocesoFacturacion() = default;
+
+// The rights of the undo, whoever runs it, before anything is read: the
+// delete right and the restricted area (the user's permission, or a
+// window's unlock by one who has it).
+void TpuRetrocesoFacturacion::BeforeProcess()
+{
+    if (Session().UserLoggedIn && !Session().UserCanDelete) RaiseStop(kxNoPermissionMessage);
+    if (!RestrictedAreaOpen()) RaiseStop(kxNoPermissionMessage);
+    d->liquidado.reset();
+}
+
+void TpuRetrocesoFacturacion::ProcessStep()
+{
+    TkxConnection& c = *ProcessConnection;
+    const QString factura = Factura.trimmed();
+    const auto params = [&](std::initializer_list<std::pair<const char*, Variant>> valores) {
+        QHash<QString, Variant> p;
+        p.insert(QStringLiteral("EMPRESA"), Variant(CurrentCompany()));
+        p.insert(QStringLiteral("FACTURA"), Variant(factura));
+        for (const auto& v : valores) p.insert(QString::fromLatin1(v.first), v.second);
+        return p;
+    };
+    const auto error = [this](const QString& texto) { Incidences().Add(texto, kxIncidenceError); };
+    // 1.
+    TkxBusyStatus estado(QStringLiteral("Retrocediendo Factura: ") + factura);
+    // 2.
+    const TFila cab = LectorFactura().Uno(c, params({{"NUMERO", factura}}));
+    if (cab.Vacia()) {
+        error(factura + QStringLiteral(" Número de factura inexistente"));
+        return;
+    }
+    // 3.
+    const QDate registro = cab.D("FechaRegistro");
+    CheckBlockedPeriod(registro);
+    if (!d->liquidado) d->liquidado = masters::GetLiquidacionIVAHastaFecha(&c, CurrentCompany()).date();
+    if (d->liquidado->isValid() && registro.isValid() && registro <= *d->liquidado) {
+        error(accounting::MensajePeriodoCerrado(*d->liquidado));
+        return;
+    }
+    // 4.
+    if (cab.I("Estado") == 0) {
+        error(factura + QStringLiteral(" Ya esta Retrocedida."));
+        return;
+    }
+    // 5. The bills, in number order.
+    bool impresos = false;
+    for (const VariantList& e :
+         KxPreparedRows(c,
+                        QStringLiteral("SELECT Estado, Remesa, Situacion, Cancelado FROM Efectos WHERE Empresa = :EMPRESA AND "
+                                       "Cartera = 1 AND Factura = :FACTURA ORDER BY Numero"),
+                        params({}))) {
+        const auto entero = [&e](int i) { return e.at(i).IsNull() ? 0 : e.at(i).ToInt(); };
+        if (entero(0) == kEfectoImpreso) impresos = true;
+        if (!e.at(1).IsNull() && !e.at(1).ToString().trimmed().isEmpty()) {
+            error(factura + QStringLiteral(" Factura con Efectos Remesados."));
+            return;
+        }
+        if (entero(2) == kSituacionAbono && entero(3) == 1) {
+            error(factura + QStringLiteral(" Factura Abono cancelada por otra factura"));
+            return;
+        }
+    }
+    if (impresos) Incidences().Add(factura + QStringLiteral(" Efectos Impresos."), kxIncidenceWarning);
+    // 6.
+    KxPreparedExecute(c, QStringLiteral("DELETE FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 1 AND Factura = :FACTURA"), params({}));
+    KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasComprasIVA WHERE Empresa = :EMPRESA AND Numero = :FACTURA"), params({}));
+    // 7. The notes back to "Edición", their save stamps untouched.
+    KxPreparedExecute(c,
+                      QStringLiteral("UPDATE AlbaranesComprasCab SET Estado = 0, NumFactura = NULL WHERE Empresa = :EMPRESA AND "
+                                     "Numero IN (SELECT NumAlbaran FROM FacturasComprasAlba WHERE Empresa = :EMPRESA AND Numero = "
+                                     ":FACTURA)"),
+                      params({}));
+    // 8. The entry of a posted invoice.
+    if (cab.I("Estado") == kFacturaContabilizada && cab.I("AsientoNumero") != 0) {
+        QString texto = QStringLiteral("Factura Contabilizada. Debera borrar manualmente el asiento contable de esta factura.");
+        if (d->borrarAsiento->Borrar(accounting::GetEmpresaContable(cab.I("Serie")), cab.I("AsientoEjercicio"), factura,
+                                     cab.I("AsientoNumero")))
+            texto = QStringLiteral(" El Asiento Contable de la factura ha sido Borrado");
+        Incidences().Add(factura + u' ' + texto, kxIncidenceWarning);
+    }
+    // 9. The invoice with its note links.
+    KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasComprasAlba WHERE Empresa = :EMPRESA AND Numero = :FACTURA"), params({}));
+    KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasCompras WHERE Empresa = :EMPRESA AND Numero = :FACTURA"), params({}));
+    DoProgress();
+}
+
+TpuRetrocederFactura::TpuRetrocederFactura(QObject* owner, TkxConnection* como) : QObject(owner), m_como(como) {}
+
+TpuRetrocederFactura::~TpuRetrocederFactura() = default;
+
+// Every call runs the reversal of its number: the one-shot item is armed
+// each time, so a second call never reports success without work.
+bool TpuRetrocederFactura::Retroceder(const QString& numero)
+{
+    m_numero = numero;
+    if (!m_proceso) {
+        m_proceso = new TpuRetrocesoFacturacion(this, m_como);
+        m_proceso->OnNextItem = [this](TkxProcessUnit*, bool& done) {
+            done = !m_pendiente;
+            if (m_pendiente) m_proceso->Factura = m_numero;
+            m_pendiente = false;
+        };
+        m_proceso->OnProgress = [](TkxProcessUnit*) {};
+    }
+    m_pendiente = true;
+    return m_proceso->Execute(false);
+}
+
+void RegistrarFacturarComprasDelPrograma()
+{
+    RegistrarFacturarCompras(kClaseFacturarCompras, [](QObject* owner, TkxConnection* c) -> TkxFacturarAlbaranesCompras* {
+        return new TpuFacturar(owner, c);
+    });
+}
+
+} // namespace purchases
