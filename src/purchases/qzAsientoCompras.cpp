@@ -107,6 +107,30 @@ const QString kSqlEfectos = QStringLiteral(
     "FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 1 AND Factura = :FACTURA ORDER BY FechaVto, Numero");
 enum { eNumero, eFechaVto, eImportePdte, eTipoEfecto, eBanco, eCancelado, eComentario, eCCC, eFechaFra, eCuenta };
 
+// The same reads for a run's invoices, kLote at a time (the list padded
+// with its last number, so that one statement serves every batch): the
+// invoice's number ends each row of the notes, VAT rows and bills.
+constexpr int kLote = TpuAsiento::kFacturasPorLectura;
+QString ListaParametros()
+{
+    QStringList p;
+    for (int i = 0; i < kLote; ++i) p << QStringLiteral(":N%1").arg(i);
+    return QStringLiteral("(") + p.join(QStringLiteral(", ")) + u')';
+}
+const QString kSqlFacturaLote = QString(kSqlFactura).replace(QStringLiteral("Numero = :NUMERO"), QStringLiteral("Numero IN ") + ListaParametros());
+const QString kSqlAlbaranesLote = QString(kSqlAlbaranes)
+                                      .replace(QStringLiteral("al.ImporteRecargo "), QStringLiteral("al.ImporteRecargo, fa.Numero "))
+                                      .replace(QStringLiteral("fa.Numero = :NUMERO"), QStringLiteral("fa.Numero IN ") + ListaParametros())
+                                      .replace(QStringLiteral("ORDER BY fa.NumAlbaran"), QStringLiteral("ORDER BY fa.Numero, fa.NumAlbaran"));
+const QString kSqlIVALote = QString(kSqlIVA)
+                                .replace(QStringLiteral("ti.CtaSoportado "), QStringLiteral("ti.CtaSoportado, fi.Numero "))
+                                .replace(QStringLiteral("fi.Numero = :NUMERO"), QStringLiteral("fi.Numero IN ") + ListaParametros())
+                                .replace(QStringLiteral("ORDER BY fi.Tipo"), QStringLiteral("ORDER BY fi.Numero, fi.Tipo"));
+const QString kSqlEfectosLote = QString(kSqlEfectos)
+                                    .replace(QStringLiteral("Cuenta FROM"), QStringLiteral("Cuenta, Factura FROM"))
+                                    .replace(QStringLiteral("Factura = :FACTURA"), QStringLiteral("Factura IN ") + ListaParametros())
+                                    .replace(QStringLiteral("ORDER BY FechaVto"), QStringLiteral("ORDER BY Factura, FechaVto"));
+
 const QString kSqlTipoIVA =
     QStringLiteral("SELECT IVA, CtaSoportado, CtaRepercutido FROM TiposIVA WHERE Empresa = :EMPRESA AND Nombre = :NOMBRE");
 const QString kSqlTipoIRPF =
@@ -167,6 +191,18 @@ struct TpuAsiento::TDatos {
     bool ParametrosLeidos = false;
     QString TipoIVAEmpresa, FormaPagoContado;
 
+    // In a run that knows its invoices (FacturasDelProceso): the rows of
+    // the next ones, read kLote at a time, each invoice's used once (an
+    // invoice a step takes twice is read again and found posted).
+    struct TLeida {
+        Row Factura;
+        QList<Row> Albaranes, IVAs, Efectos;
+    };
+    QHash<QString, TLeida> Leidas;
+    QHash<QString, qsizetype> Posiciones; // of FacturasDelProceso
+    qsizetype Leidos = 0;                 // how many of them were read
+    void Precargar(TkxConnection& conn, int empresa, const QStringList& numeros);
+
     void Vaciar()
     {
         Proveedores.clear();
@@ -176,6 +212,9 @@ struct TpuAsiento::TDatos {
         FormasPago.clear();
         EmpresasSerie.clear();
         ParametrosLeidos = false;
+        Leidas.clear();
+        Posiciones.clear();
+        Leidos = 0;
     }
     template <class K>
     QList<Row> Leer(TkxConnection& conn, QHash<K, QList<Row>>& guardadas, const K& clave, const QString& sql,
@@ -190,6 +229,24 @@ struct TpuAsiento::TDatos {
         return rows;
     }
 };
+
+void TpuAsiento::TDatos::Precargar(TkxConnection& conn, int empresa, const QStringList& numeros)
+{
+    if (numeros.isEmpty()) return;
+    QHash<QString, Variant> params{{QStringLiteral("EMPRESA"), empresa}};
+    for (int i = 0; i < kLote; ++i)
+        params.insert(QStringLiteral("N%1").arg(i), numeros.at(std::min<qsizetype>(i, numeros.size() - 1)));
+    for (const Row& f : KxPreparedRows(conn, kSqlFacturaLote, params)) Leidas[Texto(f[fNumero])].Factura = f;
+    const auto repartir = [&](const QString& sql, QList<Row> TLeida::*lista) {
+        for (const Row& r : KxPreparedRows(conn, sql, params)) {
+            const auto it = Leidas.find(Texto(r.last()));
+            if (it != Leidas.end()) ((*it).*lista) << r.mid(0, r.size() - 1);
+        }
+    };
+    repartir(kSqlAlbaranesLote, &TLeida::Albaranes);
+    repartir(kSqlIVALote, &TLeida::IVAs);
+    repartir(kSqlEfectosLote, &TLeida::Efectos);
+}
 
 TpuAsiento::TpuAsiento(QObject* owner, TkxConnection* como) : TkxProcessUnit(owner), d(std::make_unique<TDatos>())
 {
@@ -214,6 +271,7 @@ void TpuAsiento::BeforeProcess()
     d->Contrapartidas.Clear();
     d->Anterior = false;
     d->Vaciar();
+    for (qsizetype i = 0; i < FacturasDelProceso.size(); ++i) d->Posiciones.insert(FacturasDelProceso.at(i), i);
     d->EnLote = true;
     d->Motor->EmpezarLote();
 }
@@ -254,8 +312,26 @@ bool TpuAsiento::Construir(const QString& numero)
         d->ParametrosLeidos = d->EnLote;
     }
 
-    // 1. The invoice and its supplier.
-    const QList<Row> facturas = KxPreparedRows(conn, kSqlFactura, deFactura);
+    // 1. The invoice and its supplier (in a run that knows its invoices,
+    // as their batch read them).
+    TDatos::TLeida filas;
+    bool precargada = false;
+    if (d->EnLote) {
+        auto it = d->Leidas.find(numero);
+        const auto pos = d->Posiciones.constFind(numero);
+        if (it == d->Leidas.end() && pos != d->Posiciones.cend() && *pos >= d->Leidos) {
+            d->Leidas.clear();
+            d->Precargar(conn, empresa, FacturasDelProceso.mid(*pos, kLote));
+            d->Leidos = *pos + kLote;
+            it = d->Leidas.find(numero);
+        }
+        if (it != d->Leidas.end()) {
+            filas = std::move(*it);
+            d->Leidas.erase(it);
+            precargada = true;
+        }
+    }
+    const QList<Row> facturas = precargada ? QList<Row>{filas.Factura} : KxPreparedRows(conn, kSqlFactura, deFactura);
     if (facturas.isEmpty()) {
         Incidences().Add(numero + QStringLiteral(" Número de factura inexistente"), kxIncidenceError);
         return false;
@@ -322,7 +398,7 @@ bool TpuAsiento::Construir(const QString& numero)
     {
         QString albaranAnterior;
         bool primero = true;
-        for (const Row& a : KxPreparedRows(conn, kSqlAlbaranes, deFactura)) {
+        for (const Row& a : precargada ? filas.Albaranes : KxPreparedRows(conn, kSqlAlbaranes, deFactura)) {
             if (a[aNumero].IsNull()) continue; // the note no longer exists
             const QString albaran = Texto(a[aNumAlbaran]);
             if (primero || albaran != albaranAnterior) {
@@ -405,7 +481,7 @@ bool TpuAsiento::Construir(const QString& numero)
     } else if (regimen == 5) {
         libro()->AddLinea(QString(), total, Money(), Money(), Money(), Money());
     } else {
-        const QList<Row> ivas = KxPreparedRows(conn, kSqlIVA, deFactura);
+        const QList<Row> ivas = precargada ? filas.IVAs : KxPreparedRows(conn, kSqlIVA, deFactura);
         if (!ivas.isEmpty()) {
             TAsientoIVA* iva = libro();
             for (const Row& r : ivas) {
@@ -434,7 +510,8 @@ bool TpuAsiento::Construir(const QString& numero)
     // 8. The payable bills on the supplier line (none when paid cash).
     const QString formaPago = Texto(f[fFormaPago]).trimmed();
     const bool contado = !formaPago.isEmpty() && formaPago.compare(d->FormaPagoContado, Qt::CaseInsensitive) == 0;
-    d->Efectos = KxPreparedRows(conn, kSqlEfectos, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("FACTURA"), numero}});
+    d->Efectos = precargada ? filas.Efectos
+                            : KxPreparedRows(conn, kSqlEfectos, {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("FACTURA"), numero}});
     if (!contado && !d->Efectos.isEmpty()) {
         TAsientoEfectos* lista = lineaProveedor->GetEfectos();
         lista->Cartera = u'P';

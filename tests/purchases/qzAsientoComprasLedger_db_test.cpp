@@ -42,6 +42,7 @@ TEST_F(AsientoComprasLedger, TheBalancesOfThePostedMonthAgreeWithHledgerTheBalan
     const QStringList numeros = Mes(1000);
     QObject owner;
     purchases::TpuAsiento pu(&owner, conn.get());
+    pu.FacturasDelProceso = numeros; // read a batch at a time
     QList<accounting::TClaveAsiento> claves;
     pu.OnProgress = [&](TkxProcessUnit*) { claves << accounting::TClaveAsiento{pu.Ejercicio, pu.Numero}; };
     QStringList textos;
