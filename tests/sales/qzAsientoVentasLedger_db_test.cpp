@@ -17,38 +17,17 @@
 #include "sales/dmFacturasVentas.h"
 #include "sales/qzAsientoVentas.h"
 #include "support/kxSalesInvoicesFixture.h"
+#include "support/kxHledgerJournal.h"
 #include "support/kxTestConnection.h"
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <iostream>
 
 namespace {
-
-// The amount as hledger is given it: the Money text with 2 to 4 decimals.
-QString Importe(Money m)
-{
-    QString s = m.ToSqlText();
-    const qsizetype punto = s.indexOf(u'.');
-    if (punto < 0) return s + QStringLiteral(".00");
-    if (s.size() - punto - 1 < 2) s += u'0';
-    return s;
-}
-
-// The account under its parents of lengths 1 to 4.
-QString Cadena(const QString& cuenta)
-{
-    QStringList niveles;
-    for (int n = 1; n <= 4 && n < cuenta.size(); ++n) niveles << cuenta.left(n);
-    niveles << cuenta;
-    return niveles.join(u':');
-}
 
 class AsientoVentasLedger : public SalesDbTest {
 protected:
@@ -115,64 +94,18 @@ TEST_F(AsientoVentasLedger, TheBalancesOfThePostedMonthAgreeWithHledgerAndTheInv
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosLin WHERE Empresa = 1 AND Cuenta IS NULL")),
               QStringList{QStringLiteral("0")});
 
-    // The journal file: one transaction per entry, its lines in order.
+    // The journal file: one transaction per entry, its lines in order;
+    // hledger reads it whole (every transaction balanced) and gives the balances.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString fichero = dir.filePath(QStringLiteral("diario.journal"));
-    {
-        QFile file(fichero);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-        QTextStream out(&file);
-        const QStringList lineas = Rows(QStringLiteral(
-            "SELECT c.Numero, c.Fecha, l.Cuenta, l.Debe, l.Haber FROM ZEVAsientosCab c JOIN ZEVAsientosLin l ON "
-            "l.Empresa = c.Empresa AND l.Ejercicio = c.Ejercicio AND l.Numero = c.Numero "
-            "WHERE c.Empresa = 1 AND c.Estado = 1 ORDER BY c.Numero, l.Linea"));
-        ASSERT_GE(lineas.size(), 3000);
-        QString anterior;
-        for (const QString& r : lineas) {
-            const QStringList c = r.split(u'|');
-            if (c.at(0) != anterior) {
-                anterior = c.at(0);
-                const QDate fecha = QDate::fromString(c.at(1).left(10), QStringLiteral("dd-MM-yyyy"));
-                ASSERT_TRUE(fecha.isValid()) << c.at(1).toStdString();
-                out << '\n' << fecha.toString(Qt::ISODate) << " Asiento " << anterior << '\n';
-            }
-            const Money importe = *Money::FromSqlText(c.at(3)) - *Money::FromSqlText(c.at(4));
-            out << "    " << Cadena(c.at(2).trimmed()) << "    " << Importe(importe) << '\n';
-        }
-    }
+    ASSERT_GE(KxWriteHledgerJournal(*conn, 1, fichero), 3000);
     const qint64 msFichero = reloj.restart();
-
-    // hledger reads it whole (every transaction balanced) and gives the balances.
-    QProcess hledger;
-    hledger.start(QStringLiteral("hledger"), {QStringLiteral("-f"), fichero, QStringLiteral("bal"), QStringLiteral("--flat"),
-                                              QStringLiteral("-E"), QStringLiteral("-O"), QStringLiteral("csv")});
-    ASSERT_TRUE(hledger.waitForStarted(10000)) << "hledger is not installed (scripts/setup-deps.sh installs it)";
-    ASSERT_TRUE(hledger.waitForFinished(300000));
-    const QString errores = QString::fromUtf8(hledger.readAllStandardError());
-    ASSERT_EQ(hledger.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(hledger.exitCode(), 0) << errores.toStdString();
+    const TKxHledgerBalances hledger = KxHledgerBalances(fichero);
+    ASSERT_EQ(hledger.Error.toStdString(), "");
     const qint64 msHledger = reloj.restart();
-    QMap<QString, Money> balances;
-    QString total;
-    const QStringList csv = QString::fromUtf8(hledger.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_FALSE(csv.isEmpty());
-    EXPECT_EQ(csv.first().trimmed(), QStringLiteral("\"account\",\"balance\""));
-    for (qsizetype i = 1; i < csv.size(); ++i) {
-        QStringList c = csv.at(i).trimmed().split(u',');
-        ASSERT_EQ(c.size(), 2) << csv.at(i).toStdString();
-        for (QString& v : c) v = v.mid(1, v.size() - 2); // the quotes
-        if (c.at(0) == QStringLiteral("total")) {
-            total = c.at(1);
-            continue;
-        }
-        const std::optional<Money> m = Money::FromSqlText(c.at(1));
-        ASSERT_TRUE(m.has_value()) << csv.at(i).toStdString();
-        const QString cuenta = c.at(0).section(u':', -1);
-        EXPECT_EQ(c.at(0), Cadena(cuenta));
-        balances[cuenta] = *m;
-    }
-    EXPECT_EQ(total, QStringLiteral("0"));
+    const QMap<QString, Money>& balances = hledger.Saldos;
+    EXPECT_EQ(hledger.Total, QStringLiteral("0"));
 
     // Per account, the sum of its lines.
     const QMap<QString, Money> lineas = Sumas(
