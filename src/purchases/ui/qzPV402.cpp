@@ -168,6 +168,8 @@ void TqzPV402::UpdateEditActions()
     if (actFind) actFind->setEnabled(true);
     if (actGoTo) actGoTo->setEnabled(true);
     if (actNew) actNew->setEnabled(false);
+    // An invoice is deleted through "Borrar... " only.
+    if (actDelete) actDelete->setEnabled(false);
     if (actContabilizar) actContabilizar->setEnabled(HayFactura() && (Estado() == 1 || Estado() == 2));
 }
 
@@ -186,6 +188,9 @@ void TqzPV402::ComprobarEdicion()
 
 void TqzPV402::ComprobarBorrado()
 {
+    // Every way of deleting (the menu's "Borrar... ", the record's delete)
+    // needs the restricted-area permission.
+    if (!RestrictedAreaOpen()) RaiseStop(RestrictedAreaRefusal(Session().CurrentUserLogin));
     if (Estado() != 0) {
         ShowWarning(QStringLiteral("Solo es posible borrar facturas que estan retrocedidas."));
         throw EAbort(QString());

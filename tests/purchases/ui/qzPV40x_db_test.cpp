@@ -314,6 +314,15 @@ TEST_F(FacturasComprasVentanas, DeletingNeedsAReversedInvoiceTheRightsAndKeepsTh
         EXPECT_EQ(Rows(audit), c.Borrada ? QStringList{QStringLiteral("FC0003")} : QStringList{});
         Cerrar(w->SubWindow());
     }
+    // The record's own delete, were it reached, asks the same permission.
+    Session().UserRestrictedAreaAccess = false;
+    Session().UserCanDelete = true;
+    TqzPV402* w = Factura(QStringLiteral("XF0004"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->actDelete->isEnabled());
+    EXPECT_EQ(KxMessageOf([&] { w->dcFacturas->Delete(); }), QStringLiteral("El usuario admin no tiene activado el permiso para acceder en areas restringidas"));
+    EXPECT_EQ(Campos("XF0004", "Estado"), QStringLiteral("2"));
+    Cerrar(w->SubWindow());
     Session().AuditDataChanges = false;
     FreeAuditComponent();
 }
@@ -412,8 +421,21 @@ TEST_F(FacturasComprasVentanas, ThePostingAccountsAreSharedBehindTheRestrictedAr
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->btnUser->text(), QStringLiteral("Parametros Asiento"));
         if (!c.Restringida && !c.Autoriza) {
-            // Nobody authorised: nothing opens and nothing changes.
+            // Nobody authorised: nothing opens and nothing changes (a
+            // dialog that opened all the same is cancelled).
+            bool abierto = false;
+            QTimer cerrar;
+            cerrar.setInterval(20);
+            QObject::connect(&cerrar, &QTimer::timeout, [&] {
+                if (TqzPV402D* d = Visible<TqzPV402D>()) {
+                    abierto = true;
+                    d->btnCancel->click();
+                }
+            });
+            cerrar.start();
             EXPECT_ANY_THROW(w->EditarParametros());
+            cerrar.stop();
+            EXPECT_FALSE(abierto);
         } else {
             ConModal<TqzPV402D>(
                 [&](TqzPV402D* d) {
