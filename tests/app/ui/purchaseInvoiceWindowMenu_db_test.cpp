@@ -10,7 +10,9 @@
 // opening in its window; "Imprimir" prints it to PDF (read back with
 // pdftotext); "Asiento" opens the entry again; the second invoice, found
 // and opened the same way, is reversed with "Retroceder Factura" (Alt+F9):
-// the invoice goes, its note is open again and the window closes. The
+// the invoice goes, its note is open again and the window closes; an
+// invoice of the VAT-exempt series, posted in the company of that series,
+// tells the entry's number and company instead of opening it. The
 // pictures of "Factura Compras", "IVA" and "Asiento Factura Compras" are
 // saved and checked.
 #include "app/ui/mainFormTestSupport.h"
@@ -85,18 +87,28 @@ protected:
                           {QStringLiteral("40000007"), QStringLiteral("47200021"), QStringLiteral("47700021"), QStringLiteral("60000000"),
                            QStringLiteral("76530001"), QStringLiteral("66900001"), QStringLiteral("40700001"),
                            QStringLiteral("57000000")});
+        // The VAT-exempt series B posts in company e2, with the same chart.
+        e2 = e + 1;
+        Exec(QStringLiteral("INSERT INTO Empresa (ID, Nombre) VALUES (%1, 'Exenta SL')").arg(e2));
+        KxAddPostingChart(*form->Connection(), e2, 2026,
+                          {QStringLiteral("40000007"), QStringLiteral("47200021"), QStringLiteral("60000000")});
+        masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("SerieIVAExento"), QStringLiteral("2"));
+        masters::SetParametroEmpresa(form->Connection(), e, QStringLiteral("EmpresaIVAExento"), QString::number(e2));
         const struct {
             const char *Factura, *Albaran, *Fra;
-            int Dia;
+            int Serie, Dia;
             const char *Neto, *IVA, *Total;
-        } facturas[] = {{"FC0001", "AC-1", "P-101", 10, "100", "21", "121"}, {"FC0002", "AC-2", "P-102", 12, "50", "10.5", "60.5"}};
+        } facturas[] = {{"FC0001", "AC-1", "P-101", 1, 10, "100", "21", "121"},
+                        {"FC0002", "AC-2", "P-102", 1, 12, "50", "10.5", "60.5"},
+                        {"FC0003", "AC-3", "P-103", 2, 13, "10", "2.1", "12.1"}};
         for (const auto& f : facturas) {
             const QString fecha = Fecha(QDate(2026, 3, f.Dia));
             Exec(QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Serie, Fecha, Estado, Conforme, ComProveedor, "
                                 "FrarProveedor, ComNombre, Almacen, FormaPago, Centro, GrupoContable, NumFactura) VALUES "
-                                "(%1, '%2', 1, %3, 2, 1, 7, 7, 'Papeles del Norte', 'Central', 'Contado', '%4', 'General', '%5')")
+                                "(%1, '%2', %6, %3, 2, 1, 7, 7, 'Papeles del Norte', 'Central', 'Contado', '%4', 'General', '%5')")
                      .arg(e)
-                     .arg(QLatin1String(f.Albaran), fecha, Session().CurrentCentre, QLatin1String(f.Factura)));
+                     .arg(QLatin1String(f.Albaran), fecha, Session().CurrentCentre, QLatin1String(f.Factura))
+                     .arg(f.Serie));
             Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Descripcion, Almacen, Unidades, Cantidad, "
                                 "CantAFacturar, PrecioCompra, DtoLinea1, DtoLinea2, DtoCantidad, Importe, TipoIVA, GrupoContable) VALUES "
                                 "(%1, '%2', 10000, NULL, 'Papel', 'Central', 1, 1, 1, %3, 0, 0, 0, %3, 'Normal', 'General')")
@@ -105,11 +117,12 @@ protected:
             Exec(QStringLiteral("INSERT INTO FacturasCompras (Empresa, Numero, Serie, FechaFra, FechaRegistro, Estado, FraProveedor, "
                                 "Proveedor, Nombre, NombreFiscal, NIF, TipoNIF, FormaPago, RegimenIVA, GrupoContable, Cotizacion, "
                                 "ImporteNeto, ImporteIVA, ImporteIRPF, ImporteFinan, ImporteSuplidos, TotalFactura, AsientoEjercicio, "
-                                "AsientoNumero) VALUES (%1, '%2', 1, %3, %3, 1, '%4', 7, 'Papeles del Norte', 'Papeles del Norte SL', "
+                                "AsientoNumero) VALUES (%1, '%2', %8, %3, %3, 1, '%4', 7, 'Papeles del Norte', 'Papeles del Norte SL', "
                                 "'B12345674', 1, '30D', 0, 'General', 1, %5, %6, 0, 0, 0, %7, 0, 0)")
                      .arg(e)
                      .arg(QLatin1String(f.Factura), fecha, QLatin1String(f.Fra), QLatin1String(f.Neto), QLatin1String(f.IVA),
-                          QLatin1String(f.Total)));
+                          QLatin1String(f.Total))
+                     .arg(f.Serie));
             Exec(QStringLiteral("INSERT INTO FacturasComprasAlba (Empresa, Numero, NumAlbaran) VALUES (%1, '%2', '%3')")
                      .arg(e)
                      .arg(QLatin1String(f.Factura), QLatin1String(f.Albaran)));
@@ -153,6 +166,7 @@ protected:
         CerrarVentana(form.get(), buscar);
         return ventana;
     }
+    int e2 = 0;
     static void Foto(QWidget* w, const char* nombre, const QStringList& textos)
     {
         QApplication::processEvents();
@@ -285,6 +299,28 @@ TEST_F(PurchaseInvoiceWindowMenu, AnInvoiceIsFoundItsVatEditedPostedPrintedItsEn
               QStringList{QStringLiteral("0|<null>")});
     // The posted one stays.
     EXPECT_EQ(Factura("FC0001", "Estado"), QStringLiteral("3"));
+
+    // The invoice of the VAT-exempt series posted ("Contabilizar" of the
+    // menu): its entry, made in the other company, is told, not opened.
+    purchases::TqzPV402* exenta = Abrir(QStringLiteral("FC0003"));
+    ASSERT_NE(exenta, nullptr) << J(messages);
+    KxWhenShown<purchases::TqzPV402C>(exenta, [&](purchases::TqzPV402C* c) { Clic(Boton(c, QStringLiteral("Aceptar"))); });
+    messages.clear();
+    MenuVentana(exenta, QStringLiteral("Contabilizar"));
+    QApplication::processEvents();
+    const QStringList enOtra = Rows(QStringLiteral("SELECT Numero FROM ZEVAsientosCab WHERE Empresa = %1 AND Ejercicio = 2026").arg(e2));
+    ASSERT_EQ(enOtra.size(), 1) << J(messages);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Asiento: ") + enOtra.first() + QStringLiteral(". Para Visualizarlo debe ir a la Empresa: ") +
+                                  QString::number(e2)))
+        << J(messages);
+    EXPECT_EQ(Visible<accounting::TqzZEV521>(), nullptr);
+    EXPECT_EQ(Factura("FC0003", "Estado"), QStringLiteral("3"));
+    // Its "Asiento" refuses to show an entry of another company.
+    messages.clear();
+    MenuVentana(exenta, QStringLiteral("Asiento"));
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Este Asiento pertenece a otra Empresa. Para Visualizarlo debe cambiar de Empresa")))
+        << J(messages);
 }
 
 } // namespace

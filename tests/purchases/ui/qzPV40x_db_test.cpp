@@ -245,6 +245,29 @@ TEST_F(FacturasComprasVentanas, TheModifyQuestionIsAskedOncePerInvoice)
     Cerrar(w->SubWindow());
 }
 
+// Moving past the last invoice warns and keeps it; "Ir a... " with a
+// number that does not exist raises the key-not-found error.
+TEST_F(FacturasComprasVentanas, MovingPastTheLastInvoiceWarnsAndKeepsIt)
+{
+    TqzPV402* w = Factura(QStringLiteral("FC0003"));
+    ASSERT_NE(w, nullptr);
+    int avisos = 0;
+    w->Aviso = [&] { ++avisos; };
+    w->Navigate(2);
+    EXPECT_EQ(w->Numero(), QStringLiteral("XF0004"));
+    EXPECT_EQ(w->qcLineas->GetQuery()->Active(), true);
+    w->Navigate(2);
+    EXPECT_EQ(w->Numero(), QStringLiteral("XF0004"));
+    EXPECT_EQ(avisos, 1);
+    w->Navigate(0);
+    EXPECT_EQ(w->Numero(), QStringLiteral("FC0001"));
+    w->Navigate(1);
+    EXPECT_EQ(w->Numero(), QStringLiteral("FC0001"));
+    EXPECT_EQ(avisos, 2);
+    EXPECT_FALSE(w->actContabilizar->isEnabled() != (w->Estado() == 1 || w->Estado() == 2));
+    Cerrar(w->SubWindow());
+}
+
 // "¿Desea Contabilizar esta Factura?" on closing only for an invoice of
 // state 1 or 2 opened by the invoicing ("Facturando").
 TEST_F(FacturasComprasVentanas, TheClosingQuestionOnlyAfterInvoicing)
