@@ -46,6 +46,10 @@
 #include "purchases/ui/qzPV302P.h"
 #include "purchases/ui/qzPV302T.h"
 #include "purchases/ui/qzPV320.h"
+#include "purchases/ui/qzPV391.h"
+#include "purchases/ui/qzPV405.h"
+#include "purchases/ui/qzPV412.h"
+#include "purchases/ui/qzPV413.h"
 
 namespace purchases {
 
@@ -110,6 +114,12 @@ void Register()
     RegisterModuleClass<TqzPV302E>();
     RegisterModuleClass<TqzPV202B>();
     RegisterModuleClass<TqzPV320>();
+    // The invoicing, reversal and posting wizards and the bills of an
+    // invoice (opened by the invoice window).
+    RegisterModuleClass<TqzPV391>();
+    RegisterModuleClass<TqzPV412>();
+    RegisterModuleClass<TqzPV413>();
+    RegisterModuleClass<TqzPV405>();
 }
 
 } // namespace
