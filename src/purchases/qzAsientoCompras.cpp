@@ -549,7 +549,8 @@ void TpuAsiento::Contabilizar(const QString& numero)
                            {QStringLiteral("EJERCICIO"), static_cast<int>(resultado.Ejercicio)},
                            {QStringLiteral("ASIENTO"), resultado.Numero}}) != 1)
         throw EStop(numero + QStringLiteral(" Esta factura ya esta asentada"));
-    if (!d->Efectos.isEmpty())
+    // The bills point at the book invoice (none for an exempt invoice).
+    if (!d->Efectos.isEmpty() && resultado.FacturaNumero != 0)
         KxPreparedExecute(conn, kSqlEnlazarEfectos,
                           {{QStringLiteral("EMPRESA"), empresa},
                            {QStringLiteral("FACTURA"), numero},

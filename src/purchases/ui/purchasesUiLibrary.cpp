@@ -31,6 +31,11 @@
 #include "purchases/ui/qzPV202B.h"
 #include "purchases/ui/qzPV202L.h"
 #include "purchases/ui/qzPV296.h"
+#include "purchases/ui/qzPV401.h"
+#include "purchases/ui/qzPV402.h"
+#include "purchases/ui/qzPV402C.h"
+#include "purchases/ui/qzPV402D.h"
+#include "purchases/ui/qzPV403.h"
 #include "purchases/ui/qzPV410.h"
 #include "purchases/ui/qzPV200Base.h"
 #include "purchases/ui/qzPV202C.h"
@@ -88,6 +93,12 @@ void Register()
     RegisterModuleClass<TqzPV202L>();
     // The print of purchase invoices (opened by the invoice window).
     RegisterModuleClass<TqzPV410>();
+    // The invoice windows: find, record, posting with its accounts, VAT.
+    RegisterModuleClass<TqzPV401>();
+    RegisterModuleClass<TqzPV402>();
+    RegisterModuleClass<TqzPV402C>();
+    RegisterModuleClass<TqzPV402D>();
+    RegisterModuleClass<TqzPV403>();
     // Receiving orders: the receipt's dialog, a product's pending receipts,
     // the picker of pending lines and "Crear Albarán".
     RegisterModuleClass<TqzPV202C>();
