@@ -5,6 +5,8 @@
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsStatusBar.h"
 #include "purchases/qzAsientoCompras.h"
+#include "purchases/ui/purchasesAsistentes_p.h"
+#include "purchases/ui/qzPV402D.h"
 
 namespace purchases {
 
@@ -18,6 +20,7 @@ void TqzPV413::mfOnCreate()
                       {QStringLiteral("Numero"), QStringLiteral("FechaFra"), QStringLiteral("FraProveedor"), QStringLiteral("Proveedor"),
                        QStringLiteral("Nombre"), QStringLiteral("TotalFactura")});
     m_lista = accounting::CreateListaAsientosDataSet(this);
+    SetUserButton(QStringLiteral("Parametros Asiento"), [this] { EditarParametros(); });
 }
 
 void TqzPV413::OpenRecord() { AbrirFactura(InModalLoop()); }
@@ -27,6 +30,20 @@ TAsientoParametros TqzPV413::LeerParametros()
     TAsientoParametros p;
     p.Cargar(WizardConnection(), ClassName());
     return p;
+}
+
+void TqzPV413::EditarParametros()
+{
+    // The accounts serve every user: only who may enter the restricted
+    // areas changes them, refused before anything is shown.
+    if (!RestrictedAreaOpen()) RaiseStop(RestrictedAreaRefusal(Session().CurrentUserLogin));
+    TAsientoParametros p = LeerParametros();
+    auto* w = dynamic_cast<TqzPV402D*>(CreateModule(QStringLiteral("TqzPV402D"), this));
+    if (!w) return;
+    documents::TLiberarModuloDocumento liberar{w};
+    w->SetParametros(&p);
+    if (w->ShowModuleModal() != mrOk) return;
+    p.Guardar(WizardConnection(), ClassName());
 }
 
 void TqzPV413::ExecuteSelection()

@@ -32,6 +32,9 @@ public:
     // "Detalle...": the row's invoice as the link result when the wizard is
     // shown modally, else the invoice window on it.
     void OpenRecord() override;
+    // "Parametros Asiento": the three accounts edited in TqzPV402D and
+    // stored for all users.
+    void EditarParametros();
 
     // The three accounts as stored for all users (defaults when absent).
     TAsientoParametros LeerParametros();

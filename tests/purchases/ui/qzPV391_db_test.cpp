@@ -6,8 +6,9 @@
 // without a date and with notes of two suppliers to invoice, and a stored
 // query brings neither number nor date; two notes of one supplier to
 // invoice delivered by two suppliers make one step of the invoicing with
-// both notes, the number and date typed, and "ListaFacturas" lists the
-// invoice made. The invoicing here is a stand-in registered under the
+// both notes, the number and date typed, "ListaFacturas" lists the invoice
+// made and the invoice window "Factura Compras" opens on it in the mode
+// "Facturando". The invoicing here is a stand-in registered under the
 // note's class name, which records what the wizard hands it. Pictures: the
 // selection page and the options page.
 #include "purchases/ui/qzPV391.h"
@@ -29,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 using namespace purchases;
 
@@ -270,8 +272,27 @@ TEST_F(FacturarAlbaranesCompra, NotesOfOneSupplierToInvoiceMakeOneStepWithTheNum
     QApplication::processEvents();
     w->FinishOptions().FindByName(QStringLiteral("NumeroFra"))->SetValue(Variant(QStringLiteral("F-2026/77")));
     w->FinishOptions().FindByName(QStringLiteral("FechaFras"))->SetValue(Variant(QDate(2026, 3, 12)));
+    // The invoice window that opens after the run, closed without posting.
+    QString clase, modo, factura;
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        TkxModuleForm* f = w->BlockingWindow();
+        if (!f) return;
+        vigia.stop();
+        clase = f->ClassName();
+        modo = f->Link().Mode();
+        factura = f->Link().InputValue.ToString();
+        answer = mrNo;
+        f->close();
+    });
+    vigia.start();
     w->btnFinish->click();
+    vigia.stop();
     QApplication::processEvents();
+    EXPECT_EQ(clase, QStringLiteral("TqzPV402")) << asked.join(u'|').toStdString();
+    EXPECT_EQ(modo, QStringLiteral("FACTURANDO")); // the link keeps its mode in capitals
+    EXPECT_EQ(factura, QStringLiteral("FC1"));
     ASSERT_NE(proceso, nullptr) << asked.join(u'|').toStdString();
     EXPECT_EQ(proceso->pasos, (QList<QStringList>{{"C1", "C2"}}));
     EXPECT_EQ(proceso->numeroFra, QStringLiteral("F-2026/77"));
@@ -282,6 +303,9 @@ TEST_F(FacturarAlbaranesCompra, NotesOfOneSupplierToInvoiceMakeOneStepWithTheNum
     EXPECT_EQ(lista->FieldByName(QStringLiteral("Serie"))->AsInteger(), 1);
     EXPECT_EQ(lista->FieldByName(QStringLiteral("NumFactura"))->AsString(), QStringLiteral("FC1"));
     EXPECT_EQ(lista->FieldByName(QStringLiteral("NombreProveedor"))->AsString(), QStringLiteral("Hierros del Sur"));
+    // Back on the filters, the number emptied for the next invoice.
+    EXPECT_EQ(w->Notebook->currentIndex(), 0);
+    EXPECT_EQ(w->NumeroFra(), QString());
 }
 
 } // namespace

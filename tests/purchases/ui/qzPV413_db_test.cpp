@@ -2,7 +2,9 @@
 // invoices "Facturada" (1) and "Editada" (2) are offered, never a posted
 // (3) or reversed (0) one, also under a filter of the user's; the run takes
 // the posting accounts stored for all users, the defaults "76530001",
-// "66900001" and "40700001" when none are.
+// "66900001" and "40700001" when none are; "Parametros Asiento" changes
+// them in "Asiento Compras Parametros" for a user with the restricted-area
+// permission and refuses one without it.
 // Picture: the grid page.
 #include "purchases/ui/qzPV413.h"
 
@@ -13,6 +15,7 @@
 #include "framework/data/kxIncidences.h"
 #include "framework/windows/kxDSheet.h"
 #include "purchases/qzAsientoCompras.h"
+#include "purchases/ui/qzPV402D.h"
 #include "support/kxTestDb.h"
 #include "support/ui/kxTestShots.h"
 
@@ -137,6 +140,62 @@ TEST_F(AsientoFacturasCompras, TheRunTakesTheAccountsStoredForAllUsersOrTheDefau
         ASSERT_NE(w->Proceso(), nullptr) << asked.join(u'|').toStdString();
         const TAsientoParametros& usados = w->Proceso()->Parametros;
         EXPECT_EQ((QStringList{usados.CuentaPPago, usados.CuentaFinan, usados.CuentaSuplidos}), c.cuentas);
+        w->close();
+        FlushDeletes();
+    }
+}
+
+TEST_F(AsientoFacturasCompras, TheAccountsAreChangedForAllUsersOnlyWithTheRestrictedArea)
+{
+    Session().CurrentUserLogin = QStringLiteral("ana");
+    const struct {
+        bool restringidas;
+        QStringList avisos;
+        QString ventana;
+        QStringList guardadas;
+    } casos[] = {
+        {false, {QStringLiteral("El usuario ana no tiene activado el permiso para acceder en areas restringidas")}, QString(),
+         {"76530001", "66900001", "40700001"}},
+        {true, {}, QStringLiteral("Asiento Compras Parametros"), {"76500009", "66200009", "55500009"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.restringidas);
+        Session().UserRestrictedAreaAccess = c.restringidas;
+        // The button of the filters page.
+        auto* w = Open<TqzPV413>(QStringLiteral("TqzPV413"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->btnUser, nullptr);
+        EXPECT_TRUE(w->btnUser->isVisible());
+        EXPECT_EQ(w->btnUser->text(), QStringLiteral("Parametros Asiento"));
+        QString ventana;
+        QStringList mostradas;
+        QTimer vigia;
+        vigia.setInterval(20);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* d = dynamic_cast<TqzPV402D*>(w->BlockingWindow());
+            if (!d) return;
+            vigia.stop();
+            ventana = d->Title();
+            const char* nombres[] = {"CuentaPPago", "CuentaFinan", "CuentaSuplidos"};
+            for (int i = 0; i < 3; ++i) {
+                TkxDataSheetNode* n = d->OptionSheet->NodeByName(QString::fromLatin1(nombres[i]));
+                mostradas << n->GetValue().ToString();
+                n->SetValue(Variant(QStringList{"76500009", "66200009", "55500009"}.at(i)));
+            }
+            d->Execute();
+        });
+        vigia.start();
+        asked.clear();
+        w->btnUser->click();
+        vigia.stop();
+        QApplication::processEvents();
+        EXPECT_EQ(asked, c.avisos);
+        EXPECT_EQ(ventana, c.ventana);
+        if (!ventana.isEmpty()) EXPECT_EQ(mostradas, (QStringList{"76530001", "66900001", "40700001"}));
+        // What the next user's run reads.
+        TAsientoParametros leidas;
+        leidas.Cargar(conn.get(), QStringLiteral("TqzPV413"));
+        EXPECT_EQ((QStringList{leidas.CuentaPPago, leidas.CuentaFinan, leidas.CuentaSuplidos}), c.guardadas);
         w->close();
         FlushDeletes();
     }
