@@ -46,6 +46,8 @@
 #include "purchases/ui/qzPV302P.h"
 #include "purchases/ui/qzPV302T.h"
 #include "purchases/ui/qzPV320.h"
+#include "purchases/ui/qzPV120.h"
+#include "purchases/ui/qzPV505.h"
 
 namespace purchases {
 
@@ -110,6 +112,14 @@ void Register()
     RegisterModuleClass<TqzPV302E>();
     RegisterModuleClass<TqzPV202B>();
     RegisterModuleClass<TqzPV320>();
+    // The listings of quotes and orders, the invoice journals and the
+    // statistics by period.
+    RegisterModuleClass<TqzPV120>();
+    RegisterModuleClass<TqzPV220>();
+    RegisterModuleClass<TqzPV420>();
+    RegisterModuleClass<TqzPV421>();
+    RegisterModuleClass<TqzPV505>();
+    RegisterModuleClass<TqzPV506>();
 }
 
 } // namespace
