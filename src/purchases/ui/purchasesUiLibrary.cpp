@@ -55,6 +55,8 @@
 #include "purchases/ui/qzPV405.h"
 #include "purchases/ui/qzPV412.h"
 #include "purchases/ui/qzPV413.h"
+#include "purchases/ui/qzPV120.h"
+#include "purchases/ui/qzPV505.h"
 
 namespace purchases {
 
@@ -131,6 +133,14 @@ void Register()
     RegisterModuleClass<TqzPV412>();
     RegisterModuleClass<TqzPV413>();
     RegisterModuleClass<TqzPV405>();
+    // The listings of quotes and orders, the invoice journals and the
+    // statistics by period.
+    RegisterModuleClass<TqzPV120>();
+    RegisterModuleClass<TqzPV220>();
+    RegisterModuleClass<TqzPV420>();
+    RegisterModuleClass<TqzPV421>();
+    RegisterModuleClass<TqzPV505>();
+    RegisterModuleClass<TqzPV506>();
 }
 
 } // namespace
