@@ -9,6 +9,8 @@
 #include "stock/ui/stockUiLibrary.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/ui/qzPV002.h"
+#include "purchases/ui/qzPV002E.h"
+#include "purchases/ui/qzPV002H.h"
 #include "purchases/ui/qzPV002M.h"
 #include "purchases/ui/qzPV002T.h"
 #include "purchases/ui/qzPV003.h"
@@ -18,6 +20,7 @@
 #include "purchases/ui/qzPV008.h"
 #include "purchases/ui/qzPV009.h"
 #include "purchases/ui/qzPV010.h"
+#include "purchases/ui/qzPV015.h"
 #include "purchases/ui/qzPV020.h"
 #include "purchases/ui/qzPV021.h"
 #include "purchases/ui/qzPV022.h"
@@ -76,6 +79,10 @@ void Register()
     RegisterModuleClass<TqzPV008>();
     RegisterModuleClass<TqzPV009>();
     RegisterModuleClass<TqzPV002T>();
+    // The supplier's statistics, history and explorer.
+    RegisterModuleClass<TqzPV002E>();
+    RegisterModuleClass<TqzPV002H>();
+    RegisterModuleClass<TqzPV015>();
     // The listings, labels and imports of suppliers.
     RegisterModuleClass<TqzPV020>();
     RegisterModuleClass<TqzPV021>();
