@@ -20,14 +20,24 @@
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/reports/ui/ReportEngineViewer.h"
+#include "framework/reports/ui/kxQRPrinter.h"
+#include "framework/reports/ui/kxReportPreview.h"
+#include "purchases/ui/qzPV015.h"
 #include "purchases/ui/qzPV301.h"
 #include "purchases/ui/qzPV302.h"
 #include "purchases/ui/qzPV302C.h"
 #include "purchases/ui/qzPV391.h"
 #include "purchases/ui/qzPV402.h"
+#include "purchases/ui/qzPV402C.h"
+#include "purchases/ui/qzPV403.h"
+#include "purchases/ui/qzPV410.h"
 #include "purchases/ui/qzPV405.h"
 #include "purchases/ui/qzPV412.h"
 #include "purchases/ui/qzPV413.h"
+#include "support/kxTestCertificate.h"
+#include "support/kxTestDb.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QLineEdit>
@@ -53,13 +63,16 @@ protected:
     void Datos()
     {
         EjercicioNatural(2026);
-        CuentasQueFalten({{"40000007", "Papeles del Norte"}, {"40000008", "Hierros del Sur"}, {"47200021", "IVA soportado 21"},
+        CuentasQueFalten({{"40000007", "Papeles del Norte"}, {"40000008", "Hierros del Sur"}, {"40000009", "Tintas Levante"},
+                          {"47200021", "IVA soportado 21"},
                           {"47200010", "IVA soportado 10"}, {"60000001", "Compras de mercaderias"}, {"76530001", "Pronto pago"},
                           {"66900001", "Financiacion"}, {"40700001", "Suplidos"}});
         for (const QString& sql : {
                  QStringLiteral("INSERT INTO Proveedores (Empresa, Codigo, Nombre, NombreFiscal, NIF, TipoNIF, CuentaContable, FormaPago, "
                                 "FacturarA) VALUES (%1, 7, 'Papeles del Norte', 'Papeles del Norte SL', 'B12345674', 1, '40000007', '30D', 7), "
-                                "(%1, 8, 'Hierros del Sur', 'Hierros del Sur SA', 'A58818501', 1, '40000008', '30D', 8)"),
+                                "(%1, 8, 'Hierros del Sur', 'Hierros del Sur SA', 'A58818501', 1, '40000008', '30D', 8), "
+                                "(%1, 9, 'Tintas Levante', 'Tintas Levante SL', 'B12345674', 1, '40000009', '30D', 9)"),
+                 QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (%1, 'PAP', 'Papel'), (%1, 'TIN', 'Tinta')"),
                  QStringLiteral("INSERT INTO FormasPago (Empresa, Codigo, Descripcion, NumeroPlazos, PrimerPlazo, RestoPlazos, TipoEfecto) "
                                 "VALUES (%1, '30D', 'A 30 dias', 1, 30, 0, 'Recibo')"),
                  QStringLiteral("INSERT INTO TiposIVA (Empresa, Nombre, IVA, RE, CtaSoportado, CtaRepercutido) VALUES "
@@ -81,6 +94,10 @@ protected:
         }
         Nota(QStringLiteral("N8X"), 8, QDate(2026, 3, 30));
         Linea(QStringLiteral("N8X"), 10000, "C21", 21, QStringLiteral("300"));
+        Nota(QStringLiteral("N9A"), 9, QDate(2026, 3, 11));
+        Linea(QStringLiteral("N9A"), 10000, "C21", 21, QStringLiteral("120"), "TIN");
+        Nota(QStringLiteral("N9B"), 9, QDate(2026, 3, 25));
+        Linea(QStringLiteral("N9B"), 10000, "C21", 21, QStringLiteral("80"), "TIN");
     }
     void Nota(const QString& numero, int proveedor, const QDate& fecha)
     {
@@ -93,15 +110,15 @@ protected:
                  .arg(proveedor == 7 ? QStringLiteral("Papeles del Norte") : QStringLiteral("Hierros del Sur"),
                       proveedor == 7 ? QStringLiteral("B12345674") : QStringLiteral("A58818501"), Session().CurrentCentre));
     }
-    void Linea(const QString& numero, int linea, const char* tipo, int iva, const QString& importe)
+    void Linea(const QString& numero, int linea, const char* tipo, int iva, const QString& importe, const char* producto = "PAP")
     {
-        Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Descripcion, TipoIVA, IVA, RE, GrupoContable, "
-                            "Unidades, Cantidad, CantAFacturar, PrecioCompra, Importe) VALUES (%1, '%2', %3, 'Material', '%4', %5, 0, "
-                            "'CMPM', 1, 1, 1, %6, %6)")
+        Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Descripcion, TipoIVA, IVA, RE, GrupoContable, "
+                            "Unidades, Cantidad, CantAFacturar, PrecioCompra, Importe) VALUES (%1, '%2', %3, '%4', 'Material', '%5', %6, 0, "
+                            "'CMPM', 1, 1, 1, %7, %7)")
                  .arg(e)
                  .arg(numero)
                  .arg(linea)
-                 .arg(QLatin1String(tipo))
+                 .arg(QLatin1String(producto), QLatin1String(tipo))
                  .arg(iva)
                  .arg(importe));
     }
@@ -119,6 +136,22 @@ protected:
     {
         return Rows(QStringLiteral("SELECT %1 FROM FacturasCompras WHERE Empresa = %2 AND %3").arg(QLatin1String(columnas)).arg(e).arg(condicion))
             .join(u';');
+    }
+    // "Visualizar" of a list report window: the texts of its preview's
+    // cells, trimmed; the preview's picture, then closed.
+    QStringList Vista(TkxModuleForm* w, const char* foto)
+    {
+        Clic(Boton(w, QStringLiteral("Visualizar")));
+        TkxModuleLReportPreview* preview = nullptr;
+        Esperar([&] { return (preview = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()))) && preview->Viewer(); }, 20000);
+        QStringList textos;
+        if (!preview || !preview->Viewer()) return textos;
+        QAbstractItemModel* m = preview->Viewer()->Model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c) textos << m->index(r, c).data().toString().trimmed();
+        KxSaveShot(preview, foto);
+        CerrarVentana(form.get(), preview);
+        return textos;
     }
     // A row of a window's sheet typed.
     void Fila(QWidget* ventana, const char* caption, const QString& texto)
@@ -165,7 +198,9 @@ TEST_F(PurchaseInvoicingMenu, AMonthOfNotesIsInvoicedReversedAndPostedThroughThe
     QStringList asked;
     const TkxMessagePresenter previous = SetMessagePresenter([&](const TkxMessageRequest& r) {
         asked << r.message;
-        return r.message.startsWith(QStringLiteral("¿Desea Contabilizar")) ? mrNo : DefaultAnswer(r.buttons, r.defaultButton);
+        if (r.message.startsWith(QStringLiteral("¿Desea Contabilizar"))) return int(mrNo);
+        if (r.message.startsWith(QStringLiteral("¿Esta seguro que desea modificar"))) return int(mrYes);
+        return DefaultAnswer(r.buttons, r.defaultButton);
     });
     struct Restore {
         TkxMessagePresenter p;
@@ -267,6 +302,92 @@ TEST_F(PurchaseInvoicingMenu, AMonthOfNotesIsInvoicedReversedAndPostedThroughThe
               QStringList{QStringLiteral("0|<null>")});
     CerrarVentana(form.get(), r);
 
+    // ---- Supplier 9's two notes invoiced in the wizard; in "Factura
+    // Compras" the first VAT row's quota typed in "IVA", the invoice posted
+    // with "Contabilizar" (Ctrl+F, "Asiento Factura Compras") and printed
+    // ("Imprimir", "Visualizar", read back with pdftotext).
+    const QStringList sumas9 = SumasNotas(QStringLiteral("c.FrarProveedor = 9"));
+    auto* w9 = dynamic_cast<purchases::TqzPV391*>(Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Albaranes"), QStringLiteral("Facturar")));
+    ASSERT_NE(w9, nullptr) << J(messages);
+    Fila(w9, "Facturar a Proveedor", QStringLiteral("9"));
+    Clic(Boton(w9, QStringLiteral("Siguiente >")));
+    EXPECT_TRUE(Esperar([&] { return (filas = Rejilla(w9, QString::fromUtf8("Nº Albarán"))) && filas->model() && filas->model()->rowCount() == 2; }));
+    Clic(Boton(w9, QStringLiteral("Todo")));
+    Clic(Boton(w9, QStringLiteral("Siguiente >")));
+    Fila(w9, "Nº Factura Proveedor", QStringLiteral("TL-0042"));
+    Fila(w9, "Fecha Factura", QStringLiteral("31-03-2026"));
+    QString iva, asiento, impresion, impreso;
+    QStringList celdaIVA;
+    KxWhenShown<purchases::TqzPV402>(form.get(), [&](purchases::TqzPV402* f) {
+        EXPECT_TRUE(Esperar([f] { return DelanteConTeclado(f); }, 20000));
+        KxWhenShown<purchases::TqzPV403>(f, [&](purchases::TqzPV403* v) {
+            EXPECT_TRUE(Esperar([v] { return DelanteConTeclado(v); }, 20000));
+            iva = v->Title();
+            TkxBaseDBGrid* g = Rejilla(v, QStringLiteral("Cuota IVA"));
+            ASSERT_NE(g, nullptr);
+            ClicCelda(g, 0, QStringLiteral("Cuota IVA"));
+            Teclear(QStringLiteral("42,01"));
+            // Off the cell and off the row: the row is saved.
+            Tecla(Qt::Key_Tab);
+            Tecla(Qt::Key_Up);
+            Esperar([&] { return Factura("ImporteIVA", QStringLiteral("Proveedor = 9")).startsWith(QStringLiteral("42.01")); }, 5000);
+            celdaIVA = KxFilasRejilla(g, {QStringLiteral("Base"), QStringLiteral("Cuota IVA")});
+            KxSaveShot(v, "VURaru_iva_factura_compra_PV403.png");
+            Tecla(Qt::Key_Escape);
+            if (v->isVisible()) v->close();
+        });
+        MenuVentanaDe(f, QStringLiteral("Factura"), QStringLiteral("IVA"));
+        KxWhenShown<purchases::TqzPV402C>(f, [&](purchases::TqzPV402C* c) {
+            asiento = c->Title();
+            KxSaveShot(c, "VURaru_asiento_factura_compra_PV402C.png");
+            Clic(Boton(c, QStringLiteral("Aceptar")));
+        });
+        Clic(Campo(f, QStringLiteral("Nombre"))->Editor());
+        Tecla(Qt::Key_F, Qt::ControlModifier);
+        Esperar([&] { return !asiento.isEmpty() && Factura("Estado", QStringLiteral("Proveedor = 9")) == QStringLiteral("3"); }, 20000);
+        KxWhenShown<purchases::TqzPV410>(f, [&](purchases::TqzPV410* d) {
+            impresion = d->Title();
+            Clic(Boton(d, QStringLiteral("Visualizar")));
+            TkxModulePReportPreview* paginas = nullptr;
+            Esperar([&] {
+                for (QWidget* v : QApplication::allWidgets())
+                    if (auto* pp = dynamic_cast<TkxModulePReportPreview*>(v); pp && pp->isVisible()) paginas = pp;
+                return paginas != nullptr;
+            }, 20000);
+            if (paginas && paginas->QRPrinter()) {
+                const QString fichero = KxTestFilePath(QStringLiteral("VURaru_factura_compra_PV410.pdf"));
+                ExportPagesToPDF(fichero, paginas->QRPrinter());
+                impreso = KxRunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fichero, QStringLiteral("-")}).Output;
+                CerrarVentana(form.get(), paginas);
+            }
+            if (d->isVisible()) d->close();
+        });
+        MenuVentanaDe(f, QString::fromUtf8("Acciones"), QStringLiteral("Imprimir"));
+        Esperar([&] { return !impresion.isEmpty(); }, 20000);
+        QPointer<purchases::TqzPV402> ventana = f;
+        Tecla(Qt::Key_Escape);
+        Esperar([ventana] { return !ventana || !ventana->isVisible(); }, 5000);
+        if (ventana && ventana->isVisible()) ventana->close();
+    });
+    asked.clear();
+    Clic(Boton(w9, QStringLiteral("Finalizar")));
+    EXPECT_TRUE(Esperar([&] { return !impresion.isEmpty(); }, 60000)) << J(asked) << J(messages);
+    EXPECT_EQ(iva, QStringLiteral("IVA"));
+    EXPECT_EQ(asiento, QStringLiteral("Asiento Factura Compras"));
+    EXPECT_EQ(impresion, QStringLiteral("Imprimir Factura de Compra"));
+    // The typed quota is the invoice's VAT and its total follows; the
+    // invoice is posted, its entry balanced.
+    const QString neto9 = sumas9.value(0).section(u'|', 0, 0);
+    const QStringList factura9 = Factura("Numero, Estado, ImporteIVA, TotalFactura", QStringLiteral("Proveedor = 9")).split(u'|');
+    ASSERT_EQ(factura9.size(), 4) << J(factura9);
+    EXPECT_EQ(factura9.mid(0, 2), (QStringList{"FC0003", "3"})) << J(factura9) << J(asked);
+    EXPECT_EQ(dinero(factura9.at(2)), dinero(QStringLiteral("42.01"))) << J(factura9) << J(sumas9) << J(celdaIVA);
+    EXPECT_EQ(dinero(factura9.at(3)), dinero(neto9) + dinero(QStringLiteral("42.01"))) << J(factura9);
+    EXPECT_TRUE(impreso.contains(QStringLiteral("FC0003"))) << impreso.toStdString();
+    EXPECT_TRUE(impreso.contains(QStringLiteral("242,01"))) << impreso.toStdString();
+    EXPECT_FALSE(asked.contains(QStringLiteral("¿Desea Contabilizar esta Factura?"))) << J(asked);
+    CerrarVentana(form.get(), w9);
+
     // ---- "Compras > Facturas > Contabilizar": "Todo", "Finalizar", the
     // entries listed.
     auto* p = dynamic_cast<purchases::TqzPV413*>(Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Facturas"), QStringLiteral("Contabilizar")));
@@ -274,6 +395,8 @@ TEST_F(PurchaseInvoicingMenu, AMonthOfNotesIsInvoicedReversedAndPostedThroughThe
     EXPECT_EQ(p->Title(), QStringLiteral("Asiento Facturas Compras"));
     Clic(Boton(p, QStringLiteral("Siguiente >")));
     EXPECT_TRUE(Esperar([&] { return (facturas = Rejilla(p, QString::fromUtf8("Número"))) && facturas->model() && facturas->model()->rowCount() > 0; }));
+    // The invoice posted from its window is offered no more.
+    EXPECT_EQ(KxFilasRejilla(facturas, {QString::fromUtf8("Número")}), QStringList{"FC0001"});
     Clic(Boton(p, QStringLiteral("Todo")));
     QString generados;
     QStringList asientos;
@@ -290,7 +413,7 @@ TEST_F(PurchaseInvoicingMenu, AMonthOfNotesIsInvoicedReversedAndPostedThroughThe
     EXPECT_TRUE(Esperar([&] { return !generados.isEmpty(); }, 30000)) << J(asked);
     EXPECT_EQ(generados, QStringLiteral("Asientos Generados"));
     EXPECT_EQ(asientos.size(), 1) << J(asientos);
-    EXPECT_EQ(Factura("Numero, Estado", QStringLiteral("AsientoNumero > 0")).toStdString(), "FC0001|3") << J(asked);
+    EXPECT_EQ(Factura("Numero, Estado", QStringLiteral("AsientoNumero > 0 ORDER BY Numero")).toStdString(), "FC0001|3;FC0003|3") << J(asked);
     // The entry balances and credits the supplier with the invoice's total.
     const QStringList lineas =
         Rows(QStringLiteral("SELECT SUM(Debe) AS debe, SUM(Haber) AS haber, SUM(CASE WHEN Cuenta = '40000007' THEN Haber ELSE 0 END) AS proveedor FROM ZEVAsientosLin "
@@ -298,6 +421,44 @@ TEST_F(PurchaseInvoicingMenu, AMonthOfNotesIsInvoicedReversedAndPostedThroughThe
     ASSERT_EQ(lineas.size(), 3);
     EXPECT_EQ(dinero(lineas.at(0)), dinero(lineas.at(1))) << J(lineas);
     EXPECT_EQ(dinero(lineas.at(2)), dinero(neto7) + dinero(iva7)) << J(lineas);
+    CerrarVentana(form.get(), p);
+
+    // ---- The journals: "Compras > Facturas > Diario Facturación" and
+    // "Diario IVA", each "Visualizar": both posted invoices listed.
+    for (const char* diario : {"Diario Facturación", "Diario IVA"}) {
+        SCOPED_TRACE(diario);
+        TkxModuleForm* d = dynamic_cast<TkxModuleForm*>(Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Facturas"), QString::fromUtf8(diario)));
+        ASSERT_NE(d, nullptr) << J(messages);
+        const QStringList textos = Vista(d, QString::fromUtf8(diario) == QString::fromUtf8("Diario IVA") ? "VURaru_diario_iva_compras_PV421.png"
+                                                                                                             : "VURaru_diario_facturacion_compras_PV420.png");
+        EXPECT_TRUE(textos.contains(QStringLiteral("FC0001"))) << J(textos);
+        EXPECT_TRUE(textos.contains(QStringLiteral("FC0003"))) << J(textos);
+        CerrarVentana(form.get(), d);
+    }
+
+    // ---- "Compras > Análisis > Estadís. por Productos" over March: the
+    // two products bought.
+    TkxModuleForm* est = dynamic_cast<TkxModuleForm*>(Menu(form.get(), QStringLiteral("Compras"), QString::fromUtf8("Análisis"),
+                                                           QString::fromUtf8("Estadís. por Productos")));
+    ASSERT_NE(est, nullptr) << J(messages);
+    Fila(est, "Periodo", QStringLiteral("01-03-2026..31-03-2026"));
+    const QStringList productos = Vista(est, "VURaru_estadistica_productos_compras_PV505.png");
+    EXPECT_TRUE(productos.contains(QStringLiteral("PAP"))) << J(productos);
+    EXPECT_TRUE(productos.contains(QStringLiteral("TIN"))) << J(productos);
+    CerrarVentana(form.get(), est);
+
+    // ---- "Compras > Proveedores > Explorar": supplier 7 typed, "Explorar":
+    // his posted invoice and its pending bill.
+    auto* explorar = dynamic_cast<purchases::TqzPV015*>(
+        Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Proveedores"), QStringLiteral("Explorar")));
+    ASSERT_NE(explorar, nullptr) << J(messages);
+    Fila(explorar, "Proveedor", QStringLiteral("7"));
+    Clic(Boton(explorar, QStringLiteral("Explorar")));
+    ASSERT_TRUE(Esperar([explorar] { return explorar->gridQuery->isVisible(); })) << J(messages);
+    const QStringList cifras = KxFilasRejilla(Rejilla(explorar, QStringLiteral("Tipo")),
+                                              {QStringLiteral("Tipo"), QString::fromUtf8("Nº Registros"), QStringLiteral("Importe")});
+    EXPECT_TRUE(cifras.contains(QStringLiteral("Facturas (Importe Neto)|1|912,00"))) << J(cifras);
+    KxSaveShot(explorar, "VURaru_explorar_proveedor_compras_PV015.png");
 }
 
 } // namespace
