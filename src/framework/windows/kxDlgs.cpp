@@ -695,8 +695,15 @@ void SelectFolder(QString& path)
                                              QFileDialog::ShowDirsOnly);
 }
 
+namespace {
+int g_warningBeeps = 0;
+} // namespace
+
+int WarningBeeps() { return g_warningBeeps; }
+
 void WarningBeep()
 {
+    ++g_warningBeeps;
     QApplication::beep();
     QCoreApplication::processEvents();
 }

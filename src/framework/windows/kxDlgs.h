@@ -144,3 +144,5 @@ void SelectFile(const QString& initialFileName, QString& path);
 void SelectFolder(QString& path);
 // The warning sound, then the pending window events are processed.
 void WarningBeep();
+// How many warning sounds WarningBeep has played so far (a test's ear).
+int WarningBeeps();

@@ -9,6 +9,8 @@
 #include "stock/ui/stockUiLibrary.h"
 #include "purchases/purchasesLibrary.h"
 #include "purchases/ui/qzPV002.h"
+#include "purchases/ui/qzPV002E.h"
+#include "purchases/ui/qzPV002H.h"
 #include "purchases/ui/qzPV002M.h"
 #include "purchases/ui/qzPV002T.h"
 #include "purchases/ui/qzPV003.h"
@@ -18,6 +20,7 @@
 #include "purchases/ui/qzPV008.h"
 #include "purchases/ui/qzPV009.h"
 #include "purchases/ui/qzPV010.h"
+#include "purchases/ui/qzPV015.h"
 #include "purchases/ui/qzPV020.h"
 #include "purchases/ui/qzPV021.h"
 #include "purchases/ui/qzPV022.h"
@@ -51,6 +54,12 @@
 #include "purchases/ui/qzPV302P.h"
 #include "purchases/ui/qzPV302T.h"
 #include "purchases/ui/qzPV320.h"
+#include "purchases/ui/qzPV391.h"
+#include "purchases/ui/qzPV405.h"
+#include "purchases/ui/qzPV412.h"
+#include "purchases/ui/qzPV413.h"
+#include "purchases/ui/qzPV120.h"
+#include "purchases/ui/qzPV505.h"
 
 namespace purchases {
 
@@ -70,6 +79,10 @@ void Register()
     RegisterModuleClass<TqzPV008>();
     RegisterModuleClass<TqzPV009>();
     RegisterModuleClass<TqzPV002T>();
+    // The supplier's statistics, history and explorer.
+    RegisterModuleClass<TqzPV002E>();
+    RegisterModuleClass<TqzPV002H>();
+    RegisterModuleClass<TqzPV015>();
     // The listings, labels and imports of suppliers.
     RegisterModuleClass<TqzPV020>();
     RegisterModuleClass<TqzPV021>();
@@ -121,6 +134,20 @@ void Register()
     RegisterModuleClass<TqzPV302E>();
     RegisterModuleClass<TqzPV202B>();
     RegisterModuleClass<TqzPV320>();
+    // The invoicing, reversal and posting wizards and the bills of an
+    // invoice (opened by the invoice window).
+    RegisterModuleClass<TqzPV391>();
+    RegisterModuleClass<TqzPV412>();
+    RegisterModuleClass<TqzPV413>();
+    RegisterModuleClass<TqzPV405>();
+    // The listings of quotes and orders, the invoice journals and the
+    // statistics by period.
+    RegisterModuleClass<TqzPV120>();
+    RegisterModuleClass<TqzPV220>();
+    RegisterModuleClass<TqzPV420>();
+    RegisterModuleClass<TqzPV421>();
+    RegisterModuleClass<TqzPV505>();
+    RegisterModuleClass<TqzPV506>();
 }
 
 } // namespace

@@ -147,10 +147,9 @@ void TqzPV002::mfOnCreate()
 
     QMenu* explorar = AddMenu(QStringLiteral("Explorar"), QStringLiteral("mnuExplorar"));
     actExplorar = explorar->menuAction();
-    connect(explorar, &QMenu::aboutToShow, this, [this, explorar] {
-        explorar->hide();
-        OpenForProveedor(QStringLiteral("TqzPV015"), false);
-    });
+    // A menu without items is a plain button of the window's bar: its
+    // click triggers the menu's action.
+    connect(actExplorar, &QAction::triggered, this, [this] { OpenForProveedor(QStringLiteral("TqzPV015"), false); });
 
     mnuAcciones = AddMenu(QStringLiteral("Acci&ones"), QStringLiteral("mnuAcciones"));
     actNuevo = AddAction(QStringLiteral("Nuevo"), mnuAcciones, 0, QStringLiteral("actNuevo"), QStringLiteral("F6"), [this] { NewRecord(); });

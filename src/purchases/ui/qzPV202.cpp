@@ -5,6 +5,7 @@
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDataSet.h"
 #include "framework/data/kxFields.h"
+#include "framework/data/kxMessages.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulViews.h"
 #include "framework/windows/kxModulsFactory.h"

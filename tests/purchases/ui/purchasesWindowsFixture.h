@@ -1,7 +1,7 @@
 // The stage of the purchases windows' tests, once per backend: the masters'
 // windows fixture with the tables of the portfolio, accounting, stock and
-// purchases, the purchases libraries registered and every message answered
-// OK.
+// purchases, the purchases libraries registered, the program's settings on
+// the test's database and every message answered OK.
 #pragma once
 
 #include "accounting/accountingSchema.h"
@@ -11,6 +11,7 @@
 #include "purchases/purchasesSchema.h"
 #include "purchases/ui/purchasesUiLibrary.h"
 #include "stock/stockSchema.h"
+#include "support/kxTestConnection.h"
 
 class PurchasesWindows : public MastersWindows {
 protected:
@@ -27,6 +28,9 @@ protected:
     {
         MastersWindows::SetUp();
         RegisterLibraries({&purchases::Library(), &purchases::UiLibrary()});
+        // The windows and reports that open a connection of their own open
+        // it on this test's database, never on an earlier test's.
+        KxPointSettingsAtTestDatabase(db);
         answer = mrOk;
     }
 };

@@ -11,6 +11,8 @@
 // Pictures of the card and the search are saved.
 #include "purchases/ui/pcFichaProveedores.h"
 #include "purchases/ui/qzPV002.h"
+#include "purchases/ui/qzPV002E.h"
+#include "purchases/ui/qzPV002H.h"
 #include "purchases/ui/qzPV002M.h"
 #include "purchases/ui/qzPV010.h"
 
@@ -489,15 +491,17 @@ TEST_F(SupplierCard, TheMenusAndTheWindowsTheyOpenByClassName)
     EXPECT_EQ(emergente(w->pmCodigo), QStringLiteral("Asignar Automático|-|Contadores... (Asignar Automático)"));
     EXPECT_EQ(emergente(w->pmEMail), QStringLiteral("Enviar EMail... (Enviar EMail...)"));
     EXPECT_EQ(emergente(w->pmPaginaWeb), QStringLiteral("Explorar Página WEB... (Explorar Página WEB...)"));
-    for (const char* clase : {"TqzPV002H"}) {
-        SCOPED_TRACE(clase);
-        try {
-            w->OpenForProveedor(QString::fromLatin1(clase), false);
-            ADD_FAILURE() << "opened";
-        } catch (const EkxBase& e) {
-            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(clase))) << e.Message().toStdString();
-        }
-    }
+    // The history opens on the supplier's code; the statistics share the
+    // card's supplier.
+    auto* historico = dynamic_cast<TqzPV002H*>(w->OpenForProveedor(QStringLiteral("TqzPV002H"), false));
+    ASSERT_NE(historico, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(historico->Proveedor, QStringLiteral("1"));
+    EXPECT_EQ(historico->Title(), QString::fromUtf8("Histórico Proveedor"));
+    auto* estadisticas = dynamic_cast<TqzPV002E*>(w->OpenForProveedor(QStringLiteral("TqzPV002E"), false));
+    ASSERT_NE(estadisticas, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(estadisticas->dcProveedores, w->dcProveedores);
 }
 
 // A delete is refused while the supplier's linked-files folder holds
@@ -551,6 +555,38 @@ TEST_F(SupplierCard, TheShippedDesignFileIsTheCardsDesign)
     for (const char* f : {"Codigo", "Nombre", "NombreFiscal", "TipoNIF", "NIF", "CPostal", "Poblacion", "Estado", "Pais", "Email1",
                           "Email2", "CuentaContable", "FormaPago", "Estatus", "Bloqueado", "MensajeAviso", "CtaPago", "Responsable"})
         EXPECT_TRUE(QString::fromLatin1(bytes).contains(QStringLiteral("DataField = '%1'").arg(QString::fromLatin1(f)))) << f;
+}
+
+// data/designs/PV002E.xml is the design the statistics ship, as the
+// program's export writes it (KX_WRITE_DESIGNS=1 writes it there first):
+// the supplier and both years' months and total.
+TEST_F(SupplierCard, TheStatisticsShippedDesignFileIsItsDesign)
+{
+    Proveedor(1, "Uno");
+    auto* w = dynamic_cast<TqzPV002E*>(CreateModule(QStringLiteral("TqzPV002E")));
+    ASSERT_NE(w, nullptr);
+    w->Link().InputValue = Variant(1);
+    w->ShowModule();
+    QApplication::processEvents();
+    EXPECT_EQ(w->DesignText(), DisenoEstadisticasProveedor(w->dcProveedores->Query(), w->ComprasActuales, w->ComprasAnteriores));
+    QTemporaryDir salida;
+    const QString escrito = salida.filePath(QStringLiteral("PV002E.xml"));
+    TkxModulesXML().ExportModule(escrito, 1, conn.get(), QString::fromUtf8("Estadísticas Proveedor"), QStringLiteral("Form"),
+                                 QStringLiteral("TqzPV002E"));
+    QFile nuevo(escrito);
+    ASSERT_TRUE(nuevo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = nuevo.readAll();
+    if (qEnvironmentVariableIsSet("KX_WRITE_DESIGNS")) {
+        QFile f(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/PV002E.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QFile enviado(QStringLiteral(KX_SOURCE_FOLDER "/data/designs/PV002E.xml"));
+    ASSERT_TRUE(enviado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(enviado.readAll(), bytes);
+    for (const char* f : {"Codigo", "Nombre", "Periodo", "Mes1", "Mes12", "Total"})
+        EXPECT_TRUE(bytes.contains(QByteArray("DataField = '") + f + '\'')) << f;
+    for (const char* s : {"DataSource = DSComprasActuales", "DataSource = DSComprasAnteriores"}) EXPECT_TRUE(bytes.contains(s)) << s;
 }
 
 // ------------------------------------------------------------ the search
