@@ -228,6 +228,12 @@ TEST_F(DiariosCompras, QuotesAndOrdersLineByLineEachOfItsKind)
         const QStringList lineas = Ver(w);
         EXPECT_EQ(lineas, c.lineas) << J(lineas) << J(asked);
         CerrarVista(w);
+        // A line opens its document on (kind, number, line).
+        const Variant clave = w->report->DrillDownValue(QStringLiteral("2") + QChar(8) + QStringLiteral("N1") + QChar(8) + QStringLiteral("1"));
+        ASSERT_EQ(clave.Elements().size(), 3);
+        EXPECT_EQ(clave.Elements()[0].Type(), TVarType::Int);
+        EXPECT_EQ(clave.Elements()[1].ToString(), QStringLiteral("N1"));
+        EXPECT_EQ(clave.Elements()[2].Type(), TVarType::Int);
         FreeModule(w);
     }
 }

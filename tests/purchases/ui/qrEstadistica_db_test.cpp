@@ -84,6 +84,12 @@ TEST_F(EstadisticaComprasPorPeriodo, TwoYearsByMonthWithThePreviousYearBesideEac
     EXPECT_TRUE(KxSaveCheckedShot(marco, KxScreenshotPath(QStringLiteral("pv505_estadistica_") + Backend() + QStringLiteral(".png"))));
     CerrarVista(w);
 
+    // "Solo Totales": the report's total alone.
+    Opcion(w, "SoloTotales", Variant(true));
+    EXPECT_EQ(Ver(w), (QStringList{"T|||22,00|4,00|450,00|10,00|4,00|5,00|0,00|7,00|0,00"})) << J(asked);
+    CerrarVista(w);
+    Opcion(w, "SoloTotales", Variant(false));
+
     // Without comparing: the current months only, no previous columns.
     Opcion(w, "Comparativo", Variant(0));
     e = Correr(w);
