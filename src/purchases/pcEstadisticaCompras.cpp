@@ -1,68 +1,10 @@
 #include "purchases/pcEstadisticaCompras.h"
 
 #include "framework/data/kxDialect.h"
-#include "framework/data/kxUtils.h"
-
-#include <QDateTime>
-#include <QLocale>
 
 #include <algorithm>
 
 namespace purchases {
-
-namespace {
-
-const QLocale& Espanol()
-{
-    static const QLocale locale(QLocale::Spanish, QLocale::Spain);
-    return locale;
-}
-
-QString Dos(int n) { return QString::number(n).rightJustified(2, u' '); }
-
-// A whole-number SQL expression as text right-aligned in two places.
-QString DosSql(const QString& numero)
-{
-    return QStringLiteral("(CASE WHEN %1 < 10 THEN ' ' ELSE '' END || CAST(%1 AS TEXT))").arg(numero);
-}
-
-// The parts of a key: year, number (month, week or quarter; days: month)
-// and day.
-struct TClave {
-    int Anyo = 0, Numero = 0, Dia = 0;
-    bool Valida = false;
-};
-
-TClave Partes(TIntervaloEstadistica intervalo, const QString& clave)
-{
-    TClave p;
-    const QStringList trozos = clave.split(u'/');
-    bool ok = false;
-    p.Anyo = trozos.value(0).trimmed().toInt(&ok);
-    if (!ok || trozos.value(0).trimmed().size() != 4) return p;
-    if (intervalo == TIntervaloEstadistica::Anyos) {
-        p.Valida = true;
-        return p;
-    }
-    p.Numero = trozos.value(1).trimmed().toInt(&ok);
-    if (!ok) return p;
-    if (intervalo == TIntervaloEstadistica::Dias) {
-        p.Dia = trozos.value(2).trimmed().toInt(&ok);
-        if (!ok) return p;
-    }
-    p.Valida = true;
-    return p;
-}
-
-QString Corta(QDate d) { return d.toString(QStringLiteral("dd.MM.yy")); }
-
-} // namespace
-
-QStringList IntervalosEstadistica()
-{
-    return {QStringLiteral("Dias"), QStringLiteral("Semanas"), QStringLiteral("Meses"), QStringLiteral("Trimestres"),
-            QString::fromUtf8("Años")};
-}
 
 QStringList MagnitudesEstadistica()
 {
@@ -76,39 +18,6 @@ QStringList MagnitudesEstadistica()
             QStringLiteral("Precio Neto Medio (Sobre Cantidad)")};
 }
 
-int SemanaEstadistica(QDate fecha)
-{
-    const QDate enero(fecha.year(), 1, 1);
-    return (fecha.dayOfYear() - 1 + enero.dayOfWeek() - 1) / 7 + 1;
-}
-
-QString ClavePeriodoEstadistica(TIntervaloEstadistica intervalo, QDate fecha)
-{
-    if (!fecha.isValid()) return QString();
-    const QString anyo = QString::number(fecha.year()).rightJustified(4, u' ') + u'/';
-    switch (intervalo) {
-    case TIntervaloEstadistica::Dias: return anyo + Dos(fecha.month()) + u'/' + Dos(fecha.day());
-    case TIntervaloEstadistica::Semanas: return anyo + Dos(SemanaEstadistica(fecha));
-    case TIntervaloEstadistica::Meses: return anyo + Dos(fecha.month());
-    case TIntervaloEstadistica::Trimestres: return anyo + Dos((fecha.month() - 1) / 3 + 1);
-    case TIntervaloEstadistica::Anyos: break;
-    }
-    return anyo;
-}
-
-QString ExpresionPeriodoEstadistica(const TkxDialect& dialect, TIntervaloEstadistica intervalo, const QString& fecha)
-{
-    const QString anyo = QStringLiteral("CAST(%1 AS TEXT) || '/'").arg(dialect.YearOf(fecha));
-    switch (intervalo) {
-    case TIntervaloEstadistica::Dias: return dialect.YearMonthText(fecha, true);
-    case TIntervaloEstadistica::Semanas: return anyo + QStringLiteral(" || ") + DosSql(dialect.WeekOf(fecha));
-    case TIntervaloEstadistica::Meses: return dialect.YearMonthText(fecha, false);
-    case TIntervaloEstadistica::Trimestres: return anyo + QStringLiteral(" || ") + DosSql(dialect.QuarterOf(fecha));
-    case TIntervaloEstadistica::Anyos: break;
-    }
-    return QStringLiteral("(%1)").arg(anyo);
-}
-
 QString ExpresionValorEstadistica(const TkxDialect& dialect, int magnitud, const QString& cab, const QString& lin)
 {
     const QString importe = QStringLiteral("%1.Importe * %2.Cotizacion").arg(lin, cab);
@@ -116,7 +25,7 @@ QString ExpresionValorEstadistica(const TkxDialect& dialect, int magnitud, const
     // An average price: the amount in the local currency over a quantity,
     // 0 when the quantities add up to 0.
     const auto precio = [&](const QString& cantidad) {
-        return QStringLiteral("CASE WHEN %1 = 0 THEN 0 ELSE %2 / %1 END").arg(cantidad, dialect.SumMoney(importe));
+        return QStringLiteral("CASE WHEN %1 = 0 THEN 0 ELSE (%2) * 1.0 / (%1) END").arg(cantidad, dialect.SumMoney(importe));
     };
     switch (magnitud) {
     case 0: return suma(QStringLiteral("Unidades"));
@@ -139,70 +48,7 @@ QString ClaveAnyoAnterior(const QString& clave)
     return QString::number(anyo - 1).rightJustified(4, u' ') + clave.mid(4);
 }
 
-QString TituloPeriodoEstadistica(TIntervaloEstadistica intervalo, const QString& clave)
-{
-    const TClave p = Partes(intervalo, clave);
-    if (!p.Valida) return clave;
-    const QString anyo = QString::number(p.Anyo);
-    switch (intervalo) {
-    case TIntervaloEstadistica::Dias: {
-        const QDate d(p.Anyo, p.Numero, p.Dia);
-        if (!d.isValid()) return clave;
-        return Espanol().dayName(d.dayOfWeek(), QLocale::LongFormat) + u'\n' + Corta(d);
-    }
-    case TIntervaloEstadistica::Semanas: {
-        const QPair<QDate, QDate> r = RangoPeriodoEstadistica(intervalo, clave);
-        return r.first.isValid() ? Corta(r.first) + u' ' + Corta(r.second) : clave;
-    }
-    case TIntervaloEstadistica::Meses:
-        if (p.Numero < 1 || p.Numero > 12) return clave;
-        return anyo + u'\n' + Espanol().monthName(p.Numero, QLocale::ShortFormat);
-    case TIntervaloEstadistica::Trimestres:
-        if (p.Numero < 1 || p.Numero > 4) return clave;
-        return anyo + u'\n' + Espanol().monthName(p.Numero * 3 - 2, QLocale::ShortFormat) + u'-' +
-               Espanol().monthName(p.Numero * 3, QLocale::ShortFormat);
-    case TIntervaloEstadistica::Anyos: break;
-    }
-    return anyo;
-}
-
-QPair<QDate, QDate> RangoPeriodoEstadistica(TIntervaloEstadistica intervalo, const QString& clave)
-{
-    const TClave p = Partes(intervalo, clave);
-    if (!p.Valida) return {};
-    switch (intervalo) {
-    case TIntervaloEstadistica::Dias: {
-        const QDate d(p.Anyo, p.Numero, p.Dia);
-        return d.isValid() ? QPair<QDate, QDate>{d, d} : QPair<QDate, QDate>{};
-    }
-    case TIntervaloEstadistica::Semanas: {
-        if (p.Numero < 1 || p.Numero > 54) return {};
-        const QDate lunes = WeekStartDate(p.Numero, p.Anyo);
-        return lunes.isValid() ? QPair<QDate, QDate>{lunes, lunes.addDays(6)} : QPair<QDate, QDate>{};
-    }
-    case TIntervaloEstadistica::Meses: {
-        const QDate d(p.Anyo, p.Numero, 1);
-        return d.isValid() ? QPair<QDate, QDate>{d, d.addMonths(1).addDays(-1)} : QPair<QDate, QDate>{};
-    }
-    case TIntervaloEstadistica::Trimestres: {
-        if (p.Numero < 1 || p.Numero > 4) return {};
-        const QDate d(p.Anyo, p.Numero * 3 - 2, 1);
-        return {d, d.addMonths(3).addDays(-1)};
-    }
-    case TIntervaloEstadistica::Anyos: return {QDate(p.Anyo, 1, 1), QDate(p.Anyo, 12, 31)};
-    }
-    return {};
-}
-
 QDate AnyoAntes(QDate fecha) { return fecha.isValid() ? fecha.addYears(-1) : QDate(); }
-
-QString TextoRangoFechas(QDate desde, QDate hasta)
-{
-    if (!desde.isValid() || !hasta.isValid()) return QString();
-    const QString formato = FormatSettings().ShortDateFormat;
-    return FormatDateTime(formato, QDateTime(desde, QTime())) + QStringLiteral("..") +
-           FormatDateTime(formato, QDateTime(hasta, QTime()));
-}
 
 void TPeriodosEstadistica::Clear()
 {

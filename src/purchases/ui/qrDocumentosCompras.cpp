@@ -72,6 +72,17 @@ void TqrListadoCompras::DisenoCalculada(const QString& nombre)
     col->Total = true;
 }
 
+void TqrListadoCompras::AnchosDiseno()
+{
+    const struct {
+        const char* Campo;
+        int Ancho;
+    } anchos[] = {{"Nombre", 200}, {"FraProveedor", 110}, {"NIF", 90}, {"Descripcion", 220}};
+    for (int i = 0; i < DesignColumns.Count(); ++i)
+        for (const auto& a : anchos)
+            if (DesignColumns.GetItem(i)->FieldName == QString::fromLatin1(a.Campo)) DesignColumns.GetItem(i)->Width = a.Ancho;
+}
+
 bool TqrListadoCompras::Nula(const char* tabla, const char* campo) const
 {
     const TkxQueryCol* col = QueryMaker()->Columns.Find(QString::fromLatin1(tabla), QString::fromLatin1(campo));
@@ -150,6 +161,7 @@ TqrDocumentosCompras::TqrDocumentosCompras(QObject* owner, TkxConnection* connec
     AddDesignColumns("DocumentosComprasLin", {"Producto", "Descripcion", "Cantidad", "Importe"});
     DisenoCalculada(QStringLiteral("_ImporteDL"));
     DisenoCalculada(QStringLiteral("_PesoBruto"));
+    AnchosDiseno();
     GetOrder().Add(QStringLiteral("DocumentosComprasCab"), QStringLiteral("Numero"));
     GetOrder().Add(QStringLiteral("DocumentosComprasLin"), QStringLiteral("Linea"));
 }
@@ -190,6 +202,7 @@ TqrDiarioFacturacion::TqrDiarioFacturacion(QObject* owner, TkxConnection* connec
     for (const char* campo : {"ImporteNeto", "ImporteIVA", "ImporteIRPF"})
         DesignColumns.Add(QString::fromLatin1(campo), QStringLiteral("FacturasCompras"))->Total = true;
     DisenoCalculada(QStringLiteral("_TotalFra"));
+    AnchosDiseno();
     GetOrder().Add(QStringLiteral("FacturasCompras"), QStringLiteral("FechaFra"));
     GetOrder().Add(QStringLiteral("FacturasCompras"), QStringLiteral("Numero"));
 }
@@ -214,6 +227,7 @@ TqrDiarioIVA::TqrDiarioIVA(QObject* owner, TkxConnection* connection) : TqrLista
         c->Total = !QString::fromLatin1(campo).startsWith(QStringLiteral("Porc"));
     }
     DisenoCalculada(QStringLiteral("_Total"));
+    AnchosDiseno();
     GetOrder().Add(QStringLiteral("FacturasCompras"), QStringLiteral("FechaFra"));
     GetOrder().Add(QStringLiteral("FacturasCompras"), QStringLiteral("Numero"));
     GetOrder().Add(QStringLiteral("FacturasComprasIVA"), QStringLiteral("Tipo"));

@@ -45,6 +45,9 @@ protected:
     void CalculadaFlotante(const QString& nombre, const char* titulo, std::function<std::optional<double>()> valor);
     // A computed column of the view a new user starts from, totalled.
     void DisenoCalculada(const QString& nombre);
+    // The long texts of that view narrowed to what they mostly hold, so
+    // that the amounts show beside them.
+    void AnchosDiseno();
     // The value of a fixed column on the current row; null when empty.
     bool Nula(const char* tabla, const char* campo) const;
     Money Cifra(const char* tabla, const char* campo) const;

@@ -81,8 +81,8 @@ TqrEstadistica::TqrEstadistica(QObject* owner, TkxConnection* connection, bool p
     // Without a choice the units are summed.
     magnitud->SetValue(Variant(0));
     TkxInputField* intervalo = Options.Add(QStringLiteral("Intervalo Periodos"), kEstIntervalo, ifList);
-    intervalo->GetItems() = IntervalosEstadistica();
-    intervalo->SetValue(Variant(static_cast<int>(TIntervaloEstadistica::Meses)));
+    intervalo->GetItems() = PeriodIntervalNames();
+    intervalo->SetValue(Variant(static_cast<int>(TkxPeriodInterval::Months)));
     TkxInputField* comparativo = Options.Add(QStringLiteral("Comparativo"), kEstComparativo, ifList);
     comparativo->GetItems() = QStringList{QStringLiteral("No"), QStringLiteral("Si")};
     comparativo->SetValue(Variant(1));
@@ -120,11 +120,11 @@ TqrEstadistica::TqrEstadistica(QObject* owner, TkxConnection* connection, bool p
     diseno->Format = masters::RegistroEmpresaActiva().FmtMoneda;
 }
 
-TIntervaloEstadistica TqrEstadistica::Intervalo() const
+TkxPeriodInterval TqrEstadistica::Intervalo() const
 {
-    const int i = ValorLista(Options, kEstIntervalo, static_cast<int>(TIntervaloEstadistica::Meses));
-    return i >= 0 && i <= static_cast<int>(TIntervaloEstadistica::Anyos) ? static_cast<TIntervaloEstadistica>(i)
-                                                                          : TIntervaloEstadistica::Meses;
+    const int i = ValorLista(Options, kEstIntervalo, static_cast<int>(TkxPeriodInterval::Months));
+    return i >= 0 && i <= static_cast<int>(TkxPeriodInterval::Years) ? static_cast<TkxPeriodInterval>(i)
+                                                                          : TkxPeriodInterval::Months;
 }
 
 int TqrEstadistica::Magnitud() const
@@ -147,7 +147,7 @@ void TqrEstadistica::DefineQuery(TkxQueryMaker* maker)
     const QString tablaClave = m_porProveedor ? kEstCab : kEstLin;
     const QString campoClave = m_porProveedor ? QStringLiteral("ComProveedor") : QStringLiteral("Producto");
     if (!maker->Columns.Find(tablaClave, campoClave)) maker->Columns.Add(tablaClave, campoClave);
-    const QString periodo = ExpresionPeriodoEstadistica(dialect, Intervalo(), kEstCab + QStringLiteral(".Fecha"));
+    const QString periodo = PeriodKeyExpression(dialect, Intervalo(), kEstCab + QStringLiteral(".Fecha"));
     maker->Columns.AddExpression(kEstPeriodo, periodo, kEstPeriodo)->Aggregate = true;
     maker->Columns.AddExpression(kEstValor, ExpresionValorEstadistica(dialect, Magnitud(), kEstCab, kEstLin), kEstValor, TFieldType::BCD)
         ->Aggregate = true;
@@ -237,9 +237,9 @@ void TqrEstadistica::AfterOpenQuery(TkxQueryMaker* maker)
     // 3. The periods found, each into the list of its range.
     const bool comparativo = Comparativo();
     const bool dosRangos = comparativo && m_desdeAnt.isValid() && m_hastaAnt.isValid();
-    const TIntervaloEstadistica intervalo = Intervalo();
-    const QString desde = ClavePeriodoEstadistica(intervalo, m_desde), hasta = ClavePeriodoEstadistica(intervalo, m_hasta);
-    const QString desdeAnt = ClavePeriodoEstadistica(intervalo, m_desdeAnt), hastaAnt = ClavePeriodoEstadistica(intervalo, m_hastaAnt);
+    const TkxPeriodInterval intervalo = Intervalo();
+    const QString desde = PeriodKeyOf(intervalo, m_desde), hasta = PeriodKeyOf(intervalo, m_hasta);
+    const QString desdeAnt = PeriodKeyOf(intervalo, m_desdeAnt), hastaAnt = PeriodKeyOf(intervalo, m_hastaAnt);
     for (ds->First(); !ds->Eof(); ds->Next()) {
         const QString clave = m_periodo->AsString();
         if (!dosRangos) {
@@ -284,12 +284,12 @@ void TqrEstadistica::AfterOpenQuery(TkxQueryMaker* maker)
     // earlier beside it.
     for (int i = 0; i < m_actuales.Count(); ++i) {
         const QString clave = m_actuales.Clave(i);
-        columna(clave, TituloPeriodoEstadistica(intervalo, clave))->OnGetValue = [this, i](TLineReportCol* column, TLineSummaryLevel level) {
+        columna(clave, PeriodKeyCaption(intervalo, clave))->OnGetValue = [this, i](TLineReportCol* column, TLineSummaryLevel level) {
             if (level == TLineSummaryLevel::slNone) column->SetAsCurrency(m_actuales.Valor(i));
         };
         if (!comparativo) continue;
         const QString anterior = ClaveAnyoAnterior(clave);
-        TkxQueryReportCol* c = columna(anterior, TituloPeriodoEstadistica(intervalo, anterior));
+        TkxQueryReportCol* c = columna(anterior, PeriodKeyCaption(intervalo, anterior));
         c->FontColor = kEstTeal;
         c->OnGetValue = [this, anterior](TLineReportCol* column, TLineSummaryLevel level) {
             if (level == TLineSummaryLevel::slNone) column->SetAsCurrency(m_anteriores.Valor(anterior));
@@ -301,6 +301,17 @@ void TqrEstadistica::BeforeGenerate(TLineReport* engine)
 {
     const TkxInputField* solo = Options.FindByName(kEstSoloTotales);
     SetOnlyTotals(solo && !solo->GetValue().IsEmpty() && solo->GetValue().ToBool());
+    // The generated columns' titles on the report's own background, in the
+    // colour of their column's text, right-aligned over their amounts.
+    for (const auto& c : engine->Columns())
+        for (int i = 0; i < ExtraColumns.Count(); ++i)
+            if (const TkxQueryReportCol* extra = ExtraColumns.GetItem(i); extra->EngineName() == c->Name) {
+                c->Title().SetColor(engine->Color);
+                c->Title().SetAlignment(TReportAlignment::Right);
+                TReportFont f = c->Title().Font();
+                f.Color = extra->FontColor;
+                c->Title().SetFont(f);
+            }
     // Periods past the last column are said, not silently dropped.
     const QString aviso = AvisoPeriodosOmitidos(std::max(m_actuales.Omitidos(), m_anteriores.Omitidos()));
     if (!aviso.isEmpty()) {
@@ -360,13 +371,13 @@ void TqrEstadistica::ResetTotals(TLineSummaryLevel level)
 
 TqrEstadistica::TDetalle TqrEstadistica::Detalle(const QString& clave, const QString& columna) const
 {
-    const TIntervaloEstadistica intervalo = Intervalo();
+    const TkxPeriodInterval intervalo = Intervalo();
     QDate desde = m_desde, hasta = m_hasta;
     if (EstIgual(columna, kEstTotalAnt)) {
         desde = m_desdeAnt;
         hasta = m_hastaAnt;
     } else if (!columna.isEmpty()) {
-        const QPair<QDate, QDate> r = RangoPeriodoEstadistica(intervalo, columna);
+        const QPair<QDate, QDate> r = PeriodKeyRange(intervalo, columna);
         if (r.first.isValid()) {
             desde = r.first;
             hasta = r.second;
@@ -394,7 +405,7 @@ TqrEstadistica::TDetalle TqrEstadistica::Detalle(const QString& clave, const QSt
         d.Clave = Variant(clave.isEmpty() ? QStringLiteral("NULO") : clave);
         d.Filtros << TFiltro{tabla, campo, clave.isEmpty() ? QStringLiteral("NULO") : clave};
     }
-    if (const QString rango = TextoRangoFechas(desde, hasta); !rango.isEmpty()) d.Filtros << TFiltro{kEstCab, QStringLiteral("Fecha"), rango};
+    if (const QString rango = DateRangeFilterText(desde, hasta); !rango.isEmpty()) d.Filtros << TFiltro{kEstCab, QStringLiteral("Fecha"), rango};
     return d;
 }
 

@@ -32,7 +32,7 @@ public:
     TqrEstadistica(QObject* owner, TkxConnection* connection, bool porProveedor);
 
     bool PorProveedor() const { return m_porProveedor; }
-    TIntervaloEstadistica Intervalo() const;
+    TkxPeriodInterval Intervalo() const;
     int Magnitud() const;
     bool Comparativo() const;
 

@@ -21,6 +21,7 @@
 #include "support/kxTestDb.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -377,6 +378,20 @@ inline void Clic(QWidget* w, QPoint at = QPoint())
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
     QApplication::processEvents();
+}
+
+// The rows of a model (a report preview's lines) whose cells that show
+// text, joined by "|", hold the text: each row so joined.
+inline QStringList FilasConTexto(const QAbstractItemModel* m, const QString& texto)
+{
+    QStringList lines;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (const QString t = m->index(r, c).data().toString().trimmed(); !t.isEmpty()) cells << t;
+        if (cells.join(u'|').contains(texto)) lines << cells.join(u'|');
+    }
+    return lines;
 }
 
 // The visible button of the window whose caption (without "&") is the

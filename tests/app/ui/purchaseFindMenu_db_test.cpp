@@ -140,15 +140,8 @@ TEST_F(PurchaseFindMenu, TheSuppliersHistoryListsTheNoteLinesAtTheirNotesRate)
         Clic(Boton(historico, QStringLiteral("Visualizar")));
         auto* preview = dynamic_cast<TkxModuleLReportPreview*>(Activa(form.get()));
         EXPECT_TRUE(preview && preview->Viewer()) << messages.join(u'|').toStdString();
-        QStringList lines;
-        if (!preview || !preview->Viewer()) return lines;
-        QAbstractItemModel* m = preview->Viewer()->Model();
-        for (int r = 0; r < m->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (const QString t = m->index(r, c).data().toString().trimmed(); !t.isEmpty()) cells << t;
-            if (cells.join(u'|').contains(QStringLiteral("AC-"))) lines << cells.join(u'|');
-        }
+        if (!preview || !preview->Viewer()) return QStringList();
+        const QStringList lines = FilasConTexto(preview->Viewer()->Model(), QStringLiteral("AC-"));
         if (!picture.isEmpty()) EXPECT_TRUE(KxSaveCheckedShot(preview, KxTestFilePath(picture), {QStringLiteral("Hierros del Sur")}));
         CerrarVentana(form.get(), preview);
         return lines;

@@ -16,6 +16,28 @@
 
 #include <QApplication>
 
+// A run's lines: "D" a line, "T" a total, then the cells as they show,
+// joined by "|"; the group headers and empty totals left out.
+inline QStringList LineasInforme(TLineReport& e)
+{
+    TLineReportTable* t = e.DataTable();
+    const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
+    QStringList out;
+    for (int r = 0; r < t->RecordCount(); ++r) {
+        const TRowValues& row = t->RecordValues(r);
+        const int k = static_cast<int>(row.at(kind).ToInt64());
+        if (k == 1) continue;
+        QStringList cells;
+        for (TLineReportCol* c : e.VisibleColumns()) {
+            const Variant& v = row.at(t->FieldByName(c->DataFieldName())->Index());
+            cells << (v.IsEmpty() ? QString() : c->ValueText(v, k == 2).trimmed());
+        }
+        if (k != 0 && cells.join(QString()).isEmpty()) continue;
+        out << (k == 0 ? QStringLiteral("D|") : QStringLiteral("T|")) + cells.join(u'|');
+    }
+    return out;
+}
+
 class ListadosCompras : public PurchasesWindows {
 protected:
     void MoreTables(TkxConnection& c) const override
@@ -50,28 +72,11 @@ protected:
         TLineReport* e = w->Report()->Engine();
         return e && e->DataTable() ? e : nullptr;
     }
-    // The run's lines: "D" a line, "T" a total, then the cells as they
-    // show, joined by "|".
     QStringList Ver(TkxModuleLinesReport* w)
     {
         TLineReport* e = Correr(w);
         if (!e) return {QStringLiteral("<no report> ") + asked.join(u'|')};
-        TLineReportTable* t = e->DataTable();
-        const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
-        QStringList out;
-        for (int r = 0; r < t->RecordCount(); ++r) {
-            const TRowValues& row = t->RecordValues(r);
-            const int k = static_cast<int>(row.at(kind).ToInt64());
-            if (k == 1) continue;
-            QStringList cells;
-            for (TLineReportCol* c : e->VisibleColumns()) {
-                const Variant& v = row.at(t->FieldByName(c->DataFieldName())->Index());
-                cells << (v.IsEmpty() ? QString() : c->ValueText(v, k == 2).trimmed());
-            }
-            if (k != 0 && cells.join(QString()).isEmpty()) continue;
-            out << (k == 0 ? QStringLiteral("D|") : QStringLiteral("T|")) + cells.join(u'|');
-        }
-        return out;
+        return LineasInforme(*e);
     }
     // The names of the run's columns, in order.
     static QStringList Columnas(const TLineReport* e)

@@ -192,7 +192,25 @@ TEST_F(DiariosCompras, TheVatJournalListsAnInvoiceWithoutVatOnceWithZero)
     w->report->Output = TkxLineReportOutput::lroExcel;
     w->report->ExportFileName = xlsx;
     w->report->Execute();
-    EXPECT_GT(QFileInfo(xlsx).size(), 0);
+    // The workbook's rows read back by Python's own zip and XML readers.
+    const char* lector = R"(import sys, zipfile, xml.etree.ElementTree as E
+m = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+z = zipfile.ZipFile(sys.argv[1])
+textos = lambda e: ''.join(t.text or '' for t in e.iter(m + 't'))
+comunes = [textos(si) for si in E.fromstring(z.read('xl/sharedStrings.xml')).iter(m + 'si')] if 'xl/sharedStrings.xml' in z.namelist() else []
+for fila in E.fromstring(z.read('xl/worksheets/sheet1.xml')).iter(m + 'row'):
+    celdas = []
+    for c in fila.iter(m + 'c'):
+        v = c.find(m + 'v')
+        if c.get('t') == 's': celdas.append(comunes[int(v.text)])
+        elif c.get('t') == 'inlineStr': celdas.append(textos(c))
+        elif v is not None: celdas.append(v.text)
+    print('|'.join(celdas))
+)";
+    const TkxToolRun libro = KxRunTool(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(lector), xlsx});
+    const QStringList filas = libro.Output.split(u'\n');
+    EXPECT_TRUE(filas.contains(QStringLiteral("F2|GEN|150|31.5|7.8|189.3"))) << libro.Output.toStdString();
+    EXPECT_TRUE(filas.contains(QStringLiteral("F3|0|0|0|0"))) << libro.Output.toStdString();
     FreeModule(w);
 }
 
@@ -228,6 +246,12 @@ TEST_F(DiariosCompras, QuotesAndOrdersLineByLineEachOfItsKind)
         const QStringList lineas = Ver(w);
         EXPECT_EQ(lineas, c.lineas) << J(lineas) << J(asked);
         CerrarVista(w);
+        // A line opens its document on (kind, number, line).
+        const Variant clave = w->report->DrillDownValue(QStringLiteral("2") + QChar(8) + QStringLiteral("N1") + QChar(8) + QStringLiteral("1"));
+        ASSERT_EQ(clave.Elements().size(), 3);
+        EXPECT_EQ(clave.Elements()[0].Type(), TVarType::Int);
+        EXPECT_EQ(clave.Elements()[1].ToString(), QStringLiteral("N1"));
+        EXPECT_EQ(clave.Elements()[2].Type(), TVarType::Int);
         FreeModule(w);
     }
 }

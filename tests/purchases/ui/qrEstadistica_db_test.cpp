@@ -84,6 +84,12 @@ TEST_F(EstadisticaComprasPorPeriodo, TwoYearsByMonthWithThePreviousYearBesideEac
     EXPECT_TRUE(KxSaveCheckedShot(marco, KxScreenshotPath(QStringLiteral("pv505_estadistica_") + Backend() + QStringLiteral(".png"))));
     CerrarVista(w);
 
+    // "Solo Totales": the report's total alone.
+    Opcion(w, "SoloTotales", Variant(true));
+    EXPECT_EQ(Ver(w), (QStringList{"T|||22,00|4,00|450,00|10,00|4,00|5,00|0,00|7,00|0,00"})) << J(asked);
+    CerrarVista(w);
+    Opcion(w, "SoloTotales", Variant(false));
+
     // Without comparing: the current months only, no previous columns.
     Opcion(w, "Comparativo", Variant(0));
     e = Correr(w);
@@ -177,6 +183,32 @@ TEST_F(EstadisticaComprasPorPeriodo, PeriodsPastThe159thAreSaidInTheTitle)
     for (const auto& t : e->Titles()) titulos << t->Caption;
     EXPECT_FALSE(titulos.join(u'|').contains(QStringLiteral("Columnas omitidas"))) << J(titulos);
     CerrarVista(w);
+    FreeModule(w);
+}
+
+// "Valor en": a May 2025 note at the rate 1.5 with two lines of P1, 3 and
+// 1 units, quantities 4 and 2, 3 and 2 to invoice, amounts 100 and 50,
+// carriage 10 on the first. By hand: 150 x 1.5 = 225 in the local
+// currency, less 10 x 1.5 of carriage 210; 225 over the 5 to invoice 45,
+// over the quantity of 6 37.5.
+TEST_F(EstadisticaComprasPorPeriodo, WhatIsSummedByValorEn)
+{
+    KxExecWithDates(*conn, QStringLiteral("INSERT INTO AlbaranesComprasCab (Empresa, Numero, Fecha, ComProveedor, Cotizacion) VALUES "
+                                          "(1, 'M1', '2025-05-05 00:00:00', 7, 1.5)"));
+    Exec(QStringLiteral("INSERT INTO AlbaranesComprasLin (Empresa, Numero, Linea, Producto, Unidades, Cantidad, CantAFacturar, Importe, "
+                        "CostePortes) VALUES (1, 'M1', 1, 'P1', 3, 4, 3, 100, 10), (1, 'M1', 2, 'P1', 1, 2, 2, 50, 0)"));
+    auto* w = Ventana<TqzPV505>("TqzPV505");
+    ASSERT_NE(w, nullptr);
+    Opcion(w, "PeriodoActual", Variant(QStringLiteral("01-05-2025..31-05-2025")));
+    Opcion(w, "Comparativo", Variant(0));
+    const char* valores[] = {"4,00", "6,00", "225,00", "210,00", "5,00", "1,00", "45,00", "37,50"};
+    for (int magnitud = 0; magnitud < 8; ++magnitud) {
+        SCOPED_TRACE(magnitud);
+        Opcion(w, "Magnitud", Variant(magnitud));
+        const QString v = QString::fromLatin1(valores[magnitud]);
+        EXPECT_EQ(Ver(w), (QStringList{QStringLiteral("D|P1|Trigo|") + v + u'|' + v, QStringLiteral("T|||") + v + u'|' + v})) << J(asked);
+        CerrarVista(w);
+    }
     FreeModule(w);
 }
 

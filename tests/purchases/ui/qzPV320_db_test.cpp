@@ -16,7 +16,7 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxUMFData.h"
 #include "masters/qzRegistroEmpresaActiva.h"
-#include "purchasesWindowsFixture.h"
+#include "listadosComprasFixture.h"
 #include "support/kxTestConnection.h"
 #include "support/ui/kxTestShots.h"
 
@@ -90,22 +90,7 @@ protected:
         QApplication::processEvents();
         TLineReport* e = w->report->Engine();
         if (!e || !e->DataTable()) return {QStringLiteral("<no report> ") + asked.join(u'|')};
-        TLineReportTable* t = e->DataTable();
-        const int kind = t->FieldByName(QStringLiteral("#LT"))->Index();
-        QStringList out;
-        for (int r = 0; r < t->RecordCount(); ++r) {
-            const TRowValues& row = t->RecordValues(r);
-            const int k = static_cast<int>(row.at(kind).ToInt64());
-            if (k == 1) continue;
-            QStringList cells;
-            for (TLineReportCol* c : e->VisibleColumns()) {
-                const Variant& v = row.at(t->FieldByName(c->DataFieldName())->Index());
-                cells << (v.IsEmpty() ? QString() : c->ValueText(v, k == 2).trimmed());
-            }
-            if (k != 0 && cells.join(QString()).isEmpty()) continue;
-            out << (k == 0 ? QStringLiteral("D|") : QStringLiteral("T|")) + cells.join(u'|');
-        }
-        return out;
+        return LineasInforme(*e);
     }
     void CerrarVista(TqzPV320* w)
     {
