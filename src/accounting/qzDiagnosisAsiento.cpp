@@ -341,8 +341,13 @@ bool TqzDiagnosisAsiento::Comprobar(int tipo, bool lanzar)
     Money debe, haber;
     QList<int> lineasVistas;
     sinControles.emplace(Lineas);
-    if (Lineas->GetActive()) {
-        for (Lineas->First(); !Lineas->Eof(); Lineas->Next()) {
+    // Every record of Lineas, or the range the passing to the journal set.
+    const bool enRango = m_rangoLineas;
+    const bool conLineas = Lineas->GetActive() && !Lineas->IsEmpty() && (!enRango || m_lineasHasta >= m_lineasDesde);
+    if (conLineas) {
+        if (enRango) Lineas->DataSet()->SetRecNo(m_lineasDesde);
+        else Lineas->First();
+        for (; !Lineas->Eof() && (!enRango || Lineas->DataSet()->RecNo() <= m_lineasHasta); Lineas->Next()) {
             ++lineas;
             const QVariantList clave{ejercicio, numero, fLinea->AsInteger()};
             const QString cuenta = fCuenta->AsString();
@@ -429,8 +434,10 @@ void TqzDiagnosisAsiento::MarcarBorrador() { DxMarcar(Cabecera, 0); }
 
 struct TqzTraspasoBorradores::TDatos {
     TkxConnection* conexion = nullptr;
-    // The record number of each header of the year read, by entry number.
+    // The record number of each header of the year read, by entry number,
+    // and the first and last record of its lines among the lines read.
     QHash<int, int> filas;
+    QHash<int, std::pair<int, int>> rangos;
     TqzDiagnosisAsiento* diagnosis = nullptr;
     TdcZEVAsientosCab* cabecera = nullptr;
     TdcZEVAsientosLin* lineas = nullptr;
@@ -458,19 +465,33 @@ TqzDiagnosisAsiento* TqzTraspasoBorradores::Diagnosis() const { return d->diagno
 
 void TqzTraspasoBorradores::LeerCabeceras(int ejercicio, const QList<int>& numeros)
 {
-    // Company, year and numbers are integers of the program, written into
-    // the text.
+    // The headers and their lines in one read each, the lines in entry and
+    // line order. Company, year and numbers are integers of the program,
+    // written into the text.
     QStringList lista;
     for (int n : numeros) lista << QString::number(n);
-    d->cabecera->SelectSQL(QStringLiteral("Select * From ZEVAsientosCab Where Empresa = %1 AND Ejercicio = %2 AND Numero IN (%3)")
-                               .arg(CurrentCompany())
-                               .arg(ejercicio)
-                               .arg(lista.join(u',')));
-    // Where each header lies among the rows read.
+    const auto leer = [&](TkxDataComponent& dc, const char* tabla, const char* orden) {
+        dc.SelectSQL(QStringLiteral("Select * From %1 Where Empresa = %2 AND Ejercicio = %3 AND Numero IN (%4)%5")
+                         .arg(QLatin1String(tabla))
+                         .arg(CurrentCompany())
+                         .arg(ejercicio)
+                         .arg(lista.join(u','), QLatin1String(orden)));
+        return dc.DataSet();
+    };
+    // Where each header lies among the rows read, and each entry's lines.
     d->filas.clear();
-    TDataSet* ds = d->cabecera->DataSet();
+    TDataSet* ds = leer(*d->cabecera, "ZEVAsientosCab", "");
     TField* numero = ds->FieldByName(kDxNumero);
     for (ds->First(); !ds->Eof(); ds->Next()) d->filas.insert(numero->AsInteger(), ds->RecNo());
+    d->rangos.clear();
+    TDataSet* lineas = leer(*d->lineas, "ZEVAsientosLin", " Order By Numero, Linea");
+    TField* deLinea = lineas->FieldByName(kDxNumero);
+    for (lineas->First(); !lineas->Eof(); lineas->Next()) {
+        const int recNo = lineas->RecNo();
+        auto it = d->rangos.find(deLinea->AsInteger());
+        if (it == d->rangos.end()) d->rangos.insert(deLinea->AsInteger(), {recNo, recNo});
+        else it->second = recNo;
+    }
 }
 
 void TqzTraspasoBorradores::MarcarDiarioEnBloque(int ejercicio, const QList<int>& numeros)
@@ -507,12 +528,14 @@ int TqzTraspasoBorradores::Procesar(const QList<TClaveAsiento>& claves, bool par
     diagnosis.MostrarReloj = false;
     diagnosis.MantenerCache = true;
     if (!MantenerCache) diagnosis.VaciarCache();
+    diagnosis.m_rangoLineas = true;
     struct TRestaurar {
         TqzDiagnosisAsiento& diagnosis;
         ~TRestaurar()
         {
             diagnosis.MantenerCache = false;
             diagnosis.MostrarReloj = true;
+            diagnosis.m_rangoLineas = true;
         }
     } restaurar{diagnosis};
 
@@ -539,7 +562,9 @@ int TqzTraspasoBorradores::Procesar(const QList<TClaveAsiento>& claves, bool par
                 if (AlEmpezarAsiento)
                     AlEmpezarAsiento(QStringLiteral("Asiento: ") + QString::number(clave.Ejercicio) + QStringLiteral(" / ") +
                                      QString::number(clave.Numero));
-                DxAbrirLineas(*d->lineas, clave.Ejercicio, clave.Numero);
+                const std::pair<int, int> rango = d->rangos.value(clave.Numero, {1, 0});
+                diagnosis.m_lineasDesde = rango.first;
+                diagnosis.m_lineasHasta = rango.second;
                 if (diagnosis.Diagnosticar(false)) {
                     if (d->cabecera->FieldByName(kDxEstado)->AsInteger() != 1) correctos[clave.Ejercicio] << clave.Numero;
                 } else {

@@ -94,10 +94,17 @@ public:
     bool MostrarReloj = true;
 
 private:
+    friend class TqzTraspasoBorradores;
     bool Comprobar(int tipo, bool lanzar);
     struct TDatos;
     std::unique_ptr<TDatos> d;
     TAsientoErrorColeccion m_errores;
+    // The passing to the journal reads the lines of a batch of entries
+    // together: the check then takes the entry's lines from record
+    // m_lineasDesde to m_lineasHasta of Lineas (none when the second is
+    // lower) instead of every record.
+    bool m_rangoLineas = false;
+    int m_lineasDesde = 1, m_lineasHasta = 0;
 };
 
 // The key of a journal entry.
@@ -107,11 +114,11 @@ struct TClaveAsiento {
 };
 
 // The passing of draft entries to the journal (the draft diagnosis): each
-// entry of a list is selected (skipped when missing), its lines read in one
-// query, checked in full (Diagnosticar(false)) and, without errors, marked
-// Diario. The headers of a batch are read together, account and year
-// reads are kept for the whole run, and the
-// correct entries of each batch are marked in one statement. Outside a
+// entry of a list is selected (skipped when missing), checked in full
+// (Diagnosticar(false)) on its lines and, without errors, marked Diario.
+// The headers of a batch are read together and so are their lines, account
+// and year reads are kept for the whole run, and the correct entries of
+// each batch are marked in one statement. Outside a
 // transaction of the caller each batch is committed on its own.
 class TqzTraspasoBorradores : public QObject {
 public:

@@ -123,12 +123,15 @@ public:
         }
         const QString desde = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
                               QStringLiteral(" FROM AlbaranesVentasCab c LEFT JOIN AlbaranesVentasLin l ON l.Empresa = c.Empresa AND "
-                                             "l.Numero = c.Numero WHERE c.Empresa = :EMPRESA AND ");
-        m_sql = desde + QStringLiteral("c.Numero = :NUMERO ORDER BY l.Linea");
+                                             "l.Numero = c.Numero%1 WHERE c.Empresa = :EMPRESA AND ");
+        m_sql = desde.arg(QString()) + QStringLiteral("c.Numero = :NUMERO ORDER BY l.Linea");
+        // The lines are named by the same list as their notes: the server
+        // then reads them by their key, not the whole table to match them.
         QStringList lista;
         for (int n = 0; n < kNotasPorLectura; ++n) lista << QStringLiteral(":N%1").arg(n);
-        m_sqlVarias = desde + QStringLiteral("c.Numero IN (") + lista.join(QStringLiteral(", ")) +
-                      QStringLiteral(") ORDER BY c.Numero, l.Linea");
+        const QString en = QStringLiteral(" IN (") + lista.join(QStringLiteral(", ")) + u')';
+        m_sqlVarias = desde.arg(QStringLiteral(" AND l.Numero") + en) + QStringLiteral("c.Numero") + en +
+                      QStringLiteral(" ORDER BY c.Numero, l.Linea");
         m_linea = m_lin.value(QStringLiteral("Linea"));
     }
     // False when the note does not exist.
@@ -181,11 +184,10 @@ const TLectorNota& LectorNota()
     return l;
 }
 
-const TLector& LectorCliente()
+// What the invoicing reads of a customer.
+QStringList ColumnasCliente()
 {
-    static const TLector l(
-        QStringLiteral("Clientes"),
-        {QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("NombreFiscal"), QStringLiteral("DirFiscal1"),
+    return {QStringLiteral("Codigo"), QStringLiteral("Nombre"), QStringLiteral("NombreFiscal"), QStringLiteral("DirFiscal1"),
          QStringLiteral("DirFiscal2"), QStringLiteral("Poblacion"), QStringLiteral("CPostal"), QStringLiteral("Estado"),
          QStringLiteral("Pais"), QStringLiteral("Responsable"), QStringLiteral("NIF"), QStringLiteral("TipoNIF"),
          QStringLiteral("TipoFiscal"), QStringLiteral("PersonaFisicaApellido1"), QStringLiteral("PersonaFisicaApellido2"),
@@ -193,8 +195,26 @@ const TLector& LectorCliente()
          QStringLiteral("eFacturaCAComprador"), QStringLiteral("eFacturaCAFiscal"), QStringLiteral("eFacturaCAPagador"),
          QStringLiteral("eFacturaCAReceptor"), QStringLiteral("EMail1"), QStringLiteral("EMail2"), QStringLiteral("Idioma"),
          QStringLiteral("FormatoDocumentos"), QStringLiteral("CuentaContable"), QStringLiteral("DiaPago1"),
-         QStringLiteral("DiaPago2"), QStringLiteral("DiaPago3"), QStringLiteral("Vacaciones"), QStringLiteral("Prorroga")},
-        QStringLiteral("Empresa = :EMPRESA AND Codigo = :CODIGO"));
+         QStringLiteral("DiaPago2"), QStringLiteral("DiaPago3"), QStringLiteral("Vacaciones"), QStringLiteral("Prorroga")};
+}
+
+const TLector& LectorCliente()
+{
+    static const TLector l(QStringLiteral("Clientes"), ColumnasCliente(), QStringLiteral("Empresa = :EMPRESA AND Codigo = :CODIGO"));
+    return l;
+}
+
+// The customers of a batch of notes in one statement: up to
+// TLectorNota::kNotasPorLectura codes (the list padded with its last).
+constexpr int kClientesPorLectura = TLectorNota::kNotasPorLectura;
+const TLector& LectorClientes()
+{
+    static const TLector l = [] {
+        QStringList lista;
+        for (int n = 0; n < kClientesPorLectura; ++n) lista << QStringLiteral(":C%1").arg(n);
+        return TLector(QStringLiteral("Clientes"), ColumnasCliente(),
+                       QStringLiteral("Empresa = :EMPRESA AND Codigo IN (") + lista.join(QStringLiteral(", ")) + u')');
+    }();
     return l;
 }
 
@@ -404,6 +424,25 @@ const facturar::TFila& TpuFacturar::Cliente(int codigo)
     return it.value();
 }
 
+// The customers of the notes read together that the run has not read yet,
+// in one statement; a code that does not exist is left to Cliente.
+void TpuFacturar::LeerClientes(const QStringList& notas)
+{
+    QList<int> codigos;
+    for (const QString& n : notas) {
+        const auto nota = d->leidos.constFind(n);
+        if (nota == d->leidos.cend()) continue;
+        const int codigo = nota->Cab.I("FraCliente");
+        if (!d->clientes.contains(codigo) && !codigos.contains(codigo)) codigos << codigo;
+    }
+    for (qsizetype desde = 0; desde < codigos.size(); desde += kClientesPorLectura) {
+        QHash<QString, Variant> p = Params({});
+        for (int i = 0; i < kClientesPorLectura; ++i)
+            p.insert(QStringLiteral("C%1").arg(i), Variant(codigos.at(std::min<qsizetype>(desde + i, codigos.size() - 1))));
+        for (const TFila& fila : LectorClientes().Leer(*d->c, p)) d->clientes.insert(fila.I("Codigo"), fila);
+    }
+}
+
 const facturar::TFila* TpuFacturar::FormaPago(const QString& codigo)
 {
     const QString clave = codigo.trimmed().toUpper();
@@ -441,6 +480,7 @@ bool TpuFacturar::LeerAlbaran(const QString& numero, facturar::TNota& nota)
             if (lote.size() > 1) {
                 LectorNota().LeerVarias(*d->c, CurrentCompany(), lote, d->leidos);
                 leido = d->leidos.find(numero);
+                LeerClientes(lote);
             }
         }
     }

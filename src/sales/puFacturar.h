@@ -80,6 +80,7 @@ private:
     QHash<QString, Variant> Params(std::initializer_list<std::pair<const char*, Variant>> valores) const;
     void Error(const QString& texto);
     const facturar::TFila& Cliente(int codigo);
+    void LeerClientes(const QStringList& notas);
     // The payment method (cached for the run); nullptr when missing.
     const facturar::TFila* FormaPago(const QString& codigo);
     // The Intrastat data of a note to declare; false (with the errors) when wrong.

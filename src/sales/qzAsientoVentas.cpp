@@ -2,6 +2,7 @@
 
 #include "accounting/accountingOptions.h"
 #include "accounting/qzExportarAsiento.h"
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDCForms.h"
@@ -184,11 +185,6 @@ const QString kSqlMarcarContabilizadasLote =
     QStringLiteral("UPDATE FacturasVentas SET Estado = 3, AsientoEjercicio = ") + PorNumero(QStringLiteral("Numero"), QStringLiteral("E")) +
     QStringLiteral(", AsientoNumero = ") + PorNumero(QStringLiteral("Numero"), QStringLiteral("A")) +
     QStringLiteral(" WHERE Empresa = :EMPRESA AND Estado < 3 AND Numero IN (") + ListaParametros(QStringLiteral("N")) + u')';
-const QString kSqlEnlazarEfectosLote =
-    QStringLiteral("UPDATE Efectos SET FraContableEjercicio = ") + PorNumero(QStringLiteral("Factura"), QStringLiteral("E")) +
-    QStringLiteral(", FraContableLibro = ") + PorNumero(QStringLiteral("Factura"), QStringLiteral("L")) +
-    QStringLiteral(", FraContableNumero = ") + PorNumero(QStringLiteral("Factura"), QStringLiteral("F")) +
-    QStringLiteral(" WHERE Empresa = :EMPRESA AND Cartera = 0 AND Factura IN (") + ListaParametros(QStringLiteral("N")) + u')';
 
 // The prepared statements of the connection, by parameter name.
 QList<Row> Leer(TkxConnection& connection, const QString& sql, const QHash<QString, Variant>& params)
@@ -219,6 +215,11 @@ int TipoEfectoDe(const QString& tipo, bool domiciliado)
 struct TpuAsiento::TDatos {
     TkxConnection* Connection = nullptr;
     std::unique_ptr<accounting::TNURAsiento> Motor;
+    // The bills of the invoices marked in a batch linked to their book
+    // records, by the invoice's number (one statement a batch on
+    // PostgreSQL, arrays joined by key; a prepared statement a row on
+    // SQLite).
+    std::unique_ptr<TkxBulkUpdater> EnlazarEfectos;
     TAsiento Asiento;
     TContrapartidasGrupos Grupos;
     TContrapartidas Contrapartidas;
@@ -344,14 +345,21 @@ void TpuAsiento::TDatos::EscribirMarcas(int empresa)
         }
         throw EStop(marcas.first().Numero + QStringLiteral(" Esta factura ya esta asentada"));
     }
-    QList<TMarca> conRegistro;
-    for (const TMarca& m : marcas)
-        if (m.Fra != 0) conRegistro << m;
-    if (conRegistro.isEmpty()) return;
-    Ejecutar(*Connection, kSqlEnlazarEfectosLote,
-             parametros(conRegistro, {{QStringLiteral("E"), &TMarca::Ejercicio},
-                                      {QStringLiteral("L"), &TMarca::Libro},
-                                      {QStringLiteral("F"), &TMarca::Fra}}));
+    if (!EnlazarEfectos)
+        EnlazarEfectos = std::make_unique<TkxBulkUpdater>(
+            *Connection, QStringLiteral("Efectos"),
+            QStringList{QStringLiteral("Empresa"), QStringLiteral("Cartera"), QStringLiteral("Factura")},
+            QStringList{QStringLiteral("FraContableEjercicio"), QStringLiteral("FraContableLibro"), QStringLiteral("FraContableNumero")});
+    try {
+        for (const TMarca& m : marcas)
+            if (m.Fra != 0)
+                EnlazarEfectos->Add(
+                    {Variant(empresa), Variant(0), Variant(m.Numero), Variant(m.Ejercicio), Variant(m.Libro), Variant(m.Fra)});
+        EnlazarEfectos->Flush();
+    } catch (...) {
+        EnlazarEfectos->Clear(); // on the way to the run's rollback
+        throw;
+    }
 }
 
 TpuAsiento::TpuAsiento(QObject* owner, TkxConnection* connection) : QObject(owner), d(std::make_unique<TDatos>())

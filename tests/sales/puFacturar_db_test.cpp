@@ -801,6 +801,10 @@ TEST_F(FacturarAlbaranes, ARunOverMoreNotesThanABatchWritesEveryInvoice)
     QStringList notas;
     std::vector<std::string> cabeceras, iva;
     int plazosMandato = 0;
+    // Each customer's fiscal name, which its invoices carry (the run reads
+    // the customers of a batch of notes together).
+    for (int cliente : {1, 2})
+        Exec(QStringLiteral("UPDATE Clientes SET NombreFiscal = 'Fiscal %1' WHERE Empresa = 1 AND Codigo = %1").arg(cliente));
     conn->BeginTrans();
     for (int i = 1; i <= kNotas; ++i) {
         const QByteArray nota = QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
@@ -815,7 +819,8 @@ TEST_F(FacturarAlbaranes, ARunOverMoreNotesThanABatchWritesEveryInvoice)
         const long long neto = (general + reducido) * 100LL, cuotas = general * 21LL + reducido * 10LL;
         const int plazos = cliente == 2 ? 2 : 1;
         if (cliente == 2) plazosMandato += plazos;
-        cabeceras.push_back(nota.toStdString() + "|" + factura + "|" + std::to_string(cliente) + "|" + Importe(neto) + "|" +
+        cabeceras.push_back(nota.toStdString() + "|" + factura + "|" + std::to_string(cliente) + "|Fiscal " +
+                            std::to_string(cliente) + "|" + Importe(neto) + "|" +
                             Importe(cuotas) + "|" + Importe(neto + cuotas) + "|" + std::to_string(plazos) + "|" +
                             Importe(neto + cuotas));
         iva.push_back(factura + "|G21|" + Importe(general * 100LL) + "|" + Importe(general * 21LL));
@@ -829,7 +834,7 @@ TEST_F(FacturarAlbaranes, ARunOverMoreNotesThanABatchWritesEveryInvoice)
 
     const QString sumaEfectos = conn->Dialect().SumMoney(QStringLiteral("e.ImporteInicial"));
     const QStringList hechas = Rows(
-        QStringLiteral("SELECT a.Numero, a.NumFactura, f.Cliente, f.ImporteNeto, f.ImporteIVA, f.TotalFactura, "
+        QStringLiteral("SELECT a.Numero, a.NumFactura, f.Cliente, f.NombreFiscal, f.ImporteNeto, f.ImporteIVA, f.TotalFactura, "
                        "(SELECT COUNT(*) FROM Efectos e WHERE e.Empresa = 1 AND e.Factura = f.Numero), "
                        "(SELECT %1 FROM Efectos e WHERE e.Empresa = 1 AND e.Factura = f.Numero) "
                        "FROM AlbaranesVentasCab a JOIN FacturasVentasAlba l ON l.Empresa = a.Empresa AND l.NumAlbaran = a.Numero "
