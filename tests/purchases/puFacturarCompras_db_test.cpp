@@ -10,9 +10,13 @@
 #include "framework/data/qmAudit.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxIncidences.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxUtilsCompany.h"
+#include "masters/qzParametrosEmpresa.h"
 #include "portfolio/portfolioSchema.h"
 
 #include "comprasDbTest.h"
+#include "support/kxTestEmpresa.h"
 
 using namespace purchases;
 
@@ -242,6 +246,47 @@ TEST_F(FacturarCompras, TheSameNoteInTwoStepsOfARunIsRefused)
     EXPECT_FALSE(u.Execute(false));
     EXPECT_TRUE(Textos(u.Incidences()).contains(QStringLiteral("El Albarán: S1 ya esta facturado en la Factura: FC0001")));
     EXPECT_EQ(J(Escrito()), J(antes));
+}
+
+// The first note's period checks and the Intrastat checks of a note to
+// declare: an error rolls the run back; a line without its commodity code
+// only warns, and the invoice is made.
+TEST_F(FacturarCompras, PeriodAndIntrastatChecks)
+{
+    KxAltaEmpresa(*conn, 1, QStringLiteral("Compradora SL"), QStringLiteral("B12345674"));
+    Exec("INSERT INTO Incoterms (Codigo, Descripcion) VALUES ('EXW', 'En fábrica')");
+    Exec("INSERT INTO IntrastatNaturalezaTransaccion (Codigo, Descripcion) VALUES ('11', 'Compra')");
+    Exec("INSERT INTO IntrastatModoTransporte (Codigo, Descripcion) VALUES ('3', 'Carretera')");
+    Productos({"P1"});
+    Nota("I1", 1, {{"GEN", "100"}}, "30D", 1, QDate(2026, 4, 6), "IntrastatDeclarar = 1");
+    Exec("UPDATE AlbaranesComprasLin SET Producto = 'P1'");
+    const QString declarado = QStringLiteral("PERIODO CERRADO PARA CONTABILIZACIÓN FACTURAS \r\n\r\nNo es posible introducir, modificar "
+                                             "o borrar facturas con fecha anterior al 09/04/2026 porque este periodo ya ha sido declarado.");
+    const QString incoterms = QStringLiteral("Incoterms (Intrastat): No puede quedarse sin rellenar.");
+    const struct {
+        std::function<void()> preparar;
+        QString error;
+    } casos[] = {
+        {[] { SetProtectedPeriodDate(QDate(2026, 4, 9)); }, DateToShortText(QDate(2026, 4, 9)) + QStringLiteral(": Periodo Bloqueado")},
+        {[this] { masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("LiquidacionIVAHastaFecha"), QStringLiteral("09/04/2026")); },
+         declarado},
+        {[] {}, incoterms},
+    };
+    const QStringList antes = Escrito();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.error.toStdString());
+        c.preparar();
+        EXPECT_FALSE(Facturar({QStringLiteral("I1")}));
+        EXPECT_TRUE(incidencias.contains(c.error)) << incidencias.join(u'\n').toStdString();
+        EXPECT_EQ(J(Escrito()), J(antes));
+        SetProtectedPeriodDate(QDate());
+        masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("LiquidacionIVAHastaFecha"), QString());
+    }
+    Exec("UPDATE AlbaranesComprasCab SET IncotermsCodigo = 'EXW', IntrastatNaturaleza = '11', IntrastatModoTransporte = '3'");
+    EXPECT_TRUE(Facturar({QStringLiteral("I1")})) << incidencias.join(u'\n').toStdString();
+    EXPECT_TRUE(incidencias.contains(
+        QStringLiteral("Nº de Línea: 10000 - Producto: Linea 10000 de I1. No se ha rellenado el campo Intrastat - Cód. NC")))
+        << incidencias.join(u'\n').toStdString();
 }
 
 // A counter whose last number was given after the registration date
