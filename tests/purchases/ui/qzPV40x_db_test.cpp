@@ -268,6 +268,26 @@ TEST_F(FacturasComprasVentanas, MovingPastTheLastInvoiceWarnsAndKeepsIt)
     Cerrar(w->SubWindow());
 }
 
+// "Buscar... " picks an invoice in "Buscar Facturas Compras" (the LOOKUP
+// mode) and shows it.
+TEST_F(FacturasComprasVentanas, FindPicksTheInvoiceInItsFindWindow)
+{
+    TqzPV402* w = Factura(QStringLiteral("FC0001"));
+    ASSERT_NE(w, nullptr);
+    QString modo;
+    ConModal<TqzPV401>(
+        [&](TqzPV401* f) {
+            modo = f->Link().Mode();
+            Search(f, QStringLiteral("FC 2"));
+            f->SelectRecord();
+        },
+        [&] { w->Find(); });
+    EXPECT_EQ(modo, QStringLiteral("LOOKUP"));
+    EXPECT_EQ(w->Numero(), QStringLiteral("FC0002"));
+    EXPECT_EQ(w->qcLineas->GetQuery()->Active(), true);
+    Cerrar(w->SubWindow());
+}
+
 // "¿Desea Contabilizar esta Factura?" on closing only for an invoice of
 // state 1 or 2 opened by the invoicing ("Facturando").
 TEST_F(FacturasComprasVentanas, TheClosingQuestionOnlyAfterInvoicing)
