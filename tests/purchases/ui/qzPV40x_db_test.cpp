@@ -1,9 +1,10 @@
 // The purchase-invoice windows on both backends, offscreen, over four
 // invoices the test writes in SQL (FC0001 of state 1 with one VAT row of 21
-// on a net of 100, FC0002 posted, FC0003 reversed, FC0004 of a supplier
+// on a net of 100, FC0002 posted, FC0003 reversed, XF0004 of a supplier
 // whose name has a quote): the find window's quick search (a text of digits
 // is the supplier, two words the prefix and a later part of the number or
-// the name, "*" any text, the text bound), the edit check (a posted invoice
+// the name, "*" any text, the text bound) and its pick for the invoice
+// window, the moves past the last invoice, the edit check (a posted invoice
 // refuses, its remarks still change; the question once per invoice), the
 // delete check with the component's audit row and the rights it needs, the
 // closing question of an invoice opened by the invoicing only, the VAT
@@ -265,6 +266,26 @@ TEST_F(FacturasComprasVentanas, MovingPastTheLastInvoiceWarnsAndKeepsIt)
     EXPECT_EQ(w->Numero(), QStringLiteral("FC0001"));
     EXPECT_EQ(avisos, 2);
     EXPECT_FALSE(w->actContabilizar->isEnabled() != (w->Estado() == 1 || w->Estado() == 2));
+    Cerrar(w->SubWindow());
+}
+
+// "Buscar... " picks an invoice in "Buscar Facturas Compras" (the LOOKUP
+// mode) and shows it.
+TEST_F(FacturasComprasVentanas, FindPicksTheInvoiceInItsFindWindow)
+{
+    TqzPV402* w = Factura(QStringLiteral("FC0001"));
+    ASSERT_NE(w, nullptr);
+    QString modo;
+    ConModal<TqzPV401>(
+        [&](TqzPV401* f) {
+            modo = f->Link().Mode();
+            Search(f, QStringLiteral("FC 2"));
+            f->SelectRecord();
+        },
+        [&] { w->Find(); });
+    EXPECT_EQ(modo, QStringLiteral("LOOKUP"));
+    EXPECT_EQ(w->Numero(), QStringLiteral("FC0002"));
+    EXPECT_EQ(w->qcLineas->GetQuery()->Active(), true);
     Cerrar(w->SubWindow());
 }
 
