@@ -68,15 +68,15 @@ QString DisenoPV402(TDataSet* factura, TDataSet* lineas)
     disenos::PanelFilas(t, QStringLiteral("PanelCabecera"), QStringLiteral("alTop"), 1000, 88, factura,
                         {FilaPV402(factura, {{"Serie", 40}, {"Numero", 90}, {"FechaFra", 100}, {"FechaRegistro", 100}, {"Estado", 100},
                                              {"FraProveedor", 100}}),
-                         FilaPV402(factura, {{"Proveedor", 60}, {"Nombre", 260}, {"NIF", 100}, {"FormaPago", 70}, {"RegimenIVA", 110}}),
+                         FilaPV402(factura, {{"Proveedor", 60}, {"Nombre", 220}, {"NIF", 100}, {"FormaPago", 100}, {"RegimenIVA", 110}}),
                          FilaPV402(factura, {{"Direc1", 210}, {"CPostal", 64}, {"Poblacion", 150}, {"ProveedorEstado", 90}, {"Pais", 40}})},
                         QString(), orden);
-    disenos::PanelFilas(t, QStringLiteral("PanelPie"), QStringLiteral("alBottom"), 1000, 62, factura,
-                        {FilaPV402(factura, {{"ImporteNeto", 90}, {"ImporteIVA", 90}, {"ImporteIRPF", 90}, {"ImporteFinan", 80},
-                                             {"ImporteSuplidos", 80}, {"TotalFactura", 100}}),
-                         FilaPV402(factura, {{"Observaciones", 300}, {"AsientoEjercicio", 45}, {"AsientoNumero", 60}})},
+    disenos::PanelFilas(t, QStringLiteral("PanelPie"), QStringLiteral("alBottom"), 1000, 88, factura,
+                        {FilaPV402(factura, {{"ImporteNeto", 100}, {"ImporteIVA", 100}, {"ImporteIRPF", 100}, {"TotalFactura", 110}}),
+                         FilaPV402(factura, {{"ImporteFinan", 100}, {"ImporteSuplidos", 100}, {"AsientoEjercicio", 50}, {"AsientoNumero", 70}}),
+                         FilaPV402(factura, {{"Observaciones", 420}})},
                         QString(), orden);
-    disenos::PanelRejilla(t, 88, 1000, 410, orden++, ColumnasLineasPV402(), lineas);
+    disenos::PanelRejilla(t, 88, 1000, 384, orden++, ColumnasLineasPV402(), lineas);
     t.Fin();
     return t.Texto();
 }
@@ -168,6 +168,8 @@ void TqzPV402::UpdateEditActions()
     if (actFind) actFind->setEnabled(true);
     if (actGoTo) actGoTo->setEnabled(true);
     if (actNew) actNew->setEnabled(false);
+    // An invoice is deleted through "Borrar... " only.
+    if (actDelete) actDelete->setEnabled(false);
     if (actContabilizar) actContabilizar->setEnabled(HayFactura() && (Estado() == 1 || Estado() == 2));
 }
 
@@ -186,6 +188,9 @@ void TqzPV402::ComprobarEdicion()
 
 void TqzPV402::ComprobarBorrado()
 {
+    // Every way of deleting (the menu's "Borrar... ", the record's delete)
+    // needs the restricted-area permission.
+    if (!RestrictedAreaOpen()) RaiseStop(RestrictedAreaRefusal(Session().CurrentUserLogin));
     if (Estado() != 0) {
         ShowWarning(QStringLiteral("Solo es posible borrar facturas que estan retrocedidas."));
         throw EAbort(QString());

@@ -44,7 +44,7 @@ void TqzPV402C::mfOnCreate()
     TkxModuleOptionsForm::mfOnCreate();
     SetTitle(QStringLiteral("Asiento Factura Compras"));
     SetButtonsMode(1);
-    resize(420, 130);
+    resize(520, 150);
     OptionSheet->Add(QStringLiteral("Fecha Asiento"), kFechaAsiento, ntDate);
     btnUser->setText(QStringLiteral("Parametros Asiento"));
     btnUser->show();

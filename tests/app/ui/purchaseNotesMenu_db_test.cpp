@@ -10,8 +10,8 @@
 // line takes its price); the button of a line's "Detalle" opens its window
 // "Línea", where the humidity and impurities typed give the quality
 // discount and an analysis is typed; "Facturar..." (Ctrl+F) asks the supplier's invoice
-// in "Facturar Albarán Compras" and ends in the factory's message, the
-// purchase invoicing not being in this program yet; "Compras > Albaranes >
+// in "Facturar Albarán Compras", invoices the note and shows the invoice in
+// "Factura Compras", left without posting it; "Compras > Albaranes >
 // Buscar" ("Buscar Albaranes Compras") finds the note by two words of the
 // supplier's name and by the supplier's code, and its row opens the note.
 // A second walk moves between three notes of different states: the actions
@@ -27,6 +27,7 @@
 #include "purchases/ui/qzPV302C.h"
 #include "purchases/ui/qzPV302D.h"
 #include "purchases/ui/qzPV302H.h"
+#include "purchases/ui/qzPV402.h"
 #include "support/ui/kxTestShots.h"
 
 #include <QAction>
@@ -255,9 +256,19 @@ TEST_F(PurchaseNotesMenu, ANoteOfTenLinesIsTypedItsSumFollowsEachLineAndItIsFoun
     suma = M(QStringLiteral("0"));
     for (const QString& importe : Lineas(numero, "Importe")) suma += M(importe);
 
-    // ---- "Facturar..." (Ctrl+F): the supplier's invoice asked, then the
-    // invoicing, not in this program yet.
+    // ---- "Facturar..." (Ctrl+F): the supplier's invoice asked, the note
+    // invoiced and "Factura Compras" shown on the new invoice; left with Esc,
+    // the question whether to post it answered "No".
     messages.clear();
+    const TkxMessagePresenter anterior = SetMessagePresenter([this](const TkxMessageRequest& r) {
+        messages << r.message;
+        if (r.message == QStringLiteral("¿Desea Contabilizar esta Factura?")) return int(mrNo);
+        return DefaultAnswer(r.buttons, r.defaultButton);
+    });
+    struct ReponerMensajes {
+        TkxMessagePresenter p;
+        ~ReponerMensajes() { SetMessagePresenter(p); }
+    } reponerMensajes{anterior};
     QString facturar;
     KxWhenShown<purchases::TqzPV302C>(form.get(), [&](purchases::TqzPV302C* c) {
         facturar = c->Title();
@@ -270,14 +281,21 @@ TEST_F(PurchaseNotesMenu, ANoteOfTenLinesIsTypedItsSumFollowsEachLineAndItIsFoun
         }
         Clic(Boton(c, QStringLiteral("Aceptar")));
     });
+    QString factura;
+    KxWhenShown<purchases::TqzPV402>(form.get(), [&](purchases::TqzPV402* f) {
+        factura = f->Numero();
+        CerrarConEsc(f);
+    });
     Clic(Campo(w, QStringLiteral("ComNombre"))->Editor());
     Tecla(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(Esperar([&] { return !facturar.isEmpty(); })) << J(messages);
     EXPECT_EQ(facturar, QString::fromUtf8("Facturar Albarán Compras"));
-    EXPECT_TRUE(Esperar([&] { return messages.join(u'|').contains(QString::fromUtf8("No se encontró la Clase purchases::TpuFacturar")); }))
-        << J(messages);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado FROM AlbaranesComprasCab WHERE Empresa = %1 AND Numero = '%2'").arg(e).arg(numero)),
-              QStringList{"0"});
+    EXPECT_TRUE(Esperar([&] { return !factura.isEmpty(); })) << J(messages);
+    EXPECT_TRUE(messages.contains(QStringLiteral("¿Desea Contabilizar esta Factura?"))) << J(messages);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Estado, NumFactura FROM AlbaranesComprasCab WHERE Empresa = %1 AND Numero = '%2'").arg(e).arg(numero)),
+              QStringList{QStringLiteral("2|") + factura});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT FraProveedor, Estado FROM FacturasCompras WHERE Empresa = %1 AND Numero = '%2'").arg(e).arg(factura)),
+              QStringList{QStringLiteral("F-2026/31|1")});
 
     // ---- "Compras > Albaranes > Buscar": two words of the supplier's name,
     // then his code.

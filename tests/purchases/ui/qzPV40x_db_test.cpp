@@ -1,9 +1,10 @@
 // The purchase-invoice windows on both backends, offscreen, over four
 // invoices the test writes in SQL (FC0001 of state 1 with one VAT row of 21
-// on a net of 100, FC0002 posted, FC0003 reversed, FC0004 of a supplier
+// on a net of 100, FC0002 posted, FC0003 reversed, XF0004 of a supplier
 // whose name has a quote): the find window's quick search (a text of digits
 // is the supplier, two words the prefix and a later part of the number or
-// the name, "*" any text, the text bound), the edit check (a posted invoice
+// the name, "*" any text, the text bound) and its pick for the invoice
+// window, the moves past the last invoice, the edit check (a posted invoice
 // refuses, its remarks still change; the question once per invoice), the
 // delete check with the component's audit row and the rights it needs, the
 // closing question of an invoice opened by the invoicing only, the VAT
@@ -245,6 +246,49 @@ TEST_F(FacturasComprasVentanas, TheModifyQuestionIsAskedOncePerInvoice)
     Cerrar(w->SubWindow());
 }
 
+// Moving past the last invoice warns and keeps it; "Ir a... " with a
+// number that does not exist raises the key-not-found error.
+TEST_F(FacturasComprasVentanas, MovingPastTheLastInvoiceWarnsAndKeepsIt)
+{
+    TqzPV402* w = Factura(QStringLiteral("FC0003"));
+    ASSERT_NE(w, nullptr);
+    int avisos = 0;
+    w->Aviso = [&] { ++avisos; };
+    w->Navigate(2);
+    EXPECT_EQ(w->Numero(), QStringLiteral("XF0004"));
+    EXPECT_EQ(w->qcLineas->GetQuery()->Active(), true);
+    w->Navigate(2);
+    EXPECT_EQ(w->Numero(), QStringLiteral("XF0004"));
+    EXPECT_EQ(avisos, 1);
+    w->Navigate(0);
+    EXPECT_EQ(w->Numero(), QStringLiteral("FC0001"));
+    w->Navigate(1);
+    EXPECT_EQ(w->Numero(), QStringLiteral("FC0001"));
+    EXPECT_EQ(avisos, 2);
+    EXPECT_FALSE(w->actContabilizar->isEnabled() != (w->Estado() == 1 || w->Estado() == 2));
+    Cerrar(w->SubWindow());
+}
+
+// "Buscar... " picks an invoice in "Buscar Facturas Compras" (the LOOKUP
+// mode) and shows it.
+TEST_F(FacturasComprasVentanas, FindPicksTheInvoiceInItsFindWindow)
+{
+    TqzPV402* w = Factura(QStringLiteral("FC0001"));
+    ASSERT_NE(w, nullptr);
+    QString modo;
+    ConModal<TqzPV401>(
+        [&](TqzPV401* f) {
+            modo = f->Link().Mode();
+            Search(f, QStringLiteral("FC 2"));
+            f->SelectRecord();
+        },
+        [&] { w->Find(); });
+    EXPECT_EQ(modo, QStringLiteral("LOOKUP"));
+    EXPECT_EQ(w->Numero(), QStringLiteral("FC0002"));
+    EXPECT_EQ(w->qcLineas->GetQuery()->Active(), true);
+    Cerrar(w->SubWindow());
+}
+
 // "¿Desea Contabilizar esta Factura?" on closing only for an invoice of
 // state 1 or 2 opened by the invoicing ("Facturando").
 TEST_F(FacturasComprasVentanas, TheClosingQuestionOnlyAfterInvoicing)
@@ -314,6 +358,15 @@ TEST_F(FacturasComprasVentanas, DeletingNeedsAReversedInvoiceTheRightsAndKeepsTh
         EXPECT_EQ(Rows(audit), c.Borrada ? QStringList{QStringLiteral("FC0003")} : QStringList{});
         Cerrar(w->SubWindow());
     }
+    // The record's own delete, were it reached, asks the same permission.
+    Session().UserRestrictedAreaAccess = false;
+    Session().UserCanDelete = true;
+    TqzPV402* w = Factura(QStringLiteral("XF0004"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->actDelete->isEnabled());
+    EXPECT_EQ(KxMessageOf([&] { w->dcFacturas->Delete(); }), QStringLiteral("El usuario admin no tiene activado el permiso para acceder en areas restringidas"));
+    EXPECT_EQ(Campos("XF0004", "Estado"), QStringLiteral("2"));
+    Cerrar(w->SubWindow());
     Session().AuditDataChanges = false;
     FreeAuditComponent();
 }
@@ -412,8 +465,21 @@ TEST_F(FacturasComprasVentanas, ThePostingAccountsAreSharedBehindTheRestrictedAr
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->btnUser->text(), QStringLiteral("Parametros Asiento"));
         if (!c.Restringida && !c.Autoriza) {
-            // Nobody authorised: nothing opens and nothing changes.
+            // Nobody authorised: nothing opens and nothing changes (a
+            // dialog that opened all the same is cancelled).
+            bool abierto = false;
+            QTimer cerrar;
+            cerrar.setInterval(20);
+            QObject::connect(&cerrar, &QTimer::timeout, [&] {
+                if (TqzPV402D* d = Visible<TqzPV402D>()) {
+                    abierto = true;
+                    d->btnCancel->click();
+                }
+            });
+            cerrar.start();
             EXPECT_ANY_THROW(w->EditarParametros());
+            cerrar.stop();
+            EXPECT_FALSE(abierto);
         } else {
             ConModal<TqzPV402D>(
                 [&](TqzPV402D* d) {
