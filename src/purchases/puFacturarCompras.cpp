@@ -11,7 +11,9 @@
 #include "accounting/qzDiagnosisAsiento.h"
 #include "accounting/zevUtils.h"
 #include "documents/kxFacturacionDocumentos.h"
+#include "documents/kxFilasLeidas.h"
 #include "documents/kxTotalesFra.h"
+#include "framework/data/kxAuditBatch.h"
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxCCC.h"
 #include "framework/data/kxClock.h"
@@ -28,6 +30,8 @@
 #include "masters/qzParametrosEmpresa.h"
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmEfectos.h"
+#include "purchases/dmAlbaranesCompras.h"
+#include "purchases/dmFacturasCompras.h"
 #include "products/kxPrecios.h"
 #include "tax/qzIntrastat.h"
 
@@ -77,56 +81,8 @@ QString NoExiste(const QString& clave, const QString& tabla)
 
 bool MismoCodigo(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
-// A row read by name.
-class TFila {
-public:
-    TFila() = default;
-    TFila(const QHash<QString, int>* indices, VariantList valores) : m_indices(indices), m_valores(std::move(valores)) {}
-    const Variant& V(const char* columna) const
-    {
-        static const Variant nulo{Variant::NullTag{}};
-        if (!m_indices) return nulo;
-        const auto it = m_indices->constFind(QString::fromLatin1(columna));
-        if (it == m_indices->constEnd()) throw EkxException(QStringLiteral("Columna no leída: ") + QString::fromLatin1(columna));
-        return m_valores.at(it.value());
-    }
-    QString S(const char* c) const { return V(c).IsNull() ? QString() : V(c).ToString(); }
-    QString T(const char* c) const { return S(c).trimmed(); }
-    int I(const char* c) const { return V(c).IsNull() ? 0 : V(c).ToInt(); }
-    Money M(const char* c) const { return V(c).IsNull() ? Money() : V(c).ToMoney(); }
-    QDate D(const char* c) const { return V(c).IsNull() ? QDate() : V(c).ToDateTime().date(); }
-    bool Vacia() const { return !m_indices; }
-
-private:
-    const QHash<QString, int>* m_indices = nullptr;
-    VariantList m_valores;
-};
-
-// One SELECT of named columns of a table under a condition with :NAMES.
-class TLector {
-public:
-    TLector(const QString& tabla, const QStringList& columnas, const QString& condicion)
-    {
-        m_sql = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla +
-                QStringLiteral(" WHERE ") + condicion;
-        for (int i = 0; i < columnas.size(); ++i) m_indices.insert(columnas.at(i), i);
-    }
-    QList<TFila> Leer(TkxConnection& c, const QHash<QString, Variant>& p) const
-    {
-        QList<TFila> filas;
-        for (VariantList& v : KxPreparedRows(c, m_sql, p)) filas.append(TFila(&m_indices, std::move(v)));
-        return filas;
-    }
-    TFila Uno(TkxConnection& c, const QHash<QString, Variant>& p) const
-    {
-        QList<VariantList> filas = KxPreparedRows(c, m_sql, p);
-        return filas.isEmpty() ? TFila() : TFila(&m_indices, std::move(filas.first()));
-    }
-
-private:
-    QString m_sql;
-    QHash<QString, int> m_indices;
-};
+using documents::TFila;
+using documents::TLector;
 
 QStringList Nombres(std::initializer_list<const char*> nombres)
 {
@@ -319,6 +275,52 @@ private:
     VariantList m_valores;
 };
 
+// With data changes audited, the components whose audit rows the rows a
+// run writes by its own statements get, by table (made on first need, on
+// the run's connection); nullptr when the table's rows get none now.
+class TAuditadas {
+public:
+    TkxDataComponent* De(QObject* owner, TkxConnection* c, const QString& tabla)
+    {
+        if (!Session().AuditDataChanges) return nullptr;
+        auto it = m_dcs.find(tabla);
+        if (it == m_dcs.end()) {
+            TkxDataComponent* dc = nullptr;
+            if (tabla == QLatin1String("FacturasCompras")) dc = CreateDataComponent<TdcFacturasCompras>(owner, c);
+            else if (tabla == QLatin1String("FacturasComprasIVA")) dc = CreateDataComponent<TdcFacturasComprasIVA>(owner, c);
+            else if (tabla == QLatin1String("FacturasComprasAlba")) dc = CreateDataComponent<TdcFacturasComprasAlba>(owner, c);
+            else if (tabla == QLatin1String("Efectos")) dc = CreateDataComponent<portfolio::TdcEfectos>(owner, c);
+            else if (tabla == QLatin1String("AlbaranesComprasCab")) dc = CreateDataComponent<TdcAlbaranesComprasCab>(owner, c);
+            else throw EkxException(QStringLiteral("Tabla sin componente de auditoría: ") + tabla);
+            KxAuditOnly(dc);
+            it = m_dcs.emplace(tabla, dc).first;
+        }
+        return KxAuditsRows(it->second) ? it->second : nullptr;
+    }
+    // The row of each new row's insertion, found by its key.
+    void Insertadas(QObject* owner, TkxConnection* c, const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
+    {
+        TkxDataComponent* dc = De(owner, c, tabla);
+        if (!dc) return;
+        QList<qsizetype> clave;
+        for (const QString& campo : dc->GetPrimaryKeyFields().split(u';', Qt::SkipEmptyParts)) {
+            const auto columna = std::find_if(columnas.cbegin(), columnas.cend(),
+                                              [&](const QString& c) { return c.compare(campo.trimmed(), Qt::CaseInsensitive) == 0; });
+            const qsizetype i = columna - columnas.cbegin();
+            if (columna == columnas.cend()) throw EkxException(QStringLiteral("Columna clave no escrita: ") + tabla + u'.' + campo);
+            clave << i;
+        }
+        for (const VariantList& fila : filas) {
+            VariantList valores;
+            for (qsizetype i : clave) valores << fila.at(i);
+            KxAuditRow(*dc, valores.size() == 1 ? valores.first() : VarArrayOf(valores), 0);
+        }
+    }
+
+private:
+    std::map<QString, TkxDataComponent*> m_dcs;
+};
+
 } // namespace facturacion
 
 using namespace facturacion;
@@ -371,6 +373,9 @@ struct TpuFacturar::Private {
     std::map<QString, std::unique_ptr<TkxBulkInserter>> insertadores;
     QHash<QString, QString> tomados; // the notes the run's invoices took
 
+    TkxAuditOnConnection auditoria;
+    TAuditadas auditadas;
+
     // The notes read ahead and not taken yet, each note's place in the
     // run's list and up to where it was read.
     QHash<QString, TNota> leidos;
@@ -410,6 +415,7 @@ TpuFacturar::~TpuFacturar() = default;
 
 void TpuFacturar::BeforeProcess()
 {
+    d->auditoria.Start(ProcessConnection);
     d->contadores->BeginDeferredDraws();
     d->proveedores.clear();
     d->formasPago.clear();
@@ -437,6 +443,7 @@ void TpuFacturar::BeforeCommit()
 
 void TpuFacturar::AfterProcess()
 {
+    d->auditoria.Stop();
     d->estado.reset();
     d->OlvidarPendientes();
     d->insertadores.clear();
@@ -914,6 +921,17 @@ void TpuFacturar::EscribirFactura()
             asignaciones << columna + QStringLiteral(" = :") + columna.toUpper();
             p.insert(columna.toUpper(), h.Valores().at(i));
         }
+        if (TkxDataComponent* facturas = d->auditadas.De(this, d->c, QStringLiteral("FacturasCompras")))
+            KxAuditChange(*facturas, factura, [&h](TkxDataComponent& f) {
+                for (int i = 0; i < ColumnasCabecera().size(); ++i) {
+                    const QString& columna = ColumnasCabecera().at(i);
+                    if (columna == QLatin1String("Empresa") || columna == QLatin1String("Numero") || columna == QLatin1String("FechaCreado"))
+                        continue;
+                    if (TField* campo = f.FindField(columna)) campo->SetValue(h.Valores().at(i));
+                }
+            });
+        if (TkxDataComponent* lineas = d->auditadas.De(this, d->c, QStringLiteral("FacturasComprasAlba")))
+            KxAuditRowsWhere(*lineas, {QStringLiteral("Numero")}, factura, 2);
         KxPreparedExecute(*d->c,
                           QStringLiteral("UPDATE FacturasCompras SET ") + asignaciones.join(QStringLiteral(", ")) +
                               QStringLiteral(" WHERE Empresa = :EMPRESA AND Numero = :NUMERO_CLAVE"),
@@ -945,6 +963,7 @@ void TpuFacturar::Insertar(const QString& tabla, const QStringList& columnas, co
     if (!insertador) insertador = std::make_unique<TkxBulkInserter>(*d->c, tabla, columnas);
     for (const VariantList& fila : filas) insertador->Add(fila);
     insertador->Flush();
+    d->auditadas.Insertadas(this, d->c, tabla, columnas, filas);
 }
 
 void TpuFacturar::EscribirPendientes()
@@ -990,6 +1009,12 @@ void TpuFacturar::MarcarAlbaranes()
             p.insert(QStringLiteral("F%1").arg(i), Variant(m.second));
             distintos.insert(m.first);
         }
+        if (TkxDataComponent* albaranes = d->auditadas.De(this, d->c, QStringLiteral("AlbaranesComprasCab")))
+            for (const auto& [albaran, numero] : parte)
+                KxAuditChange(*albaranes, Variant(albaran), [&numero](TkxDataComponent& a) {
+                    a.FieldByName(QStringLiteral("NumFactura"))->SetAsString(numero);
+                    a.FieldByName(QStringLiteral("Estado"))->SetAsInteger(2);
+                });
         const int64_t marcados = KxPreparedExecute(*d->c, sentencias[IndiceTramo(tramo)], p);
         if (marcados == distintos.size()) continue;
         // Some note was taken by another run: each one that is not this
@@ -1009,6 +1034,8 @@ void TpuFacturar::MarcarAlbaranes()
 struct TpuRetrocesoFacturacion::Private {
     accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
     std::optional<QDate> liquidado;
+    TkxAuditOnConnection auditoria;
+    TAuditadas auditadas;
 };
 
 TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* como) : TkxProcessUnit(owner)
@@ -1031,7 +1058,10 @@ void TpuRetrocesoFacturacion::BeforeProcess()
     if (Session().UserLoggedIn && !Session().UserCanDelete) RaiseStop(kxNoPermissionMessage);
     if (!RestrictedAreaOpen()) RaiseStop(kxNoPermissionMessage);
     d->liquidado.reset();
+    d->auditoria.Start(ProcessConnection);
 }
+
+void TpuRetrocesoFacturacion::AfterProcess() { d->auditoria.Stop(); }
 
 void TpuRetrocesoFacturacion::ProcessStep()
 {
@@ -1066,12 +1096,13 @@ void TpuRetrocesoFacturacion::ProcessStep()
         error(factura + QStringLiteral(" Ya esta Retrocedida."));
         return;
     }
-    // 5. The bills, in number order.
+    // 5. The bills, in the order the invoice's index gives them (any order
+    // does: a remitted bill or a cancelled credit refuses the whole undo).
     bool impresos = false;
     for (const VariantList& e :
          KxPreparedRows(c,
                         QStringLiteral("SELECT Estado, Remesa, Situacion, Cancelado FROM Efectos WHERE Empresa = :EMPRESA AND "
-                                       "Cartera = 1 AND Factura = :FACTURA ORDER BY Numero"),
+                                       "Cartera = 1 AND Factura = :FACTURA"),
                         params({}))) {
         const auto entero = [&e](int i) { return e.at(i).IsNull() ? 0 : e.at(i).ToInt(); };
         if (entero(0) == kEfectoImpreso) impresos = true;
@@ -1085,6 +1116,22 @@ void TpuRetrocesoFacturacion::ProcessStep()
         }
     }
     if (impresos) Incidences().Add(factura + QStringLiteral(" Efectos Impresos."), kxIncidenceWarning);
+    // With data changes audited, each row the undo deletes or changes gets
+    // the row of its deletion or change first.
+    if (TkxDataComponent* efectos = d->auditadas.De(this, &c, QStringLiteral("Efectos")))
+        KxAuditRowsWhere(*efectos, {QStringLiteral("Cartera"), QStringLiteral("Factura")}, VarArrayOf({Variant(1), Variant(factura)}), 2);
+    if (TkxDataComponent* iva = d->auditadas.De(this, &c, QStringLiteral("FacturasComprasIVA")))
+        KxAuditRowsWhere(*iva, {QStringLiteral("Numero")}, Variant(factura), 2);
+    if (TkxDataComponent* albaranes = d->auditadas.De(this, &c, QStringLiteral("AlbaranesComprasCab")))
+        for (const VariantList& a : KxPreparedRows(
+                 c, QStringLiteral("SELECT NumAlbaran FROM FacturasComprasAlba WHERE Empresa = :EMPRESA AND Numero = :FACTURA"), params({})))
+            KxAuditChange(*albaranes, a.first(), [](TkxDataComponent& n) {
+                n.FieldByName(QStringLiteral("Estado"))->SetAsInteger(0);
+                n.FieldByName(QStringLiteral("NumFactura"))->Clear();
+            });
+    if (TkxDataComponent* alba = d->auditadas.De(this, &c, QStringLiteral("FacturasComprasAlba")))
+        KxAuditRowsWhere(*alba, {QStringLiteral("Numero")}, Variant(factura), 2);
+    if (TkxDataComponent* facturas = d->auditadas.De(this, &c, QStringLiteral("FacturasCompras"))) KxAuditRow(*facturas, Variant(factura), 2);
     // 6.
     KxPreparedExecute(c, QStringLiteral("DELETE FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 1 AND Factura = :FACTURA"), params({}));
     KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasComprasIVA WHERE Empresa = :EMPRESA AND Numero = :FACTURA"), params({}));

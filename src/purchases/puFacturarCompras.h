@@ -28,11 +28,14 @@
 
 class TkxConnection;
 
+namespace documents {
+class TFila;
+}
+
 namespace purchases {
 
 namespace facturacion {
 struct TNota;
-class TFila;
 }
 
 // The tax identifier's rule of the invoicing: an empty text when the
@@ -82,7 +85,7 @@ protected:
 private:
     void Error(const QString& texto);
     static QString YaFacturado(const QString& albaran, const QString& factura);
-    const facturacion::TFila* FormaPago(const QString& codigo);
+    const documents::TFila* FormaPago(const QString& codigo);
     // The note of a step (read ahead with the run's next ones when the run
     // knows them); false when it does not exist.
     bool LeerAlbaran(const QString& numero, facturacion::TNota& nota);
@@ -112,6 +115,7 @@ public:
 
 protected:
     void BeforeProcess() override;
+    void AfterProcess() override;
     void ProcessStep() override;
 
 private:

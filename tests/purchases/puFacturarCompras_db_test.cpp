@@ -7,11 +7,16 @@
 #include "purchases/puFacturarCompras.h"
 
 #include "framework/data/kxDataRights.h"
+#include "framework/data/qmAudit.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxIncidences.h"
+#include "framework/data/kxUtils.h"
+#include "framework/data/kxUtilsCompany.h"
+#include "masters/qzParametrosEmpresa.h"
 #include "portfolio/portfolioSchema.h"
 
 #include "comprasDbTest.h"
+#include "support/kxTestEmpresa.h"
 
 using namespace purchases;
 
@@ -243,6 +248,58 @@ TEST_F(FacturarCompras, TheSameNoteInTwoStepsOfARunIsRefused)
     EXPECT_EQ(J(Escrito()), J(antes));
 }
 
+// The first note's period checks and the Intrastat checks of a note to
+// declare: an error rolls the run back; a line without its commodity code
+// only warns, and the invoice is made.
+TEST_F(FacturarCompras, PeriodAndIntrastatChecks)
+{
+    KxAltaEmpresa(*conn, 1, QStringLiteral("Compradora SL"), QStringLiteral("B12345674"));
+    Exec("INSERT INTO Incoterms (Codigo, Descripcion) VALUES ('EXW', 'En fábrica')");
+    Exec("INSERT INTO IntrastatNaturalezaTransaccion (Codigo, Descripcion) VALUES ('11', 'Compra')");
+    Exec("INSERT INTO IntrastatModoTransporte (Codigo, Descripcion) VALUES ('3', 'Carretera')");
+    Productos({"P1"});
+    Nota("I1", 1, {{"GEN", "100"}}, "30D", 1, QDate(2026, 4, 6), "IntrastatDeclarar = 1");
+    Exec("UPDATE AlbaranesComprasLin SET Producto = 'P1'");
+    const QString declarado = QStringLiteral("PERIODO CERRADO PARA CONTABILIZACIÓN FACTURAS \r\n\r\nNo es posible introducir, modificar "
+                                             "o borrar facturas con fecha anterior al 09/04/2026 porque este periodo ya ha sido declarado.");
+    const QString incoterms = QStringLiteral("Incoterms (Intrastat): No puede quedarse sin rellenar.");
+    const struct {
+        std::function<void()> preparar;
+        QString error;
+    } casos[] = {
+        {[] { SetProtectedPeriodDate(QDate(2026, 4, 9)); }, DateToShortText(QDate(2026, 4, 9)) + QStringLiteral(": Periodo Bloqueado")},
+        {[this] { masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("LiquidacionIVAHastaFecha"), QStringLiteral("09/04/2026")); },
+         declarado},
+        {[] {}, incoterms},
+    };
+    const QStringList antes = Escrito();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.error.toStdString());
+        c.preparar();
+        EXPECT_FALSE(Facturar({QStringLiteral("I1")}));
+        EXPECT_TRUE(incidencias.contains(c.error)) << incidencias.join(u'\n').toStdString();
+        EXPECT_EQ(J(Escrito()), J(antes));
+        SetProtectedPeriodDate(QDate());
+        masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("LiquidacionIVAHastaFecha"), QString());
+    }
+    Exec("UPDATE AlbaranesComprasCab SET IncotermsCodigo = 'EXW', IntrastatNaturaleza = '11', IntrastatModoTransporte = '3'");
+    EXPECT_TRUE(Facturar({QStringLiteral("I1")})) << incidencias.join(u'\n').toStdString();
+    EXPECT_TRUE(incidencias.contains(
+        QStringLiteral("Nº de Línea: 10000 - Producto: Linea 10000 de I1. No se ha rellenado el campo Intrastat - Cód. NC")))
+        << incidencias.join(u'\n').toStdString();
+}
+
+// A counter whose last number was given after the registration date
+// refuses the draw: nothing is written and the counter stays.
+TEST_F(FacturarCompras, TheCounterKeepsTheChronologicalOrder)
+{
+    Exec(QStringLiteral("UPDATE Contadores SET FechaUltUsado = %1 WHERE Codigo = 6 AND Serie = 1").arg(Fecha(QDate(2026, 4, 20))));
+    Nota("C1", 1, {{"GEN", "100"}});
+    const QStringList antes = Escrito();
+    EXPECT_FALSE(Facturar({QStringLiteral("C1")}));
+    EXPECT_EQ(J(Escrito()), J(antes));
+}
+
 // The first note's invoice row of Estado 0 registered on 10 March is
 // re-used by a note of 9 March; a note of 11 March is warned and draws.
 TEST_F(FacturarCompras, AReversedInvoiceRowIsReusedOnlyWhenNotLaterThanTheNote)
@@ -371,9 +428,11 @@ TEST_F(FacturarCompras, TheUndoRefusesAndWarns)
     EXPECT_EQ(J(Filas("SELECT Estado, NumFactura FROM AlbaranesComprasCab")), J(QStringList{QStringLiteral("0|<null>")}));
 }
 
-// The note's "Facturar..." finds this unit by its class name.
+// The note's "Facturar..." finds this unit by its class name (registered
+// again here: another test's stand-in may have taken the name meanwhile).
 TEST_F(FacturarCompras, TheNotesInvoicingIsRegisteredByClassName)
 {
+    RegistrarFacturarComprasDelPrograma();
     Nota("K1", 1, {{"GEN", "100"}});
     std::unique_ptr<TkxFacturarAlbaranesCompras> u(CrearFacturarCompras(kClaseFacturarCompras, nullptr, conn.get()));
     u->ShowIncidencesAtEnd = false;
@@ -383,6 +442,24 @@ TEST_F(FacturarCompras, TheNotesInvoicingIsRegisteredByClassName)
     ASSERT_TRUE(u->Execute(true));
     EXPECT_EQ(u->NumeroFactura(), QStringLiteral("FC0001"));
     EXPECT_EQ(J(Filas("SELECT Estado, NumFactura FROM AlbaranesComprasCab")), J(QStringList{QStringLiteral("2|FC0001")}));
+}
+
+// With data changes audited, every row the invoicing and its undo write by
+// their own statements gets its audit row, as a component's save would.
+TEST_F(FacturarCompras, InvoicingAndUndoLeaveTheirAuditTrail)
+{
+    Nota("D1", 1, {{"GEN", "100"}, {"RED", "50"}});
+    CreateAuditComponent();
+    AuditWriter()->SetConnection(conn.get());
+    Session().AuditDataChanges = true;
+    ASSERT_TRUE(Facturar({QStringLiteral("D1")})) << incidencias.join(u'\n').toStdString();
+    const char* porTabla = "SELECT TableName, Action, COUNT(*) FROM _Audit GROUP BY TableName, Action ORDER BY TableName, Action";
+    EXPECT_EQ(J(Filas(porTabla)), "AlbaranesComprasCab|1|1 / Efectos|0|1 / FacturasCompras|0|1 / FacturasComprasAlba|0|1 / FacturasComprasIVA|0|2");
+    Exec("DELETE FROM _Audit");
+    TpuRetrocederFactura r(nullptr, conn.get());
+    EXPECT_TRUE(r.Retroceder(QStringLiteral("FC0001")));
+    AuditWriter()->SetConnection(nullptr);
+    EXPECT_EQ(J(Filas(porTabla)), "AlbaranesComprasCab|1|1 / Efectos|2|1 / FacturasCompras|2|1 / FacturasComprasAlba|2|1 / FacturasComprasIVA|2|2");
 }
 
 } // namespace
