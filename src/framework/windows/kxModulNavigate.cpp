@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -229,6 +230,33 @@ void TkxModuleNavigateForm::RefreshData()
     OpenData();
     SetGridDataSet(Table());
     gridQuery->setFocus();
+}
+
+namespace {
+
+class TColoresLineas : public QStyledItemDelegate {
+public:
+    TColoresLineas(QObject* parent, std::function<QColor(int)> colour) : QStyledItemDelegate(parent), m_colour(std::move(colour)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QColor colour = index.isValid() ? m_colour(index.row()) : QColor();
+        if (!colour.isValid()) return;
+        option->palette.setColor(QPalette::Text, colour);
+        option->palette.setColor(QPalette::HighlightedText, colour);
+    }
+
+private:
+    std::function<QColor(int)> m_colour;
+};
+
+} // namespace
+
+void TkxModuleNavigateForm::SetLineColour(std::function<QColor(int row)> colour)
+{
+    gridQuery->setItemDelegate(new TColoresLineas(gridQuery, std::move(colour)));
 }
 
 void TkxModuleNavigateForm::SetGridDataSet(TkxMemoryDataSet* dataSet)

@@ -10,6 +10,9 @@
 
 #include "framework/windows/kxModulsStore.h"
 
+#include <QColor>
+
+#include <functional>
 #include <memory>
 
 class QPushButton;
@@ -48,6 +51,9 @@ public:
     void RefreshData();
     // Binds the grid to the set (nullptr unbinds and hides it).
     void SetGridDataSet(TkxMemoryDataSet* dataSet);
+    // The text colour of each summary line, asked as its cells are painted
+    // (selected too); an invalid colour leaves the grid's own.
+    void SetLineColour(std::function<QColor(int row)> colour);
 
     // Hooks of the descendant.
     virtual void OpenData() {}

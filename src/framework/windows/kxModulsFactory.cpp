@@ -65,6 +65,16 @@ void CheckModuleAccess(const QString& className)
                     className + QStringLiteral(")"));
 }
 
+bool ModuleCodeAllowed(const QString& code)
+{
+    try {
+        CheckModuleAccess(QStringLiteral("Tqz") + code);
+        return true;
+    } catch (const EStop&) {
+        return false;
+    }
+}
+
 TkxModuleForm* CreateModule(const QString& className, QObject* caller, bool embedded)
 {
     TkxModuleStatusBar& bar = ModuleStatusBar();

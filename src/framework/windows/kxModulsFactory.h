@@ -46,6 +46,9 @@ bool IsModuleClassRegistered(const QString& className);
 // Raises EStop "Permiso Denegado para el Módulo: ..." when the catalogue
 // denies the module to the current user (administrators are never denied).
 void CheckModuleAccess(const QString& className);
+// Whether the catalogue lets the current user open the module of the code
+// ("ZEV531" for TqzZEV531): CheckModuleAccess without the stop.
+bool ModuleCodeAllowed(const QString& code);
 // Creates a window by class name, not shown: status text, hourglass, access
 // check, construction. On failure no window remains and the error
 // propagates ("No se encontró la Clase ..." for an unknown class).

@@ -5,6 +5,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMemData.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxUtils.h"
 #include "framework/reports/ui/kxModulReportViews.h"
 #include "framework/windows/kxDSheet.h"
 #include "framework/windows/kxGrids.h"
@@ -15,49 +16,12 @@
 #include "purchases/pcExplorarProveedores.h"
 #include "purchases/ui/qzPV002H.h"
 
-#include <QStyledItemDelegate>
-
 namespace purchases {
 
 namespace {
 
 const QString kProveedor = QStringLiteral("Proveedor");
 const QString kDocumento = QStringLiteral("Documento");
-
-// Draws each row in the colour of its figures.
-class TColoresExplorador : public QStyledItemDelegate {
-public:
-    TColoresExplorador(QObject* parent, const TExploradorProveedores* explorador) : QStyledItemDelegate(parent), m_explorador(explorador) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QList<TFilaExploradorProveedores>& filas = m_explorador->Filas();
-        if (index.row() < 0 || index.row() >= filas.size()) return;
-        QColor colour = Qt::black;
-        switch (TExploradorProveedores::Color(filas[index.row()], QDate::currentDate(), masters::RegistroEmpresaActiva().DiasCirculante)) {
-        case TColorExploradorProveedores::Gris: colour = Qt::gray; break;
-        case TColorExploradorProveedores::Rojo: colour = Qt::red; break;
-        case TColorExploradorProveedores::Normal: break;
-        }
-        option->palette.setColor(QPalette::Text, colour);
-        option->palette.setColor(QPalette::HighlightedText, colour);
-    }
-
-private:
-    const TExploradorProveedores* m_explorador;
-};
-
-bool ModuloPermitido(const QString& code)
-{
-    try {
-        CheckModuleAccess(QStringLiteral("Tqz") + code);
-        return true;
-    } catch (const EStop&) {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -70,7 +34,16 @@ void TqzPV015::mfOnCreate()
     // A changed value leaves no figures of the other.
     for (const QString& name : {kProveedor, kDocumento})
         OptionSheet->FindNode(name)->OnChange = [this](TkxDataSheetNode*) { SetGridDataSet(nullptr); };
-    gridQuery->setItemDelegate(new TColoresExplorador(gridQuery, m_explorador));
+    SetLineColour([this](int row) {
+        const QList<TFilaExploradorProveedores>& filas = m_explorador->Filas();
+        if (row < 0 || row >= filas.size()) return QColor();
+        switch (TExploradorProveedores::Color(filas[row], CurrentDate(), masters::RegistroEmpresaActiva().DiasCirculante)) {
+        case TColorExploradorProveedores::Gris: return QColor(Qt::gray);
+        case TColorExploradorProveedores::Rojo: return QColor(Qt::red);
+        case TColorExploradorProveedores::Normal: break;
+        }
+        return QColor(Qt::black);
+    });
 }
 
 void TqzPV015::SetProveedor(const QString& proveedor)
@@ -113,7 +86,7 @@ void TqzPV015::OpenItem()
 {
     if (!Table()->Active() || Table()->IsEmpty()) return;
     TkxHourglass wait;
-    const auto a = m_explorador->Apertura(Table()->FieldByName(QStringLiteral("Codigo"))->AsInteger(), &ModuloPermitido);
+    const auto a = m_explorador->Apertura(Table()->FieldByName(QStringLiteral("Codigo"))->AsInteger(), &ModuleCodeAllowed);
     if (!a) return;
     TkxModuleForm* window = CreateModule(a->Modulo);
     if (!window) return;

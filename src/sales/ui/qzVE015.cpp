@@ -14,8 +14,6 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "sales/pcExplorarClientes.h"
 
-#include <QStyledItemDelegate>
-
 namespace sales {
 
 namespace {
@@ -23,46 +21,6 @@ namespace {
 const QString kExpCliente = QStringLiteral("Cliente");
 const QString kExpDocumento = QStringLiteral("Documento");
 const QString kExpProyecto = QStringLiteral("Proyecto");
-
-// Draws each line in the colour of its figures.
-class TColoresExplorador : public QStyledItemDelegate {
-public:
-    TColoresExplorador(QObject* parent, const TExploradorClientes* explorador)
-        : QStyledItemDelegate(parent), m_explorador(explorador)
-    {
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const QList<TFilaExplorador>& filas = m_explorador->Filas();
-        if (index.row() < 0 || index.row() >= filas.size()) return;
-        QColor colour;
-        switch (TExploradorClientes::Color(filas[index.row()], QDate::currentDate(),
-                                           masters::RegistroEmpresaActiva().DiasCirculante)) {
-        case TColorFilaExplorador::Gris: colour = Qt::gray; break;
-        case TColorFilaExplorador::Rojo: colour = Qt::red; break;
-        case TColorFilaExplorador::Verde: colour = QColor(0, 128, 0); break;
-        case TColorFilaExplorador::Normal: colour = Qt::black; break;
-        }
-        option->palette.setColor(QPalette::Text, colour);
-        option->palette.setColor(QPalette::HighlightedText, colour);
-    }
-
-private:
-    const TExploradorClientes* m_explorador;
-};
-
-bool ModuloPermitido(const QString& code)
-{
-    try {
-        CheckModuleAccess(QStringLiteral("Tqz") + code);
-        return true;
-    } catch (const EStop&) {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -78,7 +36,17 @@ void TqzVE015::mfOnCreate()
     // A changed filter leaves no figures of the others.
     for (const QString& name : {kExpCliente, kExpDocumento, kExpProyecto})
         OptionSheet->FindNode(name)->OnChange = [this](TkxDataSheetNode*) { SetGridDataSet(nullptr); };
-    gridQuery->setItemDelegate(new TColoresExplorador(gridQuery, m_explorador));
+    SetLineColour([this](int row) {
+        const QList<TFilaExplorador>& filas = m_explorador->Filas();
+        if (row < 0 || row >= filas.size()) return QColor();
+        switch (TExploradorClientes::Color(filas[row], QDate::currentDate(), masters::RegistroEmpresaActiva().DiasCirculante)) {
+        case TColorFilaExplorador::Gris: return QColor(Qt::gray);
+        case TColorFilaExplorador::Rojo: return QColor(Qt::red);
+        case TColorFilaExplorador::Verde: return QColor(0, 128, 0);
+        case TColorFilaExplorador::Normal: break;
+        }
+        return QColor(Qt::black);
+    });
 }
 
 void TqzVE015::SetFiltroCliente(const QString& cliente)
@@ -136,7 +104,7 @@ void TqzVE015::OpenItem()
 {
     if (!Table()->Active() || Table()->IsEmpty()) return;
     TkxHourglass wait;
-    const auto a = m_explorador->Apertura(Table()->FieldByName(QStringLiteral("Codigo"))->AsInteger(), &ModuloPermitido);
+    const auto a = m_explorador->Apertura(Table()->FieldByName(QStringLiteral("Codigo"))->AsInteger(), &ModuleCodeAllowed);
     if (!a) return;
     TkxModuleForm* window = CreateModule(a->Modulo);
     TkxFieldFilters* filters = nullptr;
