@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QList>
 #include <algorithm>
+#include <utility>
 
 namespace purchases {
 
@@ -142,15 +143,27 @@ const QString kSqlGrupo = QStringLiteral(
 const QString kSqlFormaPago =
     QStringLiteral("SELECT Contrapartida FROM FormasPago WHERE Empresa = :EMPRESA AND Codigo = :CODIGO");
 
-// The invoice is marked only while no other posting has marked it since it
-// was read (a desktop posting the same invoice at once): otherwise the
-// posting is refused.
-const QString kSqlMarcar = QStringLiteral(
-    "UPDATE FacturasCompras SET Estado = 3, AsientoEjercicio = :EJERCICIO, AsientoNumero = :ASIENTO "
-    "WHERE Empresa = :EMPRESA AND Numero = :NUMERO AND Estado < 3");
-const QString kSqlEnlazarEfectos = QStringLiteral(
-    "UPDATE Efectos SET FraContableEjercicio = :EJERCICIO, FraContableLibro = :LIBRO, FraContableNumero = :FRA "
-    "WHERE Empresa = :EMPRESA AND Cartera = 1 AND Factura = :FACTURA");
+// The invoices are marked only while no other posting has marked them
+// since they were read (a desktop posting the same invoice at once):
+// otherwise the posting is refused.
+// The same for a batch of a run's invoices (kLote, the list padded with
+// its last one): each invoice's year and entry, or its bills' book
+// invoice, by its number.
+QString PorNumero(const QString& columna, const QString& prefijo)
+{
+    QString texto = QStringLiteral("CASE ") + columna;
+    for (int i = 0; i < kLote; ++i) texto += QStringLiteral(" WHEN :N%1 THEN CAST(:%2%1 AS INTEGER)").arg(QString::number(i), prefijo);
+    return texto + QStringLiteral(" END");
+}
+const QString kSqlMarcarLote = QStringLiteral("UPDATE FacturasCompras SET Estado = 3, AsientoEjercicio = ") +
+                               PorNumero(QStringLiteral("Numero"), QStringLiteral("E")) + QStringLiteral(", AsientoNumero = ") +
+                               PorNumero(QStringLiteral("Numero"), QStringLiteral("A")) +
+                               QStringLiteral(" WHERE Empresa = :EMPRESA AND Estado < 3 AND Numero IN ") + ListaParametros();
+const QString kSqlEnlazarEfectosLote = QStringLiteral("UPDATE Efectos SET FraContableEjercicio = ") +
+                                       PorNumero(QStringLiteral("Factura"), QStringLiteral("E")) +
+                                       QStringLiteral(", FraContableLibro = ") + PorNumero(QStringLiteral("Factura"), QStringLiteral("L")) +
+                                       QStringLiteral(", FraContableNumero = ") + PorNumero(QStringLiteral("Factura"), QStringLiteral("F")) +
+                                       QStringLiteral(" WHERE Empresa = :EMPRESA AND Cartera = 1 AND Factura IN ") + ListaParametros();
 
 QString Texto(const Variant& v) { return v.IsNull() ? QString() : v.ToString(); }
 Money Importe(const Variant& v) { return v.IsNull() ? Money() : v.ToMoney(); }
@@ -203,6 +216,15 @@ struct TpuAsiento::TDatos {
     qsizetype Leidos = 0;                 // how many of them were read
     void Precargar(TkxConnection& conn, int empresa, const QStringList& numeros);
 
+    // The invoices posted and not yet marked, with their entry and their
+    // bills' book invoice (Fra 0: none), marked kLote at a time.
+    struct TMarca {
+        QString Numero;
+        int Ejercicio = 0, Asiento = 0, Libro = 0, Fra = 0;
+    };
+    QList<TMarca> Marcas;
+    void EscribirMarcas(TkxConnection& conn, int empresa);
+
     void Vaciar()
     {
         Proveedores.clear();
@@ -215,6 +237,7 @@ struct TpuAsiento::TDatos {
         Leidas.clear();
         Posiciones.clear();
         Leidos = 0;
+        Marcas.clear();
     }
     template <class K>
     QList<Row> Leer(TkxConnection& conn, QHash<K, QList<Row>>& guardadas, const K& clave, const QString& sql,
@@ -248,6 +271,44 @@ void TpuAsiento::TDatos::Precargar(TkxConnection& conn, int empresa, const QStri
     repartir(kSqlEfectosLote, &TLeida::Efectos);
 }
 
+void TpuAsiento::TDatos::EscribirMarcas(TkxConnection& conn, int empresa)
+{
+    const QList<TMarca> marcas = std::exchange(Marcas, {});
+    if (marcas.isEmpty()) return;
+    const auto parametros = [&](const QList<TMarca>& lista, const QList<std::pair<QString, int TMarca::*>>& valores) {
+        QHash<QString, Variant> p{{QStringLiteral("EMPRESA"), empresa}};
+        for (int i = 0; i < kLote; ++i) {
+            const TMarca& m = lista.at(std::min<qsizetype>(i, lista.size() - 1));
+            p.insert(QStringLiteral("N%1").arg(i), m.Numero);
+            for (const auto& [prefijo, campo] : valores) p.insert(prefijo + QString::number(i), m.*campo);
+        }
+        return p;
+    };
+    const int64_t marcadas = KxPreparedExecute(
+        conn, kSqlMarcarLote, parametros(marcas, {{QStringLiteral("E"), &TMarca::Ejercicio}, {QStringLiteral("A"), &TMarca::Asiento}}));
+    if (marcadas != marcas.size()) {
+        // Posted meanwhile by another desktop, or twice in this run: the
+        // first whose entry is not the one its mark gives is refused.
+        for (const TMarca& m : marcas) {
+            const QList<Row> r = KxPreparedRows(conn,
+                                                QStringLiteral("SELECT AsientoEjercicio, AsientoNumero FROM FacturasCompras "
+                                                               "WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
+                                                {{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("NUMERO"), m.Numero}});
+            if (r.isEmpty() || Entero(r.first()[0]) != m.Ejercicio || Entero(r.first()[1]) != m.Asiento)
+                throw EStop(m.Numero + QStringLiteral(" Esta factura ya esta asentada"));
+        }
+        throw EStop(marcas.last().Numero + QStringLiteral(" Esta factura ya esta asentada"));
+    }
+    QList<TMarca> conLibro;
+    for (const TMarca& m : marcas)
+        if (m.Fra != 0) conLibro << m;
+    if (conLibro.isEmpty()) return;
+    KxPreparedExecute(conn, kSqlEnlazarEfectosLote,
+                      parametros(conLibro, {{QStringLiteral("E"), &TMarca::Ejercicio},
+                                            {QStringLiteral("L"), &TMarca::Libro},
+                                            {QStringLiteral("F"), &TMarca::Fra}}));
+}
+
 TpuAsiento::TpuAsiento(QObject* owner, TkxConnection* como) : TkxProcessUnit(owner), d(std::make_unique<TDatos>())
 {
     ProcessName = QStringLiteral("Asientos");
@@ -278,6 +339,7 @@ void TpuAsiento::BeforeProcess()
 
 void TpuAsiento::BeforeCommit()
 {
+    d->EscribirMarcas(*ProcessConnection, CurrentCompany());
     // The lines and bases the engine gathered, written and checked.
     d->EnLote = false;
     d->Motor->TerminarLote();
@@ -620,20 +682,11 @@ void TpuAsiento::Contabilizar(const QString& numero)
     Fecha = d->Asiento.Fecha();
     Nombre = Texto(f[fNombre]);
 
-    if (KxPreparedExecute(conn, kSqlMarcar,
-                          {{QStringLiteral("EMPRESA"), empresa},
-                           {QStringLiteral("NUMERO"), numero},
-                           {QStringLiteral("EJERCICIO"), static_cast<int>(resultado.Ejercicio)},
-                           {QStringLiteral("ASIENTO"), resultado.Numero}}) != 1)
-        throw EStop(numero + QStringLiteral(" Esta factura ya esta asentada"));
-    // The bills point at the book invoice (none for an exempt invoice).
-    if (!d->Efectos.isEmpty() && resultado.FacturaNumero != 0)
-        KxPreparedExecute(conn, kSqlEnlazarEfectos,
-                          {{QStringLiteral("EMPRESA"), empresa},
-                           {QStringLiteral("FACTURA"), numero},
-                           {QStringLiteral("EJERCICIO"), static_cast<int>(resultado.Ejercicio)},
-                           {QStringLiteral("LIBRO"), static_cast<int>(resultado.FacturaLibro)},
-                           {QStringLiteral("FRA"), resultado.FacturaNumero}});
+    // The invoice marked posted and its bills pointed at the book invoice
+    // (none for an exempt invoice), a batch at a time.
+    d->Marcas << TDatos::TMarca{numero, resultado.Ejercicio, resultado.Numero, resultado.FacturaLibro,
+                                d->Efectos.isEmpty() ? 0 : resultado.FacturaNumero};
+    if (d->Marcas.size() >= kLote) d->EscribirMarcas(conn, empresa);
     DoProgress();
 }
 

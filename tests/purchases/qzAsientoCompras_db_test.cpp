@@ -371,7 +371,8 @@ TEST_F(AsientoCompras, RefusalsLeaveNothingAndTakeNoNumber)
 
 // A run of three invoices whose third has no group accounts: none of them
 // stays posted and no number is taken; the same three without the fault
-// post in order, each from an empty entry.
+// post in order, each from an empty entry; an invoice posted already, or
+// listed twice in a run, is refused.
 TEST_F(AsientoCompras, RunWhoseThirdInvoiceFailsLeavesNoneOfThemPosted)
 {
     const QStringList contadores = Contadores();
@@ -411,6 +412,14 @@ TEST_F(AsientoCompras, RunWhoseThirdInvoiceFailsLeavesNoneOfThemPosted)
     QStringList textos;
     EXPECT_FALSE(Contabilizar(otra, {QStringLiteral("FC0001")}, &textos));
     EXPECT_TRUE(textos.contains(QStringLiteral("FC0001 Esta factura ya esta asentada"))) << textos.join(u'\n').toStdString();
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM ZEVAsientosCab"), QStringList{QStringLiteral("3")});
+    // One invoice listed twice in a run: refused, the run rolled back.
+    Escribir(Normal(QStringLiteral("FC0004")));
+    TpuAsiento doble(&owner, conn.get());
+    QStringList dobles;
+    EXPECT_FALSE(Contabilizar(doble, {QStringLiteral("FC0004"), QStringLiteral("FC0004")}, &dobles));
+    EXPECT_TRUE(dobles.contains(QStringLiteral("FC0004 Esta factura ya esta asentada"))) << dobles.join(u'\n').toStdString();
+    EXPECT_EQ(Filas("SELECT Estado FROM FacturasCompras WHERE Numero = 'FC0004'"), QStringList{QStringLiteral("1")});
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM ZEVAsientosCab"), QStringList{QStringLiteral("3")});
 }
 
