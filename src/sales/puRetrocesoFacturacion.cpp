@@ -880,17 +880,20 @@ TpuRetrocederFactura::~TpuRetrocederFactura() = default;
 
 bool TpuRetrocederFactura::Ejecutar(const QString& numero)
 {
-    if (!m_proceso) {
-        m_numero = numero;
-        m_proceso = new TpuRetrocesoFacturacion(this, m_como);
-        m_proceso->ShowIncidencesAtEnd = false;
-        m_proceso->OnNextItem = [this](TkxProcessUnit*, bool& done) {
-            done = !m_pendiente;
-            if (m_pendiente) m_proceso->NumFactura = m_numero;
-            m_pendiente = false;
-        };
-        m_proceso->OnProgress = [](TkxProcessUnit*) {};
-    }
+    // Every call reverses its number in a run of a unit of its own: a
+    // second one on the same object runs again rather than answering done
+    // without work (a unit keeps what one run read until it ends).
+    delete m_proceso;
+    m_numero = numero;
+    m_pendiente = true;
+    m_proceso = new TpuRetrocesoFacturacion(this, m_como);
+    m_proceso->ShowIncidencesAtEnd = false;
+    m_proceso->OnNextItem = [this](TkxProcessUnit*, bool& done) {
+        done = !m_pendiente;
+        if (m_pendiente) m_proceso->NumFactura = m_numero;
+        m_pendiente = false;
+    };
+    m_proceso->OnProgress = [](TkxProcessUnit*) {};
     if (m_proceso->Execute(false)) return true;
     m_proceso->ShowIncidences();
     return false;

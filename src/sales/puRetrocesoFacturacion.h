@@ -70,7 +70,8 @@ public:
     ~TpuRetrocederFactura() override;
 
     // Reverses the invoice in a run of its own; false (after showing the
-    // incidences) when the run was rolled back. One object, one reversal.
+    // incidences) when the run was rolled back. Each call runs its own
+    // reversal.
     bool Ejecutar(const QString& numero);
 
 private:

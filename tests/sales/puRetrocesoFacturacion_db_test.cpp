@@ -625,6 +625,13 @@ TEST_F(Retroceso, TheUndoNeedsTheDeleteRightAndTheRestrictedArea)
     TpuRetrocederFactura una(nullptr, conn.get());
     EXPECT_FALSE(una.Ejecutar(S("A000011")));
     EXPECT_EQ(Filas("SELECT COUNT(*) FROM FacturasVentas WHERE Numero = 'A000011'"), QStringList{"1"});
+    // Once the user may, each call on the same object reverses its own
+    // invoice: the second one runs again instead of answering done.
+    Session().UserCanDelete = true;
+    Session().UserRestrictedAreaAccess = true;
+    EXPECT_TRUE(una.Ejecutar(S("A000011")));
+    EXPECT_TRUE(una.Ejecutar(S("A000010")));
+    EXPECT_EQ(Filas("SELECT COUNT(*) FROM FacturasVentas WHERE Numero IN ('A000010', 'A000011')"), QStringList{"0"});
 }
 
 // The credit the invoice compensated and the receipts collected on account

@@ -246,10 +246,9 @@ void TqzVE002::mfOnCreate()
 
     QMenu* explorar = AddMenu(QStringLiteral("Explorar"), QStringLiteral("mnuExplorar"));
     actExplorar = explorar->menuAction();
-    connect(explorar, &QMenu::aboutToShow, this, [this, explorar] {
-        explorar->hide();
-        OpenForCliente(QStringLiteral("TqzVE015"));
-    });
+    // A menu without items is a plain button of the window's bar: its
+    // click triggers the menu's action.
+    connect(actExplorar, &QAction::triggered, this, [this] { OpenForCliente(QStringLiteral("TqzVE015")); });
 
     mnuAcciones = AddMenu(QStringLiteral("Acciones"), QStringLiteral("mnuAcciones"));
     actNuevo = AddAction(QStringLiteral("Nuevo"), mnuAcciones, 0, QStringLiteral("actNuevo"), QStringLiteral("F6"), [this] { NewRecord(); });

@@ -108,11 +108,12 @@ void TqzVE412::RetrocederSeleccion()
         QueryMaker()->Close();
 
         while (!m_lista->IsEmpty()) m_lista->Delete();
-        if (!m_proceso) {
-            m_proceso = new TpuRetrocesoFacturacion(this, m_connection);
-            m_proceso->OnNextItem = [this](TkxProcessUnit* sender, bool& done) { SiguienteFactura(sender, done); };
-            m_proceso->OnProgress = [this](TkxProcessUnit* sender) { FacturaRetrocedida(sender); };
-        }
+        // A unit of its own for each run: a unit keeps what one run read
+        // (and the statements it read with) until it ends.
+        delete m_proceso;
+        m_proceso = new TpuRetrocesoFacturacion(this, m_connection);
+        m_proceso->OnNextItem = [this](TkxProcessUnit* sender, bool& done) { SiguienteFactura(sender, done); };
+        m_proceso->OnProgress = [this](TkxProcessUnit* sender) { FacturaRetrocedida(sender); };
         // The run's invoices in the order its steps take them, read ahead a
         // batch at a time.
         m_proceso->FacturasDelProceso.clear();

@@ -35,7 +35,9 @@
 #include "framework/reports/ui/kxQueryPageReport.h"
 #include "framework/windows/kxModulsForm.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
+#include <QTest>
 #include <QMenu>
 #include <QUrl>
 #include <QTabWidget>
@@ -211,6 +213,34 @@ TEST_F(CustomerCard, TheStatisticsShowTheInvoiceToCustomersStateAndItsOwnSales)
     QApplication::processEvents();
     EXPECT_EQ(w->dcClientes->FieldByName(QStringLiteral("Codigo"))->AsInteger(), 10);
     EXPECT_EQ(w->VentasActuales->FieldByName(QStringLiteral("Total"))->AsCurrency(), Money());
+    w->close();
+    FlushDeletes();
+}
+
+// "Explorar" of the card's bar, clicked, opens the explorer on the card's
+// customer.
+TEST_F(CustomerCard, ExplorarOpensTheExplorerOnTheCustomer)
+{
+    auto* w = dynamic_cast<TqzVE002*>(CreateModule(QStringLiteral("TqzVE002")));
+    ASSERT_NE(w, nullptr);
+    w->Link().InputValue = Variant(20);
+    w->ShowModule();
+    QApplication::processEvents();
+    const QString codigo = Value(w->dcClientes->DataSet(), "Codigo");
+    ASSERT_EQ(codigo, QStringLiteral("20"));
+    QAbstractButton* boton = nullptr;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text().remove(u'&').trimmed() == QStringLiteral("Explorar")) boton = b;
+    ASSERT_NE(boton, nullptr);
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QApplication::processEvents();
+    const QList<TkxModuleForm*> abiertas = main->findChildren<TkxModuleForm*>();
+    TkxModuleForm* explorador = nullptr;
+    for (TkxModuleForm* f : abiertas)
+        if (f->ClassName() == QStringLiteral("TqzVE015")) explorador = f;
+    ASSERT_NE(explorador, nullptr);
+    EXPECT_EQ(explorador->Link().InputValue.ToString(), codigo);
+    explorador->close();
     w->close();
     FlushDeletes();
 }

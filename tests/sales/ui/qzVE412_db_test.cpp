@@ -220,6 +220,15 @@ TEST_F(RetrocesoFacturas, ReversesFromTheHighestNumberDownAndGivesEveryNumberBac
     EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, Estado, NumFactura FROM AlbaranesVentasCab WHERE Numero IN ('N10', 'N11', 'N12') ORDER BY Numero")),
               (QStringList{"N10|1|", "N11|1|", "N12|1|"}));
     EXPECT_EQ(w->Notebook->currentIndex(), 0); // back on the filters
+
+    // A second run in the same window reverses what it is given too.
+    w->btnNext->click();
+    QApplication::processEvents();
+    ASSERT_NE(w->ResultDataSet(), nullptr);
+    Marcar(w, {9});
+    EXPECT_EQ(w->Selection().GetCount(), 1);
+    Finalizar(w);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero FROM FacturasVentas WHERE Numero >= 'A000009'")), QStringList()) << incidencias.join(u'|').toStdString();
 }
 
 TEST_F(RetrocesoFacturas, OneRefusedInvoiceAmongFiveLeavesAllAsTheyWere)
