@@ -48,7 +48,9 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 
 QString Golden(const char* name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(u"data/"_s + QString::fromLatin1(name));
+    // From the source folder the build gives: a compiler cache may hand the
+    // object a relative __FILE__, which holds only from one folder.
+    return QStringLiteral(KX_SOURCE_FOLDER "/tests/accounting/data/") + QString::fromLatin1(name);
 }
 
 // The file read back by iconv from the given code page.

@@ -31,7 +31,7 @@ namespace {
 // (the remittance's window opens it) and the search of blocked batches
 // PR366 (the batch blocks' window opens it), the purchase invoice PV402
 // (opened from its search and by the invoicing) with its posting and VAT
-// windows PV402C, PV402D and PV403, the print of a purchase
+// windows PV402C, PV402D and PV403 and its bills PV405, the print of a purchase
 // invoice PV410 (the purchase invoice window opens it) and the sales order
 // made from a purchase order PV296 (the purchase order window opens it).
 const QSet<QString>& OpenedFromOtherWindows()
@@ -42,7 +42,7 @@ const QSet<QString>& OpenedFromOtherWindows()
         "GN055", "GN056", "GN080", "GN086", "GN099", "GN101", "GN111", "GN910", "PR003", "PR006", "PR007", "PR008", "PR009",
         "PR012", "PR013", "PR014", "PR016", "PR017", "PR018", "PR019", "PR024", "PR025", "PR026", "PR027", "PR028", "PR029",
         "PR032", "PR035", "PR354", "PR366", "PR036", "PR050", "PR051", "PR102", "PR121", "PV003", "PV005", "PV006", "PV007", "PV008", "PV009",
-        "TP304", "PV296", "PV402", "PV403", "PV410", "VE003", "VE004", "VE005", "VE006", "VE007",
+        "TP304", "PV296", "PV402", "PV403", "PV405", "PV410", "VE003", "VE004", "VE005", "VE006", "VE007",
         "VE008", "VE009", "VE011", "VE012", "VE013", "VE082", "VE083", "VE303", "VE402", "VE403", "VE404", "VE405", "VE508",
         "VE801", "VE906", "ZEV511", "ZEV533", "ZEV561", "ZEV565", "ZEV582"};
     return numbers;
