@@ -786,30 +786,32 @@ int GetEmpresaContable(int serie)
 }
 
 int QuitarRegistrosVaciados(TkxConnection& connection, int empresa, const QString& cuenta, const QString& documento,
-                            int conservar)
+                            int conservar, int libro)
 {
     const QList<VariantList> filas = KxPreparedRows(
         connection,
-        QStringLiteral("SELECT Ejercicio, Numero FROM ZEVFacturasCab WHERE Empresa = :EMPRESA AND Cuenta = :CUENTA AND Libro = 1 "
+        QStringLiteral("SELECT Ejercicio, Numero FROM ZEVFacturasCab WHERE Empresa = :EMPRESA AND Cuenta = :CUENTA AND Libro = :LIBRO "
                        "AND Documento = :DOCUMENTO AND Asiento IS NULL AND ImporteFactura = 0 ORDER BY Ejercicio, Numero DESC"),
         {{QStringLiteral("EMPRESA"), Variant(empresa)},
          {QStringLiteral("CUENTA"), Variant(cuenta)},
-         {QStringLiteral("DOCUMENTO"), Variant(documento)}});
+         {QStringLiteral("DOCUMENTO"), Variant(documento)},
+         {QStringLiteral("LIBRO"), Variant(libro)}});
     int conservado = 0;
     for (const VariantList& fila : filas) {
         const int ejercicio = fila.at(0).ToInt();
         const int numero = fila.at(1).ToInt();
         const QHash<QString, Variant> clave{{QStringLiteral("EMPRESA"), Variant(empresa)},
                                             {QStringLiteral("EJERCICIO"), Variant(ejercicio)},
-                                            {QStringLiteral("NUMERO"), Variant(numero)}};
+                                            {QStringLiteral("NUMERO"), Variant(numero)},
+                                            {QStringLiteral("LIBRO"), Variant(libro)}};
         for (const char* tabla : {"ZEVFacturasIVA", "ZEVFacturasCab"})
             KxPreparedExecute(connection,
-                              QStringLiteral("DELETE FROM %1 WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO AND Libro = 1 "
+                              QStringLiteral("DELETE FROM %1 WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO AND Libro = :LIBRO "
                                              "AND Numero = :NUMERO")
                                   .arg(QLatin1String(tabla)),
                               clave);
         if (ejercicio == conservar && conservado == 0) conservado = numero;
-        else DevolverNumeroFactura(connection, empresa, ejercicio, 1, numero);
+        else DevolverNumeroFactura(connection, empresa, ejercicio, libro, numero);
     }
     return conservado;
 }

@@ -85,7 +85,9 @@ int GetEmpresaContable(int serie);
 // one of the year `conservar` keeps its number for the caller instead: the
 // result (0 when none), which the invoice posted again takes, so that one
 // invoice never stands twice in the book.
+// `libro` 0 does the same for a purchase invoice in the received book,
+// found through the supplier's account and the supplier's number.
 int QuitarRegistrosVaciados(TkxConnection& connection, int empresa, const QString& cuenta, const QString& documento,
-                            int conservar = 0);
+                            int conservar = 0, int libro = 1);
 
 } // namespace accounting

@@ -1146,7 +1146,20 @@ void TpuRetrocesoFacturacion::ProcessStep()
         QString texto = QStringLiteral("Factura Contabilizada. Debera borrar manualmente el asiento contable de esta factura.");
         if (d->borrarAsiento->Borrar(accounting::GetEmpresaContable(cab.I("Serie")), cab.I("AsientoEjercicio"), factura,
                                      cab.I("AsientoNumero")))
+        {
             texto = QStringLiteral(" El Asiento Contable de la factura ha sido Borrado");
+            // The entry's record in the received book, emptied by the
+            // entry's deletion, goes with the invoice (and gives its register
+            // number back when it was the book's last).
+            const QList<VariantList> datos = KxPreparedRows(
+                c,
+                QStringLiteral("SELECT P.CuentaContable, F.FraProveedor FROM FacturasCompras F JOIN Proveedores P ON P.Empresa = "
+                               "F.Empresa AND P.Codigo = F.Proveedor WHERE F.Empresa = :EMPRESA AND F.Numero = :FACTURA"),
+                params({}));
+            if (!datos.isEmpty() && !datos.first().at(0).IsNull())
+                accounting::QuitarRegistrosVaciados(c, accounting::GetEmpresaContable(cab.I("Serie")), datos.first().at(0).ToString(),
+                                                    datos.first().at(1).ToString(), 0, 0);
+        }
         Incidences().Add(factura + u' ' + texto, kxIncidenceWarning);
     }
     // 9. The invoice with its note links.

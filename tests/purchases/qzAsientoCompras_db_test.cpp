@@ -10,6 +10,7 @@
 #include "asientoComprasDbTest.h"
 
 #include "framework/data/kxDCForms.h"
+#include "purchases/puFacturarCompras.h"
 #include "purchases/qzAsientoCompras.h"
 #include "support/kxTestRows.h"
 
@@ -448,3 +449,22 @@ TEST_F(AsientoCompras, PostingAccountsAreKeptForAllUsersOfTheWindow)
 }
 
 } // namespace
+
+// A posted invoice taken back: its draft entry goes with it (lines and
+// its record in the received book too), the note is editable again and
+// its bills are gone.
+TEST_F(AsientoCompras, ReversingAPostedInvoiceDeletesItsDraftEntry)
+{
+    Escribir(Normal());
+    purchases::TpuAsiento pu(&owner, conn.get());
+    QStringList textos;
+    ASSERT_TRUE(Contabilizar(pu, {QStringLiteral("FC0001")}, &textos)) << textos.join(u'\n').toStdString();
+    ASSERT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab")), QStringList{QStringLiteral("1")});
+    Session().UserRestrictedAreaAccess = true;
+    Session().UserCanDelete = true;
+    purchases::TpuRetrocederFactura r(nullptr, conn.get());
+    EXPECT_TRUE(r.Retroceder(QStringLiteral("FC0001")));
+    NadaContabilizado();
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Estado, COALESCE(NumFactura, '') FROM AlbaranesComprasCab")), QStringList{QStringLiteral("0|")});
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM Efectos")), QStringList{QStringLiteral("0")});
+}
