@@ -305,8 +305,6 @@ void TqzZEVEnvioSII::EnviarSeleccionadas(const QList<Variant>& claves)
     LoadDatosTitular();
     CargarPaises();
     TBloqueoEnvio bloqueo(*this, NombreBloqueoEnvio(CurrentCompany()));
-    const QStringList campos{QStringLiteral("Ejercicio"), QStringLiteral("Libro"), QStringLiteral("Numero")};
-    const Variant iguales(VariantList{Variant(QStringLiteral("=")), Variant(QStringLiteral("=")), Variant(QStringLiteral("="))});
     for (const Variant& clave : claves) {
         if (Cancelado()) return;
         const VariantList& valores = clave.ToArray();
@@ -318,7 +316,9 @@ void TqzZEVEnvioSII::EnviarSeleccionadas(const QList<Variant>& claves)
             lista->Post();
         }
         d->facturas->SelectByPKOrRaise(clave);
-        d->bases->SelectWhere(campos, 0, QStringLiteral("Lin"), clave, iguales);
+        // The base lines of the invoices of its book and day, its own among them.
+        const QDate fecha = FechaDe(d->Factura("Fecha"));
+        d->bases->SelectPeriodo(d->Factura("Libro")->AsInteger() == kLibroRecibidas ? 1 : 2, fecha, fecha);
         d->IndexarFacturas();
         const int estado = d->Factura("SII_Estado")->AsInteger();
         if (estado >= opAltaSII && estado <= opAnulacionSII)
@@ -435,6 +435,14 @@ void TqzZEVEnvioSII::CargarBases()
               numero = d->Factura("Numero")->AsInteger();
     auto set = [&](const QString& campo, const Money& v) { d->registros->Field(campo)->SetAsCurrency(v); };
     auto importe = [&](const char* campo) { return d->Base(campo)->AsCurrency(); };
+    // Each pass positions from the first line: positioning on an invoice
+    // whose line is the one the cursor stands on past the end (as after
+    // the lines were indexed) would leave it at the end.
+    auto filtrar = [&] {
+        if (!d->bases->FiltrarFactura(ejercicio, libro, numero)) return false;
+        d->bases->First();
+        return d->bases->FiltrarFactura(ejercicio, libro, numero);
+    };
     Money rectificada, cuotaRectificada, deducible;
     auto sumar = [&] {
         rectificada = rectificada + importe("BaseRectificada");
@@ -445,7 +453,7 @@ void TqzZEVEnvioSII::CargarBases()
 
     // Goods (every line of a received invoice).
     int n = 0;
-    for (bool l = d->bases->FiltrarFactura(ejercicio, libro, numero); l && d->bases->EnFactura(); d->bases->Next()) {
+    for (bool l = filtrar(); l && d->bases->EnFactura(); d->bases->Next()) {
         if (emitida && d->Base("TipoBase")->AsInteger() != 0) continue;
         if (importe("Base") == cero && importe("CuotaIVA") == cero && importe("PorcIVA") == cero && importe("CuotaRE") == cero)
             continue;
@@ -468,7 +476,7 @@ void TqzZEVEnvioSII::CargarBases()
     // Services (issued invoices only).
     if (emitida) {
         int m = 0;
-        for (bool l = d->bases->FiltrarFactura(ejercicio, libro, numero); l && d->bases->EnFactura(); d->bases->Next()) {
+        for (bool l = filtrar(); l && d->bases->EnFactura(); d->bases->Next()) {
             if (d->Base("TipoBase")->AsInteger() != 1) continue;
             if (importe("Base") == cero && importe("CuotaIVA") == cero && importe("PorcIVA") == cero) continue;
             if (++m > 4) f.RaiseFacturaError(QStringLiteral("Hay demasidas bases imponibles. El máximo son 4"));

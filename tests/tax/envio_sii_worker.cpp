@@ -11,6 +11,7 @@
 // be killed. PostgreSQL takes the server from libpq's environment.
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
+#include "framework/data/kxPasswordStore.h"
 #include "framework/data/kxUtils.h"
 #include "support/kxWorkerDatabase.h"
 #include "tax/qzZEVEnvioSII.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     }
     const bool parar = args.value(4) == QLatin1String("parar");
     try {
+        // The secret store the test sealed the certificate's password in.
+        SetPasswordStoreFolder(qEnvironmentVariable("KX_SII_TEST_SECRETS"));
         TkxConnection connection;
         KxStartWorker(connection, args[1], args[2], {&tax::Library()});
         KxWorkerCompanyRecord();

@@ -16,6 +16,7 @@
 
 #include "framework/data/kxDBPrepared.h"
 #include "support/kxTestRows.h"
+#include "support/kxTestSecrets.h"
 #include "support/kxTestWorkers.h"
 #include "support/sii/siiEntorno.h"
 
@@ -66,6 +67,8 @@ struct TBase {
 };
 
 QString Texto(const char* s) { return s ? u'\'' + QString::fromUtf8(s) + u'\'' : QStringLiteral("NULL"); }
+// A date of the fixture, at midnight, as KxExecWithDates reads it.
+QString Fecha(const char* s) { return u'\'' + QString::fromLatin1(s) + QStringLiteral(" 00:00:00'"); }
 
 // The records of a request, each as the texts of its elements by local
 // name (the first of each name).
@@ -153,6 +156,7 @@ protected:
         TaxDatabase::SetUp();
         ASSERT_TRUE(entorno.Listo()) << entorno.Error().toStdString();
         SetMainConnection(conn.get());
+        qputenv("KX_SII_TEST_SECRETS", secretos.Folder().toUtf8());
         entorno.EmpresaSII(*conn);
         entorno.StandIn().Reset();
         Sql("INSERT INTO Paises (Codigo, Descripcion, CodigoFiscal) VALUES ('ES', 'España', NULL), ('FR', 'Francia', 'FR')");
@@ -172,14 +176,14 @@ protected:
     void Facturas(const QList<TFra>& facturas)
     {
         for (const TFra& f : facturas)
-            Sql(QStringLiteral(
+            KxExecWithDates(*conn, QStringLiteral(
                     "INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, FechaCreado, Tipo, "
                     "Naturaleza, Documento, HastaDocumento, Nombre, NIF, TipoNIF, Pais, ImporteFactura, SII_Estado, "
                     "DescripcionOperacion) VALUES (1, %1, %2, %3, %4, %5, %6, %7, 0, %8, %9, %10, %11, %12, %13, %14, %15, %16)")
                     .arg(f.ejercicio)
                     .arg(f.libro)
                     .arg(f.numero)
-                    .arg(Texto(f.fecha), Texto(f.emision), Texto(f.creado))
+                    .arg(Fecha(f.fecha), Fecha(f.emision), Fecha(f.creado))
                     .arg(f.tipo)
                     .arg(Texto(f.documento), Texto(f.hasta), Texto(f.nombre), Texto(f.nif))
                     .arg(f.tipoNIF)
@@ -202,10 +206,11 @@ protected:
     // Invoices 1..n of the received book ("R-1" ...), one base each.
     void Recibidas(int n)
     {
-        Sql(QStringLiteral("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, FechaCreado, "
+        KxExecWithDates(*conn, QStringLiteral("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, FechaCreado, "
                            "Tipo, Naturaleza, Documento, Nombre, NIF, TipoNIF, Pais, ImporteFactura, SII_Estado, "
                            "DescripcionOperacion) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                           "SELECT 1, 2026, 0, i, '2026-05-04', '2026-05-04', '2026-05-04', 0, 0, 'R-' || CAST(i AS VARCHAR(10)), "
+                           "SELECT 1, 2026, 0, i, '2026-05-04 00:00:00', '2026-05-04 00:00:00', '2026-05-04 00:00:00', 0, 0, "
+                           "'R-' || CAST(i AS VARCHAR(10)), "
                            "'Suministros Norte SL', '%2', 1, 'ES', 121, 0, 'Compra' FROM n")
                 .arg(n)
                 .arg(QString::fromLatin1(kNIF1)));
@@ -242,7 +247,8 @@ protected:
         envio->CargarPendientes();
         envio->EnviarPendientes();
     }
-    // The "SII_" files left in the private temporary folder.
+    // The "SII_" files in the private temporary folder (the user's: a
+    // program killed in mid-send leaves its own there).
     QStringList ArchivosSII() const
     {
         return QDir(tax::TArchivoTemporalSII::Carpeta()).entryList({QStringLiteral("SII_*")}, QDir::Files);
@@ -250,6 +256,9 @@ protected:
     QList<QByteArray> Peticiones() const { return entorno.StandIn().Requests(); }
 
     TkxEntornoSII entorno;
+    // The secret store the certificate's password is sealed in, which the
+    // helper programs open too.
+    TkxTestSecretStore secretos;
     std::unique_ptr<tax::TqzZEVEnvioSII> envio;
     QStringList avisos;
 };
@@ -331,16 +340,17 @@ TEST_F(EnvioSII, EachRecordsAnswerGoesIntoTheBookTheHistoryAndTheList)
     struct Case {
         int numero;
         QString libro;     // SII_Estado, SII_EstadoHacienda, SII_CSV, SII_Ejercicio, SII_Periodo, SII_TS_Presentacion
-        QString historial; // Accion, Resultado
+        QStringList historial; // Accion, Resultado of each row
         QString lista;     // the pending row, or none
     };
     const Case cases[] = {
-        {1, "3|1|CSVLOTE1|2026|5|2026-05-20 09:00:05", "0|Coreccto. CSV: CSVLOTE1", "<none>"},
-        {2, "1|2|CSVLOTE1|2026|5|2026-05-20 09:00:05", "0|Error: 2011. Aviso de prueba ",
-         "2|0|1|2|Error: 2011. Aviso de prueba "},
-        {3, "0|<null>|<null>|<null>|<null>|<null>", "0|Error: 1117. El NIF no está identificado ",
+        {1, "3|1|CSVLOTE1|2026|5|20-05-2026 09:00:05", {"0|Coreccto. CSV: CSVLOTE1"}, "<none>"},
+        // To modify, it goes again in the same send, as a modification.
+        {2, "1|2|CSVLOTE1|2026|5|20-05-2026 09:00:05",
+         {"0|Error: 2011. Aviso de prueba ", "1|Error: 2011. Aviso de prueba "}, "2|0|1|2|Error: 2011. Aviso de prueba "},
+        {3, "0|<null>|<null>|<null>|<null>|<null>", {"0|Error: 1117. El NIF no está identificado "},
          "3|0|0||Error: 1117. El NIF no está identificado "},
-        {4, "0|<null>|<null>|<null>|<null>|<null>", "0|" + sinConfirmar, "4|0|0||" + sinConfirmar},
+        {4, "0|<null>|<null>|<null>|<null>|<null>", {"0|" + sinConfirmar}, "4|0|0||" + sinConfirmar},
     };
     const QStringList lista = Lista();
     for (const Case& c : cases) {
@@ -351,8 +361,9 @@ TEST_F(EnvioSII, EachRecordsAnswerGoesIntoTheBookTheHistoryAndTheList)
         ASSERT_EQ(libro.size(), 1);
         libro[0].replace(QStringLiteral(".000"), QString());
         EXPECT_EQ(libro[0], c.libro);
-        EXPECT_EQ(Filas(QStringLiteral("SELECT Accion, Resultado FROM ZEVFacturasSIILog WHERE Numero = %1").arg(c.numero)),
-                  QStringList{c.historial});
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Accion, Resultado FROM ZEVFacturasSIILog WHERE Numero = %1 ORDER BY FechaEnvio")
+                            .arg(c.numero)),
+                  c.historial);
         QString fila = QStringLiteral("<none>");
         for (const QString& l : lista)
             if (l.startsWith(QString::number(c.numero) + u'|')) fila = l;
@@ -383,8 +394,8 @@ TEST_F(EnvioSII, OperationsGoInTheirOrderAndEachLeavesItsState)
     }
     EXPECT_EQ(enviadas, (QStringList{"A0 R-4", "A1 R-3", "baja R-2", "A0 E-1"}));
     QStringList libro = Filas("SELECT Numero, SII_Estado, SII_EstadoHacienda, "
-                              "CASE WHEN SII_TS_Presentacion IS NULL THEN 0 ELSE 1 END, "
-                              "CASE WHEN SII_TS_UltModificacion IS NULL THEN 0 ELSE 1 END FROM ZEVFacturasCab ORDER BY Numero");
+                              "CASE WHEN SII_TS_Presentacion IS NULL THEN 0 ELSE 1 END AS Presentada, "
+                              "CASE WHEN SII_TS_UltModificacion IS NULL THEN 0 ELSE 1 END AS Modificada FROM ZEVFacturasCab ORDER BY Numero");
     EXPECT_EQ(libro, (QStringList{"1|3|1|1|0", "2|3|3|0|1", "3|3|1|0|1", "4|3|1|1|0", "5|3|<null>|0|0", "6|0|<null>|0|0"}));
     EXPECT_EQ(Filas("SELECT Numero, Accion FROM ZEVFacturasSIILog ORDER BY Numero"),
               (QStringList{"1|0", "2|2", "3|1", "4|0"}));
@@ -477,6 +488,8 @@ TEST_F(EnvioSII, FailedCallStopsTheSendAndLeavesNoFile)
         Sql("DELETE FROM ZEVFacturasIVA");
         Sql("DELETE FROM ZEVFacturasCab");
         entorno.StandIn().Reset(c.plan ? QString::fromLatin1(c.plan) : QString());
+        envio = std::make_unique<tax::TqzZEVEnvioSII>(conn.get());
+        envio->Desde = QDate(2017, 1, 1);
         if (c.numero) {
             Facturas({{.numero = 14, .documento = "R-D", .ejercicio = 2020, .fecha = "2020-03-01", .emision = "2020-03-01",
                        .creado = "2020-03-05"},
@@ -488,6 +501,7 @@ TEST_F(EnvioSII, FailedCallStopsTheSendAndLeavesNoFile)
             Bases({{14, 1, "100", "21", "21", 0, 2020}});
         }
         envio->CargarPendientes();
+        const QStringList archivos = ArchivosSII();
         QString mensaje;
         try {
             envio->EnviarPendientes();
@@ -505,7 +519,7 @@ TEST_F(EnvioSII, FailedCallStopsTheSendAndLeavesNoFile)
         }
         EXPECT_EQ(Filas("SELECT COUNT(*) FROM ZEVFacturasCab WHERE SII_Estado <> 0 OR SII_CSV IS NOT NULL"), QStringList{"0"});
         EXPECT_EQ(Filas("SELECT COUNT(*) FROM ZEVFacturasSIILog"), QStringList{"0"});
-        EXPECT_EQ(ArchivosSII(), QStringList());
+        EXPECT_EQ(ArchivosSII(), archivos);
     }
 }
 
