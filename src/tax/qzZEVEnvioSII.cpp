@@ -1,6 +1,7 @@
 #include "tax/qzZEVEnvioSII.h"
 
 #include "accounting/dmZEVFacturas.h"
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDriver.h"
@@ -570,6 +571,10 @@ void TqzZEVEnvioSII::ProcesarRespuesta(int operacion)
     TDataSet* facturas = d->facturas->DataSet();
     d->IndexarPendientes();
     RunInTransaction(*Connection(), [&] {
+        // The history rows of the batch go through their component's rules
+        // and are written together before the commit (a failed write ends
+        // the batch's transaction: nothing of it is kept).
+        TkxBatchedInserts historial(*d->log->Query());
         for (registros->First(); !registros->Eof(); registros->Next()) {
             const QString origen = d->Registro("ClaveOrigen")->AsString();
             const auto fila = d->filasFacturas.constFind(ClaveNormalizada(origen));
@@ -638,6 +643,7 @@ void TqzZEVEnvioSII::ProcesarRespuesta(int operacion)
             }
             EscribirLog(resultado);
         }
+        historial.Flush();
     });
     d->QuitarPendientesDelLote();
 }

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QXmlStreamReader>
 
@@ -154,6 +155,12 @@ protected:
     void SetUp() override
     {
         TaxDatabase::SetUp();
+        // The record-set files of this test's sends (and of its helper
+        // programs) in a temporary folder of its own, apart from those of
+        // the tests running beside it.
+        habiaTemporal = qEnvironmentVariableIsSet("TMPDIR");
+        temporalAntes = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporal.path().toUtf8());
         ASSERT_TRUE(entorno.Listo()) << entorno.Error().toStdString();
         SetMainConnection(conn.get());
         qputenv("KX_SII_TEST_SECRETS", secretos.Folder().toUtf8());
@@ -170,6 +177,8 @@ protected:
     {
         EXPECT_EQ(entorno.StandIn().Invalid(), QString());
         envio.reset();
+        if (habiaTemporal) qputenv("TMPDIR", temporalAntes);
+        else qunsetenv("TMPDIR");
         TaxDatabase::TearDown();
     }
 
@@ -247,14 +256,17 @@ protected:
         envio->CargarPendientes();
         envio->EnviarPendientes();
     }
-    // The "SII_" files in the private temporary folder (the user's: a
-    // program killed in mid-send leaves its own there).
+    // The "SII_" files in the private temporary folder (a program killed
+    // in mid-send leaves its own there).
     QStringList ArchivosSII() const
     {
         return QDir(tax::TArchivoTemporalSII::Carpeta()).entryList({QStringLiteral("SII_*")}, QDir::Files);
     }
     QList<QByteArray> Peticiones() const { return entorno.StandIn().Requests(); }
 
+    QTemporaryDir temporal;
+    QByteArray temporalAntes;
+    bool habiaTemporal = false;
     TkxEntornoSII entorno;
     // The secret store the certificate's password is sealed in, which the
     // helper programs open too.
