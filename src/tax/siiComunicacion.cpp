@@ -91,6 +91,7 @@ TqzZEVBaseComunicacionSII::~TqzZEVBaseComunicacionSII() = default;
 
 void TqzZEVBaseComunicacionSII::LoadDatosTitular()
 {
+    ReiniciarCancelacion();
     m_titularNombre.clear();
     m_titularNIF.clear();
     m_ficheroCertificado.clear();

@@ -62,7 +62,8 @@ public:
     TqzZEVBaseComunicacionSII(const TqzZEVBaseComunicacionSII&) = delete;
     TqzZEVBaseComunicacionSII& operator=(const TqzZEVBaseComunicacionSII&) = delete;
 
-    // Reads the holder from the current company's parameters. Refuses (EStop)
+    // Starts an operation: clears a cancel request and reads the holder from
+    // the current company's parameters. Refuses (EStop)
     // a company without tax identifier ("Es necesario rellenar el campo NIF
     // en los parámetros de la empresa") and a user without the SII right
     // ("No tiene permiso para enviar datos al sistema SII").
@@ -84,9 +85,12 @@ public:
     void SetProgreso(TProgresoSII progreso) { m_progreso = std::move(progreso); }
     const TProgresoSII& Progreso() const { return m_progreso; }
 
-    // Asks the send to stop after the batch under way (any thread).
+    // Asks the send to stop after the batch under way (any thread). Every
+    // operation starts uncancelled: LoadDatosTitular clears the request, and
+    // ReiniciarCancelacion does it alone.
     void Cancelar() { m_cancelado.store(true); }
     bool Cancelado() const { return m_cancelado.load(); }
+    void ReiniciarCancelacion() { m_cancelado.store(false); }
 
     // Runs a library call through the runner the windows installed (on a
     // worker thread, the main thread's events kept going), or inline when

@@ -145,6 +145,12 @@ TEST_F(ComunicacionSII, LibraryCallsRunThroughTheInstalledRunner)
     EXPECT_FALSE(base.Cancelado());
     base.Cancelar();
     EXPECT_TRUE(base.Cancelado());
+    // The next operation starts uncancelled.
+    base.LoadDatosTitular();
+    EXPECT_FALSE(base.Cancelado());
+    base.Cancelar();
+    base.ReiniciarCancelacion();
+    EXPECT_FALSE(base.Cancelado());
 }
 
 // The company the SII tests share sends to the stand-in through the real
