@@ -570,6 +570,15 @@ void TqzZEVEnvioSII::ProcesarRespuesta(int operacion)
     TDataSet* registros = d->registros->DataSet();
     TDataSet* facturas = d->facturas->DataSet();
     d->IndexarPendientes();
+    // A batch whose write-back fails leaves no index of the list behind.
+    struct Indice {
+        Private& d;
+        ~Indice()
+        {
+            d.filasPendientes.clear();
+            d.pendientesQuitados.clear();
+        }
+    } indice{*d};
     RunInTransaction(*Connection(), [&] {
         // The history rows of the batch go through their component's rules
         // and are written together before the commit (a failed write ends
