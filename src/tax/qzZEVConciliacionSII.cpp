@@ -44,6 +44,14 @@ QString TextoEstadoHaciendaConc(int estado)
                                                                         : QString::number(estado);
 }
 
+// The list is read-only for the windows that show it; its own fill writes.
+struct TEscrituraConc {
+    TDataSet* ds;
+    bool antes;
+    explicit TEscrituraConc(TDataSet* d) : ds(d), antes(d->ReadOnly()) { ds->SetReadOnly(false); }
+    ~TEscrituraConc() { ds->SetReadOnly(antes); }
+};
+
 QString DineroConc(Money m) { return FormatCurr(kFormatoDinero, m); }
 
 QString TextoConc(const TField* f) { return f->IsNull() ? QString() : f->AsString(); }
@@ -157,6 +165,7 @@ void TdcFacturasConciliacionSII::AnadirFilas(TDataSet* origen)
     FiltrarNoConciliadas(false);
     TDataSet* ds = DataSet();
     if (!ds->Active()) ds->Open();
+    const TEscrituraConc escritura(ds);
     ds->DisableControls();
     const auto activar = qScopeGuard([ds] { ds->EnableControls(); });
     const QList<TField*>& campos = ds->Fields();
@@ -174,6 +183,7 @@ void TdcFacturasConciliacionSII::FiltrarNoConciliadas(bool value)
     TDataSet* ds = DataSet();
     if (!ds || value == m_filtrado) return;
     if (!ds->Active()) ds->Open();
+    const TEscrituraConc escritura(ds);
     ds->DisableControls();
     const auto activar = qScopeGuard([ds] { ds->EnableControls(); });
     const QList<TField*>& campos = ds->Fields();

@@ -101,7 +101,7 @@ void TqzZEV577L::mfOnCreate()
 {
     TkxModuleFormGrid::mfOnCreate();
     SetTitle(QStringLiteral("Resultado de la Conciliación de Facturas con el Sistema SII"));
-    resize(1150, 520);
+    resize(1500, 520);
     if (actSaveAndClose) actSaveAndClose->setVisible(false);
     m_conciliacion = new TqzZEVConciliacionSII(Connection());
     m_lista = CreateMemoryDataComponent<TdcFacturasConciliacionSII>(this, QStringLiteral("ConciliacionFrasSII"), Connection());
@@ -142,7 +142,10 @@ void TqzZEV577L::DibujarCelda(QPainter* painter, const QRect& rect, int dataCol,
     TField* f = column ? column->Field() : nullptr;
     if (!f) return;
     if (f->FieldName() == u"Conciliada") {
-        if (f->IsNull() || f->AsInteger() != 1) return;
+        // The painted row's value (the field reads the active record).
+        const QStringList* opciones = GetFieldAnnex(f) ? GetFieldAnnex(f)->GetOptions() : nullptr;
+        const QString texto = Grid()->CellText(Grid()->rowAt(rect.center().y()), dataCol);
+        if (!opciones || opciones->size() < 2 || texto != opciones->at(1)) return;
         // A check mark centred in the cell.
         const int lado = std::min(rect.height() - 4, 12);
         const QPointF c = QRectF(rect).center();
