@@ -7,6 +7,7 @@
 #include "siiConsultaPaginas.h"
 #include "taxDatabase.h"
 
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxMessages.h"
 #include "support/sii/siiEntorno.h"
 
@@ -110,6 +111,56 @@ TEST_F(ConciliacionSII, IssuedBookOfAMonth)
                   QStringLiteral("2026|1|7|A-7|B95000001|2|0|1|Error: 1117: NIF no identificado; Estado Incorrecto") + v +
                       QStringLiteral("Registrado en SII] [Valor SII: Aceptada con Errores]; Estado Hacienda no coincide") + v +
                       QStringLiteral("Aceptada] [Valor SII: Aceptada con Errores]"),
+              }));
+}
+
+// June: goods and service bases of one issued invoice; a travel agency's
+// invoice (kind 8), whose bases are not compared; an invoice cancelled on
+// both sides, whose data are not compared; one cancelled by the agency
+// alone; one without identified counterpart, whose NIF is not compared.
+TEST_F(ConciliacionSII, CancelledTravelAndServiceInvoices)
+{
+    // The first day of the month written as the program writes a date.
+    const QString dia1 = conn->Dialect().DateTimeLiteral(QDateTime(QDate(2026, 6, 1), QTime(0, 0)));
+    conn->ExecuteDirect(QStringLiteral(
+        "INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, Tipo, Documento, Nombre, NIF, "
+        "TipoNIF, Pais, ImporteFactura, SII_Estado, SII_EstadoHacienda, SII_Anulado, SII_CSV, SII_TipoFactura, SII_ClaveRegimen, "
+        "SII_TipoNoExenta) VALUES "
+        "(1, 2026, 1, 11, %1, %1, 0, 'A-11', 'Suministros Norte SL', 'B95000001', 1, 'ES', 363, 3, 1, 0, 'C11', 'F1', '01', 'S1'), "
+        "(1, 2026, 1, 12, '2026-06-02', '2026-06-02', 8, 'A-12', 'Suministros Norte SL', 'B95000001', 1, 'ES', 121, 3, 1, 0, 'C12', 'F1', '05', 'S1'), "
+        "(1, 2026, 1, 13, '2026-06-03', '2026-06-03', 0, 'A-13', 'Suministros Norte SL', 'B95000001', 1, 'ES', 121, 3, 3, 1, 'C13', 'F1', '01', 'S1'), "
+        "(1, 2026, 1, 14, '2026-06-04', '2026-06-04', 0, 'A-14', 'Suministros Norte SL', 'B95000001', 1, 'ES', 121, 3, 1, 0, 'C14', 'F1', '01', 'S1'), "
+        "(1, 2026, 1, 15, '2026-06-05', '2026-06-05', 0, 'A-15', 'Ventas de mostrador', NULL, 0, 'ES', 121, 3, 1, 0, 'C15', 'F2', '01', 'S1')")
+                            .arg(dia1));
+    Sql("INSERT INTO ZEVFacturasIVA (Empresa, Ejercicio, Libro, Numero, Lin, Base, PorcIVA, CuotaIVA, PorcRE, CuotaRE, "
+        "CuotaDeducible, TipoBase) VALUES "
+        "(1, 2026, 1, 11, 10000, 100, 21, 21, 0, 0, 0, 0), (1, 2026, 1, 11, 20000, 200, 21, 42, 0, 0, 0, 1), "
+        "(1, 2026, 1, 12, 10000, 100, 21, 21, 0, 0, 0, 0), (1, 2026, 1, 13, 10000, 100, 21, 21, 0, 0, 0, 0), "
+        "(1, 2026, 1, 14, 10000, 100, 21, 21, 0, 0, 0, 0), (1, 2026, 1, 15, 10000, 100, 21, 21, 0, 0, 0, 0)");
+    TSIIStandIn::Instance().Reset(PlanConsultas({PaginaEmitidas(
+        2026, 6,
+        {
+            {.Numero = "A-11", .Fecha = "01-06-2026", .NIF = "B95000001", .Nombre = "Suministros Norte SL", .Importe = "363.00",
+             .Bienes = {k100_21}, .Servicios = {{"21", "200.00", "42.00"}}, .CSV = "C11"},
+            {.Numero = "A-12", .Fecha = "02-06-2026", .NIF = "B95000001", .Nombre = "Suministros Norte SL", .Importe = "121.00",
+             .Bienes = {{"21", "50.00", "10.50"}}, .CSV = "C12", .Regimen = "05"},
+            {.Numero = "A-13", .Fecha = "03-06-2026", .NIF = "B95000001", .Nombre = "Suministros Norte SL", .Importe = "999.00",
+             .Bienes = {{"21", "50.00", "10.50"}}, .Estado = "Anulada", .CSV = "OTRO"},
+            {.Numero = "A-14", .Fecha = "04-06-2026", .NIF = "B95000001", .Nombre = "Suministros Norte SL", .Importe = "121.00",
+             .Bienes = {k100_21}, .Estado = "Anulada", .CSV = "C14"},
+            {.Numero = "A-15", .Fecha = "05-06-2026", .Importe = "121.00", .Bienes = {k100_21}, .CSV = "C15", .TipoFactura = "F2"},
+        })}));
+    tax::TqzZEVConciliacionSII c(conn.get());
+    c.Conciliar(2026, 6, 2);
+    const QString v = QStringLiteral(" [Valor ") + P() + QStringLiteral(": ");
+    EXPECT_EQ(Filas(c.Resultado()->DataSet()),
+              (QStringList{
+                  QStringLiteral("2026|1|11|A-11|B95000001|1|1|1|"),
+                  QStringLiteral("2026|1|12|A-12|B95000001|1|1|1|"),
+                  QStringLiteral("2026|1|13|A-13|B95000001|3|1|1|"),
+                  QStringLiteral("2026|1|14|A-14|B95000001|3|0|1|Estado Hacienda no coincide") + v +
+                      QStringLiteral("Aceptada] [Valor SII: Anulada]; No coincide Estados") + v + QStringLiteral("No] [Valor SII: 2]"),
+                  QStringLiteral("2026|1|15|A-15||1|1|1|"),
               }));
 }
 
