@@ -319,18 +319,23 @@ void TqzZEVConciliacionSII::Consultar(int ejercicio, int mes)
         s.EstadoRegistroSIITexto = estadoSII->DisplayText();
         s.FechaExpedicion = fecha->IsNull() ? QDate() : fecha->AsDateTime().date();
         if (!total->IsNull()) s.ImporteTotal = total->AsCurrency();
-        s.SumaBases = r.GetSumaBases();
-        s.SumaCuotas = r.GetSumaCuotas();
         s.CuotaDeducible = ImporteConc(deducible);
         s.BaseRectificada = ImporteConc(baseRect);
         s.CuotaRectificada = ImporteConc(cuotaRect);
+        // The slots and the sums the record set's GetSumaBases and
+        // GetSumaCuotas give, read once through the fields kept above.
+        const auto nulos = [](const auto& campos) {
+            return std::all_of(campos.begin(), campos.end(), [](const TField* f) { return f->IsNull(); });
+        };
         for (int n = 0; n < 4; ++n) {
             TBaseSII& b = s.Bienes[n];
             b = {ImporteConc(bienes[n][0]), ImporteConc(bienes[n][1]), ImporteConc(bienes[n][2]), ImporteConc(bienes[n][3]),
-                 ImporteConc(bienes[n][4]), r.BaseEntregaIsEmpty(n + 1)};
+                 ImporteConc(bienes[n][4]), nulos(bienes[n])};
             TBaseSII& sv = s.Servicios[n];
             sv = {ImporteConc(servicios[n][0]), ImporteConc(servicios[n][1]), ImporteConc(servicios[n][2]), Money(), Money(),
-                  r.BaseServiciosIsEmpty(n + 1)};
+                  nulos(servicios[n])};
+            s.SumaBases += b.Base + sv.Base;
+            s.SumaCuotas += b.Cuota + b.CuotaRE + sv.Cuota;
         }
         try {
             s.EstadoHacienda = r.GetEstadoHacienda();
