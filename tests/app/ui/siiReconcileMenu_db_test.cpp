@@ -5,7 +5,9 @@
 // period "1.3" and the months 06..03; May of both books then shows every
 // invoice with its differences (the agency's texts written out from the
 // rules of the comparison), and the tab " No Conciliadas (n) " keeps the
-// rows not reconciled. The window's pictures are checked and saved.
+// rows not reconciled; nothing is written and the choices are there at the
+// next opening. The window's pictures
+// are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
 #include "framework/data/kxMessages.h"
@@ -148,9 +150,17 @@ TEST_F(SiiReconcileMenu, AMonthOfBothBooksIsReconciledAndItsTabsShown)
     };
     EXPECT_EQ(todas, QStringList(std::begin(todasEsperadas), std::end(todasEsperadas)));
     EXPECT_EQ(pendientes, (QStringList{todasEsperadas[0], todasEsperadas[1], todasEsperadas[3]}));
+    // Nothing written: the book's states are as they were.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Documento, SII_Estado, SII_EstadoHacienda FROM ZEVFacturasCab ORDER BY Documento")),
+              (QStringList{"C-9|3|1", "V-1|3|1", "V-2|3|1"}));
     // The choices are kept for the next time.
-    EXPECT_EQ(Rows(QStringLiteral("SELECT 1 FROM ZEVFacturasCab WHERE SII_Estado = 3")).size(), 3);
     if (opciones) CerrarConEsc(opciones);
+    Esperar([&] { return !opciones; });
+    QWidget* otra = Menu(form.get(), QStringLiteral("Impuestos"), QStringLiteral("SII"), QStringLiteral("Conciliar y Cuadre Facturas"));
+    ASSERT_NE(otra, nullptr) << JC(messages);
+    EXPECT_EQ(FilaTitulada(otra, QStringLiteral("Periodo"))->GetValue().ToString(), QStringLiteral("05"));
+    EXPECT_EQ(FilaTitulada(otra, QStringLiteral("Libro"))->GetValue().ToInt(), 0);
+    CerrarConEsc(otra);
 }
 
 } // namespace
