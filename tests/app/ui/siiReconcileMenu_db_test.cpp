@@ -5,8 +5,8 @@
 // period "1.3" and the months 06..03; May of both books then shows every
 // invoice with its differences (the agency's texts written out from the
 // rules of the comparison), and the tab " No Conciliadas (n) " keeps the
-// rows not reconciled; nothing is written and the choices are there at the
-// next opening. The window's pictures
+// rows not reconciled; a double click opens an invoice; nothing is written
+// and the choices are there at the next opening. The window's pictures
 // are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
@@ -14,6 +14,8 @@
 #include "framework/windows/kxDSheet.h"
 #include "support/sii/siiEntorno.h"
 #include "support/ui/kxTestShots.h"
+#include "support/kxTestQuestions.h"
+#include "tax/ui/qzZEV561.h"
 #include "tax/ui/qzZEV577.h"
 #include "../../tax/siiConsultaPaginas.h"
 
@@ -104,7 +106,7 @@ TEST_F(SiiReconcileMenu, AMonthOfBothBooksIsReconciledAndItsTabsShown)
     const QStringList titulos{QStringLiteral("Libro"), QStringLiteral("Documento"), QStringLiteral("Nombre"),
                               QStringLiteral("Estado Hacienda"), QStringLiteral("Conciliada"), QStringLiteral("Incidencia")};
     QStringList todas, pendientes, pestanas;
-    QString titulo;
+    QString titulo, factura;
     bool cerrada = false;
     KxWhenShown<tax::TqzZEV577L>(form.get(), [&](tax::TqzZEV577L* lista) {
         Esperar([lista] { return Delante(lista); });
@@ -125,6 +127,19 @@ TEST_F(SiiReconcileMenu, AMonthOfBothBooksIsReconciledAndItsTabsShown)
                           {QStringLiteral("V-2"), QStringLiteral("C-9")});
         Clic(tabs, tabs->tabRect(0).center());
         Esperar([&] { return rejilla->model()->rowCount() == 4; });
+        // A double click on an issued invoice opens it in its book's window;
+        // Esc closes it, its close checks (the fixture's invoice has no
+        // account) answered Yes.
+        KxWhenShown<tax::TqzZEV565>(form.get(), [&](tax::TqzZEV565* f) {
+            Esperar([f] { return Delante(f); });
+            factura = Muestra(f, QStringLiteral("Documento"));
+            TkxScriptedQuestions preguntas;
+            preguntas.Answers = {mrYes};
+            CerrarConEsc(f);
+        });
+        DobleClicFila(rejilla, QStringLiteral("Documento"), QStringLiteral("V-1"));
+        Esperar([&] { return !factura.isEmpty(); });
+        Esperar([lista] { return Delante(lista); });
         QTest::keyClick(lista, Qt::Key_Escape);
         cerrada = true;
     });
@@ -150,6 +165,7 @@ TEST_F(SiiReconcileMenu, AMonthOfBothBooksIsReconciledAndItsTabsShown)
     };
     EXPECT_EQ(todas, QStringList(std::begin(todasEsperadas), std::end(todasEsperadas)));
     EXPECT_EQ(pendientes, (QStringList{todasEsperadas[0], todasEsperadas[1], todasEsperadas[3]}));
+    EXPECT_EQ(factura, QStringLiteral("V-1"));
     // Nothing written: the book's states are as they were.
     EXPECT_EQ(Rows(QStringLiteral("SELECT Documento, SII_Estado, SII_EstadoHacienda FROM ZEVFacturasCab ORDER BY Documento")),
               (QStringList{"C-9|3|1", "V-1|3|1", "V-2|3|1"}));
