@@ -25,6 +25,7 @@
 #include "tax/ui/qzZEV570.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
+#include "tax/ui/qzZEV577.h"
 
 namespace tax {
 
@@ -89,6 +90,10 @@ void Register()
     RegisterModuleClass<TqzZEV570>();
     RegisterModuleClass<TqzZEV570L>();
     RegisterModuleClass<TqzZEV570M>();
+    // The reconciliation with the SII (Impuestos › SII › Conciliar y Cuadre
+    // Facturas): the year, months and book, and the result.
+    RegisterModuleClass<TqzZEV577>();
+    RegisterModuleClass<TqzZEV577L>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {
