@@ -23,6 +23,7 @@
 #include "tax/ui/qzZEV569.h"
 #include "tax/ui/MailMergePdf.h"
 #include "tax/ui/qzZEV570.h"
+#include "tax/ui/qzZEV571.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
 
@@ -89,6 +90,10 @@ void Register()
     RegisterModuleClass<TqzZEV570>();
     RegisterModuleClass<TqzZEV570L>();
     RegisterModuleClass<TqzZEV570M>();
+    // The yearly cash receipts for the SII (Impuestos › SII › Envío Cobros
+    // en Metálico): the year and its list.
+    RegisterModuleClass<TqzZEV571>();
+    RegisterModuleClass<TqzZEV571L>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {
