@@ -10,6 +10,7 @@
 #include "tax/ui/qzZEV561C.h"
 #include "tax/ui/qzZEV561CI.h"
 #include "tax/ui/qzZEV561L.h"
+#include "tax/ui/qzZEV561LS.h"
 #include "tax/ui/qzZEV561V.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
@@ -41,6 +42,8 @@ void Register()
     // and the bases of each book.
     RegisterModuleClass<TqzZEV561LR>();
     RegisterModuleClass<TqzZEV561LE>();
+    // The invoice's submissions to the SII (SII › Histórico de Envios).
+    RegisterModuleClass<TqzZEV561LS>();
     // The invoice's PDF (Factura › PDF).
     RegisterModuleClass<TqzZEV561V>();
     // The searches of each book (Impuestos › Facturas Recibidas / Emitidas).
