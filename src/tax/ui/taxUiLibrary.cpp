@@ -26,6 +26,7 @@
 #include "tax/ui/qzZEV570.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
+#include "tax/ui/siiLlamadasGui.h"
 
 namespace tax {
 
@@ -33,6 +34,9 @@ namespace {
 
 void Register()
 {
+    // The tax agency's library is called off the main thread, the windows
+    // kept alive meanwhile.
+    InstalarEjecutorLlamadasSII();
     // The invoice of the received book and of the issued book.
     RegisterModuleClass<TqzZEV561>();
     RegisterModuleClass<TqzZEV565>();
