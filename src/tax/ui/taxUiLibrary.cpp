@@ -10,6 +10,7 @@
 #include "tax/ui/qzZEV561C.h"
 #include "tax/ui/qzZEV561CI.h"
 #include "tax/ui/qzZEV561L.h"
+#include "tax/ui/qzZEV561LS.h"
 #include "tax/ui/qzZEV561V.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
@@ -26,6 +27,7 @@
 #include "tax/ui/qzZEV571.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
+#include "tax/ui/siiLlamadasGui.h"
 
 namespace tax {
 
@@ -33,6 +35,9 @@ namespace {
 
 void Register()
 {
+    // The tax agency's library is called off the main thread, the windows
+    // kept alive meanwhile.
+    InstalarEjecutorLlamadasSII();
     // The invoice of the received book and of the issued book.
     RegisterModuleClass<TqzZEV561>();
     RegisterModuleClass<TqzZEV565>();
@@ -42,6 +47,8 @@ void Register()
     // and the bases of each book.
     RegisterModuleClass<TqzZEV561LR>();
     RegisterModuleClass<TqzZEV561LE>();
+    // The invoice's submissions to the SII (SII › Histórico de Envios).
+    RegisterModuleClass<TqzZEV561LS>();
     // The invoice's PDF (Factura › PDF).
     RegisterModuleClass<TqzZEV561V>();
     // The searches of each book (Impuestos › Facturas Recibidas / Emitidas).
