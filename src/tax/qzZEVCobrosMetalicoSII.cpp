@@ -56,6 +56,17 @@ void LlamarCobros(const std::function<void(const QString&)>& f, const QString& t
     if (f) f(texto);
 }
 
+// The progress shown while the object lives, closed also when the work
+// throws.
+struct TProgresoAbiertoCobros {
+    TProgresoAbiertoCobros(const TProgresoSII& progreso, int pasos) : p(progreso)
+    {
+        if (p.Iniciar) p.Iniciar(pasos);
+    }
+    ~TProgresoAbiertoCobros() { LlamarCobros(p.Cerrar); }
+    const TProgresoSII& p;
+};
+
 } // namespace
 
 const QStringList& OpcionesTipoIDCobrosSII()
@@ -140,8 +151,10 @@ void TqzZEVCobrosMetalicoSII::AnadirIncidencia(const QString& texto)
 
 int TqzZEVCobrosMetalicoSII::ExtraerId(const QString& mensaje)
 {
+    // The digits up to the closing brace.
+    const QString clave = ExtraerClaveSII(mensaje + u'}');
     bool ok = false;
-    const int id = ExtraerClaveSII(mensaje).trimmed().toInt(&ok);
+    const int id = clave.left(clave.indexOf(u'}')).toInt(&ok);
     return ok ? id : 0;
 }
 
@@ -186,6 +199,7 @@ void TqzZEVCobrosMetalicoSII::AcumularImporte(const QString& nif, const Money& i
 void TqzZEVCobrosMetalicoSII::Calcular()
 {
     const TProgresoSII& progreso = Progreso();
+    const TProgresoAbiertoCobros abierto(progreso, 0);
     m_contador = 0;
     m_enHacienda.clear();
     LoadDatosTitular();
@@ -287,7 +301,7 @@ void TqzZEVCobrosMetalicoSII::Enviar()
     CargarPaises();
     TkxMemoryDataSet* ds = Lista();
     m_respondidos.clear();
-    if (progreso.Iniciar) progreso.Iniciar(ds->RecordCount());
+    const TProgresoAbiertoCobros abierto(progreso, ds->RecordCount());
     LlamarCobros(progreso.Fase, QStringLiteral("Envinado Datos al sistema SII"));
     EnviarLote(0);
     if (!Cancelado()) EnviarLote(1);

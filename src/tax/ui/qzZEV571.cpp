@@ -10,59 +10,21 @@
 #include "framework/windows/kxModulsFactory.h"
 #include "tax/dmFacturasSII.h"
 #include "tax/qzZEVCobrosMetalicoSII.h"
-#include "tax/ui/taxProgreso.h"
+#include "tax/ui/siiLlamadasGui.h"
 
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace tax {
 
 namespace {
 
 const QString kEjercicio571 = QStringLiteral("Ejercicio");
-const QString kTitulo571 = QStringLiteral("Envío Cobros en Metálico SII (Anual)");
 
 struct TLiberar571 {
     TkxModuleForm* w;
     ~TLiberar571() { FreeModule(w); }
-};
-
-// The sender's progress shown in the tax runs' progress window while the
-// object lives.
-class TProgresoCobros {
-public:
-    TProgresoCobros(TqzZEVCobrosMetalicoSII& cobros, const QString& titulo) : m_cobros(cobros), m_ventana(titulo, QString())
-    {
-        TProgresoSII p;
-        p.Iniciar = [this](int pasos) {
-            m_pasos = pasos;
-            m_paso = 0;
-            Mostrar();
-        };
-        p.Fase = [this](const QString& fase) {
-            m_fase = fase;
-            Mostrar();
-        };
-        p.Tarea = [this](const QString& tarea) {
-            m_tarea = tarea;
-            Mostrar();
-        };
-        p.Paso = [this] {
-            ++m_paso;
-            Mostrar();
-        };
-        m_cobros.SetProgreso(p);
-    }
-    ~TProgresoCobros() { m_cobros.SetProgreso(TProgresoSII()); }
-
-private:
-    void Mostrar() { m_ventana.Avanzar(m_fase, m_tarea, m_paso, m_pasos); }
-    TqzZEVCobrosMetalicoSII& m_cobros;
-    TProgresoImpuestos m_ventana;
-    QString m_fase, m_tarea;
-    int m_paso = 0, m_pasos = 0;
 };
 
 } // namespace
@@ -115,6 +77,8 @@ void TqzZEV571L::mfOnCreate()
     resize(1100, 440);
     if (actSaveAndClose) actSaveAndClose->setVisible(false);
     m_cobros = std::make_unique<TqzZEVCobrosMetalicoSII>(Connection());
+    // The progress window, whose Cancelar stops a send after its batch.
+    m_cobros->SetProgreso(ProgresoSIIEnVentana(m_cobros.get()));
     SetSharedDataSet(true);
     SetGridMode(1);
     SetGridDataSet(m_cobros->Lista());
@@ -152,19 +116,19 @@ void TqzZEV571L::Calcular(int ejercicio)
     SetTitle(QStringLiteral("Cobros en Metálico - Sistema SII - ") + QString::number(ejercicio));
     m_cobros->Ejercicio = ejercicio;
     {
-        TProgresoCobros progreso(*m_cobros, kTitulo571);
         TDisableControlsScope sinControles(m_cobros->Lista());
         m_cobros->Calcular();
-        Posicionar();
     }
+    Posicionar();
 }
 
 void TqzZEV571L::Enviar()
 {
     TkxHourglass reloj;
-    TProgresoCobros progreso(*m_cobros, kTitulo571);
-    TDisableControlsScope sinControles(m_cobros->Lista());
-    m_cobros->Enviar();
+    {
+        TDisableControlsScope sinControles(m_cobros->Lista());
+        m_cobros->Enviar();
+    }
     Posicionar();
 }
 
