@@ -17,9 +17,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <functional>
@@ -424,19 +427,28 @@ TEST_F(CobrosMetalicoSII, AFailedQueryEndsTheCalculationAndLeavesNoFile)
 {
     Cuenta("43010001", "Primero SL", "B11111119");
     Cobro("43010001", "", "6100.00");
+    // A temporary folder of the test's own: other programs send at the same
+    // time through the user's folder.
+    QTemporaryDir temporal;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporal.path()));
+    const auto restaurar = qScopeGuard([&] {
+        if (tmpdir.isEmpty()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", tmpdir);
+    });
     const auto ficheros = [] {
-        return QDir(TArchivoTemporalSII::Carpeta()).entryList({QStringLiteral("SII_*")}, QDir::Files);
+        return QDir(TArchivoTemporalSII::Carpeta()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     };
-    const QStringList antes = ficheros();
+    ASSERT_TRUE(TArchivoTemporalSII::Carpeta().startsWith(temporal.path()));
     TSIIStandIn::Instance().Reset(Plan({QJsonObject{{QStringLiteral("action"), QStringLiteral("fault")},
                                                     {QStringLiteral("text"), QStringLiteral("Consulta no disponible")}}}));
     const QString error = Refused([&] { cobros->Calcular(); });
     EXPECT_TRUE(error.contains(u"Consulta no disponible")) << error.toStdString();
-    EXPECT_EQ(ficheros(), antes);
+    EXPECT_EQ(ficheros(), QStringList());
     Agencia({});
     cobros->Calcular();
     EXPECT_EQ(Columna("NIF"), QStringList{u"B11111119"_qs});
-    EXPECT_EQ(ficheros(), antes);
+    EXPECT_EQ(ficheros(), QStringList());
 }
 
 } // namespace
