@@ -10,6 +10,7 @@
 #include "tax/ui/qzZEV561C.h"
 #include "tax/ui/qzZEV561CI.h"
 #include "tax/ui/qzZEV561L.h"
+#include "tax/ui/qzZEV561LS.h"
 #include "tax/ui/qzZEV561V.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
@@ -23,9 +24,12 @@
 #include "tax/ui/qzZEV569.h"
 #include "tax/ui/MailMergePdf.h"
 #include "tax/ui/qzZEV570.h"
+#include "tax/ui/qzZEV571.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
 #include "tax/ui/qzZEV577.h"
+
+#include "tax/ui/siiLlamadasGui.h"
 
 namespace tax {
 
@@ -33,6 +37,9 @@ namespace {
 
 void Register()
 {
+    // The tax agency's library is called off the main thread, the windows
+    // kept alive meanwhile.
+    InstalarEjecutorLlamadasSII();
     // The invoice of the received book and of the issued book.
     RegisterModuleClass<TqzZEV561>();
     RegisterModuleClass<TqzZEV565>();
@@ -42,6 +49,8 @@ void Register()
     // and the bases of each book.
     RegisterModuleClass<TqzZEV561LR>();
     RegisterModuleClass<TqzZEV561LE>();
+    // The invoice's submissions to the SII (SII › Histórico de Envios).
+    RegisterModuleClass<TqzZEV561LS>();
     // The invoice's PDF (Factura › PDF).
     RegisterModuleClass<TqzZEV561V>();
     // The searches of each book (Impuestos › Facturas Recibidas / Emitidas).
@@ -94,6 +103,11 @@ void Register()
     // Facturas): the year, months and book, and the result.
     RegisterModuleClass<TqzZEV577>();
     RegisterModuleClass<TqzZEV577L>();
+
+    // The yearly cash receipts for the SII (Impuestos › SII › Envío Cobros
+    // en Metálico): the year and its list.
+    RegisterModuleClass<TqzZEV571>();
+    RegisterModuleClass<TqzZEV571L>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {
