@@ -20,7 +20,7 @@
 
 #include "kxBenchAlternate.h"
 #include "kxBenchSmoke.h"
-#include "siiStandIn.h"
+#include "support/sii/siiStandIn.h"
 #include "taxlib/veltrix/veltrix.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The library in several processes: four at once against the stand-in,
 // each with its own file, and one killed in mid-call.
 #include "taxlib/records/dmSII.h"
-#include "siiStandIn.h"
+#include "support/sii/siiStandIn.h"
 #include "taxlibTest.h"
 
 #include "framework/data/kxDataSet.h"

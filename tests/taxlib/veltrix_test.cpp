@@ -3,7 +3,7 @@
 // Every request the stand-in receives is validated against the agency's
 // schemas; a test fails when one is not valid.
 #include "taxlib/records/dmSII.h"
-#include "siiStandIn.h"
+#include "support/sii/siiStandIn.h"
 #include "taxlibTest.h"
 
 #include "support/kxTestCertificate.h"

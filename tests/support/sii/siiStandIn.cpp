@@ -1,4 +1,4 @@
-#include "siiStandIn.h"
+#include "support/sii/siiStandIn.h"
 
 #include "support/kxTestCertificate.h"
 

@@ -1,0 +1,107 @@
+// What every sender of the SII road shares: the holder of the submissions
+// (the current company's fiscal name and tax identifier) with its client
+// certificate, the agency's country codes, the progress shown while a send
+// runs, its cancel between batches, the library calls run through the
+// windows' runner (off the main thread) and the private temporary file of
+// the record set that crosses to the library.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+class TkxConnection;
+
+namespace tax {
+
+// The progress a send shows; every member may be empty (nothing shown).
+struct TProgresoSII {
+    std::function<void(int pasos)> Iniciar;
+    std::function<void(const QString&)> Fase;
+    std::function<void(const QString&)> Tarea;
+    std::function<void()> Paso;
+    std::function<void()> Cerrar;
+};
+
+// The user may send to and read from the SII: the administrator, a program
+// run without login, or a user with access to the module "ZEV576".
+bool TienePermisoSII();
+
+// The at most 100 characters after the first " {Clave:" of the message, the
+// last of them (the closing brace) dropped; empty when there is none.
+QString ExtraerClaveSII(const QString& mensaje);
+
+// The file of a record set that crosses to the library: a new file whose
+// name begins "SII_", in a folder of this user alone (0700) under the
+// system's temporary folder, created empty with permissions 0600 and
+// deleted with the object, whatever happened (EkxException when it cannot
+// be made).
+class TArchivoTemporalSII {
+public:
+    TArchivoTemporalSII();
+    ~TArchivoTemporalSII();
+    TArchivoTemporalSII(const TArchivoTemporalSII&) = delete;
+    TArchivoTemporalSII& operator=(const TArchivoTemporalSII&) = delete;
+
+    const QString& Nombre() const { return m_nombre; }
+    // The private folder the files are made in (made 0700 when missing;
+    // one that is not this user's alone is refused).
+    static QString Carpeta();
+
+private:
+    QString m_nombre;
+};
+
+class TqzZEVBaseComunicacionSII {
+public:
+    explicit TqzZEVBaseComunicacionSII(TkxConnection* connection);
+    virtual ~TqzZEVBaseComunicacionSII();
+    TqzZEVBaseComunicacionSII(const TqzZEVBaseComunicacionSII&) = delete;
+    TqzZEVBaseComunicacionSII& operator=(const TqzZEVBaseComunicacionSII&) = delete;
+
+    // Reads the holder from the current company's parameters. Refuses (EStop)
+    // a company without tax identifier ("Es necesario rellenar el campo NIF
+    // en los parámetros de la empresa") and a user without the SII right
+    // ("No tiene permiso para enviar datos al sistema SII").
+    void LoadDatosTitular();
+    // Loads every country, for GetCodigoPaisSII.
+    void CargarPaises();
+    // The agency's code of a counterpart's country: empty for Spain (blank
+    // or "ES"), else the country's CodigoFiscal when it has one, else the
+    // code itself, trimmed and in capitals.
+    QString GetCodigoPaisSII(const QString& pais) const;
+
+    const QString& TitularNombre() const { return m_titularNombre; }
+    const QString& TitularNIF() const { return m_titularNIF; }
+    const QString& FicheroCertificado() const { return m_ficheroCertificado; }
+    // Held in memory only: never logged, traced or shown.
+    const QString& ContrasenyaCertificado() const { return m_contrasenya; }
+    TkxConnection* Connection() const { return m_connection; }
+
+    void SetProgreso(TProgresoSII progreso) { m_progreso = std::move(progreso); }
+    const TProgresoSII& Progreso() const { return m_progreso; }
+
+    // Asks the send to stop after the batch under way (any thread).
+    void Cancelar() { m_cancelado.store(true); }
+    bool Cancelado() const { return m_cancelado.load(); }
+
+    // Runs a library call through the runner the windows installed (on a
+    // worker thread, the main thread's events kept going), or inline when
+    // none is installed. The call's exception reaches the caller.
+    int LlamarLibreria(const std::function<int()>& llamada);
+    static void SetEjecutorLlamadas(std::function<int(const std::function<int()>&)> ejecutor);
+
+private:
+    TkxConnection* m_connection;
+    QHash<QString, QString> m_paises; // Codigo in capitals -> CodigoFiscal trimmed, in capitals
+    QString m_titularNombre;
+    QString m_titularNIF;
+    QString m_ficheroCertificado;
+    QString m_contrasenya;
+    TProgresoSII m_progreso;
+    std::atomic<bool> m_cancelado{false};
+};
+
+} // namespace tax
