@@ -115,7 +115,7 @@ TVerificacionNIF VerificarNIFAgencia(TkxConnection* connection, int tipoID, cons
     const bool identificado = titular.LlamarLibreria([&]() -> int {
         return (tipoID == 1 ? CallValidarNIF_IVA : CallValidarNIF)(
                    corto(identificador), corto(nombrePlano), corto(titular.TitularNIF()),
-                   corto(titular.FicheroCertificado()), corto(titular.ContrasenyaCertificado()), nombreAgencia)
+                   corto(titular.FicheroCertificado().trimmed()), corto(titular.ContrasenyaCertificado()), nombreAgencia)
                    ? 1
                    : 0;
     }) != 0;

@@ -39,7 +39,8 @@ struct TVerificacionNIF {
 // Asks the agency: the EU VAT service for tipoID 1, the agency's identifier
 // service otherwise, with the name's accented capitals made plain and every
 // text cut to 255 characters, as the current company's holder with its
-// certificate. Refuses (EStop) an empty identifier (rotuloNIF + " No puede
+// certificate (the reference trimmed), read when asked: the right to read
+// its password is the SII right. Refuses (EStop) an empty identifier (rotuloNIF + " No puede
 // quedarse sin rellenar."), a company without tax identifier and a user
 // without the SII right; the library's errors reach the caller as they are.
 TVerificacionNIF VerificarNIFAgencia(TkxConnection* connection, int tipoID, const QString& nif, const QString& nombre,

@@ -32,6 +32,7 @@
 #include "tax/ui/qzZEV590.h"
 
 #include <QDialog>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 
@@ -133,7 +134,10 @@ protected:
                 *visto += FilaTitulada(v, QString::fromUtf8(fila))->GetDisplayText() + u'|';
             QAbstractButton* actualizar = Boton(v, QStringLiteral("Actualizar Nombre en VURaru"));
             *visto += v->DisplayTitle() + u'|' + (actualizar && !actualizar->isEnabled() ? "gris" : "?");
-            if (foto) KxSaveCheckedShot(v, KxTestFilePath(QString::fromLatin1(foto)), {kNIF});
+            // With its frame, the title in sight.
+            if (foto)
+                KxSaveCheckedShot(v->SubWindow() ? static_cast<QWidget*>(v->SubWindow()) : v,
+                                  KxTestFilePath(QString::fromLatin1(foto)), {kNIF});
             Pulsar(v, QStringLiteral("Verificar"));
         });
         // The button drawn at the edit's right end.
