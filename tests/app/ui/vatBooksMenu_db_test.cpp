@@ -27,7 +27,6 @@
 #include "tax/ui/qzZEV561.h"
 #include "treasury/ui/qzCA401.h"
 #include "tax/ui/qzZEV562.h"
-#include "tax/ui/qzZEV590.h"
 #include "sales/ui/qzVE301.h"
 
 #include <QFile>
@@ -494,24 +493,10 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
                              .arg(e))),
                   l.contadores);
 
-        // The tax agency's check of the NIF (its field's button) opens on
-        // the invoice's identifier and name, Esc closes it; the invoice's
-        // SII submissions ("SII › Histórico de Envios") are the SII
-        // screens', not in this program yet: the factory says so.
-        QString verificar;
-        KxWhenShown<tax::TqzZEV590>(form.get(), [&verificar](tax::TqzZEV590* v) {
-            for (const char* fila : {"Tipo ID", "NIF", "Nombre Fiscal"})
-                verificar += FilaTitulada(v, QString::fromUtf8(fila))->GetDisplayText() + u'|';
-            verificar += v->DisplayTitle();
-            CerrarConEsc(v);
-        });
-        TkxMaskDBEdit* nif = Campo(w, QStringLiteral("NIF"));
-        ASSERT_NE(nif, nullptr);
-        Clic(nif, QPoint(nif->width() - 6, nif->height() / 2));
-        QTest::qWait(30);
-        EXPECT_EQ(verificar.toStdString(),
-                  "NIF|" + l.nombreNif.substr(l.nombreNif.find('|') + 1) + '|' + l.nombreNif.substr(0, l.nombreNif.find('|')) +
-                      "|Vertificar NIF en en Agencia Triburaria");
+        // The invoice's SII submissions ("SII › Histórico de Envios") are the
+        // SII screens', not in this program yet: the factory says so. (The
+        // NIF's button, the tax agency's check, is walked in
+        // nifCheckMenu_db_test.cpp.)
         ActivarVentana(form.get(), w);
         MenuVentana(w, QString::fromUtf8("Histórico de Envios"));
         QTest::qWait(30);
