@@ -31,6 +31,8 @@
 
 #include "tax/ui/siiLlamadasGui.h"
 
+#include "tax/ui/qzZEV590.h"
+
 namespace tax {
 
 namespace {
@@ -108,6 +110,12 @@ void Register()
     // en Metálico): the year and its list.
     RegisterModuleClass<TqzZEV571>();
     RegisterModuleClass<TqzZEV571L>();
+
+    // The check of a tax identifier at the agency, which the windows of
+    // customers, suppliers, accounts and book invoices open by the name
+    // "TqzVerificarNIF".
+    RegisterModuleClass<TqzZEV590>();
+    RegisterModuleClass<TqzZEV590>(QStringLiteral("TqzVerificarNIF"));
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

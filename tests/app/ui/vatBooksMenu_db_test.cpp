@@ -501,6 +501,15 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
         QTest::qWait(30);
         ActivarVentana(form.get(), w);
         EXPECT_EQ(J(messages), "No se encontró la Clase TqzVerificarNIF");
+
+        // The invoice's SII submissions ("SII › Histórico de Envios") are the
+        // SII screens', not in this program yet: the factory says so. (The
+        // NIF's button, the tax agency's check, is walked in
+        // nifCheckMenu_db_test.cpp.)
+        ActivarVentana(form.get(), w);
+        MenuVentana(w, QString::fromUtf8("Histórico de Envios"));
+        QTest::qWait(30);
+        EXPECT_EQ(J(messages), "No se encontró la Clase TqzZEV561LS");
         messages.clear();
 
         // The base typed in the docked bases: 21 % of it, its quota worked out.
