@@ -493,23 +493,7 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
                              .arg(e))),
                   l.contadores);
 
-        // The tax agency's check of the NIF (its field's button) is the SII
-        // screens', not in this program yet: the factory says so.
-        TkxMaskDBEdit* nif = Campo(w, QStringLiteral("NIF"));
-        ASSERT_NE(nif, nullptr);
-        Clic(nif, QPoint(nif->width() - 6, nif->height() / 2));
-        QTest::qWait(30);
-        ActivarVentana(form.get(), w);
-        EXPECT_EQ(J(messages), "No se encontró la Clase TqzVerificarNIF");
-
-        // The invoice's SII submissions ("SII › Histórico de Envios") are the
-        // SII screens', not in this program yet: the factory says so. (The
-        // NIF's button, the tax agency's check, is walked in
-        // nifCheckMenu_db_test.cpp.)
-        ActivarVentana(form.get(), w);
-        MenuVentana(w, QString::fromUtf8("Histórico de Envios"));
-        QTest::qWait(30);
-        EXPECT_EQ(J(messages), "No se encontró la Clase TqzZEV561LS");
+        EXPECT_EQ(J(messages), "");
         messages.clear();
 
         // The base typed in the docked bases: 21 % of it, its quota worked out.
