@@ -25,6 +25,7 @@
 #include "tax/ui/MailMergePdf.h"
 #include "tax/ui/qzZEV570.h"
 #include "tax/ui/qzZEV572.h"
+#include "tax/ui/qzZEV576.h"
 #include "tax/ui/qzZEV574.h"
 #include "tax/ui/siiLlamadasGui.h"
 
@@ -61,6 +62,8 @@ void Register()
     RegisterModuleClass<TqzZEV573>();
     RegisterModuleClass<TqzZEV574>();
     RegisterModuleClass<TqzZEV575>();
+    // The invoices sent to the SII (Impuestos › SII › Envío Facturas).
+    RegisterModuleClass<TqzZEV576>();
     // The Intrastat declaration (Impuestos › Declaración › Intrastat).
     RegisterModuleClass<TqzGN201>();
     // The withholdings' check, its docked grids and its invoices' detail.
