@@ -27,6 +27,7 @@
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV576.h"
 #include "tax/ui/qzZEV574.h"
+#include "tax/ui/qzZEV590.h"
 #include "tax/ui/siiLlamadasGui.h"
 
 namespace tax {
@@ -99,6 +100,11 @@ void Register()
     RegisterModuleClass<TqzZEV570>();
     RegisterModuleClass<TqzZEV570L>();
     RegisterModuleClass<TqzZEV570M>();
+    // The check of a tax identifier at the agency, which the windows of
+    // customers, suppliers, accounts and book invoices open by the name
+    // "TqzVerificarNIF".
+    RegisterModuleClass<TqzZEV590>();
+    RegisterModuleClass<TqzZEV590>(QStringLiteral("TqzVerificarNIF"));
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {
