@@ -29,6 +29,7 @@
 #include "tax/ui/qzZEV574.h"
 #include "tax/ui/qzZEV590.h"
 #include "tax/ui/siiLlamadasGui.h"
+#include "tax/ui/qzZEV577.h"
 
 namespace tax {
 
@@ -105,6 +106,10 @@ void Register()
     // "TqzVerificarNIF".
     RegisterModuleClass<TqzZEV590>();
     RegisterModuleClass<TqzZEV590>(QStringLiteral("TqzVerificarNIF"));
+    // The reconciliation with the SII (Impuestos › SII › Conciliar y Cuadre
+    // Facturas): the year, months and book, and the result.
+    RegisterModuleClass<TqzZEV577>();
+    RegisterModuleClass<TqzZEV577L>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {
