@@ -8,8 +8,11 @@
 // with errors (sent again as a modification in the same send) and one
 // rejected stay with the agency's text in maroon, and one of five bases
 // never leaves the program; "Histórico Envíos" of the invoice accepted
-// with errors lists its two submissions newest first; the month
-// typed is there when the window is opened again. What the agency
+// with errors lists its two submissions newest first, and Ctrl+N opens
+// the agency's check of its identifier. Then R-1's line is deleted from
+// its draft entry, which marks the invoice to be annulled; the window
+// opened again shows the month typed, and R-1 selected alone goes out as
+// a cancellation. What the agency
 // received is read from the stand-in, the book and the history with plain
 // SQL. The windows' pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
@@ -18,8 +21,16 @@
 #include "support/ui/kxTestShots.h"
 #include "tax/ui/qzZEV561LS.h"
 #include "tax/ui/qzZEV576.h"
+#include "tax/ui/qzZEV590.h"
+#include "accounting/ui/qzZEV520.h"
+#include "accounting/ui/qzZEV521.h"
+#include "framework/data/kxMessages.h"
+#include "framework/windows/kxDlgs.h"
 
+#include <QDialog>
 #include <QImage>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QTest>
 
@@ -146,7 +157,7 @@ TEST_F(SiiMenu, ANewUserSendsAMonthSeesTheAgencysComplaintsAndTheHistory)
     KxSaveCheckedShot(w, KxTestFilePath(QStringLiteral("ZEV576_envio_facturas_sii.png")),
                       {QStringLiteral("01-03-2026..31-03-2026"), QStringLiteral("Todos")});
 
-    QString titulo;
+    QString titulo, verificar;
     QStringList antes, despues, historico;
     int granateIncidencia = -1, granateNombre = -1;
     bool cerrada = false;
@@ -185,6 +196,18 @@ TEST_F(SiiMenu, ANewUserSendsAMonthSeesTheAgencysComplaintsAndTheHistory)
         MenuVentana(lista, QString::fromUtf8("Histórico Envíos"));
         Esperar([&] { return !historico.isEmpty(); });
         Esperar([lista] { return Delante(lista); });
+        // Ctrl+N: the agency's check of the current row's counterpart.
+        KxWhenShown<tax::TqzZEV590>(form.get(), [&](tax::TqzZEV590* v) {
+            Esperar([v] { return Delante(v); });
+            for (const char* fila : {"Tipo ID", "NIF", "Nombre Fiscal"})
+                verificar += FilaTitulada(v, QString::fromUtf8(fila))->GetDisplayText() + u'|';
+            verificar += v->DisplayTitle();
+            CerrarConEsc(v);
+        });
+        ClicFila(rejilla, QStringLiteral("Documento"), QStringLiteral("R-2"));
+        Tecla(Qt::Key_N, Qt::ControlModifier);
+        Esperar([&] { return !verificar.isEmpty(); });
+        Esperar([lista] { return Delante(lista); });
         QTest::keyClick(lista, Qt::Key_Escape);
         cerrada = true;
     });
@@ -221,12 +244,105 @@ TEST_F(SiiMenu, ANewUserSendsAMonthSeesTheAgencysComplaintsAndTheHistory)
     EXPECT_EQ(historico[1].toStdString(), "Modificación|Error: 1117. El NIF no esta identificado");
     EXPECT_EQ(historico[2].toStdString(), "Alta|Error: 1117. El NIF no esta identificado");
 
-    // The month typed is this user's next time.
+    EXPECT_EQ(verificar.toStdString(), std::string("NIF|") + kProveedor + "|SUMINISTROS NORTE SL|Vertificar NIF en en Agencia Triburaria");
     ASSERT_TRUE(opciones);
     CerrarVentana(form.get(), opciones);
+
+    // R-1, registered, is on a line of the draft entry 15 that another
+    // user typed: the line deleted from the entry window (Ctrl+Delete,
+    // "Marcar como ANULADA en el Sistema SII") leaves it to be annulled.
+    CuentasQueFalten({{"4", "ACREEDORES Y DEUDORES"}, {"40", "PROVEEDORES"}, {"400", "PROVEEDORES"}, {"4000", "PROVEEDORES EUROS"},
+                      {"40000001", "SUMINISTROS NORTE SL"}, {"6", "COMPRAS"}, {"60", "COMPRAS"}, {"600", "COMPRAS"},
+                      {"6000", "COMPRAS"}, {"60000000", "COMPRAS DE MERCADERIAS"}});
+    Exec(QStringLiteral("INSERT INTO ZEVAsientosCab (Empresa, Ejercicio, Numero, Estado, Fecha) VALUES (%1, 2026, 15, 0, %2)")
+             .arg(e)
+             .arg(Fecha(QDate(2026, 3, 5))));
+    Exec(QStringLiteral("INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, Cuenta, Concepto, Signo, Importe, FacturaLibro, "
+                        "FacturaNumero) VALUES (%1, 2026, 15, 10000, '40000001', 'Factura R-1', 'H', 121, 1, 1), "
+                        "(%1, 2026, 15, 20000, '60000000', 'Factura R-1', 'D', 121, 0, NULL)")
+             .arg(e));
+    Exec(QStringLiteral("UPDATE ZEVFacturasCab SET Asiento = 15 WHERE Empresa = %1 AND Libro = 0 AND Numero = 1").arg(e));
+    const TkxOptionsPresenter opcionesAntes = SetOptionsPresenter(nullptr);
+    InstallWidgetMessagePresenter();
+    // "¿Borrar Línea?" answered Yes.
+    SetMessagePresenter([this](const TkxMessageRequest& r) {
+        messages << r.message;
+        if (r.buttons.testFlag(TMsgDlgBtn::mbYes)) return int(mrYes);
+        return DefaultAnswer(r.buttons, r.defaultButton);
+    });
+    const auto restaurar = qScopeGuard([&opcionesAntes] { SetOptionsPresenter(opcionesAntes); });
+    auto* asiento = dynamic_cast<accounting::TqzZEV521*>(
+        Menu(form.get(), QStringLiteral("Contable"), QStringLiteral("Asientos"), QStringLiteral("Entrar")));
+    ASSERT_NE(asiento, nullptr) << J(messages);
+    KxWhenShown<accounting::TqzZEV520>(form.get(), [&](accounting::TqzZEV520* f) {
+        Clic(f->btnExecute);
+        TkxBaseDBGrid* g = Rejilla(f, QStringLiteral("Numero"));
+        const int fila = FilaRejilla(g, {QStringLiteral("Numero"), QStringLiteral("Linea")}, QStringLiteral("15|10000"));
+        if (fila >= 0) {
+            ClicCelda(g, fila, QStringLiteral("Numero"));
+            Tecla(Qt::Key_Return);
+        }
+        if (f->isVisible()) {
+            ADD_FAILURE() << "the search stays open";
+            f->close();
+        }
+    });
+    Tecla(Qt::Key_B, Qt::ControlModifier);
+    QTest::qWait(100);
+    TkxBaseDBGrid* lineas = Rejilla(asiento, QStringLiteral("Cuenta"));
+    ASSERT_NE(lineas, nullptr);
+    ASSERT_GE(ClicFila(lineas, QStringLiteral("Cuenta"), QStringLiteral("40000001")), 0) << J(messages);
+    QString pregunta;
+    KxWhenShown<QDialog>(form.get(), [&](QDialog* d) {
+        pregunta = d->windowTitle();
+        Clic(d->findChild<QRadioButton*>(QStringLiteral("rbt0")));
+        Clic(d->findChild<QAbstractButton*>(QStringLiteral("OK")));
+    });
+    messages.clear();
+    Tecla(Qt::Key_Delete, Qt::ControlModifier);
+    QTest::qWait(100);
+    EXPECT_EQ(pregunta.toStdString(), "FACTURA REGISTRADA EN EL SISTEMA SII") << J(messages);
+    EXPECT_EQ(J(messages), "¿Borrar Línea?");
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT SII_Estado FROM ZEVFacturasCab WHERE Empresa = %1 AND Libro = 0 AND Numero = 1").arg(e))),
+              "2");
+    CerrarVentana(form.get(), asiento);
+
+    // The window again: the month typed is this user's; R-1 is listed to
+    // be annulled and, selected alone, F10 sends its cancellation.
+    entorno.StandIn().Reset(QStringLiteral(R"([{"action": "lines", "csv": "CSVANULADA"}])"));
     w = Menu(form.get(), QStringLiteral("Impuestos"), QStringLiteral("SII"), QString::fromUtf8("Envío Facturas"));
     ASSERT_NE(w, nullptr) << J(messages);
     EXPECT_EQ(FilaTitulada(w, QStringLiteral("Fecha Registro"))->GetText().toStdString(), "01-03-2026..31-03-2026");
+    QStringList anulada;
+    cerrada = false;
+    KxWhenShown<tax::TqzZEV576L>(form.get(), [&](tax::TqzZEV576L* lista) {
+        Esperar([lista] { return Delante(lista); });
+        TkxBaseDBGrid* rejilla = Rejilla(lista);
+        ASSERT_NE(rejilla, nullptr);
+        anulada = KxFilasRejilla(rejilla, {QStringLiteral("Documento")});
+        const int r1 = FilaRejilla(rejilla, {QStringLiteral("Documento")}, QStringLiteral("R-1"));
+        ASSERT_GE(r1, 0) << J(anulada);
+        const QModelIndex celda = rejilla->model()->index(r1, KxColumnaRejilla(rejilla, QStringLiteral("Documento")));
+        QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, Qt::ControlModifier, rejilla->visualRect(celda).center());
+        Tecla(Qt::Key_F10);
+        Esperar([&] { return !ModuleStatusBar().ProcessDialog() && rejilla->model()->rowCount() == 3; }, 60000);
+        anulada << KxFilasRejilla(rejilla, {QStringLiteral("Documento")});
+        QTest::keyClick(lista, Qt::Key_Escape);
+        cerrada = true;
+    });
+    Clic(Boton(w, QStringLiteral("Buscar")));
+    Esperar([&] { return cerrada; }, 90000);
+    EXPECT_EQ(J(anulada), "R-1|R-2|R-3|V-2|R-2|R-3|V-2");
+    ASSERT_EQ(entorno.StandIn().Requests().size(), 1);
+    EXPECT_TRUE(entorno.StandIn().Requests()[0].contains("BajaLRFacturasRecibidas"));
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT SII_Estado, SII_EstadoHacienda FROM ZEVFacturasCab WHERE Empresa = %1 AND Libro = 0 AND "
+                                    "Numero = 1")
+                         .arg(e))),
+              "3|3");
+    EXPECT_EQ(J(Rows(QStringLiteral("SELECT Accion, Resultado FROM ZEVFacturasSIILog WHERE Empresa = %1 AND Libro = 0 AND Numero = 1 "
+                                    "ORDER BY FechaEnvio")
+                         .arg(e))),
+              "0|Coreccto. CSV: CSVRECIBIDAS|2|Coreccto. CSV: CSVANULADA");
     CerrarVentana(form.get(), w);
 }
 
