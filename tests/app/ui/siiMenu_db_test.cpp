@@ -12,7 +12,8 @@
 // the agency's check of its identifier. Then R-1's line is deleted from
 // its draft entry, which marks the invoice to be annulled; the window
 // opened again shows the month typed, and R-1 selected alone goes out as
-// a cancellation. What the agency
+// a cancellation; March of the issued book is reconciled with what the
+// agency holds. What the agency
 // received is read from the stand-in, the book and the history with plain
 // SQL. The windows' pictures are checked and saved.
 #include "app/ui/mainFormTestSupport.h"
@@ -22,6 +23,8 @@
 #include "tax/ui/qzZEV561LS.h"
 #include "tax/ui/qzZEV576.h"
 #include "tax/ui/qzZEV590.h"
+#include "tax/ui/qzZEV577.h"
+#include "../../tax/siiConsultaPaginas.h"
 #include "accounting/ui/qzZEV520.h"
 #include "accounting/ui/qzZEV521.h"
 #include "framework/data/kxMessages.h"
@@ -31,6 +34,7 @@
 #include <QImage>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QPointer>
 #include <QTest>
 
@@ -343,6 +347,40 @@ TEST_F(SiiMenu, ANewUserSendsAMonthSeesTheAgencysComplaintsAndTheHistory)
                                     "ORDER BY FechaEnvio")
                          .arg(e))),
               "0|Coreccto. CSV: CSVRECIBIDAS|2|Coreccto. CSV: CSVANULADA");
+    CerrarVentana(form.get(), w);
+
+    // March of the issued book reconciled with what the agency holds: V-1
+    // as it was sent, reconciled without a text.
+    entorno.StandIn().Reset(siitest::PlanConsultas(
+        {siitest::PaginaEmitidas(2026, 3,
+                                 {{.Numero = "V-1", .Fecha = "10-03-2026", .NIF = kCliente, .Nombre = "CLIENTES DEL SUR SA",
+                                   .Importe = "121.00", .Bienes = {{"21", "100.00", "21.00"}}, .CSV = "CSVEMITIDAS", .Cuadre = "5"}})}));
+    w = Menu(form.get(), QStringLiteral("Impuestos"), QStringLiteral("SII"), QStringLiteral("Conciliar y Cuadre Facturas"));
+    ASSERT_NE(w, nullptr) << J(messages);
+    for (const auto& [fila, texto] : {std::pair{"Periodo", "03"}, std::pair{"Libro", "Emitidas"}}) {
+        TkxDataSheet* h = nullptr;
+        TkxDataSheetNode* n = FilaTitulada(w, QString::fromLatin1(fila), &h);
+        ASSERT_NE(n, nullptr) << fila;
+        EscribirFila(h, n, QString::fromLatin1(texto));
+    }
+    QStringList conciliadas, pestanas;
+    cerrada = false;
+    KxWhenShown<tax::TqzZEV577L>(form.get(), [&](tax::TqzZEV577L* lista) {
+        Esperar([lista] { return Delante(lista); });
+        conciliadas = KxFilasRejilla(Rejilla(lista), {QStringLiteral("Libro"), QStringLiteral("Documento"), QStringLiteral("Conciliada"),
+                                                      QStringLiteral("Incidencia")});
+        if (auto* tabs = lista->findChild<QTabBar*>(QStringLiteral("mfTabSet")))
+            for (int i = 0; i < tabs->count(); ++i) pestanas << tabs->tabText(i);
+        QTest::keyClick(lista, Qt::Key_Escape);
+        cerrada = true;
+    });
+    messages.clear();
+    Clic(Boton(w, QStringLiteral("Conciliar")));
+    Esperar([&] { return cerrada; }, 60000);
+    EXPECT_EQ(J(messages), "");
+    EXPECT_EQ(entorno.StandIn().Invalid(), QString());
+    EXPECT_TRUE(conciliadas.contains(QStringLiteral("Emitida|V-1|Si|"))) << J(conciliadas);
+    EXPECT_EQ(pestanas.value(0).toStdString(), " Todas ");
     CerrarVentana(form.get(), w);
 }
 
