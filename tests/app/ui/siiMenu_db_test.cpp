@@ -127,6 +127,13 @@ protected:
             }
         return n;
     }
+    // The stand-in serves the whole test program: the next test finds it
+    // without this one's plan or requests.
+    void TearDown() override
+    {
+        entorno.StandIn().Reset();
+        KxDatedMenuWalk::TearDown();
+    }
     TkxEntornoSII entorno;
 };
 

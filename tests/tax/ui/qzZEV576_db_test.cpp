@@ -98,6 +98,13 @@ protected:
         QTest::qWait(100);
         return mostrada;
     }
+    // The stand-in serves the whole test program: the next test finds it
+    // without this one's plan or requests.
+    void TearDown() override
+    {
+        entorno.StandIn().Reset();
+        TkxTaxWindowsTest::TearDown();
+    }
     TkxEntornoSII entorno;
 };
 
