@@ -199,7 +199,10 @@ bool TdcZEVFacturasIVASII::SelectPeriodo(quint8 libro, const QDate& desde, const
 
 bool TdcZEVFacturasIVASII::FiltrarFactura(int ejercicio, int libro, int numero)
 {
-    if (m_primeras.isEmpty() && GetActive()) {
+    // Built again when the lines changed since (reopened, refreshed).
+    if (GetActive() && (m_primeras.isEmpty() || m_indexadas != DataSet()->RecordCount())) {
+        m_primeras.clear();
+        m_indexadas = DataSet()->RecordCount();
         // The lines come ordered by invoice: the first of each is indexed once.
         TDataSet* ds = DataSet();
         for (First(); !Eof(); Next()) {

@@ -44,7 +44,9 @@ public:
     // The pending invoices of the filter, ordered by Libro, Fecha, Documento.
     bool SelectPendientes(quint8 libro, quint8 tipoComunicacion, quint8 estadoHacienda, const QDate& desde,
                           const QDate& hasta);
-    // The invoices of the period and book, whatever their SII state.
+    // The invoices of the period and book, whatever their SII state (the
+    // self-charged issued kinds 2 and 6 left out here too: they never reach
+    // the agency).
     bool SelectPeriodo(quint8 libro, const QDate& desde, const QDate& hasta);
 
     // The kind the agency knows the current invoice by: "R1" rectifying;
@@ -83,6 +85,7 @@ private:
     void Abrir(const QString& sql, const TFiltroSII& filtro, bool pendientes);
 
     QHash<QString, int> m_primeras; // "Ejercicio|Libro|Numero" -> first line's RecNo
+    int m_indexadas = -1;           // the lines counted when m_primeras was built
     QString m_factura;              // the invoice FiltrarFactura restricted to
 };
 

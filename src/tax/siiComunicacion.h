@@ -29,8 +29,9 @@ struct TProgresoSII {
 // run without login, or a user with access to the module "ZEV576".
 bool TienePermisoSII();
 
-// The at most 100 characters after the first " {Clave:" of the message, the
-// last of them (the closing brace) dropped; empty when there is none.
+// The key in a message: of the at most 100 characters after the first
+// " {Clave:", those before the closing brace (without a brace among them,
+// all but the last); empty when there is none.
 QString ExtraerClaveSII(const QString& mensaje);
 
 // The file of a record set that crosses to the library: a new file whose
@@ -61,7 +62,8 @@ public:
     TqzZEVBaseComunicacionSII(const TqzZEVBaseComunicacionSII&) = delete;
     TqzZEVBaseComunicacionSII& operator=(const TqzZEVBaseComunicacionSII&) = delete;
 
-    // Reads the holder from the current company's parameters. Refuses (EStop)
+    // Starts an operation: clears a cancel request and reads the holder from
+    // the current company's parameters. Refuses (EStop)
     // a company without tax identifier ("Es necesario rellenar el campo NIF
     // en los parámetros de la empresa") and a user without the SII right
     // ("No tiene permiso para enviar datos al sistema SII").
@@ -83,9 +85,12 @@ public:
     void SetProgreso(TProgresoSII progreso) { m_progreso = std::move(progreso); }
     const TProgresoSII& Progreso() const { return m_progreso; }
 
-    // Asks the send to stop after the batch under way (any thread).
+    // Asks the send to stop after the batch under way (any thread). Every
+    // operation starts uncancelled: LoadDatosTitular clears the request, and
+    // ReiniciarCancelacion does it alone.
     void Cancelar() { m_cancelado.store(true); }
     bool Cancelado() const { return m_cancelado.load(); }
+    void ReiniciarCancelacion() { m_cancelado.store(false); }
 
     // Runs a library call through the runner the windows installed (on a
     // worker thread, the main thread's events kept going), or inline when

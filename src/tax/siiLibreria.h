@@ -32,7 +32,8 @@ void UnloadSIILibrary();
 bool SIILibraryLoaded();
 
 // The warning the library gives with a call (the certificate expired), for
-// the program to show. Set once by the windows; none: nothing is shown.
+// the program to show: called after the call, on the thread that made it.
+// Set once by the windows; none: nothing is shown.
 void SetAvisoSII(std::function<void(const QString&)> aviso);
 
 // The identifier checks: true when the agency identified NIF and name (the

@@ -140,9 +140,19 @@ TEST_F(FacturasSII, BaseLinesOfThePendingInvoicesWalkedOneInvoiceAtATime)
             lines << bases->FieldByName(QStringLiteral("Base"))->AsString();
         EXPECT_EQ(lines, c.lines) << c.libro << "|" << c.numero;
     }
+    // Lines read again are indexed again.
+    Sql("INSERT INTO ZEVFacturasIVA (Empresa, Ejercicio, Libro, Numero, Lin, Base, PorcIVA, CuotaIVA) VALUES "
+        "(1, 2026, 0, 1, 30000, 7, 21, 1.47)");
+    bases->Refresh();
+    for (const Case& c : {Case{0, 1, {"100", "50", "7"}}, Case{1, 1, {"30"}}}) {
+        QStringList lines;
+        for (bool l = bases->FiltrarFactura(2026, c.libro, c.numero); l && bases->EnFactura(); bases->Next())
+            lines << bases->FieldByName(QStringLiteral("Base"))->AsString();
+        EXPECT_EQ(lines, c.lines) << c.libro << "|" << c.numero;
+    }
     // A new selection forgets the invoices of the last one.
     bases->SelectPeriodo(1, QDate(2026, 3, 1), QDate(2026, 3, 31));
-    EXPECT_EQ(Claves(*bases, "Lin"), (QStringList{"0|1|10000", "0|1|20000", "0|4|10000"}));
+    EXPECT_EQ(Claves(*bases, "Lin"), (QStringList{"0|1|10000", "0|1|20000", "0|1|30000", "0|4|10000"}));
     EXPECT_TRUE(bases->FiltrarFactura(2026, 0, 4));
     EXPECT_FALSE(bases->FiltrarFactura(2026, 1, 1));
     EXPECT_FALSE(bases->EnFactura());

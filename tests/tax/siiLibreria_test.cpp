@@ -43,6 +43,8 @@ protected:
         qunsetenv("VELTRIX_FAKE_LOG");
         qunsetenv("VELTRIX_FAKE_ERROR");
         qunsetenv("VELTRIX_FAKE_RESULT");
+        qunsetenv("VELTRIX_FAKE_AVISO");
+        SetAvisoSII({});
     }
     static void Use(const QString& path) { qputenv("KX_VELTRIX_LIBRARY", path.toUtf8()); }
     // The lines the stand-ins logged so far.
@@ -180,6 +182,23 @@ TEST_F(SIILibreria, LongTextsCrossWhole)
     const QString error = QString(20000, u'é') + QStringLiteral(" {Clave:2026|1|7}");
     qputenv("VELTRIX_FAKE_ERROR", error.toUtf8());
     EXPECT_EQ(ErrorOf([&] { CallLRFacturasEmitidas(0, "N", nombre, "C", "P", fichero, false); }), error);
+}
+
+// The certificate's warning reaches the program's handler and is no error.
+TEST_F(SIILibreria, TheLibrarysWarningGoesToTheHandler)
+{
+    const QString aviso = QStringLiteral("El certificado caducó el 20-12-2026");
+    qputenv("VELTRIX_FAKE_AVISO", aviso.toUtf8());
+    qputenv("VELTRIX_FAKE_RESULT", "1");
+    EXPECT_EQ(CallLRFacturasRecibidas(0, "N", "T", "C", "P", "F", false), 1); // no handler: nothing shown
+    QStringList avisos;
+    SetAvisoSII([&](const QString& a) { avisos << a; });
+    EXPECT_EQ(CallLRFacturasRecibidas(0, "N", "T", "C", "P", "F", false), 1);
+    EXPECT_EQ(CallLRCobrosMetalicoConsulta("N", "T", "C", "P", "F", 2026, false), 1);
+    EXPECT_EQ(avisos, (QStringList{aviso, aviso}));
+    qunsetenv("VELTRIX_FAKE_AVISO");
+    EXPECT_EQ(CallLRFacturasRecibidas(0, "N", "T", "C", "P", "F", false), 1);
+    EXPECT_EQ(avisos.size(), 2);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // to the file named by VELTRIX_FAKE_LOG: its name and the texts it got, each
 // as its length in characters of UTF-8 and the text. What a call answers
 // comes from VELTRIX_FAKE_RESULT (the number returned) and
-// VELTRIX_FAKE_ERROR (the error text written, UTF-8).
+// VELTRIX_FAKE_ERROR (the error text written, UTF-8) and VELTRIX_FAKE_AVISO
+// (the warning written).
 #include "taxlib/veltrix/veltrix.h"
 
 #include <cstdio>
@@ -46,6 +47,17 @@ int32_t Answer(char* error, int32_t size)
     return result ? std::atoi(result) : 0;
 }
 
+// The warning of VELTRIX_FAKE_AVISO, when set.
+void Warn(char* aviso, int32_t size)
+{
+    if (size <= 0) return;
+    aviso[0] = '\0';
+    if (const char* text = std::getenv("VELTRIX_FAKE_AVISO")) {
+        std::strncpy(aviso, text, static_cast<size_t>(size) - 1);
+        aviso[size - 1] = '\0';
+    }
+}
+
 int32_t Submission(const char* name, uint8_t operacion, const char* nif, const char* nombre, const char* cert,
                    const char* pass, const char* file, uint8_t pruebas, char* error, int32_t errorSize, char* aviso,
                    int32_t avisoSize)
@@ -53,7 +65,7 @@ int32_t Submission(const char* name, uint8_t operacion, const char* nif, const c
     char head[32];
     std::snprintf(head, sizeof head, ":%d:%d", operacion, pruebas);
     Log(name, head, {nif, nombre, cert, pass, file});
-    if (avisoSize > 0) aviso[0] = '\0';
+    Warn(aviso, avisoSize);
     return Answer(error, errorSize);
 }
 
@@ -64,7 +76,7 @@ int32_t Query(const char* name, const char* nif, const char* nombre, const char*
     char head[48];
     std::snprintf(head, sizeof head, ":%d:%d", ejercicio, periodo);
     Log(name, head, {nif, nombre, cert, pass, file});
-    if (avisoSize > 0) aviso[0] = '\0';
+    Warn(aviso, avisoSize);
     return Answer(error, errorSize);
 }
 
