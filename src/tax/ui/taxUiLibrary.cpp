@@ -26,12 +26,17 @@
 #include "tax/ui/qzZEV570.h"
 #include "tax/ui/qzZEV571.h"
 #include "tax/ui/qzZEV572.h"
+#include "tax/ui/qzZEV576.h"
 #include "tax/ui/qzZEV574.h"
 #include "tax/ui/qzZEV577.h"
 
 #include "tax/ui/siiLlamadasGui.h"
 
 #include "tax/ui/qzZEV590.h"
+
+#include "tax/ui/qzZEV590.h"
+#include "tax/ui/siiLlamadasGui.h"
+#include "tax/ui/qzZEV577.h"
 
 namespace tax {
 
@@ -66,6 +71,8 @@ void Register()
     RegisterModuleClass<TqzZEV573>();
     RegisterModuleClass<TqzZEV574>();
     RegisterModuleClass<TqzZEV575>();
+    // The invoices sent to the SII (Impuestos › SII › Envío Facturas).
+    RegisterModuleClass<TqzZEV576>();
     // The Intrastat declaration (Impuestos › Declaración › Intrastat).
     RegisterModuleClass<TqzGN201>();
     // The withholdings' check, its docked grids and its invoices' detail.
@@ -116,6 +123,11 @@ void Register()
     // "TqzVerificarNIF".
     RegisterModuleClass<TqzZEV590>();
     RegisterModuleClass<TqzZEV590>(QStringLiteral("TqzVerificarNIF"));
+
+    // The reconciliation with the SII (Impuestos › SII › Conciliar y Cuadre
+    // Facturas): the year, months and book, and the result.
+    RegisterModuleClass<TqzZEV577>();
+    RegisterModuleClass<TqzZEV577L>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

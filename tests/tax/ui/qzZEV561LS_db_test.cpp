@@ -96,7 +96,7 @@ TEST_F(HistoricoSII, ListsTheInvoicesSubmissionsNewestFirstWhoeverOpensIt)
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Log de Registro en SII"))) << w->windowTitle().toStdString();
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("V-1"))) << w->windowTitle().toStdString();
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("CLIENTE UNO"))) << w->windowTitle().toStdString();
-    Screenshot(QStringLiteral("ZEV561LS_log_registro_sii"), {QStringLiteral("Coreccto. CSV: C")});
+    Screenshot(QStringLiteral("ZEV561LS_historico_factura"), {QStringLiteral("Coreccto. CSV: C")});
     w->close();
     FlushDeletes();
 
