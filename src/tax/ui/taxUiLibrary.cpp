@@ -23,6 +23,7 @@
 #include "tax/ui/qzZEV569.h"
 #include "tax/ui/MailMergePdf.h"
 #include "tax/ui/qzZEV570.h"
+#include "tax/ui/qzZEV576PC.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV574.h"
 
@@ -89,6 +90,10 @@ void Register()
     RegisterModuleClass<TqzZEV570>();
     RegisterModuleClass<TqzZEV570L>();
     RegisterModuleClass<TqzZEV570M>();
+    // The SII's payments and collections under the cash criterion
+    // (Impuestos › SII › Envío Pagos/Cobros (C. Caja)) and their list.
+    RegisterModuleClass<TqzZEV576PC>();
+    RegisterModuleClass<TqzZEV576PCL>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

@@ -1,0 +1,212 @@
+#include "tax/ui/qzZEV576PC.h"
+
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/windows/kxDBGrids.h"
+#include "framework/windows/kxDSheet.h"
+#include "framework/windows/kxGrids.h"
+#include "framework/windows/kxHourglass.h"
+#include "framework/windows/kxModulsFactory.h"
+#include "framework/windows/kxPickDateRange.h"
+#include "tax/dmFacturasSII.h"
+#include "tax/qzZEVEnvioSIIPagosYCobros.h"
+#include "tax/ui/taxProgreso.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+
+namespace tax {
+
+namespace {
+
+const QString kFechaRegistro = QStringLiteral("FechaRegistro");
+const QString kLibro = QStringLiteral("Libro");
+const QString kTituloPC = QStringLiteral("Envío Pagos/Cobros al SII (Criterio de Caja)");
+const QString kBuscandoPendientes = QStringLiteral("Buscando Pendientes de Enviar");
+
+struct TLiberarPC {
+    TkxModuleForm* w;
+    ~TLiberarPC() { FreeModule(w); }
+};
+
+QString TextoFila(const TkxDataSheetNode* node)
+{
+    const Variant v = node->GetValue();
+    return v.IsEmpty() ? QString() : v.ToString().trimmed();
+}
+
+// The dates of a "Fecha Registro" text as the date-range picker reads them.
+QString RangoFechaRegistro(const QString& texto)
+{
+    QDate desde, hasta;
+    ParseFechaRegistro(texto, desde, hasta);
+    const QString de = desde.isValid() && desde.year() > 1900 ? desde.toString(QStringLiteral("dd-MM-yyyy")) : QString();
+    const QString a = hasta.isValid() && hasta.year() < 9999 ? hasta.toString(QStringLiteral("dd-MM-yyyy")) : QString();
+    return de.isEmpty() && a.isEmpty() ? QString() : de + QStringLiteral("..") + a;
+}
+
+// The send's progress on the progress window of the main window.
+struct TProgresoEnvioPC {
+    std::unique_ptr<TProgresoImpuestos> ventana;
+    QString fase, tarea;
+    int paso = 0, pasos = 0;
+
+    TProgresoSII Enlazar()
+    {
+        TProgresoSII p;
+        p.Iniciar = [this](int n) {
+            pasos = n;
+            paso = 0;
+            ventana = std::make_unique<TProgresoImpuestos>(tarea, fase);
+        };
+        p.Fase = [this](const QString& t) { fase = t, Avanzar(); };
+        p.Tarea = [this](const QString& t) { tarea = t, Avanzar(); };
+        p.Paso = [this] { ++paso, Avanzar(); };
+        p.Cerrar = [this] { ventana.reset(); };
+        return p;
+    }
+    void Avanzar()
+    {
+        if (ventana) ventana->Avanzar(fase, tarea, paso, pasos);
+    }
+};
+
+} // namespace
+
+// ------------------------------------------------------------ the options
+
+void TqzZEV576PC::mfOnCreate()
+{
+    TkxModuleOptionsForm::mfOnCreate();
+    SetTitle(kTituloPC);
+    SetButtonsMode(0);
+    btnStart->setText(QStringLiteral("Buscar"));
+    TkxDataSheetNode* fecha = OptionSheet->Add(QStringLiteral("Fecha Registro"), kFechaRegistro, ntString);
+    fecha->EditStyle = 2;
+    fecha->Items() = OpcionesFechaRegistroSII();
+    fecha->OnButtonClick = [this](TkxDataSheetNode* node) {
+        std::unique_ptr<TkxPickDateRangeForm> dialogo;
+        {
+            TkxHourglass reloj;
+            dialogo = std::make_unique<TkxPickDateRangeForm>(this);
+            dialogo->SetRangeText(RangoFechaRegistro(TextoFila(node)));
+        }
+        if (dialogo->Execute()) node->SetValue(Variant(dialogo->RangeText()));
+    };
+    TkxDataSheetNode* libro = OptionSheet->Add(QStringLiteral("Libro"), kLibro, ntList);
+    libro->Items() = OpcionesLibroSII();
+    libro->SetValue(Variant(0));
+    OptionSheet->FullExpand();
+}
+
+void TqzZEV576PC::BeforeShowModule()
+{
+    TkxModuleOptionsForm::BeforeShowModule();
+    OptionSheet->NodeByName(kFechaRegistro)
+        ->SetValue(Variant(ReadUserString(kFechaRegistro, QString::fromUtf8("Hasta hace 4 días"))));
+}
+
+void TqzZEV576PC::Execute()
+{
+    ComprobarInscripcionSII();
+    const QString texto = TextoFila(OptionSheet->NodeByName(kFechaRegistro));
+    const int libro = OptionSheet->NodeByName(kLibro)->GetAsInteger();
+    WriteUserString(kFechaRegistro, texto);
+    QDate desde, hasta;
+    ParseFechaRegistro(texto, desde, hasta);
+    auto* lista = dynamic_cast<TqzZEV576PCL*>(CreateModule(QStringLiteral("TqzZEV576PCL"), this));
+    if (!lista) return;
+    const TLiberarPC liberar{lista};
+    {
+        TkxHourglass reloj;
+        lista->Buscar(libro < 0 ? 0 : libro, desde, hasta);
+    }
+    lista->ShowModuleModal();
+}
+
+// ------------------------------------------------------------ the list
+
+TqzZEV576PCL::TqzZEV576PCL(QObject* caller, bool embedded) : TkxModuleFormGrid(caller, embedded) {}
+
+TqzZEV576PCL::~TqzZEV576PCL() = default;
+
+void TqzZEV576PCL::mfOnCreate()
+{
+    TkxModuleFormGrid::mfOnCreate();
+    SetTitle(kTituloPC);
+    resize(1000, 480);
+    if (actSaveAndClose) actSaveAndClose->setVisible(false);
+    m_envio = std::make_unique<TqzZEVEnvioSIIPagosYCobros>(Connection());
+    TkxMemoryDataSet* ds = m_envio->Pendientes()->DataSet();
+    ds->Open();
+    DataSets().Add(ds);
+    SetDataSet(ds);
+    SetSharedDataSet(true);
+    SetGridDataSet(ds);
+    SetDefaultColumns(QStringLiteral("Libro;Fecha;Documento;Nombre;Importe;Incidencia;"));
+    SetGridMode(1);
+    QMenu* sii = AddMenu(QStringLiteral("SII"), QStringLiteral("mnuSII"));
+    AddAction(QStringLiteral("Enviar"), sii, 0, QStringLiteral("actEnviar"), QStringLiteral("F10"), [this] { Enviar(); });
+    Colores();
+}
+
+void TqzZEV576PCL::Colores()
+{
+    TkxDBGrid* grid = Grid();
+    if (!grid) return;
+    grid->SetFixedColor(QColor(221, 221, 221));
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, QColor(233, 233, 233));
+    grid->setPalette(palette);
+    TDBGridColumns& columnas = grid->Columns();
+    for (int i = 0; i < columnas.Count(); ++i)
+        if (columnas[i]->FieldName().compare(QStringLiteral("Incidencia"), Qt::CaseInsensitive) == 0)
+            columnas[i]->FontColor = QColor(128, 0, 0);
+    grid->viewport()->update();
+}
+
+void TqzZEV576PCL::DataSetChanged()
+{
+    TkxModuleFormGrid::DataSetChanged();
+    Colores();
+}
+
+void TqzZEV576PCL::Buscar(int libro, const QDate& desde, const QDate& hasta)
+{
+    SetTitle(QStringLiteral("Pagos / Cobros Pendientes de Enviar al SII del ") + QLocale().toString(desde, QLocale::ShortFormat) +
+             QStringLiteral("..") + QLocale().toString(hasta, QLocale::ShortFormat));
+    {
+        TProgresoImpuestos progreso(QString(), kBuscandoPendientes);
+        m_envio->SetFiltro(libro, desde, hasta);
+        m_envio->CargarPendientes();
+    }
+    Colores();
+}
+
+void TqzZEV576PCL::Enviar()
+{
+    TkxHourglass reloj;
+    TProgresoEnvioPC progreso;
+    m_envio->SetProgreso(progreso.Enlazar());
+    const auto soltar = qScopeGuard([this] { m_envio->SetProgreso(TProgresoSII()); });
+    m_envio->EnviarPendientes();
+    m_envio->Pendientes()->DataSet()->First();
+}
+
+void TqzZEV576PCL::OpenRecord()
+{
+    TDataSet* ds = m_envio->Pendientes()->DataSet();
+    if (!ds->Active() || ds->IsEmpty()) return;
+    const bool emitida = ds->FieldByName(QStringLiteral("Libro"))->AsInteger() == 1;
+    TkxModuleForm* w = CreateModule(emitida ? QStringLiteral("TqzZEV565") : QStringLiteral("TqzZEV561"), this);
+    if (!w) return;
+    const TLiberarPC liberar{w};
+    w->Link().InputValue = Variant(VariantList{ds->FieldByName(QStringLiteral("Ejercicio"))->Value(),
+                                               ds->FieldByName(QStringLiteral("Libro"))->Value(),
+                                               ds->FieldByName(QStringLiteral("Numero"))->Value()});
+    w->Link().SetInputKind(QStringLiteral("PK"));
+    w->ShowModuleModal();
+}
+
+} // namespace tax
