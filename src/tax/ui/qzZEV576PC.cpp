@@ -160,9 +160,10 @@ void TqzZEV576PCL::Colores()
     palette.setColor(QPalette::Base, QColor(233, 233, 233));
     grid->setPalette(palette);
     TDBGridColumns& columnas = grid->Columns();
-    for (int i = 0; i < columnas.Count(); ++i)
+    for (int i = 0; i < columnas.Count(); ++i) {
         if (columnas[i]->FieldName().compare(QStringLiteral("Incidencia"), Qt::CaseInsensitive) == 0)
             columnas[i]->FontColor = QColor(128, 0, 0);
+    }
     grid->viewport()->update();
 }
 
