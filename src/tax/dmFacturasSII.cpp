@@ -213,6 +213,7 @@ bool TdcZEVFacturasIVASII::FiltrarFactura(int ejercicio, int libro, int numero)
         if (GetActive()) Last(), Next();
         return false;
     }
+    First(); // leaves the end, where the indexing walk stopped
     DataSet()->SetRecNo(*it);
     return true;
 }
@@ -318,7 +319,7 @@ void TdcFacturasPendientesEnvioSII::Cargar(quint8 libro, quint8 tipoComunicacion
     ds->ClearSort();
     ds->Open();
     m_cab->SelectPendientes(libro, tipoComunicacion, estadoHacienda, desde, hasta);
-    m_cab->DataSet()->SortBy(QStringLiteral("Ejercicio,Libro,Fecha,Documento,Numero"));
+    m_cab->DataSet()->SortBy(QStringLiteral("Ejercicio;Libro;Fecha;Documento;Numero"));
     for (m_cab->First(); !m_cab->Eof(); m_cab->Next()) {
         ds->Append();
         CopiarFactura(*m_cab);

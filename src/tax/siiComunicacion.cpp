@@ -43,6 +43,10 @@ QString ExtraerClaveSII(const QString& mensaje)
     const qsizetype i = mensaje.indexOf(marca);
     if (i < 0) return QString();
     QString clave = mensaje.mid(i + marca.size(), 100);
+    // The key ends at its brace; text after it (a message that goes on) is
+    // not part of the key. Without a brace the last character is dropped.
+    const qsizetype cierre = clave.indexOf(u'}');
+    if (cierre >= 0) return clave.left(cierre);
     clave.chop(1);
     return clave;
 }
@@ -66,11 +70,11 @@ QString TArchivoTemporalSII::Carpeta()
 
 TArchivoTemporalSII::TArchivoTemporalSII()
 {
+    // QTemporaryFile makes the file with permissions 0600.
     QTemporaryFile file(QDir(Carpeta()).filePath(QStringLiteral("SII_XXXXXX.tmp")));
     file.setAutoRemove(false);
     if (!file.open()) throw EkxException(QStringLiteral("No se puede crear el fichero temporal: ") + file.errorString());
     m_nombre = file.fileName();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.close();
 }
 

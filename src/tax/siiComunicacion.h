@@ -29,8 +29,9 @@ struct TProgresoSII {
 // run without login, or a user with access to the module "ZEV576".
 bool TienePermisoSII();
 
-// The at most 100 characters after the first " {Clave:" of the message, the
-// last of them (the closing brace) dropped; empty when there is none.
+// The key in a message: of the at most 100 characters after the first
+// " {Clave:", those before the closing brace (without a brace among them,
+// all but the last); empty when there is none.
 QString ExtraerClaveSII(const QString& mensaje);
 
 // The file of a record set that crosses to the library: a new file whose

@@ -70,6 +70,9 @@ std::function<void(const QString&)>& Aviso()
 // Large enough for the longest message the library writes (an agency's
 // fault with the answer's detail); a longer one is shortened by the library
 // in its middle, its key kept.
+// The library's name in the messages, whatever file was loaded.
+const char* const kNombreLibreria = "libveltrix.so";
+
 constexpr int32_t kErrorSize = 64 * 1024;
 constexpr int32_t kTextSize = 4 * 1024;
 
@@ -101,13 +104,13 @@ void LoadLocked()
     const QString path = SIILibraryPath();
     auto library = std::make_unique<QLibrary>(path);
     if (path.isEmpty() || !QFileInfo(path).isAbsolute() || !library->load())
-        throw EkxException(QStringLiteral("Error Loading Library\": ") + QFileInfo(path).fileName());
+        throw EkxException(QStringLiteral("Error Loading Library\": ") + QLatin1String(kNombreLibreria));
     Library() = std::move(library);
     try {
         QLibrary& lib = *Library();
         TInit init = nullptr;
         Bind(lib, init, "Init");
-        if (!init("1.5")) throw EkxException(QStringLiteral("Versión Incorrecta de ") + QFileInfo(path).fileName());
+        if (!init("1.5")) throw EkxException(QStringLiteral("Versión Incorrecta de ") + QLatin1String(kNombreLibreria));
         TExports e;
         Bind(lib, e.ValidarNIF, "ValidarNIF");
         Bind(lib, e.ValidarNIF_IVA, "ValidarNIF_IVA");
@@ -214,8 +217,8 @@ QString SIILibraryPath()
     const QString env = qEnvironmentVariable("KX_VELTRIX_LIBRARY");
     if (!env.isEmpty()) return QFileInfo(env).isAbsolute() ? QDir::cleanPath(env) : env;
     const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    if (folder.isEmpty()) return QStringLiteral("libveltrix.so");
-    return QDir(folder).absoluteFilePath(QStringLiteral("libveltrix.so"));
+    if (folder.isEmpty()) return QString();
+    return QDir(folder).absoluteFilePath(QLatin1String(kNombreLibreria));
 }
 
 void LoadSIILibrary()
