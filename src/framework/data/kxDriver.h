@@ -139,6 +139,17 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;
+    // A lock of the program's own, named `name`, for work that two sessions
+    // must not do at once although it spans more than one transaction (a
+    // call to an outside service between a read and its write-back): held
+    // by this session until UnlockNamed, Close or the end of the process, so
+    // that a program killed while holding it leaves nothing held. False at
+    // once when another session holds it. PostgreSQL: a session advisory
+    // lock on the schema and the name; SQLite: an exclusive lock (flock) on
+    // the file "<database>-<name>.lock" beside the database (a database only
+    // in memory has no other session: always true).
+    virtual bool TryLockNamed(const QString& name) = 0;
+    virtual void UnlockNamed(const QString& name) = 0;
     // The engine and its version, as the server or library states it
     // ("SQLite 3.40.1", "PostgreSQL 15.18 on x86_64-pc-linux-gnu, ...").
     virtual QString ServerVersion() = 0;

@@ -59,6 +59,16 @@ QString SystemErrorText(int error);
 // is hashtext(<schema>).
 inline constexpr int kPgSchemaLockClass = 0x6B7853;
 
+// The advisory-lock class of the program's named locks on PostgreSQL; the
+// other key is hashtext(<schema> || '/' || <name>).
+inline constexpr int kPgNamedLockClass = 0x6B784E;
+
+// SQLite: the file whose exclusive lock (flock) is the named lock `name`.
+inline QString SqliteNamedLockFile(const QString& database, const QString& name)
+{
+    return database + u'-' + name + QStringLiteral(".lock");
+}
+
 // SQLite: the file whose shared lock (flock) marks a database in use.
 inline QString SqliteInUseFile(const QString& database)
 {

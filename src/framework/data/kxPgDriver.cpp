@@ -8,6 +8,7 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxLazyLibrary.h"
 
+#include <QSet>
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -936,6 +937,7 @@ public:
 
     void Close() override
     {
+        m_named.clear(); // the server frees them with the session
         if (!m_session) return;
         LibPq().PQfinish(m_session->Conn);
         m_session->Conn = nullptr;
@@ -1059,6 +1061,21 @@ public:
         return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
     }
 
+    // The server counts a session's locks of one key: the name is taken
+    // once, so that one unlock frees it.
+    bool TryLockNamed(const QString& name) override
+    {
+        if (m_named.contains(name) && IsOpen()) return true;
+        if (!NamedLock("pg_try_advisory_lock", name)) return false;
+        m_named.insert(name);
+        return true;
+    }
+    void UnlockNamed(const QString& name) override
+    {
+        if (!m_named.remove(name) || !IsOpen()) return;
+        NamedLock("pg_advisory_unlock", name);
+    }
+
     QString ServerVersion() override
     {
         PgSession& session = Session();
@@ -1092,6 +1109,24 @@ private:
                                     .toUtf8());
     }
 
+    // Runs the advisory-lock function on the program's named lock of the
+    // session's schema; its Boolean answer.
+    bool NamedLock(const char* function, const QString& name)
+    {
+        PgSession& session = Session();
+        const QByteArray value = name.toUtf8();
+        const QByteArray sql =
+            QStringLiteral("SELECT %1(%2, hashtext(current_schema() || '/' || $1))").arg(QLatin1String(function)).arg(kPgNamedLockClass).toUtf8();
+        bool held = false;
+        RunReconnecting(session, [&] {
+            const char* values[] = {value.constData()};
+            PgResult res(LibPq().PQexecParams(session.Conn, sql.constData(), 1, nullptr, values, nullptr, nullptr, 0));
+            if (!Succeeded(res.get())) ThrowError(session.Conn, res.get());
+            held = std::strcmp(LibPq().PQgetvalue(res.get(), 0, 0), "t") == 0;
+        });
+        return held;
+    }
+
     PgSession& Session()
     {
         if (!IsOpen()) ThrowClosed();
@@ -1099,6 +1134,7 @@ private:
     }
 
     std::shared_ptr<PgSession> m_session;
+    QSet<QString> m_named; // the named locks this session holds
     int m_timeout = -1; // statement time-out in seconds; -1: the server's default
     int m_lockTimeout = -1; // lock time-out in milliseconds; -1: the server's default
 };

@@ -8,12 +8,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -563,6 +565,8 @@ public:
             ::close(m_inUse); // the lock goes with the descriptor
             m_inUse = -1;
         }
+        for (const int fd : std::as_const(m_named)) ::close(fd);
+        m_named.clear();
     }
 
     bool IsOpen() const override { return m_db != nullptr; }
@@ -610,6 +614,32 @@ public:
         if (m_db && !sqlite3_get_autocommit(m_db)) ExecScript(QStringLiteral("ROLLBACK"));
     }
     bool InTransaction() const override { return m_db && !sqlite3_get_autocommit(m_db); }
+
+    bool TryLockNamed(const QString& name) override
+    {
+        RequireOpen();
+        if (m_named.contains(name)) return true;
+        const char* file = sqlite3_db_filename(m_db, "main");
+        if (!file || !*file) return true; // only in memory: no other session
+        const QString path = SqliteNamedLockFile(QFile::decodeName(file), name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw EDBEngineError(QStringLiteral("No se puede abrir el fichero de bloqueo \"%1\": %2").arg(path, SystemErrorText(errno)));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        m_named.insert(name, fd);
+        return true;
+    }
+
+    void UnlockNamed(const QString& name) override
+    {
+        const auto it = m_named.constFind(name);
+        if (it == m_named.constEnd()) return;
+        ::close(*it); // the lock goes with the descriptor
+        m_named.erase(it);
+    }
 
     QString ServerVersion() override { return QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion()); }
 
@@ -662,6 +692,7 @@ private:
 
     sqlite3* m_db = nullptr;
     int m_inUse = -1; // descriptor of the lock file that marks the database in use
+    QHash<QString, int> m_named; // descriptors of the named locks held
     int m_lockTimeout = -1; // milliseconds; -1: the session set-up's
     std::unique_ptr<BusyState> m_busy = std::make_unique<BusyState>();
     std::shared_ptr<StatementClock> m_clock = std::make_shared<StatementClock>();

@@ -590,6 +590,30 @@ TEST_F(DriverTest, LockWaitEndsAtTheLockTimeOut)
     driver->Rollback();
 }
 
+// A named lock is one session's at a time, whatever the transactions:
+// refused to a second session while held, free again when released or when
+// its session closes (as when its program dies), and locks of other names
+// are apart.
+TEST_F(DriverTest, NamedLockIsOneSessionsUntilReleasedOrClosed)
+{
+    const QString name = QStringLiteral("envio_1");
+    auto second = CreateDriver(db.Backend());
+    second->Open(db.Params());
+    ASSERT_TRUE(driver->TryLockNamed(name));
+    EXPECT_TRUE(driver->TryLockNamed(name)) << "the holder asks again";
+    EXPECT_FALSE(second->TryLockNamed(name));
+    EXPECT_TRUE(second->TryLockNamed(QStringLiteral("envio_2")));
+    second->Begin();
+    EXPECT_FALSE(second->TryLockNamed(name)) << "inside a transaction";
+    second->Rollback();
+    driver->UnlockNamed(name);
+    EXPECT_TRUE(second->TryLockNamed(name));
+    EXPECT_FALSE(driver->TryLockNamed(name));
+    second->Close();
+    EXPECT_TRUE(driver->TryLockNamed(name)) << "the holder's session closed";
+    driver->UnlockNamed(name);
+}
+
 // A NUL inside a text would be cut by the server or kept by the file: it
 // is refused on both backends.
 // The engine and its version, as the engine's own SQL tells them.

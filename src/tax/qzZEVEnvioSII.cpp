@@ -1,0 +1,653 @@
+#include "tax/qzZEVEnvioSII.h"
+
+#include "accounting/dmZEVFacturas.h"
+#include "framework/data/kxClock.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDriver.h"
+#include "framework/data/kxExceptions.h"
+#include "framework/data/kxMessages.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxSession.h"
+#include "framework/data/kxUtils.h"
+#include "tax/dmFacturasSII.h"
+#include "tax/siiLibreria.h"
+#include "taxlib/records/dmSII.h"
+
+#include <QHash>
+#include <QThread>
+
+#include <algorithm>
+
+namespace tax {
+
+using taxlib::TdmFrasSII;
+
+namespace {
+
+constexpr int kLibroRecibidas = static_cast<int>(accounting::TLibroIVA::Recibidas);
+constexpr int kLibroEmitidas = static_cast<int>(accounting::TLibroIVA::Emitidas);
+constexpr int kRegistrado = static_cast<int>(accounting::TEstadoSII::Registrado);
+
+const QString kSeparadorClave = QStringLiteral("|");
+
+// "Ejercicio|Libro|Numero" of three key values, in their plain form, so that
+// keys written apart compare by value.
+QString ClaveDe(int ejercicio, int libro, int numero)
+{
+    return QString::number(ejercicio) + kSeparadorClave + QString::number(libro) + kSeparadorClave +
+           QString::number(numero);
+}
+
+// The key of a ClaveOrigen in that form; empty when it is not three numbers.
+QString ClaveNormalizada(const QString& texto)
+{
+    const QStringList partes = texto.split(kSeparadorClave);
+    if (partes.size() != 3) return QString();
+    int valores[3];
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        valores[i] = partes[i].trimmed().toInt(&ok);
+        if (!ok) return QString();
+    }
+    return ClaveDe(valores[0], valores[1], valores[2]);
+}
+
+QString ClaveDeFila(const TDataSet& ds)
+{
+    return ClaveDe(ds.FieldByName(QStringLiteral("Ejercicio"))->AsInteger(),
+                   ds.FieldByName(QStringLiteral("Libro"))->AsInteger(),
+                   ds.FieldByName(QStringLiteral("Numero"))->AsInteger());
+}
+
+QDate FechaDe(const TField* f) { return f->IsNull() ? QDate() : f->AsDateTime().date(); }
+
+QDateTime AlSegundo(const QDateTime& t)
+{
+    QDateTime r = t;
+    r.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return r;
+}
+
+// The company's submission lock, held from the reading of the book to the
+// last write-back of a send. A second sender of the company waits for it
+// (the wait runs through the library runner, so that the window stays
+// alive) as long as the connection's lock time-out, or until cancelled.
+class TBloqueoEnvio {
+public:
+    TBloqueoEnvio(TqzZEVBaseComunicacionSII& emisor, const QString& nombre) : m_connection(*emisor.Connection()), m_nombre(nombre)
+    {
+        // A lock time-out of 0 waits without limit.
+        const int espera = m_connection.LockTimeout();
+        bool avisado = false;
+        for (int esperado = 0; !m_connection.Driver().TryLockNamed(m_nombre); esperado += kPaso) {
+            if ((espera > 0 && esperado >= espera) || emisor.Cancelado())
+                throw EStop(QStringLiteral("Otro usuario está enviando datos de esta empresa al sistema SII. "
+                                           "Vuelva a intentarlo cuando termine."));
+            if (!avisado && emisor.Progreso().Tarea)
+                emisor.Progreso().Tarea(QStringLiteral("Esperando a que termine otro envío al sistema SII"));
+            avisado = true;
+            emisor.LlamarLibreria([] {
+                QThread::msleep(kPaso);
+                return 0;
+            });
+        }
+    }
+    ~TBloqueoEnvio()
+    {
+        try {
+            m_connection.Driver().UnlockNamed(m_nombre);
+        } catch (...) {
+            // A lost session has freed it already.
+        }
+    }
+    TBloqueoEnvio(const TBloqueoEnvio&) = delete;
+    TBloqueoEnvio& operator=(const TBloqueoEnvio&) = delete;
+
+private:
+    static constexpr int kPaso = 200;
+    TkxConnection& m_connection;
+    QString m_nombre;
+};
+
+// Calls a progress member when it is set.
+template <class F, class... A>
+void Mostrar(const F& f, A&&... args)
+{
+    if (f) f(std::forward<A>(args)...);
+}
+
+} // namespace
+
+struct TqzZEVEnvioSII::Private {
+    std::unique_ptr<TdcFacturasPendientesEnvioSII> pendientes;
+    std::unique_ptr<TdcZEVFacturasCabSII> facturas;
+    std::unique_ptr<TdcZEVFacturasIVASII> bases;
+    std::unique_ptr<accounting::TdcZEVFacturasSIILog> log;
+    std::unique_ptr<TdmFrasSII> registros;
+    QDateTime ultimoEnvio;
+    QDateTime fechaEnvio; // of the batch being written down
+    int operacion = 0;    // of the batch being written down
+    // RecNo of each book row by key, for the answers.
+    QHash<QString, int> filasFacturas;
+    // RecNo of each pending row by key while a batch is written down; the
+    // rows an accepted record removes are removed at its end.
+    QHash<QString, int> filasPendientes;
+    QList<int> pendientesQuitados;
+
+    TField* Registro(const char* name) const { return registros->Field(QString::fromLatin1(name)); }
+    TField* Factura(const char* name) const { return facturas->FieldByName(QString::fromLatin1(name)); }
+    TField* Base(const char* name) const { return bases->FieldByName(QString::fromLatin1(name)); }
+
+    void IndexarFacturas()
+    {
+        filasFacturas.clear();
+        TDataSet* ds = facturas->DataSet();
+        if (!ds->Active()) return;
+        filasFacturas.reserve(ds->RecordCount());
+        for (ds->First(); !ds->Eof(); ds->Next()) filasFacturas.insert(ClaveDeFila(*ds), ds->RecNo());
+        ds->First();
+    }
+
+    void IndexarPendientes()
+    {
+        filasPendientes.clear();
+        pendientesQuitados.clear();
+        TDataSet* ds = pendientes->DataSet();
+        filasPendientes.reserve(ds->RecordCount());
+        for (ds->First(); !ds->Eof(); ds->Next()) filasPendientes.insert(ClaveDeFila(*ds), ds->RecNo());
+    }
+
+    // Positions the pending list on the row of the key (through the index
+    // while a batch is written down); false when there is none.
+    bool LocalizarPendiente(const QString& clave)
+    {
+        const QString k = ClaveNormalizada(clave);
+        if (k.isEmpty()) return false;
+        if (!filasPendientes.isEmpty()) {
+            const auto it = filasPendientes.constFind(k);
+            if (it == filasPendientes.constEnd()) return false;
+            pendientes->DataSet()->SetRecNo(*it);
+            return true;
+        }
+        return pendientes->Localizar(k);
+    }
+
+    // Writes into the pending row of the key (ignoring what fails); false
+    // when the list has no such row.
+    bool MarcarPendiente(const QString& clave, const QString& incidencia, bool conErrores = false)
+    {
+        try {
+            if (!LocalizarPendiente(clave)) return false;
+            TDataSet* ds = pendientes->DataSet();
+            ds->Edit();
+            ds->FieldByName(QStringLiteral("Incidencia"))->SetAsString(incidencia.left(500));
+            if (conErrores) {
+                ds->FieldByName(QStringLiteral("SII_EstadoHacienda"))->SetAsInteger(taxlib::ssehAceptadaConErrores);
+                ds->FieldByName(QStringLiteral("SII_Estado"))->SetAsInteger(static_cast<int>(accounting::TEstadoSII::PendienteModificar));
+            }
+            ds->Post();
+            return true;
+        } catch (const EkxBase&) {
+            if (pendientes->DataSet()->State() != TDataSetState::Browse) pendientes->DataSet()->Cancel();
+            return true;
+        }
+    }
+
+    void QuitarPendiente(const QString& clave)
+    {
+        try {
+            if (LocalizarPendiente(clave)) {
+                if (!filasPendientes.isEmpty()) pendientesQuitados.append(pendientes->DataSet()->RecNo());
+                else pendientes->DataSet()->Delete();
+            }
+        } catch (const EkxBase&) {
+        }
+    }
+
+    void QuitarPendientesDelLote()
+    {
+        std::sort(pendientesQuitados.begin(), pendientesQuitados.end(), std::greater<int>());
+        TDataSet* ds = pendientes->DataSet();
+        for (const int fila : std::as_const(pendientesQuitados)) {
+            ds->SetRecNo(fila);
+            if (ds->RecNo() == fila) ds->Delete();
+        }
+        pendientesQuitados.clear();
+        filasPendientes.clear();
+    }
+};
+
+TqzZEVEnvioSII::TqzZEVEnvioSII(TkxConnection* connection) : TqzZEVBaseComunicacionSII(connection), d(new Private)
+{
+    d->pendientes.reset(new TdcFacturasPendientesEnvioSII(nullptr, connection));
+    d->facturas.reset(CreateDataComponent<TdcZEVFacturasCabSII>(nullptr, connection));
+    d->facturas->DisableControls();
+    d->bases.reset(CreateDataComponent<TdcZEVFacturasIVASII>(nullptr, connection));
+    d->bases->DisableControls();
+    d->log.reset(CreateDataComponent<accounting::TdcZEVFacturasSIILog>(nullptr, connection));
+    d->log->DisableControls();
+    d->registros.reset(CreateClientDataSet<TdmFrasSII>(nullptr));
+    d->registros->DataSet()->DisableControls();
+    d->registros->OpenEmpty();
+}
+
+TqzZEVEnvioSII::~TqzZEVEnvioSII()
+{
+    if (d->registros) d->registros->DataSet()->Close();
+}
+
+TdcFacturasPendientesEnvioSII& TqzZEVEnvioSII::Pendientes() const { return *d->pendientes; }
+
+QString TqzZEVEnvioSII::NombreBloqueoEnvio(int empresa) { return QStringLiteral("sii_envio_%1").arg(empresa); }
+
+QString TqzZEVEnvioSII::ExtraerClave(const QString& mensaje) { return ExtraerClaveSII(mensaje); }
+
+void TqzZEVEnvioSII::CargarPendientes()
+{
+    d->pendientes->Cargar(static_cast<quint8>(Libro), static_cast<quint8>(TipoComunicacion),
+                          static_cast<quint8>(EstadoHacienda), Desde, Hasta);
+}
+
+void TqzZEVEnvioSII::LimpiarIncidencias()
+{
+    TDataSet* ds = d->pendientes->DataSet();
+    TField* incidencia = ds->FieldByName(QStringLiteral("Incidencia"));
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        if (incidencia->IsNull()) continue;
+        ds->Edit();
+        incidencia->Clear();
+        ds->Post();
+    }
+}
+
+void TqzZEVEnvioSII::EnviarPendientes()
+{
+    TDataSet* lista = d->pendientes->DataSet();
+    Mostrar(Progreso().Iniciar, lista->RecordCount());
+    Mostrar(Progreso().Fase, QStringLiteral("Envinado Datos al sistema SII"));
+    struct Cerrar {
+        const TProgresoSII& p;
+        TDataSet* lista;
+        ~Cerrar()
+        {
+            lista->EnableControls();
+            if (lista->Active()) lista->First();
+            Mostrar(p.Cerrar);
+        }
+    };
+    lista->DisableControls();
+    Cerrar cerrar{Progreso(), lista};
+    LoadDatosTitular();
+    CargarPaises();
+    TBloqueoEnvio bloqueo(*this, NombreBloqueoEnvio(CurrentCompany()));
+    LimpiarIncidencias();
+    const auto libro = static_cast<quint8>(Libro), tipo = static_cast<quint8>(TipoComunicacion),
+               hacienda = static_cast<quint8>(EstadoHacienda);
+    d->facturas->SelectPendientes(libro, tipo, hacienda, Desde, Hasta);
+    d->bases->SelectPendientes(libro, tipo, hacienda, Desde, Hasta);
+    d->IndexarFacturas();
+    for (const int l : {kLibroRecibidas, kLibroEmitidas})
+        for (const int operacion : {opAltaSII, opModificacionSII, opAnulacionSII}) {
+            if (Cancelado()) return;
+            EnviarLote(l, operacion);
+        }
+}
+
+void TqzZEVEnvioSII::EnviarSeleccionadas(const QList<Variant>& claves)
+{
+    TDataSet* lista = d->pendientes->DataSet();
+    Mostrar(Progreso().Iniciar, static_cast<int>(claves.size()));
+    Mostrar(Progreso().Fase, QStringLiteral("Envinado Datos al sistema SII"));
+    struct Cerrar {
+        const TProgresoSII& p;
+        ~Cerrar() { Mostrar(p.Cerrar); }
+    } cerrar{Progreso()};
+    LoadDatosTitular();
+    CargarPaises();
+    TBloqueoEnvio bloqueo(*this, NombreBloqueoEnvio(CurrentCompany()));
+    for (const Variant& clave : claves) {
+        if (Cancelado()) return;
+        const VariantList& valores = clave.ToArray();
+        if (valores.size() != 3) continue;
+        const QString texto = ClaveDe(valores[0].ToInt(), valores[1].ToInt(), valores[2].ToInt());
+        if (d->pendientes->Localizar(texto)) {
+            lista->Edit();
+            lista->FieldByName(QStringLiteral("Incidencia"))->Clear();
+            lista->Post();
+        }
+        d->facturas->SelectByPKOrRaise(clave);
+        // The base lines of the invoices of its book and day, its own among them.
+        const QDate fecha = FechaDe(d->Factura("Fecha"));
+        d->bases->SelectPeriodo(d->Factura("Libro")->AsInteger() == kLibroRecibidas ? 1 : 2, fecha, fecha);
+        d->IndexarFacturas();
+        const int estado = d->Factura("SII_Estado")->AsInteger();
+        if (estado >= opAltaSII && estado <= opAnulacionSII)
+            EnviarLote(d->Factura("Libro")->AsInteger() != 0 ? kLibroEmitidas : kLibroRecibidas, estado);
+    }
+}
+
+void TqzZEVEnvioSII::EnviarLote(int libro, int operacion)
+{
+    TDataSet* facturas = d->facturas->DataSet();
+    TDataSet* registros = d->registros->DataSet();
+    if (!facturas->Active()) return;
+    const QStringList estados = TextosEstadoSII();
+    const QString fase = (libro == kLibroEmitidas ? QStringLiteral("Emitida") : QStringLiteral("Recibida")) +
+                         QStringLiteral("s - ") + estados.value(operacion);
+    facturas->First();
+    while (!facturas->Eof()) {
+        registros->Close();
+        registros->Open();
+        Mostrar(Progreso().Fase, fase);
+        Mostrar(Progreso().Tarea, QStringLiteral("Generando Paquete XML con Facturas"));
+        int siguiente = 0; // RecNo of the row the next batch starts from
+        while (!facturas->Eof()) {
+            const int estado = d->Factura("SII_Estado")->AsInteger();
+            if (estado != kRegistrado && d->Factura("Libro")->AsInteger() == libro && estado == operacion) {
+                Mostrar(Progreso().Paso);
+                try {
+                    AnadirRegistro(libro);
+                } catch (const EkxBase& e) {
+                    if (registros->State() != TDataSetState::Browse) registros->Cancel();
+                    const QString clave = ExtraerClave(e.Message());
+                    if (clave.isEmpty() || !d->MarcarPendiente(clave, e.Message())) throw;
+                }
+            }
+            facturas->Next();
+            if (registros->RecordCount() >= TamanoLote) {
+                siguiente = facturas->Eof() ? 0 : facturas->RecNo();
+                break;
+            }
+        }
+        if (registros->RecordCount() > 0) EnviarFichero(libro, operacion);
+        if (siguiente == 0) break;
+        if (Cancelado()) return;
+        facturas->SetRecNo(siguiente);
+    }
+}
+
+void TqzZEVEnvioSII::AnadirRegistro(int libro)
+{
+    TDataSet* registros = d->registros->DataSet();
+    TdcZEVFacturasCabSII& f = *d->facturas;
+    auto set = [&](const char* campo, const Variant& v) { d->Registro(campo)->SetValue(v); };
+    auto texto = [&](const char* campo) { return d->Factura(campo)->AsString().trimmed(); };
+    const bool emitida = libro == kLibroEmitidas;
+
+    registros->Append();
+    set("ClaveOrigen", f.ClaveOrigen());
+    set("TipoFra", f.GetTipoFacturaSII());
+    if (emitida) d->registros->SetClaseFacturaEmitida(f.GetClaseFacturaEmitida());
+    else d->registros->SetClaseFacturaRecibida(f.GetClaseFacturaRecibida());
+    set("NumFra", texto("Documento"));
+    const QDateTime fecha = d->Factura("Fecha")->AsDateTime();
+    set("PeriodoEjercicio", fecha.date().year());
+    set("PeriodoMes", fecha.date().month());
+    const QDate emision = FechaDe(d->Factura("FechaEmision"));
+    set("FechaExpedicion", QDateTime(emision, QTime(0, 0)));
+    if (emitida) {
+        // The operation date, when the invoice was issued after it.
+        if (emision > fecha.date()) set("FechaRegContable_Operacion", QDateTime(fecha.date(), QTime(0, 0)));
+    } else {
+        const TField* creado = d->Factura("FechaCreado");
+        const QDate registro = !creado->IsNull() && creado->AsDateTime() >= fecha ? creado->AsDateTime().date() : fecha.date();
+        set("FechaRegContable_Operacion", QDateTime(registro, QTime(0, 0)));
+    }
+
+    const int tipoNIF = d->Factura("TipoNIF")->AsInteger();
+    const QString nif = texto("NIF");
+    if (emitida && tipoNIF == 0 && nif.isEmpty()) {
+        set("NumFraResumenFin", texto("HastaDocumento"));
+    } else {
+        set("ContraParteNombre", PlainVowelsText(d->Factura("Nombre")->AsString()));
+        const QString pais = GetCodigoPaisSII(d->Factura("Pais")->AsString());
+        if (tipoNIF == 7 && pais.isEmpty()) {
+            set("ContraPartePais", QStringLiteral("ES"));
+            set("ContraParteTipoID", QStringLiteral("07"));
+            set("ContraParteOtroID", nif);
+        } else if (tipoNIF > 1 || !pais.isEmpty()) {
+            set("ContraPartePais", pais);
+            set("ContraParteTipoID", TipoIDSII(tipoNIF));
+            set("ContraParteOtroID", nif);
+        } else {
+            set("ContraParteNIF", nif);
+        }
+    }
+
+    QString descripcion = d->Factura("DescripcionOperacion")->AsString();
+    if (descripcion.isEmpty() && fecha.date() < QDate(2017, 7, 1)) descripcion = QStringLiteral("Registro del Primer semestre 2017");
+    if (!descripcion.isEmpty()) set("DescripcionOperacion", descripcion);
+
+    CargarBases();
+
+    const Money importe = d->Factura("ImporteFactura")->AsCurrency();
+    if (importe != Money()) set("ImporteTotal", importe);
+    else if (d->registros->GetSumaCuotas() + d->registros->GetSumaBases() == Money()) set("ImporteTotal", Money());
+    registros->Post();
+}
+
+void TqzZEVEnvioSII::CargarBases()
+{
+    TdcZEVFacturasCabSII& f = *d->facturas;
+    const bool emitida = d->Factura("Libro")->AsInteger() == kLibroEmitidas;
+    const bool agencias = emitida && d->Factura("Tipo")->AsInteger() == 8;
+    const int ejercicio = d->Factura("Ejercicio")->AsInteger(), libro = d->Factura("Libro")->AsInteger(),
+              numero = d->Factura("Numero")->AsInteger();
+    auto set = [&](const QString& campo, const Money& v) { d->registros->Field(campo)->SetAsCurrency(v); };
+    auto importe = [&](const char* campo) { return d->Base(campo)->AsCurrency(); };
+    // Each pass positions from the first line: positioning on an invoice
+    // whose line is the one the cursor stands on past the end (as after
+    // the lines were indexed) would leave it at the end.
+    auto filtrar = [&] {
+        if (!d->bases->FiltrarFactura(ejercicio, libro, numero)) return false;
+        d->bases->First();
+        return d->bases->FiltrarFactura(ejercicio, libro, numero);
+    };
+    Money rectificada, cuotaRectificada, deducible;
+    auto sumar = [&] {
+        rectificada = rectificada + importe("BaseRectificada");
+        cuotaRectificada = cuotaRectificada + importe("CuotaRectificada");
+        deducible = deducible + importe("CuotaDeducible");
+    };
+    const Money cero;
+
+    // Goods (every line of a received invoice).
+    int n = 0;
+    for (bool l = filtrar(); l && d->bases->EnFactura(); d->bases->Next()) {
+        if (emitida && d->Base("TipoBase")->AsInteger() != 0) continue;
+        if (importe("Base") == cero && importe("CuotaIVA") == cero && importe("PorcIVA") == cero && importe("CuotaRE") == cero)
+            continue;
+        if (++n > 4) f.RaiseFacturaError(QStringLiteral("Hay demasiadas bases imponibles. El máximo son 4"));
+        const QString i = QString::number(n);
+        if (agencias && importe("PorcIVA") == cero && importe("CuotaRE") == cero) {
+            set(QStringLiteral("Base") + i, cero);
+        } else {
+            set(QStringLiteral("Base") + i, importe("Base"));
+            set(QStringLiteral("Tipo") + i, importe("PorcIVA"));
+            set(QStringLiteral("Cuota") + i, importe("CuotaIVA"));
+            if (!(importe("PorcRE") == cero && importe("CuotaRE") == cero)) {
+                set(QStringLiteral("TipoRE") + i, importe("PorcRE"));
+                set(QStringLiteral("CuotaRE") + i, importe("CuotaRE"));
+            }
+        }
+        sumar();
+    }
+
+    // Services (issued invoices only).
+    if (emitida) {
+        int m = 0;
+        for (bool l = filtrar(); l && d->bases->EnFactura(); d->bases->Next()) {
+            if (d->Base("TipoBase")->AsInteger() != 1) continue;
+            if (importe("Base") == cero && importe("CuotaIVA") == cero && importe("PorcIVA") == cero) continue;
+            if (++m > 4) f.RaiseFacturaError(QStringLiteral("Hay demasidas bases imponibles. El máximo son 4"));
+            const QString i = QString::number(m);
+            if (agencias && importe("PorcIVA") == cero && importe("CuotaRE") == cero) {
+                set(QStringLiteral("BaseServicios") + i, cero);
+            } else {
+                set(QStringLiteral("BaseServicios") + i, importe("Base"));
+                set(QStringLiteral("TipoServicios") + i, importe("PorcIVA"));
+                set(QStringLiteral("CuotaServicios") + i, importe("CuotaIVA"));
+            }
+            sumar();
+        }
+    }
+
+    if (d->Factura("Naturaleza")->AsInteger() == 1) {
+        d->Registro("TipoRectificativa")->SetAsString(QStringLiteral("S"));
+        set(QStringLiteral("BaseRectificada"), rectificada);
+        set(QStringLiteral("CuotaRectificada"), cuotaRectificada);
+    }
+    if (!emitida) set(QStringLiteral("CuotaDeducible"), deducible);
+}
+
+void TqzZEVEnvioSII::EnviarFichero(int libro, int operacion)
+{
+    const quint8 codigo = operacion >= opAltaSII && operacion <= opAnulacionSII ? static_cast<quint8>(operacion) : 3;
+    TArchivoTemporalSII archivo;
+    d->registros->SaveToFile(archivo.Nombre());
+    Mostrar(Progreso().Tarea, QStringLiteral("Enviando Facturas al Sistema SII"));
+    const QString nif = TitularNIF(), nombre = TitularNombre(), certificado = FicheroCertificado(),
+                  contrasenya = ContrasenyaCertificado(), fichero = archivo.Nombre();
+    try {
+        LlamarLibreria([&] {
+            return libro == kLibroEmitidas
+                       ? CallLRFacturasEmitidas(codigo, nif, nombre, certificado, contrasenya, fichero, false)
+                       : CallLRFacturasRecibidas(codigo, nif, nombre, certificado, contrasenya, fichero, false);
+        });
+    } catch (const EkxBase& e) {
+        const QString clave = ExtraerClave(e.Message());
+        if (!clave.isEmpty()) d->MarcarPendiente(clave, e.Message());
+        throw;
+    }
+    Mostrar(Progreso().Tarea, QStringLiteral("Analizando Respuesta del Sistema SII"));
+    d->registros->LoadFromFile(archivo.Nombre());
+    ProcesarRespuesta(codigo);
+    Mostrar(Progreso().Tarea, QString());
+}
+
+QDateTime TqzZEVEnvioSII::SiguienteFechaEnvio()
+{
+    const QDateTime ahora = AlSegundo(CurrentDateTime());
+    QDateTime envio = ahora;
+    if (d->ultimoEnvio.isValid() && AlSegundo(d->ultimoEnvio) >= ahora) envio = AlSegundo(d->ultimoEnvio).addSecs(1);
+    d->ultimoEnvio = envio;
+    return envio;
+}
+
+void TqzZEVEnvioSII::ProcesarRespuesta(int operacion)
+{
+    QDateTime envio = SiguienteFechaEnvio();
+    // Another sender of the company (or of its payments) may have written
+    // a later batch: this one comes after it, so that no history row of an
+    // invoice takes another's time.
+    {
+        TkxQuery ultimo;
+        ultimo.SetConnection(Connection());
+        ultimo.SetSQLText(QStringLiteral("SELECT MAX(FechaEnvio) AS Ultimo FROM ZEVFacturasSIILog WHERE Empresa = :Empresa"));
+        ultimo.SetColumnTypes({TFieldType::DateTime});
+        ultimo.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
+        ultimo.Open();
+        const Variant v = ultimo.IsEmpty() ? Variant() : ultimo.Fields().value(0)->Value();
+        if (!v.IsNull() && AlSegundo(v.ToDateTime()) >= envio) {
+            envio = AlSegundo(v.ToDateTime()).addSecs(1);
+            d->ultimoEnvio = envio;
+        }
+    }
+    d->fechaEnvio = envio;
+    d->operacion = operacion;
+
+    TDataSet* registros = d->registros->DataSet();
+    TDataSet* facturas = d->facturas->DataSet();
+    d->IndexarPendientes();
+    RunInTransaction(*Connection(), [&] {
+        for (registros->First(); !registros->Eof(); registros->Next()) {
+            const QString origen = d->Registro("ClaveOrigen")->AsString();
+            const auto fila = d->filasFacturas.constFind(ClaveNormalizada(origen));
+            if (fila == d->filasFacturas.constEnd()) {
+                const QString aviso = QStringLiteral("No se ha encontrado la clave: ") + origen + QStringLiteral(" en ") +
+                                      QString::fromLatin1(d->facturas->ClassName());
+                if (OnAviso) OnAviso(aviso);
+                else ShowWarning(aviso);
+                continue;
+            }
+            facturas->SetRecNo(*fila);
+            const QString clave = ClaveDeFila(*facturas);
+            if (d->Registro("RecepcionConfirmada")->AsInteger() != 1) {
+                const QString resultado = QStringLiteral("Se ha enviado al sistema SII pero no se ha confirmado la recepción");
+                EscribirLog(resultado);
+                d->MarcarPendiente(clave, resultado);
+                continue;
+            }
+            QString extra;
+            const int estadoRegistro = d->registros->GetEstadoRegistro();
+            auto copiar = [&](const char* destino, const char* origenCampo) {
+                d->Factura(destino)->SetValue(d->Registro(origenCampo)->Value());
+            };
+            d->facturas->Edit();
+            if (operacion == opAnulacionSII) {
+                if (estadoRegistro != taxlib::Correcto) {
+                    extra = QStringLiteral("Estado no previsto después de anulación");
+                } else {
+                    d->Factura("SII_EstadoHacienda")->SetAsInteger(taxlib::ssehAnulada);
+                    d->Factura("SII_Estado")->SetAsInteger(kRegistrado);
+                    if (!d->Registro("SII_CSV")->AsString().isEmpty()) copiar("SII_CSV", "SII_CSV");
+                    if (!d->Registro("SII_TimestampPresentacion")->IsNull())
+                        copiar("SII_TS_UltModificacion", "SII_TimestampPresentacion");
+                }
+            } else if (estadoRegistro == taxlib::Correcto || estadoRegistro == taxlib::AceptadoConErrores) {
+                const bool correcto = estadoRegistro == taxlib::Correcto;
+                d->Factura("SII_EstadoHacienda")->SetAsInteger(correcto ? taxlib::ssehAceptada : taxlib::ssehAceptadaConErrores);
+                d->Factura("SII_Estado")->SetAsInteger(correcto ? kRegistrado : static_cast<int>(accounting::TEstadoSII::PendienteModificar));
+                if (!d->Registro("SII_CSV")->AsString().isEmpty()) copiar("SII_CSV", "SII_CSV");
+                else extra = QStringLiteral("No se ha recibido CSV");
+                copiar("SII_TipoFactura", "TipoFra");
+                copiar("SII_ClaveRegimen", "Regimen");
+                copiar("SII_TipoNoExenta", "TipoNoExenta");
+                copiar("SII_CausaExencion", "CausaExencion");
+                copiar("SII_TipoRectificativa", "TipoRectificativa");
+                copiar("SII_Ejercicio", "PeriodoEjercicio");
+                copiar("SII_Periodo", "PeriodoMes");
+                copiar(operacion == opAltaSII ? "SII_TS_Presentacion" : "SII_TS_UltModificacion", "SII_TimestampPresentacion");
+            }
+            try {
+                d->facturas->Post();
+            } catch (const EkxBase& e) {
+                d->facturas->Cancel();
+                extra = QStringLiteral("Error: ") + e.Message() + extra;
+            }
+            const qint64 codigo = d->Registro("SII_CodigoError")->AsLargeInt();
+            const QString descripcion = d->Registro("SII_DescripcionError")->AsString();
+            QString resultado;
+            if (codigo != 0 || !descripcion.isEmpty() || !extra.isEmpty()) {
+                resultado = QStringLiteral("Error: ") + QString::number(codigo) + QStringLiteral(". ") + descripcion +
+                            u' ' + extra;
+                d->MarcarPendiente(clave, resultado, estadoRegistro == taxlib::AceptadoConErrores && operacion != opAnulacionSII);
+            } else {
+                resultado = QStringLiteral("Coreccto. CSV: ") + d->Registro("SII_CSV")->AsString();
+                d->QuitarPendiente(clave);
+            }
+            EscribirLog(resultado);
+        }
+    });
+    d->QuitarPendientesDelLote();
+}
+
+void TqzZEVEnvioSII::EscribirLog(const QString& resultado)
+{
+    accounting::TdcZEVFacturasSIILog& log = *d->log;
+    try {
+        log.AppendRecord();
+        for (const char* campo : {"Ejercicio", "Libro", "Numero"})
+            log.FieldByName(QString::fromLatin1(campo))->SetValue(d->Factura(campo)->Value());
+        log.FieldByName(QStringLiteral("FechaEnvio"))->SetAsDateTime(d->fechaEnvio);
+        log.FieldByName(QStringLiteral("Accion"))->SetAsInteger(d->operacion);
+        log.FieldByName(QStringLiteral("Resultado"))->SetAsString(resultado);
+        log.Post();
+    } catch (const EkxBase& e) {
+        if (log.GetState() != TDataSetState::Browse && log.GetActive()) log.Cancel();
+        if (OnError) OnError(e.Message());
+        else ShowError(e.Message());
+    }
+}
+
+} // namespace tax
