@@ -3,14 +3,18 @@
 #include "accounting/dmZEVFacturas.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDBComponent.h"
+#include "framework/data/kxDBConnection.h"
+#include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDriver.h"
+#include "framework/data/kxSession.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
 #include "taxlib/records/dmSII.h"
 #include "tax/dmFacturasSII.h"
+#include "tax/qzZEVEnvioSII.h"
 #include "tax/siiLibreria.h"
 
-#include <QHash>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -64,6 +68,49 @@ QString NombreContraparteSII(const QString& nombre)
         for (const auto& [de, a] : cambios)
             if (QStringView(de).contains(c)) c = a;
     return texto;
+}
+
+// The company's submission lock, the one the invoices' sender takes, for
+// the whole send: two senders of one company never send or write back at
+// once. Refused at once while another session holds it.
+class TBloqueoPagosCobros {
+public:
+    explicit TBloqueoPagosCobros(TkxConnection& connection)
+        : m_connection(connection), m_nombre(TqzZEVEnvioSII::NombreBloqueoEnvio(CurrentCompany()))
+    {
+        if (!m_connection.Driver().TryLockNamed(m_nombre))
+            throw EStop(QString::fromUtf8("Otro usuario está enviando datos de esta empresa al sistema SII. "
+                                          "Vuelva a intentarlo cuando termine."));
+    }
+    ~TBloqueoPagosCobros()
+    {
+        try {
+            m_connection.Driver().UnlockNamed(m_nombre);
+        } catch (...) {
+            // A lost session has freed it already.
+        }
+    }
+    TBloqueoPagosCobros(const TBloqueoPagosCobros&) = delete;
+    TBloqueoPagosCobros& operator=(const TBloqueoPagosCobros&) = delete;
+
+private:
+    TkxConnection& m_connection;
+    QString m_nombre;
+};
+
+// The latest time of the company's history, to the second (null: none).
+QDateTime UltimaFechaEnvio(TkxConnection* connection)
+{
+    TkxQuery ultimo;
+    ultimo.SetConnection(connection);
+    ultimo.SetSQLText(QStringLiteral("SELECT MAX(FechaEnvio) AS Ultimo FROM ZEVFacturasSIILog WHERE Empresa = :Empresa"));
+    ultimo.SetColumnTypes({TFieldType::DateTime});
+    ultimo.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
+    ultimo.Open();
+    const Variant v = ultimo.IsEmpty() ? Variant() : ultimo.Fields().value(0)->Value();
+    if (v.IsNull()) return QDateTime();
+    const QDateTime t = v.ToDateTime();
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
 }
 
 void Avisar(const std::function<void(const QString&)>& handler, const QString& mensaje, bool error)
@@ -213,6 +260,7 @@ void TqzZEVEnvioSIIPagosYCobros::EnviarPendientes()
     if (progreso.Fase) progreso.Fase(QStringLiteral("Envinado Datos al sistema SII"));
     LoadDatosTitular();
     CargarPaises();
+    const TBloqueoPagosCobros bloqueo(*Connection());
     TkxMemoryDataSet* lista = m_pendientes->DataSet();
     if (!lista->Active()) lista->Open();
     lista->DisableControls();
@@ -334,69 +382,82 @@ void TqzZEVEnvioSIIPagosYCobros::EnviarArchivo(int libro, int operacion)
 void TqzZEVEnvioSIIPagosYCobros::ProcesarRespuesta(int operacion)
 {
     Q_UNUSED(operacion);
-    // A batch of the same second as the one before keeps the history's
-    // times apart (they are part of its key).
+    // A batch of the same second as the one before, or as the company's
+    // latest history row (the invoices' sender writes there too), comes one
+    // second later: the time is part of the history's key.
     const QDateTime ahora = CurrentDateTime();
-    m_fechaEnvio = m_fechaEnvio.isValid() && m_fechaEnvio.toSecsSinceEpoch() >= ahora.toSecsSinceEpoch() ? m_fechaEnvio.addSecs(1)
-                                                                                                           : ahora;
+    QDateTime envio(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
+    if (m_fechaEnvio.isValid() && m_fechaEnvio >= envio) envio = m_fechaEnvio.addSecs(1);
+    const QDateTime ultima = UltimaFechaEnvio(Connection());
+    if (ultima.isValid() && ultima >= envio) envio = ultima.addSecs(1);
+    m_fechaEnvio = envio;
     m_clavesLog.clear();
     TDataSet* rs = m_recordSet->DataSet();
     TDataSet* mov = m_movimientos->DataSet();
     TkxMemoryDataSet* lista = m_pendientes->DataSet();
-    const auto anotar = [&](const QString& clave, const QString& texto) {
+    // What the list shows of the answers changes once they are written: a
+    // key with its text, or with none to leave the list.
+    QList<std::pair<QString, QString>> cambios;
+    const auto anotar = [&cambios](const QString& clave, const QString& texto) { cambios.append({clave, texto}); };
+    // The batch's write-back is one transaction: a program that dies before
+    // its end leaves the movements pending as they were.
+    RunInTransaction(*Connection(), [&] {
+        for (rs->First(); !rs->Eof(); rs->Next()) {
+            const QString clave = Campo(rs, "ClaveOrigen")->AsString();
+            const VariantList valores = ValoresClave(clave);
+            if (valores.isEmpty() || !mov->Locate(kCamposClaveMovimiento, Variant(valores))) {
+                Avisar(OnAviso, QStringLiteral("No se ha encontrado la clave: ") + clave + QStringLiteral(" en ") +
+                                    QString::fromLatin1(m_movimientos->ClassName()),
+                       false);
+                continue;
+            }
+            if (Campo(rs, "RecepcionConfirmada")->AsInteger() != 1) {
+                EscribirLog(kSinConfirmar);
+                anotar(clave, kSinConfirmar);
+                continue;
+            }
+            QString extra;
+            const QString csv = Campo(rs, "SII_CSV")->AsString();
+            try {
+                m_movimientos->Edit();
+                if (!Campo(rs, "SII_EstadoRegistro")->IsNull() && Campo(rs, "SII_EstadoRegistro")->AsInteger() == 0) {
+                    Campo(mov, "SII_Estado")->SetAsInteger(static_cast<int>(accounting::TEstadoSII::Registrado));
+                    if (csv.isEmpty()) extra = QStringLiteral("No se ha recibido CSV");
+                    else Campo(mov, "SII_CSV")->SetAsString(csv);
+                    if (!Campo(rs, "SII_TimestampPresentacion")->IsNull())
+                        Campo(mov, "SII_TS_Presentacion")->SetAsDateTime(Campo(rs, "SII_TimestampPresentacion")->AsDateTime());
+                }
+                m_movimientos->Post();
+            } catch (const EkxBase& e) {
+                if (m_movimientos->GetState() == TDataSetState::Edit) m_movimientos->Cancel();
+                extra = QStringLiteral("Error: ") + e.Message() + extra;
+            }
+            const qint64 codigoError = Campo(rs, "SII_CodigoError")->AsLargeInt();
+            const QString descripcion = Campo(rs, "SII_DescripcionError")->AsString();
+            QString resultado;
+            if (codigoError != 0 || !descripcion.isEmpty() || !extra.isEmpty()) {
+                resultado = QStringLiteral("Error: ") + Campo(rs, "SII_CodigoError")->AsString() + QStringLiteral(". ") + descripcion +
+                            u' ' + extra;
+                anotar(clave, resultado);
+            } else {
+                resultado = QStringLiteral("Coreccto. CSV: ") + csv;
+                anotar(clave, QString());
+            }
+            EscribirLog(resultado);
+        }
+    });
+    for (const auto& [clave, texto] : cambios) {
         try {
-            if (!m_pendientes->Localizar(clave)) return;
+            if (!m_pendientes->Localizar(clave)) continue;
+            if (texto.isEmpty()) {
+                lista->Delete();
+                continue;
+            }
             lista->Edit();
             lista->FieldByName(kIncidencia)->SetAsString(texto);
             lista->Post();
         } catch (const EkxBase&) {
         }
-    };
-    for (rs->First(); !rs->Eof(); rs->Next()) {
-        const QString clave = Campo(rs, "ClaveOrigen")->AsString();
-        const VariantList valores = ValoresClave(clave);
-        if (valores.isEmpty() || !mov->Locate(kCamposClaveMovimiento, Variant(valores))) {
-            Avisar(OnAviso, QStringLiteral("No se ha encontrado la clave: ") + clave + QStringLiteral(" en ") +
-                                QString::fromLatin1(m_movimientos->ClassName()),
-                   false);
-            continue;
-        }
-        if (Campo(rs, "RecepcionConfirmada")->AsInteger() != 1) {
-            EscribirLog(kSinConfirmar);
-            anotar(clave, kSinConfirmar);
-            continue;
-        }
-        QString extra;
-        const QString csv = Campo(rs, "SII_CSV")->AsString();
-        try {
-            m_movimientos->Edit();
-            if (!Campo(rs, "SII_EstadoRegistro")->IsNull() && Campo(rs, "SII_EstadoRegistro")->AsInteger() == 0) {
-                Campo(mov, "SII_Estado")->SetAsInteger(static_cast<int>(accounting::TEstadoSII::Registrado));
-                if (csv.isEmpty()) extra = QStringLiteral("No se ha recibido CSV");
-                else Campo(mov, "SII_CSV")->SetAsString(csv);
-                if (!Campo(rs, "SII_TimestampPresentacion")->IsNull())
-                    Campo(mov, "SII_TS_Presentacion")->SetAsDateTime(Campo(rs, "SII_TimestampPresentacion")->AsDateTime());
-            }
-            m_movimientos->Post();
-        } catch (const EkxBase& e) {
-            if (m_movimientos->GetState() == TDataSetState::Edit) m_movimientos->Cancel();
-            extra = QStringLiteral("Error: ") + e.Message() + extra;
-        }
-        const qint64 codigoError = Campo(rs, "SII_CodigoError")->AsLargeInt();
-        const QString descripcion = Campo(rs, "SII_DescripcionError")->AsString();
-        QString resultado;
-        if (codigoError != 0 || !descripcion.isEmpty() || !extra.isEmpty()) {
-            resultado = QStringLiteral("Error: ") + Campo(rs, "SII_CodigoError")->AsString() + QStringLiteral(". ") + descripcion +
-                        u' ' + extra;
-            anotar(clave, resultado);
-        } else {
-            resultado = QStringLiteral("Coreccto. CSV: ") + csv;
-            try {
-                if (m_pendientes->Localizar(clave)) lista->Delete();
-            } catch (const EkxBase&) {
-            }
-        }
-        EscribirLog(resultado);
     }
 }
 

@@ -10,12 +10,15 @@
 #include "taxDatabase.h"
 
 #include "framework/data/kxDataSet.h"
+#include "framework/data/kxDriver.h"
 #include "support/sii/siiEntorno.h"
 #include "taxlib/records/dmSII.h"
 #include "tax/dmFacturasSII.h"
+#include "tax/qzZEVEnvioSII.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -30,6 +33,10 @@ protected:
     void SetUp() override
     {
         TaxDatabase::SetUp();
+        // The record sets' private folder made under a temporary folder of
+        // this test, so that it sees only its own files.
+        temporalAntes = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporal.path().toUtf8());
         ASSERT_TRUE(entorno.Listo()) << entorno.Error().toStdString();
         entorno.EmpresaSII(*conn, 1, QDate(2017, 7, 1));
         // Received book: 1 and 3 sent to the agency (a Spanish and a French
@@ -64,6 +71,8 @@ protected:
     void TearDown() override
     {
         envio.reset();
+        if (temporalAntes.isEmpty()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", temporalAntes);
         TaxDatabase::TearDown();
     }
     // The list: key, Importe, Incidencia.
@@ -100,6 +109,8 @@ protected:
         return QDir(tax::TArchivoTemporalSII::Carpeta()).entryList({QStringLiteral("SII_*")}, QDir::Files);
     }
 
+    QTemporaryDir temporal;
+    QByteArray temporalAntes;
     TkxEntornoSII entorno;
     std::unique_ptr<TqzZEVEnvioSIIPagosYCobros> envio;
     QStringList avisos;
@@ -304,6 +315,46 @@ TEST_F(EnvioPagosCobrosSII, AnAnswerForAnUnknownKeyIsWarnedAbout)
     EXPECT_EQ(J(avisos), "No se ha encontrado la clave: 2026|1|9|1 en TdcZEVFacturasIVACajaSII");
     EXPECT_EQ(J(Rows("SELECT Lin, SII_Estado, SII_CSV FROM ZEVFacturasIVACaja WHERE Libro = 1 ORDER BY Lin")), "1|0|<null>|2|3|CSVK");
     EXPECT_EQ(J(Lista()), "2026/1/1/1 ");
+}
+
+// While another session holds the company's submission lock (the
+// invoices' sender of another desktop) nothing is sent and the user is told
+// to try again; once it is free the same send goes out.
+TEST_F(EnvioPagosCobrosSII, AnotherSendOfTheCompanyKeepsThisOneOut)
+{
+    envio->CargarPendientes();
+    std::unique_ptr<TkxDbDriver> otro = CreateDriver(db.Backend());
+    otro->Open(db.Params());
+    ASSERT_TRUE(otro->TryLockNamed(tax::TqzZEVEnvioSII::NombreBloqueoEnvio(1)));
+    entorno.StandIn().Reset();
+    EXPECT_EQ(Refused([this] { envio->EnviarPendientes(); }),
+              QString::fromUtf8("Otro usuario está enviando datos de esta empresa al sistema SII. Vuelva a intentarlo cuando termine."));
+    EXPECT_TRUE(entorno.StandIn().Requests().isEmpty());
+    EXPECT_EQ(J(Rows("SELECT COUNT(*) FROM ZEVFacturasIVACaja WHERE SII_Estado = 3")), "0");
+    otro->UnlockNamed(tax::TqzZEVEnvioSII::NombreBloqueoEnvio(1));
+    envio->EnviarPendientes();
+    EXPECT_EQ(entorno.StandIn().Requests().size(), 2);
+    EXPECT_EQ(J(Lista()), "");
+    // The lock is free again for the other desktop.
+    EXPECT_TRUE(otro->TryLockNamed(tax::TqzZEVEnvioSII::NombreBloqueoEnvio(1)));
+    otro->UnlockNamed(tax::TqzZEVEnvioSII::NombreBloqueoEnvio(1));
+}
+
+// The history's times stay apart from rows the invoices' sender wrote in
+// the same second: the batch comes after the company's latest one.
+TEST_F(EnvioPagosCobrosSII, TheHistoryComesAfterTheCompanysLatestRow)
+{
+    KxExecWithDates(*conn, QStringLiteral("INSERT INTO ZEVFacturasSIILog (Empresa, Ejercicio, Libro, Numero, FechaEnvio, Accion, "
+                                          "Resultado, Usuario) VALUES (1, 2026, 1, 1, '2026-05-20 00:00:00', 0, 'Coreccto. CSV: X', 3)"));
+    SetCurrentDateTime(QDateTime(QDate(2026, 5, 20), QTime(0, 0)));
+    envio->SetFiltro(2, QDate(2026, 5, 1), QDate(2026, 5, 31));
+    envio->CargarPendientes();
+    entorno.StandIn().Reset();
+    envio->EnviarPendientes();
+    EXPECT_EQ(J(avisos), "");
+    EXPECT_EQ(J(Rows("SELECT FechaEnvio, Resultado FROM ZEVFacturasSIILog ORDER BY FechaEnvio")),
+              "20-05-2026|Coreccto. CSV: X|20-05-2026 00:00:01|Cobro/Pago Coreccto. CSV: CSVSTANDIN0001|"
+              "20-05-2026 00:00:02|Cobro/Pago Coreccto. CSV: CSVSTANDIN0001");
 }
 
 } // namespace
