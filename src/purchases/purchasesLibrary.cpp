@@ -2,6 +2,8 @@
 #include "purchases/puFacturarCompras.h"
 
 #include "accounting/accountingLibrary.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxFields.h"
 #include "documents/documentsLibrary.h"
 #include "masters/mastersContributions.h"
 #include "masters/mastersLibrary.h"
@@ -21,12 +23,25 @@
 #include "purchases/qmProveedores.h"
 #include "stock/qmStock.h"
 #include "stock/stockLibrary.h"
+#include "tax/pcVerificarNIF.h"
 #include "tax/taxLibrary.h"
 #include "stock/stockSchema.h"
 
 namespace purchases {
 
 namespace {
+
+// The component the tax agency's name reaches a supplier through: one
+// column changes on rows that may be kept from before the supplier record
+// was complete, so the record's checks and required fields are not its to
+// make.
+TkxDataComponent* ProveedorNombreFiscal(QObject* owner, TkxConnection* connection)
+{
+    TkxDataComponent* dc = CreateDataComponent<TdcProveedores>(owner, connection);
+    dc->SkipValidation = true;
+    for (TField* f : dc->DataSet()->Fields()) f->SetRequired(false);
+    return dc;
+}
 
 // What purchases hands to masters: its company options, and the suppliers'
 // columns that the data-cleaning utilities walk (their tax identifiers and
@@ -40,6 +55,11 @@ void RegisterContributions()
                                .Column = QStringLiteral("NIF"),
                                .Key = {QStringLiteral("Codigo")},
                                .Component = ComponentFactory<TdcProveedores>()});
+    // The suppliers' fiscal name that the tax agency's name replaces.
+    tax::RegisterNombreFiscalNIF({.Orden = 20,
+                                  .Texto = QStringLiteral("Proveedores"),
+                                  .Columna = QStringLiteral("NombreFiscal"),
+                                  .Componente = &ProveedorNombreFiscal});
     RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
                                .Table = QStringLiteral("ProveedoresCtaPago"),
                                .Column = QStringLiteral("NumeroCuenta"),

@@ -30,6 +30,7 @@
 #include "sales/salesSchema.h"
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
+#include "tax/pcVerificarNIF.h"
 #include "tax/qzZEV347Caja.h"
 
 #include "framework/data/kxDB.h"
@@ -89,6 +90,11 @@ void RegisterContributions()
                                .Column = QStringLiteral("NIF"),
                                .Key = {QStringLiteral("Codigo")},
                                .Component = &ClienteParaLimpieza});
+    // The customers' fiscal name that the tax agency's name replaces.
+    tax::RegisterNombreFiscalNIF({.Orden = 10,
+                                  .Texto = QStringLiteral("Clientes"),
+                                  .Columna = QStringLiteral("NombreFiscal"),
+                                  .Componente = &ClienteParaLimpieza});
     RegisterContributedColumn({.Kind = TDataColumnKind::BankAccount,
                                .Table = QStringLiteral("ClientesCtaPago"),
                                .Column = QStringLiteral("NumeroCuenta"),

@@ -281,16 +281,21 @@ void TqzZEVEnvioSII::EnviarPendientes()
     CargarPaises();
     TBloqueoEnvio bloqueo(*this, NombreBloqueoEnvio(CurrentCompany()));
     LimpiarIncidencias();
-    const auto libro = static_cast<quint8>(Libro), tipo = static_cast<quint8>(TipoComunicacion),
-               hacienda = static_cast<quint8>(EstadoHacienda);
-    d->facturas->SelectPendientes(libro, tipo, hacienda, Desde, Hasta);
-    d->bases->SelectPendientes(libro, tipo, hacienda, Desde, Hasta);
-    d->IndexarFacturas();
+    SeleccionarPendientes();
     for (const int l : {kLibroRecibidas, kLibroEmitidas})
         for (const int operacion : {opAltaSII, opModificacionSII, opAnulacionSII}) {
             if (Cancelado()) return;
             EnviarLote(l, operacion);
         }
+}
+
+void TqzZEVEnvioSII::SeleccionarPendientes()
+{
+    const auto libro = static_cast<quint8>(Libro), tipo = static_cast<quint8>(TipoComunicacion),
+               hacienda = static_cast<quint8>(EstadoHacienda);
+    d->facturas->SelectPendientes(libro, tipo, hacienda, Desde, Hasta);
+    d->bases->SelectPendientes(libro, tipo, hacienda, Desde, Hasta);
+    d->IndexarFacturas();
 }
 
 void TqzZEVEnvioSII::EnviarSeleccionadas(const QList<Variant>& claves)
@@ -520,9 +525,14 @@ void TqzZEVEnvioSII::EnviarFichero(int libro, int operacion)
         throw;
     }
     Mostrar(Progreso().Tarea, QStringLiteral("Analizando Respuesta del Sistema SII"));
-    d->registros->LoadFromFile(archivo.Nombre());
-    ProcesarRespuesta(codigo);
+    ProcesarFicheroRespuesta(archivo.Nombre(), codigo);
     Mostrar(Progreso().Tarea, QString());
+}
+
+void TqzZEVEnvioSII::ProcesarFicheroRespuesta(const QString& fichero, int operacion)
+{
+    d->registros->LoadFromFile(fichero);
+    ProcesarRespuesta(operacion);
 }
 
 QDateTime TqzZEVEnvioSII::SiguienteFechaEnvio()

@@ -63,8 +63,13 @@ public:
     // those the agency need not know are left.
     void EnviarSeleccionadas(const QList<Variant>& claves);
 
-    // The steps of the above, on the selected book rows.
+    // The steps of the above: the book rows and base lines of the filter,
+    // and the sends of their batches.
+    void SeleccionarPendientes();
     void EnviarLote(int libro, int operacion);
+    // The answered record-set file of a batch of the selected book rows
+    // written down (book, history, pending list).
+    void ProcesarFicheroRespuesta(const QString& fichero, int operacion);
     void CargarBases();
     void ProcesarRespuesta(int operacion);
     void EscribirLog(const QString& resultado);

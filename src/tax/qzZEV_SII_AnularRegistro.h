@@ -12,15 +12,19 @@ class TqzZEV_SII_AnularRegistro {
 public:
     explicit TqzZEV_SII_AnularRegistro(TkxConnection* connection) : m_connection(connection) {}
 
-    // For the line (year, entry number, line): refuses (EStop) an entry not
-    // in the draft, a line without invoice, an invoice not registered in
-    // the SII, a closed year or a date outside it, and a declared VAT
-    // period; asks "FACTURA REGISTRADA EN EL SISTEMA SII" with the options
-    // "Marcar como ANULADA en el Sistema SII" and "Cancelar". Confirmed, in
-    // one transaction: the invoice gets SII_Estado 2 and SII_Anulado 1, no
-    // entry and no amounts, its comment prefixed with "ANULADA EN EL
-    // SISTEMA SII", its bases deleted; the line's FacturaLibro and
-    // FacturaNumero are cleared. True when done, false when cancelled.
+    // For the line (year, entry number, line): a missing entry or line
+    // raises the data component's not-found error; refuses (EStop) an
+    // entry not in the draft, a line without invoice, an invoice not
+    // registered in the SII, a closed year or a date outside it, and a
+    // declared VAT period; asks (a warning) "FACTURA REGISTRADA EN EL
+    // SISTEMA SII" with the options "Marcar como ANULADA en el Sistema SII",
+    // described with the invoice's number and date, and "Cancelar" (the
+    // one checked). Confirmed, in one transaction of the connection given
+    // (joining the caller's): the invoice gets SII_Estado 2 and SII_Anulado
+    // 1, no entry, no withholding and no amounts, its comment prefixed with
+    // "ANULADA EN EL SISTEMA SII" (no separator), its bases deleted; the
+    // line's FacturaLibro and FacturaNumero are emptied. True when done,
+    // false when cancelled; a failure leaves nothing changed.
     bool Anular(int ejercicio, int numero, int linea);
 
 private:

@@ -108,6 +108,10 @@ struct TkxModuleForm::Private {
     QPointer<QWidget> callingWindow;
     QPointer<TkxModuleForm> blockingWindow;
     QPointer<TkxModuleForm> lockedCaller;
+    // The locked caller's subwindow was maximized: the area restores it when
+    // a window that cannot be maximized comes in front, so it is maximized
+    // again when the lock ends.
+    bool lockedCallerMaximized = false;
     QPointer<QWidget> savedFocus;
     QMetaObject::Connection blockingDestroyed;
     QMetaObject::Connection callerDestroyed;
@@ -348,6 +352,7 @@ void TkxModuleForm::LockCaller()
     if (auto* caller = qobject_cast<TkxModuleForm*>(d->callingWindow.data()); caller && caller != this) {
         caller->SetBlockingWindow(this);
         d->lockedCaller = caller;
+        d->lockedCallerMaximized = caller->d->sub && caller->d->sub->isMaximized();
     }
 }
 
@@ -356,6 +361,8 @@ void TkxModuleForm::UnlockCaller()
     if (TkxModuleForm* caller = d->lockedCaller) {
         d->lockedCaller = nullptr;
         if (caller->BlockingWindow() == this) caller->SetBlockingWindow(nullptr);
+        if (d->lockedCallerMaximized && caller->d->sub && !caller->d->sub->isMaximized()) caller->d->sub->showMaximized();
+        d->lockedCallerMaximized = false;
     }
 }
 

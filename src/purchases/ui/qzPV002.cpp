@@ -8,6 +8,7 @@
 #include "framework/windows/kxDlgs.h"
 #include "framework/windows/kxModulsFactory.h"
 #include "framework/windows/kxRecordNavigation.h"
+#include "masters/ui/mastersVerificarNIF.h"
 #include "masters/ui/qzGN039B.h"
 #include "products/ui/qzPR002Diseno.h"
 #include "purchases/dmProveedores.h"
@@ -188,10 +189,7 @@ void TqzPV002::PrepararCampos()
             ficha->RellenarCodigoPostal(lugar->Codigo, lugar->Poblacion, lugar->Provincia, lugar->Pais);
     });
     // The identifier's check at the tax agency is the tax windows' own.
-    boton("NIF", [this] {
-        PostPendingChanges();
-        if (TkxModuleForm* w = CreateModule(QStringLiteral("TqzVerificarNIF"), dcProveedores)) FreeModule(w);
-    });
+    boton("NIF", [this] { VerificarNIF(); });
 
     pmCodigo = new QMenu(this);
     QAction* automatico = pmCodigo->addAction(QStringLiteral("Asignar Automático"));
@@ -275,6 +273,17 @@ QString TqzPV002::LinkedFilesFolder() const
 {
     const int codigo = Codigo();
     return codigo == 0 ? QString() : CarpetaVinculosProveedor(codigo);
+}
+
+void TqzPV002::VerificarNIF()
+{
+    PostPendingChanges();
+    const int codigo = Codigo();
+    if (codigo == 0) return;
+    const auto campo = [this](const char* nombre) { return dcProveedores->FieldByName(QString::fromLatin1(nombre)); };
+    if (masters::VerificarNIFFicha(this, campo("TipoNIF")->Value(), campo("NIF")->AsString(), campo("NombreFiscal")->AsString(),
+                                   campo("Nombre")->AsString()))
+        ShowProveedor(codigo);
 }
 
 void TqzPV002::ShowProveedor(int codigo)

@@ -49,6 +49,11 @@ public:
     // supplier is saved first when asked; modal when asked.
     TkxModuleForm* OpenForProveedor(const QString& className, bool save = true, bool modal = false, const Variant& valor = Variant());
     void EnviarEMail();
+    // The button of "NIF": the tax agency's check of the identifier and
+    // fiscal name (NombreFiscal, or Nombre when it is blank), the name
+    // replaceable by a user who may enter the restricted areas; the
+    // supplier read again when it was replaced.
+    void VerificarNIF();
     // "Transferencias" (and the button of CtaPago): the payment accounts'
     // window with the supplier and its payment account as link value.
     void Transferencias();

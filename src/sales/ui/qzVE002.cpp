@@ -1,5 +1,6 @@
 #include "sales/ui/qzVE002.h"
 
+#include "masters/ui/mastersVerificarNIF.h"
 #include "masters/ui/qzGN039B.h"
 
 #include "masters/pcTiendaOnline.h"
@@ -190,6 +191,7 @@ void TqzVE002::mfOnCreate()
     GetFieldAnnex(dcClientes->FieldByName(QStringLiteral("PaginaWeb")))->OnEditButton = [this](TkxFieldAnnex*) {
         ExplorarPaginaWeb();
     };
+    GetFieldAnnex(dcClientes->FieldByName(QStringLiteral("NIF")))->OnEditButton = [this](TkxFieldAnnex*) { VerificarNIF(); };
     ficha->OnCodigoTecleado = [this](TpcFichaCliente::TCodigoTecleado) { UpdateCaption(); };
 
     mnuHistorico = AddMenu(QStringLiteral("&Histórico"), QStringLiteral("mnuHistorico"));
@@ -435,6 +437,17 @@ void TqzVE002::ImprimirConsentimiento()
     if (auto* views = dynamic_cast<TkxModuleReportViewsForm*>(window))
         views->GetFieldFilters().Add(QStringLiteral("Clientes"), QStringLiteral("Codigo"), QString::number(codigo));
     window->ShowModuleModal();
+}
+
+void TqzVE002::VerificarNIF()
+{
+    PostPendingChanges();
+    const int codigo = Codigo();
+    if (codigo == 0) return;
+    const auto campo = [this](const char* nombre) { return dcClientes->FieldByName(QString::fromLatin1(nombre)); };
+    if (masters::VerificarNIFFicha(this, campo("TipoNIF")->Value(), campo("NIF")->AsString(), campo("NombreFiscal")->AsString(),
+                                   campo("Nombre")->AsString()))
+        ShowCliente(codigo);
 }
 
 void TqzVE002::EnviarEMail()

@@ -54,6 +54,11 @@ public:
     // "Explorar Página WEB...": only http and https addresses open.
     void ExplorarPaginaWeb();
     void EnviarEMail();
+    // The button of "NIF": the tax agency's check of the identifier and
+    // fiscal name (NombreFiscal, or Nombre when it is blank), the name
+    // replaceable by a user who may enter the restricted areas; the
+    // customer read again when it was replaced.
+    void VerificarNIF();
     // "Imprimir Consentimiento RGPD...": the consent print on this customer, modally.
     void ImprimirConsentimiento();
     // The customer's code; 0 when there is none.

@@ -10,6 +10,7 @@
 #include "framework/windows/kxPickDateRange.h"
 #include "tax/dmFacturasSII.h"
 #include "tax/qzZEVEnvioSIIPagosYCobros.h"
+#include "tax/ui/siiLlamadasGui.h"
 #include "tax/ui/taxProgreso.h"
 
 #include <QMenu>
@@ -45,32 +46,6 @@ QString RangoFechaRegistro(const QString& texto)
     const QString a = hasta.isValid() && hasta.year() < 9999 ? hasta.toString(QStringLiteral("dd-MM-yyyy")) : QString();
     return de.isEmpty() && a.isEmpty() ? QString() : de + QStringLiteral("..") + a;
 }
-
-// The send's progress on the progress window of the main window.
-struct TProgresoEnvioPC {
-    std::unique_ptr<TProgresoImpuestos> ventana;
-    QString fase, tarea;
-    int paso = 0, pasos = 0;
-
-    TProgresoSII Enlazar()
-    {
-        TProgresoSII p;
-        p.Iniciar = [this](int n) {
-            pasos = n;
-            paso = 0;
-            ventana = std::make_unique<TProgresoImpuestos>(tarea, fase);
-        };
-        p.Fase = [this](const QString& t) { fase = t, Avanzar(); };
-        p.Tarea = [this](const QString& t) { tarea = t, Avanzar(); };
-        p.Paso = [this] { ++paso, Avanzar(); };
-        p.Cerrar = [this] { ventana.reset(); };
-        return p;
-    }
-    void Avanzar()
-    {
-        if (ventana) ventana->Avanzar(fase, tarea, paso, pasos);
-    }
-};
 
 } // namespace
 
@@ -188,8 +163,8 @@ void TqzZEV576PCL::Buscar(int libro, const QDate& desde, const QDate& hasta)
 void TqzZEV576PCL::Enviar()
 {
     TkxHourglass reloj;
-    TProgresoEnvioPC progreso;
-    m_envio->SetProgreso(progreso.Enlazar());
+    // The progress window's Cancelar stops the send after the batch under way.
+    m_envio->SetProgreso(ProgresoSIIEnVentana(m_envio.get()));
     const auto soltar = qScopeGuard([this] { m_envio->SetProgreso(TProgresoSII()); });
     m_envio->EnviarPendientes();
     m_envio->Pendientes()->DataSet()->First();

@@ -10,6 +10,7 @@
 #include "tax/ui/qzZEV561C.h"
 #include "tax/ui/qzZEV561CI.h"
 #include "tax/ui/qzZEV561L.h"
+#include "tax/ui/qzZEV561LS.h"
 #include "tax/ui/qzZEV561V.h"
 #include "tax/ui/qzZEV562.h"
 #include "tax/ui/qzZEV563.h"
@@ -25,7 +26,10 @@
 #include "tax/ui/qzZEV570.h"
 #include "tax/ui/qzZEV576PC.h"
 #include "tax/ui/qzZEV572.h"
+#include "tax/ui/qzZEV576.h"
 #include "tax/ui/qzZEV574.h"
+#include "tax/ui/qzZEV590.h"
+#include "tax/ui/siiLlamadasGui.h"
 
 namespace tax {
 
@@ -33,6 +37,9 @@ namespace {
 
 void Register()
 {
+    // The tax agency's library is called off the main thread, the windows
+    // kept alive meanwhile.
+    InstalarEjecutorLlamadasSII();
     // The invoice of the received book and of the issued book.
     RegisterModuleClass<TqzZEV561>();
     RegisterModuleClass<TqzZEV565>();
@@ -42,6 +49,8 @@ void Register()
     // and the bases of each book.
     RegisterModuleClass<TqzZEV561LR>();
     RegisterModuleClass<TqzZEV561LE>();
+    // The invoice's submissions to the SII (SII › Histórico de Envios).
+    RegisterModuleClass<TqzZEV561LS>();
     // The invoice's PDF (Factura › PDF).
     RegisterModuleClass<TqzZEV561V>();
     // The searches of each book (Impuestos › Facturas Recibidas / Emitidas).
@@ -55,6 +64,8 @@ void Register()
     RegisterModuleClass<TqzZEV573>();
     RegisterModuleClass<TqzZEV574>();
     RegisterModuleClass<TqzZEV575>();
+    // The invoices sent to the SII (Impuestos › SII › Envío Facturas).
+    RegisterModuleClass<TqzZEV576>();
     // The Intrastat declaration (Impuestos › Declaración › Intrastat).
     RegisterModuleClass<TqzGN201>();
     // The withholdings' check, its docked grids and its invoices' detail.
@@ -94,6 +105,11 @@ void Register()
     // (Impuestos › SII › Envío Pagos/Cobros (C. Caja)) and their list.
     RegisterModuleClass<TqzZEV576PC>();
     RegisterModuleClass<TqzZEV576PCL>();
+    // The check of a tax identifier at the agency, which the windows of
+    // customers, suppliers, accounts and book invoices open by the name
+    // "TqzVerificarNIF".
+    RegisterModuleClass<TqzZEV590>();
+    RegisterModuleClass<TqzZEV590>(QStringLiteral("TqzVerificarNIF"));
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

@@ -3,7 +3,7 @@
 // design as the export writes it; KX_WRITE_DESIGNS=1 writes it there),
 // with "BAJA BLOQUEADA " in its information bar; a repeated tax identifier
 // opens one more card per other account; the tax-identifier check is asked
-// for by class name; another window's new account comes back with its
+// for by class name and the account read again when it replaced the name; another window's new account comes back with its
 // code; "Cartera" lists the account's bills by filter, follows the card's
 // account and comes back to the bill opened (the bill windows by class
 // name); the chart is exported and imported through its two dialogs.
@@ -16,6 +16,7 @@
 #include "accounting/ui/qzZEV511E.h"
 #include "accounting/ui/qzZEV511I.h"
 #include "accounting/ui/qzZEV511R.h"
+#include "framework/data/kxClass.h"
 #include "framework/data/kxModulesXML.h"
 #include "framework/windows/kxDBCtrls.h"
 #include "framework/windows/kxDSheet.h"
@@ -58,6 +59,21 @@ class TqzCA401Prueba : public TqzEfectoPrueba {
 public:
     using TqzEfectoPrueba::TqzEfectoPrueba;
 };
+// Stands for the tax agency's check, which the tax windows bring: closes
+// with the result the test gives (mrOk when it replaced the name).
+class TqzVerificarNIFPrueba : public TqzEfectoPrueba {
+public:
+    TqzVerificarNIFPrueba(QObject* caller, bool embedded) : TqzEfectoPrueba(caller, embedded) {}
+    void AfterShowModule() override
+    {
+        opened << ClassName() + u':' + VarToStrJoined(Link().InputValue, QStringLiteral(";"));
+        QTimer::singleShot(0, this, [this] {
+            if (whileShown) whileShown();
+            SetModalResult(result);
+        });
+    }
+    static inline int result = mrCancel;
+};
 
 class AccountCardWindow : public TkxVentanasContablesTest {
 protected:
@@ -80,6 +96,7 @@ protected:
     {
         RegisterModuleClass<TqzCA601Prueba>(QStringLiteral("TqzCA601"));
         RegisterModuleClass<TqzCA401Prueba>(QStringLiteral("TqzCA401"));
+        RegisterModuleClass<TqzVerificarNIFPrueba>(QStringLiteral("TqzVerificarNIF"));
     }
     void Add(const char* cuenta, const char* titulo)
     {
@@ -148,15 +165,28 @@ TEST_F(AccountCardWindow, TheCardOpensOnItsDesignWithTheInformationBar)
     asked.clear();
     EXPECT_THROW(w->Cartera(), EAbort);
     EXPECT_EQ(asked, QStringList{"Esta opción solo és valida para las subcuentas"});
-    // The tax-identifier check comes with its own window; until then the
-    // factory says the class is missing.
-    w->dcCuentas->SelectByPK(Variant(QStringLiteral("43000001")));
-    try {
+    // The tax-identifier check, the tax windows' own, is opened by class
+    // name on the kind, identifier and title with the name replaceable;
+    // the card reads the account again only when the check says it
+    // replaced the name.
+    struct Case {
+        int result;
+        const char* titulo;
+    } const checks[] = {{mrCancel, "Hierros del Norte S.L."}, {mrOk, "HIERROS DEL NORTE SL"}};
+    for (const Case& c : checks) {
+        SCOPED_TRACE(c.result);
+        w->dcCuentas->SelectByPK(Variant(QStringLiteral("43000001")));
+        TqzEfectoPrueba::opened.clear();
+        TqzVerificarNIFPrueba::result = c.result;
+        TqzEfectoPrueba::whileShown = [this] {
+            Exec(QStringLiteral("UPDATE ZEVCuentas SET Titulo = 'HIERROS DEL NORTE SL' WHERE Cuenta = '43000001'"));
+        };
         w->VerificarNIF();
-        ADD_FAILURE() << "no refusal";
-    } catch (const EkxBase& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("No se encontró la Clase TqzVerificarNIF"));
+        EXPECT_EQ(TqzEfectoPrueba::opened, QStringList{"TqzVerificarNIF:1;B12345674;Hierros del Norte S.L.;True"});
+        EXPECT_EQ(w->dcCuentas->FieldByName(QStringLiteral("Titulo"))->AsString(), QString::fromUtf8(c.titulo));
+        Exec(QStringLiteral("UPDATE ZEVCuentas SET Titulo = 'Hierros del Norte S.L.' WHERE Cuenta = '43000001'"));
     }
+    TqzEfectoPrueba::whileShown = nullptr;
 }
 
 // data/designs/ZEV511.xml is the design the card ships, as the program's

@@ -3,7 +3,8 @@
 // whose first company is enrolled in the SII with the agency's stand-in as
 // the agency: "Impuestos > SII > Envío Pagos/Cobros (C. Caja)" offers
 // "Hasta hace 4 días" the first time, takes the month typed in "Fecha
-// Registro" and, with "Buscar", lists the month's payments and collections
+// Registro" (its button's date-range picker opens on it) and, with
+// "Buscar", lists the month's payments and collections
 // of invoices the agency already has; F10 sends them: the accepted ones
 // leave the list, the payment the agency accepted with errors stays with
 // its error in maroon, and a double click opens its received invoice. The
@@ -11,13 +12,16 @@
 // saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "framework/windows/kxPickDateRange.h"
 #include "support/kxTestQuestions.h"
 #include "support/sii/siiEntorno.h"
 #include "support/ui/kxTestShots.h"
 #include "tax/ui/qzZEV561.h"
 #include "tax/ui/qzZEV576PC.h"
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <algorithm>
 #include <QTest>
 
@@ -77,6 +81,20 @@ TEST_F(SIIPaymentsMenu, AMonthOfPaymentsAndCollectionsIsSent)
     ASSERT_NE(FilaTitulada(w, QStringLiteral("Libro")), nullptr);
     EXPECT_EQ(FilaTitulada(w, QStringLiteral("Libro"))->GetAsInteger(), 0);
     EscribirFila(hoja, fecha, QStringLiteral("01-05-2026..31-05-2026"));
+    // The row's button (F2) opens the date-range picker on the dates typed;
+    // cancelled, the row keeps them.
+    QString desde, hasta;
+    KxWhenShown<TkxPickDateRangeForm>(form.get(), [&](TkxPickDateRangeForm* d) {
+        desde = d->EdtFrom()->text();
+        hasta = d->EdtTo()->text();
+        Clic(d->Button2());
+    });
+    FilaHoja(hoja, fecha);
+    Tecla(Qt::Key_F2);
+    Esperar([&] { return !desde.isEmpty(); });
+    EXPECT_EQ(desde, QStringLiteral("01-05-2026"));
+    EXPECT_EQ(hasta, QStringLiteral("31-05-2026"));
+    EXPECT_EQ(fecha->GetValue().ToString(), QStringLiteral("01-05-2026..31-05-2026"));
 
     // The payment accepted with errors, the two collections accepted.
     entorno.StandIn().Reset(QStringLiteral(
@@ -132,14 +150,13 @@ TEST_F(SIIPaymentsMenu, AMonthOfPaymentsAndCollectionsIsSent)
     const QStringList textos = progreso->Textos;
     progreso.reset();
     EXPECT_EQ(J(messages), "");
-    // The progress window: the search, then each book's batch built, sent
-    // and read back, a step per movement.
+    // The progress window: the search, then each book's batch sent.
     const auto visto = [&textos](const QString& inicio) {
         return std::any_of(textos.begin(), textos.end(), [&](const QString& t) { return t.startsWith(inicio); });
     };
     EXPECT_TRUE(visto(QStringLiteral("|Buscando Pendientes de Enviar"))) << J(textos);
-    EXPECT_TRUE(visto(QStringLiteral("Enviando Cobros/Pagos al Sistema SII|Recibidas - Pendiente Alta en SII|1 de 3"))) << J(textos);
-    EXPECT_TRUE(visto(QStringLiteral("Enviando Cobros/Pagos al Sistema SII|Emitidas - Pendiente Alta en SII|3 de 3"))) << J(textos);
+    EXPECT_TRUE(visto(QStringLiteral("Enviando Cobros/Pagos al Sistema SII|Recibidas - Pendiente Alta en SII"))) << J(textos);
+    EXPECT_TRUE(visto(QStringLiteral("Enviando Cobros/Pagos al Sistema SII|Emitidas - Pendiente Alta en SII"))) << J(textos);
     EXPECT_EQ(ModuleStatusBar().ProcessDialog(), nullptr);
     EXPECT_EQ(titulo, QStringLiteral("Pagos / Cobros Pendientes de Enviar al SII del ") +
                           QLocale().toString(QDate(2026, 5, 1), QLocale::ShortFormat) + QStringLiteral("..") +

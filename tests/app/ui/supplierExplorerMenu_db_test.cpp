@@ -13,6 +13,7 @@
 // checked and saved.
 #include "app/ui/mainFormTestSupport.h"
 #include "app/ui/menuWalkTestSupport.h"
+#include "app/ui/supplierWalkSupport.h"
 #include "framework/data/kxMessages.h"
 #include "framework/reports/ui/ReportEngineViewer.h"
 #include "framework/reports/ui/kxReportPreview.h"
@@ -109,21 +110,8 @@ TEST_F(SupplierExplorerMenu, TheCardOpensTheStatisticsHistoryAndExplorer)
     messages.clear();
 
     // "Compras > Proveedores > Buscar": "papeles", Enter on its row.
-    auto* buscar = dynamic_cast<purchases::TqzPV010*>(
-        Menu(form.get(), QStringLiteral("Compras"), QStringLiteral("Proveedores"), QStringLiteral("Buscar")));
-    ASSERT_NE(buscar, nullptr);
-    ASSERT_TRUE(Esperar([buscar] { return DelanteConTeclado(buscar); }));
-    Teclear(QStringLiteral("papeles"));
-    Tecla(Qt::Key_Return);
-    TkxBaseDBGrid* grid = nullptr;
-    ASSERT_TRUE(Esperar([&] { return (grid = Rejilla(buscar)) && grid->model() && grid->model()->rowCount() > 0; }));
-    ClicFila(grid, QStringLiteral("Nombre Proveedor"), QStringLiteral("Papeles del Norte"));
-    Tecla(Qt::Key_Return);
-    purchases::TqzPV002* card = nullptr;
-    ASSERT_TRUE(Esperar([&] {
-        card = dynamic_cast<purchases::TqzPV002*>(Activa(form.get()));
-        return card && card->Codigo() == 7 && DelanteConTeclado(card);
-    }));
+    purchases::TqzPV002* card = KxAbrirProveedor(form.get(), QStringLiteral("papeles"), QStringLiteral("Papeles del Norte"), 7);
+    ASSERT_NE(card, nullptr) << messages.join(u'|').toStdString();
 
     // "Histórico > Estadísticas": 2026 January 60 + 40, February 50 at 2;
     // 2025 May 40 at 1.5.
@@ -197,7 +185,7 @@ TEST_F(SupplierExplorerMenu, TheCardOpensTheStatisticsHistoryAndExplorer)
         return explorar && explorar->gridQuery->isVisible();
     })) << messages.join(u'|').toStdString() << " " << (Activa(form.get()) ? typeid(*Activa(form.get())).name() : "none");
     EXPECT_EQ(explorar->windowTitle(), QStringLiteral("Papeles del Norte"));
-    grid = Rejilla(explorar, QStringLiteral("Tipo"));
+    TkxBaseDBGrid* grid = Rejilla(explorar, QStringLiteral("Tipo"));
     ASSERT_NE(grid, nullptr);
     const QStringList filas = KxFilasRejilla(grid, kColumnas);
     ASSERT_EQ(filas.size(), 12) << filas.join(u'\n').toStdString();

@@ -27,6 +27,7 @@
 #include "tax/ui/qzZEV561.h"
 #include "treasury/ui/qzCA401.h"
 #include "tax/ui/qzZEV562.h"
+#include "tax/ui/qzZEV590.h"
 #include "sales/ui/qzVE301.h"
 
 #include <QFile>
@@ -493,17 +494,24 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
                              .arg(e))),
                   l.contadores);
 
-        // The tax agency's check of the NIF (its field's button) and the
-        // invoice's SII submissions ("SII › Histórico de Envios") are the SII
-        // screens', not in this program yet: the factory says so.
+        // The tax agency's check of the NIF (its field's button) opens on
+        // the invoice's identifier and name, Esc closes it.
+        QString verificar;
+        KxWhenShown<tax::TqzZEV590>(form.get(), [&verificar](tax::TqzZEV590* v) {
+            for (const char* fila : {"Tipo ID", "NIF", "Nombre Fiscal"})
+                verificar += FilaTitulada(v, QString::fromUtf8(fila))->GetDisplayText() + u'|';
+            verificar += v->DisplayTitle();
+            CerrarConEsc(v);
+        });
         TkxMaskDBEdit* nif = Campo(w, QStringLiteral("NIF"));
         ASSERT_NE(nif, nullptr);
         Clic(nif, QPoint(nif->width() - 6, nif->height() / 2));
         QTest::qWait(30);
+        EXPECT_EQ(verificar.toStdString(),
+                  "NIF|" + l.nombreNif.substr(l.nombreNif.find('|') + 1) + '|' + l.nombreNif.substr(0, l.nombreNif.find('|')) +
+                      "|Vertificar NIF en en Agencia Triburaria");
         ActivarVentana(form.get(), w);
-        MenuVentana(w, QString::fromUtf8("Histórico de Envios"));
-        QTest::qWait(30);
-        EXPECT_EQ(J(messages), "No se encontró la Clase TqzVerificarNIF|No se encontró la Clase TqzZEV561LS");
+        EXPECT_EQ(J(messages), "");
         messages.clear();
 
         // The base typed in the docked bases: 21 % of it, its quota worked out.
