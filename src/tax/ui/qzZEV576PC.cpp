@@ -7,9 +7,9 @@
 #include "framework/windows/kxGrids.h"
 #include "framework/windows/kxHourglass.h"
 #include "framework/windows/kxModulsFactory.h"
-#include "framework/windows/kxPickDateRange.h"
 #include "tax/dmFacturasSII.h"
 #include "tax/qzZEVEnvioSIIPagosYCobros.h"
+#include "tax/ui/siiFechaRegistro.h"
 #include "tax/ui/siiLlamadasGui.h"
 #include "tax/ui/taxProgreso.h"
 
@@ -37,16 +37,6 @@ QString TextoFila(const TkxDataSheetNode* node)
     return v.IsEmpty() ? QString() : v.ToString().trimmed();
 }
 
-// The dates of a "Fecha Registro" text as the date-range picker reads them.
-QString RangoFechaRegistro(const QString& texto)
-{
-    QDate desde, hasta;
-    ParseFechaRegistro(texto, desde, hasta);
-    const QString de = desde.isValid() && desde.year() > 1900 ? desde.toString(QStringLiteral("dd-MM-yyyy")) : QString();
-    const QString a = hasta.isValid() && hasta.year() < 9999 ? hasta.toString(QStringLiteral("dd-MM-yyyy")) : QString();
-    return de.isEmpty() && a.isEmpty() ? QString() : de + QStringLiteral("..") + a;
-}
-
 } // namespace
 
 // ------------------------------------------------------------ the options
@@ -57,18 +47,7 @@ void TqzZEV576PC::mfOnCreate()
     SetTitle(kTituloPC);
     SetButtonsMode(0);
     btnStart->setText(QStringLiteral("Buscar"));
-    TkxDataSheetNode* fecha = OptionSheet->Add(QStringLiteral("Fecha Registro"), kFechaRegistro, ntString);
-    fecha->EditStyle = 2;
-    fecha->Items() = OpcionesFechaRegistroSII();
-    fecha->OnButtonClick = [this](TkxDataSheetNode* node) {
-        std::unique_ptr<TkxPickDateRangeForm> dialogo;
-        {
-            TkxHourglass reloj;
-            dialogo = std::make_unique<TkxPickDateRangeForm>(this);
-            dialogo->SetRangeText(RangoFechaRegistro(TextoFila(node)));
-        }
-        if (dialogo->Execute()) node->SetValue(Variant(dialogo->RangeText()));
-    };
+    AnadirFilaFechaRegistro(OptionSheet, this, kFechaRegistro);
     TkxDataSheetNode* libro = OptionSheet->Add(QStringLiteral("Libro"), kLibro, ntList);
     libro->Items() = OpcionesLibroSII();
     libro->SetValue(Variant(0));
