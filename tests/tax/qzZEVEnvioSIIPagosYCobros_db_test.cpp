@@ -357,4 +357,22 @@ TEST_F(EnvioPagosCobrosSII, TheHistoryComesAfterTheCompanysLatestRow)
               "20-05-2026 00:00:02|Cobro/Pago Coreccto. CSV: CSVSTANDIN0001");
 }
 
+// A cancel asked while a batch is out stops the send after that batch:
+// its answers are written, the later movements stay pending.
+TEST_F(EnvioPagosCobrosSII, ACancelStopsAfterTheBatchUnderWay)
+{
+    envio->TamanoLote = 1;
+    envio->CargarPendientes();
+    tax::TProgresoSII progreso;
+    progreso.Tarea = [this](const QString& tarea) {
+        if (tarea == QStringLiteral("Analizando Respuesta del Sistema SII")) envio->Cancelar();
+    };
+    envio->SetProgreso(progreso);
+    entorno.StandIn().Reset();
+    envio->EnviarPendientes();
+    EXPECT_EQ(entorno.StandIn().Requests().size(), 1);
+    EXPECT_EQ(J(Rows("SELECT Libro, Numero, Lin FROM ZEVFacturasIVACaja WHERE SII_Estado = 3")), "0|1|1");
+    EXPECT_EQ(J(Lista()), "2026/0/1/2 |2026/0/3/1 |2026/1/1/1 |2026/1/1/2 ");
+}
+
 } // namespace
