@@ -25,6 +25,8 @@
 #include "tax/ui/MailMergePdf.h"
 #include "tax/ui/qzZEV570.h"
 #include "tax/ui/qzZEV571.h"
+
+#include "tax/ui/qzZEV576PC.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV576.h"
 #include "tax/ui/qzZEV574.h"
@@ -118,6 +120,10 @@ void Register()
     RegisterModuleClass<TqzZEV571>();
     RegisterModuleClass<TqzZEV571L>();
 
+    // The SII's payments and collections under the cash criterion
+    // (Impuestos › SII › Envío Pagos/Cobros (C. Caja)) and their list.
+    RegisterModuleClass<TqzZEV576PC>();
+    RegisterModuleClass<TqzZEV576PCL>();
     // The check of a tax identifier at the agency, which the windows of
     // customers, suppliers, accounts and book invoices open by the name
     // "TqzVerificarNIF".
