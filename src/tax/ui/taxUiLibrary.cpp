@@ -25,20 +25,13 @@
 #include "tax/ui/MailMergePdf.h"
 #include "tax/ui/qzZEV570.h"
 #include "tax/ui/qzZEV571.h"
-
 #include "tax/ui/qzZEV576PC.h"
 #include "tax/ui/qzZEV572.h"
 #include "tax/ui/qzZEV576.h"
 #include "tax/ui/qzZEV574.h"
 #include "tax/ui/qzZEV577.h"
-
-#include "tax/ui/siiLlamadasGui.h"
-
-#include "tax/ui/qzZEV590.h"
-
 #include "tax/ui/qzZEV590.h"
 #include "tax/ui/siiLlamadasGui.h"
-#include "tax/ui/qzZEV577.h"
 
 namespace tax {
 
@@ -130,10 +123,6 @@ void Register()
     RegisterModuleClass<TqzZEV590>();
     RegisterModuleClass<TqzZEV590>(QStringLiteral("TqzVerificarNIF"));
 
-    // The reconciliation with the SII (Impuestos › SII › Conciliar y Cuadre
-    // Facturas): the year, months and book, and the result.
-    RegisterModuleClass<TqzZEV577>();
-    RegisterModuleClass<TqzZEV577L>();
     // The entry editing's invoice of a line: the window of its book,
     // created for the one opening and freed after it.
     accounting::RegisterEditorFacturaLinea([](accounting::TFacturaLineaAsiento& factura) {

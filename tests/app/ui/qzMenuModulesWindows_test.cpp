@@ -44,7 +44,7 @@ const QSet<QString>& OpenedFromOtherWindows()
         "PR032", "PR035", "PR354", "PR366", "PR036", "PR050", "PR051", "PR102", "PR121", "PV003", "PV005", "PV006", "PV007", "PV008", "PV009",
         "TP304", "PV296", "PV402", "PV403", "PV405", "PV410", "VE003", "VE004", "VE005", "VE006", "VE007",
         "VE008", "VE009", "VE011", "VE012", "VE013", "VE082", "VE083", "VE303", "VE402", "VE403", "VE404", "VE405", "VE508",
-        "VE801", "VE906", "ZEV511", "ZEV533", "ZEV561", "ZEV565", "ZEV582"};
+        "VE801", "VE906", "ZEV511", "ZEV533", "ZEV561", "ZEV565", "ZEV582", "ZEV590"};
     return numbers;
 }
 

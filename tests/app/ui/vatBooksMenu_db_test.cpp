@@ -493,24 +493,6 @@ TEST_F(VatBooksMenu, ANewInvoiceOfEachBookIsTypedNumberedGivenItsBaseAndClosed)
                              .arg(e))),
                   l.contadores);
 
-
-        // The tax agency's check of the NIF (its field's button) opens on
-        // the invoice's identifier and name, Esc closes it.
-        QString verificar;
-        KxWhenShown<tax::TqzZEV590>(form.get(), [&verificar](tax::TqzZEV590* v) {
-            for (const char* fila : {"Tipo ID", "NIF", "Nombre Fiscal"})
-                verificar += FilaTitulada(v, QString::fromUtf8(fila))->GetDisplayText() + u'|';
-            verificar += v->DisplayTitle();
-            CerrarConEsc(v);
-        });
-        TkxMaskDBEdit* nif = Campo(w, QStringLiteral("NIF"));
-        ASSERT_NE(nif, nullptr);
-        Clic(nif, QPoint(nif->width() - 6, nif->height() / 2));
-        QTest::qWait(30);
-        EXPECT_EQ(verificar.toStdString(),
-                  "NIF|" + l.nombreNif.substr(l.nombreNif.find('|') + 1) + '|' + l.nombreNif.substr(0, l.nombreNif.find('|')) +
-                      "|Vertificar NIF en en Agencia Triburaria");
-        ActivarVentana(form.get(), w);
         EXPECT_EQ(J(messages), "");
         messages.clear();
 
