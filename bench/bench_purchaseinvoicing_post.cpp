@@ -306,7 +306,7 @@ void Post(benchmark::State& state, TkxBackend backend)
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
     const std::string b = NombreMotor(backend);
-    Medir(state, "Post/" + b, [&] { Preparar(*db); },
+    MedirConLecturas(state, *db, "Post/" + b, [&] { Preparar(*db); },
           [&] {
               purchases::TpuAsiento pu(nullptr, db->conn.get());
               pu.ShowIncidencesAtEnd = false;
@@ -336,7 +336,7 @@ void PostBulk(benchmark::State& state, TkxBackend backend)
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
     const std::string b = NombreMotor(backend);
-    Medir(state, "PostBulk/" + b, [&] { Preparar(*db); }, [&] { AsentarBulk(*db); }, [&] {
+    MedirConLecturas(state, *db, "PostBulk/" + b, [&] { Preparar(*db); }, [&] { AsentarBulk(*db); }, [&] {
         const std::string firma = Firma(*db->conn);
         Firmas()["PostBulk/" + b] = firma;
         // The baseline wrote what the unit writes.

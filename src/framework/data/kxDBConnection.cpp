@@ -400,6 +400,19 @@ int64_t KxPreparedExecute(TkxConnection& connection, const QString& sql, const Q
     return written;
 }
 
+bool KxRefreshGrownStatistics(TkxConnection& connection, const QString& table, int64_t rowsAdded)
+{
+    const TkxDialect& d = connection.Dialect();
+    const QString query = d.PlannerRowsQuery();
+    if (query.isEmpty() || rowsAdded <= 0) return false;
+    const QList<VariantList> rows = KxPreparedRows(connection, query, {{QStringLiteral("PARAM_TABLE"), Variant(table)}});
+    if (rows.isEmpty() || rows.first().isEmpty()) return false;
+    const Variant& known = rows.first().first();
+    if (!known.IsNull() && known.ToInt64() >= rowsAdded) return false;
+    connection.ExecuteDirect(d.RefreshStatisticsStatement(table));
+    return true;
+}
+
 int DeclaredColumnSize(TkxConnection& connection, const QString& table, const QString& column)
 {
     const TkxDialect& d = connection.Dialect();
