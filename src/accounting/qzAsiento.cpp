@@ -161,6 +161,25 @@ struct TNURAsiento::TDatos {
 
     void DiagnosticarPendientes();
 
+    // In a run: the rows it wrote, by table, and the tables whose planner
+    // statistics it looked at, once each when it has written
+    // kFilasParaEstadisticas rows into them (KxRefreshGrownStatistics: a
+    // journal whose statistics were taken nearly empty keeps, for the
+    // triggers that look up an entry's lines or header, plans that read
+    // the whole table for each entry).
+    std::map<QString, int64_t> escritas;
+    QSet<QString> renovadas;
+    static constexpr int64_t kFilasParaEstadisticas = 1000;
+    void RenovarEstadisticas()
+    {
+        if (!enLote) return;
+        for (const auto& [tabla, filas] : escritas)
+            if (filas >= kFilasParaEstadisticas && !renovadas.contains(tabla)) {
+                renovadas.insert(tabla);
+                KxRefreshGrownStatistics(*conn, tabla, filas);
+            }
+    }
+
     void Volcar(std::unique_ptr<TkxBulkInserter>& ins, const QString& tabla, const QStringList& columnas,
                 std::vector<VariantList>& filas)
     {
@@ -170,6 +189,7 @@ struct TNURAsiento::TDatos {
         enviar.swap(filas);
         for (const VariantList& fila : enviar) ins->Add(fila);
         ins->Flush();
+        escritas[tabla] += static_cast<int64_t>(enviar.size());
     }
     // In a run inside a transaction: the entry headers and the book records
     // the components post, kept and written together, before their VAT
@@ -184,6 +204,7 @@ struct TNURAsiento::TDatos {
     {
         VolcarCabeceras();
         Volcar(lineas, QStringLiteral("ZEVAsientosLin"), kColumnasLineaMotor, lineasPendientes);
+        RenovarEstadisticas();
     }
     void VolcarBases()
     {
@@ -205,6 +226,8 @@ struct TNURAsiento::TDatos {
         asientosPendientes = 0;
         vaciadosEmpresa = 0;
         vaciados.clear();
+        escritas.clear();
+        renovadas.clear();
     }
 
     const masters::TListaParametros& Parametros()
@@ -630,6 +653,7 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
     d->cab->FieldByName(QStringLiteral("OrigenDocumento"))->SetAsString(origenDocumento);
     d->cab->FieldByName(QStringLiteral("Comentario"))->SetAsString(asiento.Comentario);
     d->cab->Post();
+    ++d->escritas[QStringLiteral("ZEVAsientosCab")];
 
     // 4. The lines: accounts and centres that exist, looked up together.
     QSet<QString> codigos, centros;
