@@ -111,6 +111,8 @@ struct TNURAsiento::TDatos {
     // Which of a set of codes exist, one prepared statement per set size.
     std::map<int, std::unique_ptr<TkxQuery>> existenCuentas, existenCentros;
     std::unique_ptr<TkxQuery> efecto, parametros;
+    // In a run: the bills' links to the book invoices, written with the lines.
+    std::unique_ptr<TkxBulkUpdater> enlaces;
 
     // The company parameters the posting needs, read from the company it
     // posts into, once per posting (once per run and company in a run) and
@@ -204,6 +206,7 @@ struct TNURAsiento::TDatos {
     {
         VolcarCabeceras();
         Volcar(lineas, QStringLiteral("ZEVAsientosLin"), kColumnasLineaMotor, lineasPendientes);
+        if (enlaces) enlaces->Flush(); // a bill that is not found is skipped
         RenovarEstadisticas();
     }
     void VolcarBases()
@@ -228,6 +231,7 @@ struct TNURAsiento::TDatos {
         vaciados.clear();
         escritas.clear();
         renovadas.clear();
+        if (enlaces) enlaces->Clear();
     }
 
     const masters::TListaParametros& Parametros()
@@ -577,6 +581,17 @@ void TNURAsiento::TDatos::DiagnosticarPendientes()
 
 void TNURAsiento::TDatos::EnlazarEfectos(const TAsientoEfectos& efectos, int ejercicio, int numero)
 {
+    // In a run, the links are gathered and written with the lines.
+    if (enLote) {
+        if (!enlaces)
+            enlaces = std::make_unique<TkxBulkUpdater>(*conn, QStringLiteral("Efectos"),
+                                                       QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")},
+                                                       QStringList{QStringLiteral("FraContableEjercicio"), QStringLiteral("FraContableNumero")});
+        for (int i = 0; i < efectos.Count(); ++i)
+            if (const int bill = efectos.GetEfecto(i)->Numero; bill != 0)
+                enlaces->Add({Variant(CurrentCompany()), Variant(bill), Variant(ejercicio), Variant(numero)});
+        return;
+    }
     if (!efecto) {
         efecto = std::make_unique<TkxQuery>();
         efecto->SetConnection(conn);
