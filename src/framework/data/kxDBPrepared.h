@@ -37,5 +37,6 @@ void KxPreparedEachRow(TkxConnection& connection, const QString& sql, const TkxS
 // counted) when they count fewer rows than that: on a backend whose plans
 // follow them (PostgreSQL), a table whose statistics were taken nearly
 // empty keeps, for the run's statements and its foreign keys' checks,
-// plans that read the whole table for each row. True when gathered.
+// plans that read the whole table for each row. True when gathered (not
+// when another session held the table for its own analysis meanwhile).
 bool KxRefreshGrownStatistics(TkxConnection& connection, const QString& table, int64_t rowsAdded);

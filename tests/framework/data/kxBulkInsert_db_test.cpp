@@ -135,6 +135,8 @@ TEST_F(BulkInsert, ARunThatGrowsATableGathersItsPlannerStatisticsOnce)
         return r.isEmpty() ? int64_t(-2) : r.first().first().ToInt64();
     };
     if (pg) {
+        // The server's own analysis would hold the table now and then.
+        conn->ExecuteDirect(QStringLiteral("ALTER TABLE Bulk SET (autovacuum_enabled = false)"));
         conn->ExecuteDirect(QStringLiteral("ANALYZE Bulk"));
         ASSERT_EQ(filas(), 0);
     }
