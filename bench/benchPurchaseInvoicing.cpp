@@ -15,7 +15,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace benchfc {
 
@@ -219,6 +221,70 @@ QStringList Facturar(TkxConnection& c, const QList<QStringList>& grupos)
         throw std::runtime_error(("the invoicing run was rolled back:\n" + texto).toStdString());
     }
     return facturas;
+}
+
+namespace {
+
+// Sequential scans and the rows they read, by table, as the statistics
+// collector has them (the connection's own counts flushed first), and for
+// KX_BENCH_SCANS the index scans and the rows written.
+struct TLectura {
+    int64_t Scans = 0, Filas = 0, Indices = 0, Escritas = 0;
+    bool operator==(const TLectura&) const = default;
+};
+std::map<QString, TLectura> Lecturas(TkxConnection& c)
+{
+    c.ExecuteDirect(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+    std::map<QString, TLectura> l;
+    for (const VariantList& f : KxPreparedRows(c, QStringLiteral("SELECT relname, seq_scan, seq_tup_read, COALESCE(idx_scan, 0), "
+                                                                 "n_tup_ins + n_tup_upd + n_tup_del FROM pg_stat_user_tables "
+                                                                 "WHERE schemaname = current_schema()"),
+                                               {}))
+        l[f.at(0).ToString()] = {f.at(1).ToInt64(), f.at(2).ToInt64(), f.at(3).ToInt64(), f.at(4).ToInt64()};
+    return l;
+}
+
+} // namespace
+
+void MedirConLecturas(benchmark::State& state, TBenchDatabase& db, const std::string& caso, const std::function<void()>& antes,
+                      const std::function<void()>& run, const std::function<void()>& despues)
+{
+    if (db.params.Backend != TkxBackend::PostgreSQL) return Medir(state, caso, antes, run, despues);
+    std::map<QString, TLectura> inicio;
+    Medir(state, caso,
+          [&] {
+              if (antes) antes();
+              inicio = Lecturas(*db.conn);
+          },
+          run,
+          [&] {
+              // The run's own connections are closed: their backends flush
+              // their counts on the way out, read once they stay put.
+              std::map<QString, TLectura> final = Lecturas(*db.conn);
+              for (int i = 0; i < 20; ++i) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                  std::map<QString, TLectura> otra = Lecturas(*db.conn);
+                  const bool quieta = otra == final;
+                  final = std::move(otra);
+                  if (quieta && i > 0) break;
+              }
+              int64_t scans = 0, filas = 0;
+              const bool detalle = !qEnvironmentVariableIsEmpty("KX_BENCH_SCANS");
+              for (const auto& [tabla, fin] : final) {
+                  const TLectura desde = inicio.count(tabla) ? inicio.at(tabla) : TLectura{};
+                  const int64_t s = fin.Scans - desde.Scans, f = fin.Filas - desde.Filas;
+                  const int64_t ix = fin.Indices - desde.Indices, w = fin.Escritas - desde.Escritas;
+                  scans += s;
+                  filas += f;
+                  if (detalle && (s > 0 || ix > 0 || w > 0))
+                      std::fprintf(stderr, "%s: %s %lld sequential scans reading %lld rows, %lld index scans, %lld rows written\n",
+                                   caso.c_str(), qPrintable(tabla), static_cast<long long>(s), static_cast<long long>(f),
+                                   static_cast<long long>(ix), static_cast<long long>(w));
+              }
+              state.counters["seq_scans"] = double(scans);
+              state.counters["seq_rows"] = double(filas);
+              if (despues) despues();
+          });
 }
 
 TCasosFacturacionCompras::TCasosFacturacionCompras(std::function<void(TkxBackend)> registrar)

@@ -65,6 +65,14 @@ void Restaurar(TBenchDatabase& db);
 // incidences when it was rolled back.
 QStringList Facturar(TkxConnection& c, const QList<QStringList>& grupos);
 
+// Medir (kxBenchPosting.h) that on PostgreSQL also counts the sequential
+// scans of the run and the rows they read (pg_stat_user_tables of the
+// schema, the run's connections closed and their statistics flushed),
+// given as the counters "seq_scans" and "seq_rows" of the last iteration;
+// KX_BENCH_SCANS=1 prints them table by table.
+void MedirConLecturas(benchmark::State& state, TBenchDatabase& db, const std::string& caso, const std::function<void()>& antes,
+                      const std::function<void()>& run, const std::function<void()>& despues);
+
 // A registrar of the cases of a file of the program, run by main for each
 // backend (in the order of construction).
 class TCasosFacturacionCompras {

@@ -280,7 +280,7 @@ void Invoice(benchmark::State& state, TkxBackend backend)
     if (!db) return;
     const QList<QStringList> grupos = UnaPorAlbaran();
     QStringList hechas;
-    Medir(state, "Invoice/" + NombreMotor(backend), [&] { Restaurar(*db); }, [&] { hechas = Facturar(*db->conn, grupos); }, [&] {
+    MedirConLecturas(state, *db, "Invoice/" + NombreMotor(backend), [&] { Restaurar(*db); }, [&] { hechas = Facturar(*db->conn, grupos); }, [&] {
         Comprobar(hechas.size() == kAlbaranes, "one invoice per note");
         Firmas()["Invoice/" + NombreMotor(backend)] = Firma(*db->conn);
     });
@@ -292,7 +292,7 @@ void InvoiceGrouped(benchmark::State& state, TkxBackend backend)
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
     QStringList hechas;
-    Medir(state, "InvoiceGrouped/" + NombreMotor(backend), [&] { Restaurar(*db); },
+    MedirConLecturas(state, *db, "InvoiceGrouped/" + NombreMotor(backend), [&] { Restaurar(*db); },
           [&] { hechas = Facturar(*db->conn, AlbaranesPorProveedor()); }, [&] {
               Comprobar(hechas.size() == kProveedores, "one invoice per supplier");
               Comprobar(Contar(*db->conn, QStringLiteral("SELECT COUNT(*) FROM AlbaranesComprasCab WHERE Estado = 2")) == kAlbaranes,
@@ -306,7 +306,7 @@ void InvoiceBulk(benchmark::State& state, TkxBackend backend)
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
     const std::string b = NombreMotor(backend);
-    Medir(state, "InvoiceBulk/" + b, [&] { Restaurar(*db); }, [&] { FacturarBulk(*db); }, [&] {
+    MedirConLecturas(state, *db, "InvoiceBulk/" + b, [&] { Restaurar(*db); }, [&] { FacturarBulk(*db); }, [&] {
         const std::string firma = Firma(*db->conn);
         Firmas()["InvoiceBulk/" + b] = firma;
         // The baseline wrote what the unit writes.
@@ -321,7 +321,7 @@ void Undo(benchmark::State& state, TkxBackend backend)
     if (!db) return;
     const QList<QStringList> grupos = UnaPorAlbaran();
     QStringList ultimas;
-    Medir(state, "Undo/" + NombreMotor(backend),
+    MedirConLecturas(state, *db, "Undo/" + NombreMotor(backend),
           [&] {
               Restaurar(*db);
               const QStringList hechas = Facturar(*db->conn, grupos);
@@ -353,7 +353,7 @@ void OnTheSpot(benchmark::State& state, TkxBackend backend)
 {
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
-    Medir(state, "OnTheSpot/" + NombreMotor(backend), [&] { Restaurar(*db); },
+    MedirConLecturas(state, *db, "OnTheSpot/" + NombreMotor(backend), [&] { Restaurar(*db); },
           [&] {
               std::unique_ptr<purchases::TkxFacturarAlbaranesCompras> u(
                   purchases::CrearFacturarCompras(purchases::kClaseFacturarCompras, nullptr, db->conn.get()));

@@ -11,7 +11,12 @@
 //   rows, notes' lines and bills read by bare statements (kxBenchRaw.h);
 //   the same entry headers and lines, book invoices with their VAT lines,
 //   invoice states, bill stamps, suppliers' accounts and counters computed
-//   in plain C++ and written by prepared statements, in one transaction.
+//   in plain C++ and written straight on the client library in one
+//   transaction: the new rows table by table (one prepared INSERT stepped
+//   per row on SQLite, one COPY on PostgreSQL; headers and book invoices
+//   before the lines, as the engine writes them, so that the journal's
+//   balance triggers move each table's rows once), the invoices, bills,
+//   accounts and counters by prepared UPDATEs.
 // Both check what they wrote against each other (entries, lines, debit and
 // credit sums, book invoices, posted invoices, bills stamped).
 #include "benchPurchaseInvoicing.h"
@@ -97,6 +102,11 @@ void Preparar(TBenchDatabase& db)
     TkxConnection& c = *db.conn;
     if (!Preparadas().insert(int(db.params.Backend)).second) {
         RestaurarTablas(db, Declaradas(), kTablas, kPrefijo, {});
+        // Every iteration meets the journal as a company's first large run
+        // does: its statistics taken while it was empty (not those the
+        // server's own analysis may have taken after the last iteration).
+        if (db.params.Backend == TkxBackend::PostgreSQL)
+            c.ExecuteDirect(QStringLiteral("VACUUM ANALYZE ZEVAsientosCab, ZEVAsientosLin, ZEVFacturasCab, ZEVFacturasIVA"));
         return;
     }
     Restaurar(db);
@@ -226,16 +236,11 @@ void AsentarBulk(TBenchDatabase& db)
             }
         }
         const Variant fecha(QDateTime(kFechaAsiento, QTime()));
-        TRawPrepared cab(raw, QStringLiteral("INSERT INTO ZEVAsientosCab (Empresa, Ejercicio, Numero, Estado, Fecha, Tipo, Mes, Origen, "
-                                             "OrigenDocumento, FechaCreado, CreadoPor) VALUES (1, 2026, :N, 0, :F, 1, 4, 2, :D, :F, 1)"));
-        TRawPrepared lin(raw, QStringLiteral("INSERT INTO ZEVAsientosLin (Empresa, Ejercicio, Numero, Linea, Cuenta, Documento, "
-                                             "Concepto, Signo, Importe, FacturaLibro, FacturaNumero) VALUES (1, 2026, :N, :L, :C, "
-                                             ":DOC, :CON, :S, :I, :FL, :FN)"));
-        TRawPrepared fra(raw, QStringLiteral("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, "
-                                             "Documento, Cuenta, Nombre, TipoNIF, NIF, IRPFPorc, IRPFBase, IRPFImporte, ImporteFactura, "
-                                             "Asiento) VALUES (1, 2026, 0, :N, :F, :FE, :DOC, :C, :NOM, :TN, :NIF, :IP, :IB, :II, :T, :A)"));
-        TRawPrepared iva(raw, QStringLiteral("INSERT INTO ZEVFacturasIVA (Empresa, Ejercicio, Libro, Numero, Lin, Base, PorcIVA, CuotaIVA, "
-                                             "PorcRE, CuotaRE) VALUES (1, 2026, 0, :N, :L, :B, :P, :C, :PR, :CR)"));
+        const Variant uno(1), ejercicio(2026), cero(0);
+        // The entries' headers, lines, book invoices and their VAT lines
+        // gathered, then written table by table (headers and book invoices
+        // before the lines, as the engine writes them).
+        std::vector<VariantList> cabs, lins, fras, ivas;
         TRawPrepared marca(raw, QStringLiteral("UPDATE FacturasCompras SET Estado = 3, AsientoEjercicio = 2026, AsientoNumero = :A "
                                                "WHERE Empresa = 1 AND Numero = :N AND Estado < 3"));
         TRawPrepared sello(raw, QStringLiteral("UPDATE Efectos SET FraContableEjercicio = 2026, FraContableLibro = 0, "
@@ -247,14 +252,12 @@ void AsentarBulk(TBenchDatabase& db)
             ++asiento;
             const bool conLibro = !f.IVAs.empty(); // regime 0: the book invoice of its VAT rows
             if (conLibro) ++libro;
-            cab.BindAll(asiento, fecha, numero);
-            cab.Execute();
+            cabs.push_back({uno, ejercicio, Variant(asiento), cero, fecha, uno, Variant(4), Variant(2), Variant(numero), fecha, uno});
             int linea = 0;
             const auto apunte = [&](const QString& cuenta, bool debe, Money importe, const QString& doc, bool conLibro) {
-                lin.BindAll(asiento, (++linea) * 10000, cuenta, doc, nombre,
-                            QString(debe ? QStringLiteral("D") : QStringLiteral("H")), importe, conLibro ? Variant(0) : Variant(),
-                            conLibro ? Variant(libro) : Variant());
-                lin.Execute();
+                lins.push_back({uno, ejercicio, Variant(asiento), Variant((++linea) * 10000), Variant(cuenta), Variant(doc), Variant(nombre),
+                                Variant(debe ? QStringLiteral("D") : QStringLiteral("H")), Variant(importe),
+                                conLibro ? cero : Variant(), conLibro ? Variant(libro) : Variant()});
             };
             const Money total = f.Neto + f.IVA - f.IRPF - f.Finan + f.Suplidos;
             apunte(cuentaProveedor, false, total, documento, conLibro);
@@ -270,18 +273,29 @@ void AsentarBulk(TBenchDatabase& db)
             marca.BindAll(asiento, numero);
             if (marca.Execute() != 1) throw std::runtime_error("invoice posted already: " + numero.toStdString());
             if (!conLibro) continue;
-            fra.BindAll(libro, fecha, Variant(f.FechaFra), documento, cuentaProveedor,
-                        f.NombreFiscal.trimmed().isEmpty() ? f.Nombre : f.NombreFiscal, f.TipoNIF, f.NIF, f.PorcIRPF, f.Neto, f.IRPF,
-                        f.Total, asiento);
-            fra.Execute();
+            fras.push_back({uno, ejercicio, cero, Variant(libro), fecha, Variant(f.FechaFra), Variant(documento), Variant(cuentaProveedor),
+                            Variant(f.NombreFiscal.trimmed().isEmpty() ? f.Nombre : f.NombreFiscal), Variant(f.TipoNIF), Variant(f.NIF),
+                            Variant(f.PorcIRPF), Variant(f.Neto), Variant(f.IRPF), Variant(f.Total), Variant(asiento)});
             int l = 0;
-            for (const auto& v : f.IVAs) {
-                iva.BindAll(libro, ++l, v.Base, v.Porc, v.Cuota, v.PorcRE, v.CuotaRE);
-                iva.Execute();
-            }
+            for (const auto& v : f.IVAs)
+                ivas.push_back({uno, ejercicio, cero, Variant(libro), Variant(++l), Variant(v.Base), Variant(v.Porc), Variant(v.Cuota),
+                                Variant(v.PorcRE), Variant(v.CuotaRE)});
             sello.BindAll(libro, numero);
             sello.Execute();
         }
+        const auto escribir = [&](const char* tabla, const char* columnas, const std::vector<VariantList>& filas) {
+            raw.Insert(ToRawRows(QString::fromLatin1(tabla), QString::fromLatin1(columnas).split(QStringLiteral(", ")), filas,
+                                 raw.Backend()));
+        };
+        escribir("ZEVAsientosCab", "Empresa, Ejercicio, Numero, Estado, Fecha, Tipo, Mes, Origen, OrigenDocumento, FechaCreado, CreadoPor",
+                 cabs);
+        escribir("ZEVFacturasCab",
+                 "Empresa, Ejercicio, Libro, Numero, Fecha, FechaEmision, Documento, Cuenta, Nombre, TipoNIF, NIF, IRPFPorc, IRPFBase, "
+                 "IRPFImporte, ImporteFactura, Asiento",
+                 fras);
+        escribir("ZEVFacturasIVA", "Empresa, Ejercicio, Libro, Numero, Lin, Base, PorcIVA, CuotaIVA, PorcRE, CuotaRE", ivas);
+        escribir("ZEVAsientosLin",
+                 "Empresa, Ejercicio, Numero, Linea, Cuenta, Documento, Concepto, Signo, Importe, FacturaLibro, FacturaNumero", lins);
         // The suppliers' accounts brought in line, the counters written once.
         TRawPrepared cuenta(raw, QStringLiteral("UPDATE ZEVCuentas SET Titulo = :T, NombreComercial = :N, GestionFicha = 2, "
                                                 "GestionCodigo = :P WHERE Empresa = 1 AND Cuenta = :C"));
@@ -306,7 +320,7 @@ void Post(benchmark::State& state, TkxBackend backend)
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
     const std::string b = NombreMotor(backend);
-    Medir(state, "Post/" + b, [&] { Preparar(*db); },
+    MedirConLecturas(state, *db, "Post/" + b, [&] { Preparar(*db); },
           [&] {
               purchases::TpuAsiento pu(nullptr, db->conn.get());
               pu.ShowIncidencesAtEnd = false;
@@ -336,7 +350,7 @@ void PostBulk(benchmark::State& state, TkxBackend backend)
     TBenchDatabase* db = Base(state, backend);
     if (!db) return;
     const std::string b = NombreMotor(backend);
-    Medir(state, "PostBulk/" + b, [&] { Preparar(*db); }, [&] { AsentarBulk(*db); }, [&] {
+    MedirConLecturas(state, *db, "PostBulk/" + b, [&] { Preparar(*db); }, [&] { AsentarBulk(*db); }, [&] {
         const std::string firma = Firma(*db->conn);
         Firmas()["PostBulk/" + b] = firma;
         // The baseline wrote what the unit writes.

@@ -111,6 +111,8 @@ struct TNURAsiento::TDatos {
     // Which of a set of codes exist, one prepared statement per set size.
     std::map<int, std::unique_ptr<TkxQuery>> existenCuentas, existenCentros;
     std::unique_ptr<TkxQuery> efecto, parametros;
+    // In a run: the bills' links to the book invoices, written with the lines.
+    std::unique_ptr<TkxBulkUpdater> enlaces;
 
     // The company parameters the posting needs, read from the company it
     // posts into, once per posting (once per run and company in a run) and
@@ -161,6 +163,25 @@ struct TNURAsiento::TDatos {
 
     void DiagnosticarPendientes();
 
+    // In a run: the rows it wrote, by table, and the tables whose planner
+    // statistics it looked at, once each when it has written
+    // kFilasParaEstadisticas rows into them (KxRefreshGrownStatistics: a
+    // journal whose statistics were taken nearly empty keeps, for the
+    // triggers that look up an entry's lines or header, plans that read
+    // the whole table for each entry).
+    std::map<QString, int64_t> escritas;
+    QSet<QString> renovadas;
+    static constexpr int64_t kFilasParaEstadisticas = 1000;
+    void RenovarEstadisticas()
+    {
+        if (!enLote) return;
+        for (const auto& [tabla, filas] : escritas)
+            if (filas >= kFilasParaEstadisticas && !renovadas.contains(tabla)) {
+                renovadas.insert(tabla);
+                KxRefreshGrownStatistics(*conn, tabla, filas);
+            }
+    }
+
     void Volcar(std::unique_ptr<TkxBulkInserter>& ins, const QString& tabla, const QStringList& columnas,
                 std::vector<VariantList>& filas)
     {
@@ -170,6 +191,7 @@ struct TNURAsiento::TDatos {
         enviar.swap(filas);
         for (const VariantList& fila : enviar) ins->Add(fila);
         ins->Flush();
+        escritas[tabla] += static_cast<int64_t>(enviar.size());
     }
     // In a run inside a transaction: the entry headers and the book records
     // the components post, kept and written together, before their VAT
@@ -184,6 +206,8 @@ struct TNURAsiento::TDatos {
     {
         VolcarCabeceras();
         Volcar(lineas, QStringLiteral("ZEVAsientosLin"), kColumnasLineaMotor, lineasPendientes);
+        if (enlaces) enlaces->Flush(); // a bill that is not found is skipped
+        RenovarEstadisticas();
     }
     void VolcarBases()
     {
@@ -205,6 +229,9 @@ struct TNURAsiento::TDatos {
         asientosPendientes = 0;
         vaciadosEmpresa = 0;
         vaciados.clear();
+        escritas.clear();
+        renovadas.clear();
+        if (enlaces) enlaces->Clear();
     }
 
     const masters::TListaParametros& Parametros()
@@ -554,6 +581,17 @@ void TNURAsiento::TDatos::DiagnosticarPendientes()
 
 void TNURAsiento::TDatos::EnlazarEfectos(const TAsientoEfectos& efectos, int ejercicio, int numero)
 {
+    // In a run, the links are gathered and written with the lines.
+    if (enLote) {
+        if (!enlaces)
+            enlaces = std::make_unique<TkxBulkUpdater>(*conn, QStringLiteral("Efectos"),
+                                                       QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")},
+                                                       QStringList{QStringLiteral("FraContableEjercicio"), QStringLiteral("FraContableNumero")});
+        for (int i = 0; i < efectos.Count(); ++i)
+            if (const int bill = efectos.GetEfecto(i)->Numero; bill != 0)
+                enlaces->Add({Variant(CurrentCompany()), Variant(bill), Variant(ejercicio), Variant(numero)});
+        return;
+    }
     if (!efecto) {
         efecto = std::make_unique<TkxQuery>();
         efecto->SetConnection(conn);
@@ -630,6 +668,7 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
     d->cab->FieldByName(QStringLiteral("OrigenDocumento"))->SetAsString(origenDocumento);
     d->cab->FieldByName(QStringLiteral("Comentario"))->SetAsString(asiento.Comentario);
     d->cab->Post();
+    ++d->escritas[QStringLiteral("ZEVAsientosCab")];
 
     // 4. The lines: accounts and centres that exist, looked up together.
     QSet<QString> codigos, centros;

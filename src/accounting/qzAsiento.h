@@ -53,8 +53,8 @@ public:
     // stays locked until the transaction ends), the accounts and centres
     // found, the accounts the run wrote and the diagnosis' account, year
     // and centre checks are read once and kept from one posting to the
-    // next; the entries' lines and VAT bases are gathered and written
-    // together; ContabilizarYDiagnosticar checks the entries in batches, in
+    // next; the entries' lines, VAT bases and bills' links are gathered
+    // and written together; ContabilizarYDiagnosticar checks the entries in batches, in
     // order, as the drafts' passing to the journal does (the first error
     // stops the run). TerminarLote() writes and checks what is gathered (errors propagate:
     // call it before the commit); TerminarLote(false) drops it (on the way

@@ -58,6 +58,10 @@ constexpr int kLongitudDescripcion = 255;
 // next size, so that a few statements serve every batch).
 constexpr qsizetype kFacturasPorEscritura = 200;
 constexpr int kNotasPorSentencia = 200;
+// The rows a run writes into a table before it has the table's planner
+// statistics gathered again when they count fewer (a table analysed
+// nearly empty keeps plans that read it whole for each foreign-key check).
+constexpr int64_t kFilasParaEstadisticas = 1000;
 constexpr int kTramos[] = {1, 8, kNotasPorSentencia};
 int Tramo(qsizetype n)
 {
@@ -372,6 +376,8 @@ struct TpuFacturar::Private {
     qsizetype facturasPendientes = 0;
     std::map<QString, std::unique_ptr<TkxBulkInserter>> insertadores;
     QHash<QString, QString> tomados; // the notes the run's invoices took
+    std::map<QString, int64_t> escritas; // rows the run wrote, by table
+    QSet<QString> renovadas;              // tables whose statistics the run looked at
 
     TkxAuditOnConnection auditoria;
     TAuditadas auditadas;
@@ -428,6 +434,8 @@ void TpuFacturar::BeforeProcess()
     d->OlvidarPendientes();
     d->insertadores.clear();
     d->tomados.clear();
+    d->escritas.clear();
+    d->renovadas.clear();
     d->leidos.clear();
     d->posiciones.clear();
     d->leidosHasta = 0;
@@ -953,7 +961,22 @@ void TpuFacturar::EscribirFactura()
         d->tomados.insert(albaran, d->numero);
     }
     d->efectosPendientes += d->efectos;
-    if (++d->facturasPendientes >= kFacturasPorEscritura) EscribirPendientes();
+    if (++d->facturasPendientes >= kFacturasPorEscritura) {
+        EscribirPendientes();
+        RenovarEstadisticas();
+    }
+}
+
+// Once per table in a run, when the run has written kFilasParaEstadisticas
+// rows into it: the planner's statistics gathered again if they count
+// fewer rows than the run wrote.
+void TpuFacturar::RenovarEstadisticas()
+{
+    for (const auto& [tabla, filas] : d->escritas)
+        if (filas >= kFilasParaEstadisticas && !d->renovadas.contains(tabla)) {
+            d->renovadas.insert(tabla);
+            KxRefreshGrownStatistics(*d->c, tabla, filas);
+        }
 }
 
 void TpuFacturar::Insertar(const QString& tabla, const QStringList& columnas, const QList<VariantList>& filas)
@@ -963,6 +986,7 @@ void TpuFacturar::Insertar(const QString& tabla, const QStringList& columnas, co
     if (!insertador) insertador = std::make_unique<TkxBulkInserter>(*d->c, tabla, columnas);
     for (const VariantList& fila : filas) insertador->Add(fila);
     insertador->Flush();
+    d->escritas[tabla] += filas.size();
     d->auditadas.Insertadas(this, d->c, tabla, columnas, filas);
 }
 

@@ -100,6 +100,7 @@ private:
     // The rows of the invoices made and not written yet, written now (and
     // before anything reads what they hold).
     void EscribirPendientes();
+    void RenovarEstadisticas();
     void MarcarAlbaranes();
 
     struct Private;

@@ -215,6 +215,31 @@ TEST_F(Motor, WritesTheHeaderLinesInvoicesAndBillLinksOfAnEntry)
     EXPECT_EQ(Rows("SELECT Tipo, TipoOperacion349, Asiento FROM ZEVFacturasCab WHERE Numero = 3"), QStringList{"4|2|3"});
 }
 
+// In a run inside a transaction the bills' links to the book invoice are
+// gathered and written with the lines: after the run, the bill the entry
+// lists points at its invoice (the missing one skipped), the other stays.
+TEST_F(Motor, ARunLinksTheBillsOfItsEntriesToTheirInvoices)
+{
+    TAsiento a;
+    a.SetFecha(QDate(2026, 5, 12));
+    TLineaAsiento* cliente = Linea(a, u'D', "43000001", "121");
+    Factura(cliente, u'R', QDate(2026, 5, 12), "A-7")->AddLinea(QStringLiteral("47700021"), M("100"), M("21"), M("21"), {}, {});
+    TAsientoEfectos* efectos = cliente->GetEfectos();
+    efectos->Add()->Numero = 502;
+    efectos->Add()->Numero = 999;
+    Linea(a, u'H', "70000000", "100");
+    Linea(a, u'H', "47700021", "21");
+    conn->BeginTrans();
+    engine->EmpezarLote();
+    TAsientoContabilizado r;
+    engine->Contabilizar(a, 1, QStringLiteral("A-7"), r);
+    engine->TerminarLote();
+    conn->CommitTrans();
+    EXPECT_EQ(r.FacturaNumero, 1);
+    EXPECT_EQ(Rows("SELECT Numero, FraContableEjercicio, FraContableNumero FROM Efectos ORDER BY Numero"),
+              (QStringList{"501|<null>|<null>", "502|2026|1"}));
+}
+
 TEST_F(Motor, CreatesOrUpdatesTheAccountsOnlyWhenTheirDataDiffer)
 {
     // One account fails to be written (a NIF taken by another account):

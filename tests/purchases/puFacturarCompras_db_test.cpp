@@ -229,6 +229,42 @@ TEST_F(FacturarCompras, RefusedNotesListEveryErrorAndWriteNothing)
     }
 }
 
+// A note without payment method, or naming a payment method or a
+// withholding type that does not exist, refuses the invoice by name and
+// nothing is written. The database's keys refuse such codes on a note, so
+// the notes are written around them (a company's data from before the keys
+// or from outside the program): the keys of this copy of the database
+// turned off on SQLite's connection, dropped on PostgreSQL.
+TEST_F(FacturarCompras, AMissingPaymentMethodOrWithholdingTypeRefusesTheNote)
+{
+    if (conn->Backend() == TkxBackend::SQLite)
+        Exec("PRAGMA foreign_keys = OFF");
+    else
+        Exec("DO $$DECLARE n text; BEGIN FOR n IN SELECT conname FROM pg_constraint WHERE contype = 'f' AND conrelid = "
+             "'albaranescomprascab'::regclass AND confrelid IN ('formaspago'::regclass, 'tiposirpf'::regclass) LOOP "
+             "EXECUTE 'ALTER TABLE albaranescomprascab DROP CONSTRAINT ' || quote_ident(n); END LOOP; END$$");
+    const struct {
+        const char* nota;
+        const char* formaPago;
+        const char* extra;
+        const char* error;
+    } casos[] = {
+        {"M1", "", "", "No hay forma de pago en el albarán: M1"},
+        {"M2", "30D", "FormaPago = NULL", "No hay forma de pago en el albarán: M2"},
+        {"M3", "NOEX", "", "Forma de Pago: NOEX Inexistente en el albarán: M3"},
+        {"M4", "30D", "TipoIRPF = 'R99'", "Tipo IRPF: R99 Inexistente en el albarán: M4"},
+    };
+    for (const auto& c : casos) Nota(c.nota, 1, {{"GEN", "100"}}, c.formaPago, 1, QDate(2026, 4, 6), c.extra);
+    if (conn->Backend() == TkxBackend::SQLite) Exec("PRAGMA foreign_keys = ON");
+    const QStringList antes = Escrito();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.error);
+        EXPECT_FALSE(Facturar({QString::fromLatin1(c.nota)}));
+        EXPECT_TRUE(incidencias.contains(QString::fromUtf8(c.error))) << incidencias.join(u'\n').toStdString();
+        EXPECT_EQ(J(Escrito()), J(antes));
+    }
+}
+
 // A note of the run's own earlier invoice is refused as invoiced too (a
 // run of two steps over the same note writes nothing).
 TEST_F(FacturarCompras, TheSameNoteInTwoStepsOfARunIsRefused)

@@ -451,20 +451,55 @@ TEST_F(AsientoCompras, PostingAccountsAreKeptForAllUsersOfTheWindow)
 } // namespace
 
 // A posted invoice taken back: its draft entry goes with it (lines and
-// its record in the received book too), the note is editable again and
-// its bills are gone.
+// its record in the received book too) in the company it was posted in,
+// that of the series (the VAT-exempt series' own company), with the
+// undo's warning; the note is editable again and its bills are gone. The
+// entry of another invoice, posted before it in company 1 with the number
+// the exempt invoice's entry has in company 2, stays.
 TEST_F(AsientoCompras, ReversingAPostedInvoiceDeletesItsDraftEntry)
 {
-    Escribir(Normal());
-    purchases::TpuAsiento pu(&owner, conn.get());
-    QStringList textos;
-    ASSERT_TRUE(Contabilizar(pu, {QStringLiteral("FC0001")}, &textos)) << textos.join(u'\n').toStdString();
-    ASSERT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM ZEVAsientosCab")), QStringList{QStringLiteral("1")});
+    masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("SerieIVAExento"), QStringLiteral("2"));
+    masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("EmpresaIVAExento"), QStringLiteral("2"));
     Session().UserRestrictedAreaAccess = true;
     Session().UserCanDelete = true;
-    purchases::TpuRetrocederFactura r(nullptr, conn.get());
-    EXPECT_TRUE(r.Retroceder(QStringLiteral("FC0001")));
-    NadaContabilizado();
-    EXPECT_EQ(Filas(QStringLiteral("SELECT Estado, COALESCE(NumFactura, '') FROM AlbaranesComprasCab")), QStringList{QStringLiteral("0|")});
-    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM Efectos")), QStringList{QStringLiteral("0")});
+    const struct {
+        const char* nombre;
+        int serie, empresa, asiento;
+    } casos[] = {
+        {"an invoice of series 1, posted in company 1", 1, 1, 3},
+        {"an invoice of the VAT-exempt series, posted in company 2", 2, 2, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const char* tabla : {"ZEVFacturasIVA", "ZEVFacturasCab", "ZEVAsientosLin", "ZEVAsientosCab", "Efectos", "FacturasComprasIVA",
+                                  "FacturasComprasAlba", "FacturasCompras", "AlbaranesComprasLin", "AlbaranesComprasCab"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(tabla)));
+        Exec("UPDATE ZEVEjercicios SET ContadorAsientos = 1, ContadorFrasCompra = 0");
+        TFactura testigo = Normal(QStringLiteral("FC0009"));
+        Escribir(testigo);
+        TFactura f = Normal();
+        f.Serie = c.serie;
+        Escribir(f);
+        purchases::TpuAsiento pu(&owner, conn.get());
+        QStringList textos;
+        ASSERT_TRUE(Contabilizar(pu, {testigo.Numero, f.Numero}, &textos)) << textos.join(u'\n').toStdString();
+        ASSERT_EQ(Filas(QStringLiteral("SELECT Empresa, Numero, OrigenDocumento FROM ZEVAsientosCab ORDER BY Empresa, Numero")),
+                  (QStringList{QStringLiteral("1|2|FC0009"), QStringLiteral("%1|%2|FC0001").arg(c.empresa).arg(c.asiento)}));
+        const QStringList testigoLineas = Lineas(1, 2);
+        purchases::TpuRetrocederFactura r(nullptr, conn.get());
+        EXPECT_TRUE(r.Retroceder(QStringLiteral("FC0001")));
+        QStringList avisos;
+        for (int i = 0; i < r.Proceso()->Incidences().Count(); ++i) avisos << r.Proceso()->Incidences().GetItem(i).Text;
+        EXPECT_TRUE(avisos.contains(QStringLiteral("FC0001  El Asiento Contable de la factura ha sido Borrado"))) << avisos.join(u'\n').toStdString();
+        // Only the other invoice's entry, lines and book record remain.
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Empresa, Numero FROM ZEVAsientosCab")), QStringList{QStringLiteral("1|2")});
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Empresa, COUNT(*) FROM ZEVAsientosLin GROUP BY Empresa")),
+                  QStringList{QStringLiteral("1|%1").arg(testigoLineas.size())});
+        EXPECT_EQ(Lineas(1, 2), testigoLineas);
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Empresa, Asiento FROM ZEVFacturasCab")), QStringList{QStringLiteral("1|2")});
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, Estado FROM FacturasCompras")), QStringList{QStringLiteral("FC0009|3")});
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, Estado, COALESCE(NumFactura, '') FROM AlbaranesComprasCab ORDER BY Numero")),
+                  (QStringList{QStringLiteral("AFC0001|0|"), QStringLiteral("AFC0009|2|FC0009")}));
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Factura FROM Efectos")), QStringList{QStringLiteral("FC0009")});
+    }
 }

@@ -8,6 +8,8 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSQLParams.h"
 
+#include <optional>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -398,6 +400,24 @@ int64_t KxPreparedExecute(TkxConnection& connection, const QString& sql, const Q
     }
     p.Statement->Reset();
     return written;
+}
+
+bool KxRefreshGrownStatistics(TkxConnection& connection, const QString& table, int64_t rowsAdded)
+{
+    const TkxDialect& d = connection.Dialect();
+    const QString query = d.PlannerRowsQuery();
+    if (query.isEmpty() || rowsAdded <= 0) return false;
+    const auto known = [&]() -> std::optional<int64_t> {
+        const QList<VariantList> rows = KxPreparedRows(connection, query, {{QStringLiteral("PARAM_TABLE"), Variant(table)}});
+        if (rows.isEmpty() || rows.first().isEmpty()) return std::nullopt;
+        return rows.first().first().IsNull() ? -1 : rows.first().first().ToInt64();
+    };
+    const std::optional<int64_t> before = known();
+    if (!before || *before >= rowsAdded) return false;
+    connection.ExecuteDirect(d.RefreshStatisticsStatement(table));
+    // Skipped when another session held the table for the same purpose.
+    const std::optional<int64_t> after = known();
+    return after && *after >= rowsAdded;
 }
 
 int DeclaredColumnSize(TkxConnection& connection, const QString& table, const QString& column)

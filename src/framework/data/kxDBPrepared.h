@@ -31,3 +31,12 @@ int64_t KxPreparedExecute(TkxConnection& connection, const QString& sql, const Q
 // `params` are bound by name.
 void KxPreparedEachRow(TkxConnection& connection, const QString& sql, const TkxSQLParamList& params,
                        const std::vector<TFieldType>& types, const std::function<void(const TkxDbStatement&)>& row);
+
+// The planner's statistics of a table that a run has grown by `rowsAdded`
+// rows, gathered again (inside the run's transaction, its own rows
+// counted) when they count fewer rows than that: on a backend whose plans
+// follow them (PostgreSQL), a table whose statistics were taken nearly
+// empty keeps, for the run's statements and its foreign keys' checks,
+// plans that read the whole table for each row. True when gathered (not
+// when another session held the table for its own analysis meanwhile).
+bool KxRefreshGrownStatistics(TkxConnection& connection, const QString& table, int64_t rowsAdded);

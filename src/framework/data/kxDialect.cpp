@@ -194,6 +194,14 @@ public:
     {
         return QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = :PARAM_ID AND state = 'active'");
     }
+    QString PlannerRowsQuery() const override
+    {
+        return QStringLiteral("SELECT CAST(reltuples AS bigint) FROM pg_class WHERE oid = to_regclass(CAST(:PARAM_TABLE AS text))");
+    }
+    QString RefreshStatisticsStatement(const QString& table) const override
+    {
+        return QStringLiteral("ANALYZE (SKIP_LOCKED) ") + QuoteIdentifier(table);
+    }
     QString SessionKillQuery() const override
     {
         return QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "

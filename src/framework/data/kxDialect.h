@@ -202,6 +202,18 @@ public:
     virtual QString SessionsQuery() const { return {}; }
     virtual QString SessionCommandQuery() const { return {}; }
     virtual QString SessionKillQuery() const { return {}; }
+
+    // The planner's statistics of a table (empty texts: the backend's
+    // plans keep none that go stale). PlannerRowsQuery (parameter
+    // PARAM_TABLE) gives one row: the rows the statistics count, below 0
+    // when never gathered; RefreshStatisticsStatement gathers them again,
+    // skipping a table another session holds for the same purpose.
+    virtual QString PlannerRowsQuery() const { return {}; }
+    virtual QString RefreshStatisticsStatement(const QString& table) const
+    {
+        Q_UNUSED(table);
+        return {};
+    }
 };
 
 const TkxDialect& SQLiteDialect();

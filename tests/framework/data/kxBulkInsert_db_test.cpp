@@ -122,6 +122,35 @@ TEST_F(BulkInsert, JoinsTheCallersTransaction)
     EXPECT_EQ(ReadAll().size(), 0);
 }
 
+// A run that has written 1,500 rows into a table analysed empty gathers
+// its planner statistics again inside its transaction, its own rows
+// counted (the server's catalogue says 1,500 afterwards), and not a second
+// time while they count as many rows as it wrote; SQLite keeps none.
+TEST_F(BulkInsert, ARunThatGrowsATableGathersItsPlannerStatisticsOnce)
+{
+    const bool pg = conn->Backend() == TkxBackend::PostgreSQL;
+    const auto filas = [&] {
+        const QList<VariantList> r =
+            KxPreparedRows(*conn, QStringLiteral("SELECT CAST(reltuples AS bigint) FROM pg_class WHERE oid = to_regclass('bulk')"), {});
+        return r.isEmpty() ? int64_t(-2) : r.first().first().ToInt64();
+    };
+    if (pg) {
+        // The server's own analysis would hold the table now and then.
+        conn->ExecuteDirect(QStringLiteral("ALTER TABLE Bulk SET (autovacuum_enabled = false)"));
+        conn->ExecuteDirect(QStringLiteral("ANALYZE Bulk"));
+        ASSERT_EQ(filas(), 0);
+    }
+    RunInTransaction(*conn, [&] {
+        TkxBulkInserter bulk(*conn, QStringLiteral("Bulk"), kColumns);
+        for (int i = 0; i < 1500; ++i) bulk.Add(Row(i));
+        bulk.Flush();
+        EXPECT_EQ(KxRefreshGrownStatistics(*conn, QStringLiteral("Bulk"), 1500), pg);
+        if (pg) EXPECT_EQ(filas(), 1500);
+        EXPECT_FALSE(KxRefreshGrownStatistics(*conn, QStringLiteral("Bulk"), 1500));
+    });
+    EXPECT_EQ(ReadAll().size(), 1500);
+}
+
 TEST_F(BulkInsert, ARowOfAnotherLengthIsRefusedAndAddsNothing)
 {
     TkxBulkInserter bulk(*conn, QStringLiteral("Bulk"), kColumns);
