@@ -622,7 +622,7 @@ void TpcEdicionAlbaranesVentas::NIFTecleado(TField* campo, const QString& texto)
 
 void TpcEdicionAlbaranesVentas::VerificarNIFCliente()
 {
-    Abrir(QStringLiteral("VerificarNIF"),
+    Abrir(QStringLiteral("TqzVerificarNIF"),
           VariantList{CabCampo(QStringLiteral("TipoNIF"))->Value(), CabCampo(QStringLiteral("NIF"))->Value(),
                       CabCampo(QStringLiteral("VenNombre"))->Value(), Variant(0)},
           true);

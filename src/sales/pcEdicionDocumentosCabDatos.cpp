@@ -239,7 +239,7 @@ void TpcEdicionDocumentosVentas::BuscarDireccionEnvio()
 
 void TpcEdicionDocumentosVentas::VerificarNIFCliente()
 {
-    Abrir(QStringLiteral("VerificarNIF"),
+    Abrir(QStringLiteral("TqzVerificarNIF"),
           VariantList{CabCampo(QStringLiteral("TipoNIF"))->Value(), CabCampo(QStringLiteral("NIF"))->Value(),
                       CabCampo(QStringLiteral("VenNombre"))->Value(), Variant(0)},
           true);

@@ -22,6 +22,7 @@
 #include "products/ui/qzPR002VU.h"
 #include "sales/salesOptions.h"
 #include "sales/ui/qzVE302.h"
+#include "tax/ui/qzZEV590.h"
 #include "stock/qmStock.h"
 
 #include <QMdiSubWindow>
@@ -125,6 +126,22 @@ TEST_F(DeliveryNoteMenu, ANoteTypedByANewUserGivesTheTotalsWorkedOutByHand)
     EXPECT_EQ(Muestra(w, QStringLiteral("VenNombre")), QStringLiteral("Bar Recargo")) << J(messages);
     almacen = Muestra(w, QStringLiteral("Almacen"));
     EXPECT_EQ(almacen, QStringLiteral("Central"));
+    // The NIF's button: the tax agency's check opens on the note's customer
+    // (kind NIF, its identifier and name), Esc closes it.
+    QString verificar;
+    KxWhenShown<tax::TqzZEV590>(form.get(), [&verificar](tax::TqzZEV590* v) {
+        for (const char* fila : {"Tipo ID", "NIF", "Nombre Fiscal"})
+            verificar += FilaTitulada(v, QString::fromUtf8(fila))->GetDisplayText() + u'|';
+        verificar += v->DisplayTitle();
+        CerrarConEsc(v);
+    });
+    TkxMaskDBEdit* nif = Campo(w, QStringLiteral("NIF"));
+    ASSERT_NE(nif, nullptr);
+    Clic(nif, QPoint(nif->width() - 6, nif->height() / 2));
+    QTest::qWait(30);
+    EXPECT_EQ(verificar.toStdString(), "NIF|12345678Z|Bar Recargo|Vertificar NIF en en Agencia Triburaria") << J(messages);
+    ActivarVentana(form.get(), w);
+    messages.clear();
     grid = Rejilla(w, QStringLiteral("Producto"));
     ASSERT_NE(grid, nullptr);
     Clic(grid->viewport(), QPoint(30, 10));
