@@ -338,21 +338,8 @@ void TqzZEVCobrosMetalicoSII::EnviarLote(int operacion)
             rs->Append();
             campo("ClaveOrigen")->SetAsString(QString::number(fId->AsInteger()));
             campo("PeriodoEjercicio")->SetAsInteger(Ejercicio);
-            campo("ContraParteNombre")->SetAsString(PlainVowelsText(fNombre->AsString()));
-            const QString pais = GetCodigoPaisSII(fPais->AsString());
-            const QString nif = fNIF->AsString().trimmed();
-            const int tipoID = fTipoID->IsNull() ? 0 : fTipoID->AsInteger();
-            if (tipoID == 7 && pais.isEmpty()) {
-                campo("ContraPartePais")->SetAsString(QStringLiteral("ES"));
-                campo("ContraParteTipoID")->SetAsString(QStringLiteral("07"));
-                campo("ContraParteOtroID")->SetAsString(nif);
-            } else if (tipoID > 1 || !pais.isEmpty()) {
-                campo("ContraPartePais")->SetAsString(pais);
-                campo("ContraParteTipoID")->SetAsString(TipoIDSII(tipoID));
-                campo("ContraParteOtroID")->SetAsString(nif);
-            } else {
-                campo("ContraParteNIF")->SetAsString(nif);
-            }
+            PonerContraparteSII(rs, fNombre->AsString(), fTipoID->IsNull() ? 0 : fTipoID->AsInteger(),
+                                fNIF->AsString().trimmed(), GetCodigoPaisSII(fPais->AsString()));
             if (!fImporte->IsNull()) campo("ImporteTotal")->SetAsCurrency(fImporte->AsCurrency());
             rs->Post();
             ++registros;

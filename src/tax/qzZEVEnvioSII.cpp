@@ -15,7 +15,6 @@
 #include "taxlib/records/dmSII.h"
 
 #include <QHash>
-#include <QThread>
 
 #include <algorithm>
 
@@ -68,47 +67,6 @@ QDateTime AlSegundo(const QDateTime& t)
     r.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     return r;
 }
-
-// The company's submission lock, held from the reading of the book to the
-// last write-back of a send. A second sender of the company waits for it
-// (the wait runs through the library runner, so that the window stays
-// alive) as long as the connection's lock time-out, or until cancelled.
-class TBloqueoEnvio {
-public:
-    TBloqueoEnvio(TqzZEVBaseComunicacionSII& emisor, const QString& nombre) : m_connection(*emisor.Connection()), m_nombre(nombre)
-    {
-        // A lock time-out of 0 waits without limit.
-        const int espera = m_connection.LockTimeout();
-        bool avisado = false;
-        for (int esperado = 0; !m_connection.Driver().TryLockNamed(m_nombre); esperado += kPaso) {
-            if ((espera > 0 && esperado >= espera) || emisor.Cancelado())
-                throw EStop(QStringLiteral("Otro usuario está enviando datos de esta empresa al sistema SII. "
-                                           "Vuelva a intentarlo cuando termine."));
-            if (!avisado && emisor.Progreso().Tarea)
-                emisor.Progreso().Tarea(QStringLiteral("Esperando a que termine otro envío al sistema SII"));
-            avisado = true;
-            emisor.LlamarLibreria([] {
-                QThread::msleep(kPaso);
-                return 0;
-            });
-        }
-    }
-    ~TBloqueoEnvio()
-    {
-        try {
-            m_connection.Driver().UnlockNamed(m_nombre);
-        } catch (...) {
-            // A lost session has freed it already.
-        }
-    }
-    TBloqueoEnvio(const TBloqueoEnvio&) = delete;
-    TBloqueoEnvio& operator=(const TBloqueoEnvio&) = delete;
-
-private:
-    static constexpr int kPaso = 200;
-    TkxConnection& m_connection;
-    QString m_nombre;
-};
 
 // Calls a progress member when it is set.
 template <class F, class... A>
@@ -239,7 +197,7 @@ TqzZEVEnvioSII::~TqzZEVEnvioSII()
 
 TdcFacturasPendientesEnvioSII& TqzZEVEnvioSII::Pendientes() const { return *d->pendientes; }
 
-QString TqzZEVEnvioSII::NombreBloqueoEnvio(int empresa) { return QStringLiteral("sii_envio_%1").arg(empresa); }
+QString TqzZEVEnvioSII::NombreBloqueoEnvio(int empresa) { return TBloqueoEnvioSII::Nombre(empresa); }
 
 QString TqzZEVEnvioSII::ExtraerClave(const QString& mensaje) { return ExtraerClaveSII(mensaje); }
 
@@ -280,7 +238,7 @@ void TqzZEVEnvioSII::EnviarPendientes()
     Cerrar cerrar{Progreso(), lista};
     LoadDatosTitular();
     CargarPaises();
-    TBloqueoEnvio bloqueo(*this, NombreBloqueoEnvio(CurrentCompany()));
+    const TBloqueoEnvioSII bloqueo(*this, true);
     LimpiarIncidencias();
     SeleccionarPendientes();
     for (const int l : {kLibroRecibidas, kLibroEmitidas})
@@ -310,7 +268,7 @@ void TqzZEVEnvioSII::EnviarSeleccionadas(const QList<Variant>& claves)
     } cerrar{Progreso()};
     LoadDatosTitular();
     CargarPaises();
-    TBloqueoEnvio bloqueo(*this, NombreBloqueoEnvio(CurrentCompany()));
+    const TBloqueoEnvioSII bloqueo(*this, true);
     for (const Variant& clave : claves) {
         if (Cancelado()) return;
         const VariantList& valores = clave.ToArray();
@@ -405,19 +363,8 @@ void TqzZEVEnvioSII::AnadirRegistro(int libro)
     if (emitida && tipoNIF == 0 && nif.isEmpty()) {
         set("NumFraResumenFin", texto("HastaDocumento"));
     } else {
-        set("ContraParteNombre", PlainVowelsText(d->Factura("Nombre")->AsString()));
-        const QString pais = GetCodigoPaisSII(d->Factura("Pais")->AsString());
-        if (tipoNIF == 7 && pais.isEmpty()) {
-            set("ContraPartePais", QStringLiteral("ES"));
-            set("ContraParteTipoID", QStringLiteral("07"));
-            set("ContraParteOtroID", nif);
-        } else if (tipoNIF > 1 || !pais.isEmpty()) {
-            set("ContraPartePais", pais);
-            set("ContraParteTipoID", TipoIDSII(tipoNIF));
-            set("ContraParteOtroID", nif);
-        } else {
-            set("ContraParteNIF", nif);
-        }
+        PonerContraparteSII(registros, d->Factura("Nombre")->AsString(), tipoNIF, nif,
+                            GetCodigoPaisSII(d->Factura("Pais")->AsString()));
     }
 
     QString descripcion = d->Factura("DescripcionOperacion")->AsString();
@@ -551,18 +498,10 @@ void TqzZEVEnvioSII::ProcesarRespuesta(int operacion)
     // Another sender of the company (or of its payments) may have written
     // a later batch: this one comes after it, so that no history row of an
     // invoice takes another's time.
-    {
-        TkxQuery ultimo;
-        ultimo.SetConnection(Connection());
-        ultimo.SetSQLText(QStringLiteral("SELECT MAX(FechaEnvio) AS Ultimo FROM ZEVFacturasSIILog WHERE Empresa = :Empresa"));
-        ultimo.SetColumnTypes({TFieldType::DateTime});
-        ultimo.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
-        ultimo.Open();
-        const Variant v = ultimo.IsEmpty() ? Variant() : ultimo.Fields().value(0)->Value();
-        if (!v.IsNull() && AlSegundo(v.ToDateTime()) >= envio) {
-            envio = AlSegundo(v.ToDateTime()).addSecs(1);
-            d->ultimoEnvio = envio;
-        }
+    const QDateTime ultima = UltimaFechaEnvioSII(Connection());
+    if (ultima.isValid() && ultima >= envio) {
+        envio = ultima.addSecs(1);
+        d->ultimoEnvio = envio;
     }
     d->fechaEnvio = envio;
     d->operacion = operacion;

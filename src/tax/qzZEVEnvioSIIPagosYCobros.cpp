@@ -55,64 +55,6 @@ QString ClaveMovimiento(const TDataSet* ds)
         .join(u'|');
 }
 
-// The counterpart's name as the agency takes it: trimmed, the accented
-// capital vowels made plain, the middle dot a full stop and the curly
-// double quotes straight ones.
-QString NombreContraparteSII(const QString& nombre)
-{
-    static const std::pair<const char16_t*, QChar> cambios[] = {
-        {u"ÀÄ", u'A'}, {u"ÈË", u'E'}, {u"ÌÏ", u'I'}, {u"ÒÖ", u'O'}, {u"ÙÜ", u'U'}, {u"·", u'.'}, {u"\u201C\u201D", u'"'},
-    };
-    QString texto = nombre.trimmed();
-    for (QChar& c : texto)
-        for (const auto& [de, a] : cambios)
-            if (QStringView(de).contains(c)) c = a;
-    return texto;
-}
-
-// The company's submission lock, the one the invoices' sender takes, for
-// the whole send: two senders of one company never send or write back at
-// once. Refused at once while another session holds it.
-class TBloqueoPagosCobros {
-public:
-    explicit TBloqueoPagosCobros(TkxConnection& connection)
-        : m_connection(connection), m_nombre(TqzZEVEnvioSII::NombreBloqueoEnvio(CurrentCompany()))
-    {
-        if (!m_connection.Driver().TryLockNamed(m_nombre))
-            throw EStop(QString::fromUtf8("Otro usuario está enviando datos de esta empresa al sistema SII. "
-                                          "Vuelva a intentarlo cuando termine."));
-    }
-    ~TBloqueoPagosCobros()
-    {
-        try {
-            m_connection.Driver().UnlockNamed(m_nombre);
-        } catch (...) {
-            // A lost session has freed it already.
-        }
-    }
-    TBloqueoPagosCobros(const TBloqueoPagosCobros&) = delete;
-    TBloqueoPagosCobros& operator=(const TBloqueoPagosCobros&) = delete;
-
-private:
-    TkxConnection& m_connection;
-    QString m_nombre;
-};
-
-// The latest time of the company's history, to the second (null: none).
-QDateTime UltimaFechaEnvio(TkxConnection* connection)
-{
-    TkxQuery ultimo;
-    ultimo.SetConnection(connection);
-    ultimo.SetSQLText(QStringLiteral("SELECT MAX(FechaEnvio) AS Ultimo FROM ZEVFacturasSIILog WHERE Empresa = :Empresa"));
-    ultimo.SetColumnTypes({TFieldType::DateTime});
-    ultimo.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
-    ultimo.Open();
-    const Variant v = ultimo.IsEmpty() ? Variant() : ultimo.Fields().value(0)->Value();
-    if (v.IsNull()) return QDateTime();
-    const QDateTime t = v.ToDateTime();
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
-}
-
 void Avisar(const std::function<void(const QString&)>& handler, const QString& mensaje, bool error)
 {
     if (handler) handler(mensaje);
@@ -260,7 +202,7 @@ void TqzZEVEnvioSIIPagosYCobros::EnviarPendientes()
     if (progreso.Fase) progreso.Fase(QStringLiteral("Envinado Datos al sistema SII"));
     LoadDatosTitular();
     CargarPaises();
-    const TBloqueoPagosCobros bloqueo(*Connection());
+    const TBloqueoEnvioSII bloqueo(*this, false);
     TkxMemoryDataSet* lista = m_pendientes->DataSet();
     if (!lista->Active()) lista->Open();
     lista->DisableControls();
@@ -327,21 +269,8 @@ void TqzZEVEnvioSIIPagosYCobros::AnadirRegistro()
     poner("ClaveOrigen", Variant(ClaveMovimiento(mov)));
     poner("NumFra", Variant(Campo(fra, "Documento")->AsString().trimmed()));
     if (!Campo(fra, "FechaEmision")->IsNull()) poner("FechaExpedicion", Variant(Campo(fra, "FechaEmision")->AsDateTime().date()));
-    poner("ContraParteNombre", Variant(NombreContraparteSII(Campo(fra, "Nombre")->AsString())));
-    const int tipoNIF = Campo(fra, "TipoNIF")->AsInteger();
-    const QString nif = Campo(fra, "NIF")->AsString().trimmed();
-    const QString pais = GetCodigoPaisSII(Campo(fra, "Pais")->AsString());
-    if (tipoNIF == 7 && pais.isEmpty()) {
-        poner("ContraPartePais", Variant(QStringLiteral("ES")));
-        poner("ContraParteTipoID", Variant(QStringLiteral("07")));
-        poner("ContraParteOtroID", Variant(nif));
-    } else if (tipoNIF > 1 || !pais.isEmpty()) {
-        poner("ContraPartePais", Variant(pais));
-        poner("ContraParteTipoID", Variant(TipoIDSII(tipoNIF)));
-        poner("ContraParteOtroID", Variant(nif));
-    } else {
-        poner("ContraParteNIF", Variant(nif));
-    }
+    PonerContraparteSII(rs, Campo(fra, "Nombre")->AsString(), Campo(fra, "TipoNIF")->AsInteger(),
+                        Campo(fra, "NIF")->AsString().trimmed(), GetCodigoPaisSII(Campo(fra, "Pais")->AsString()));
     if (!Campo(mov, "Fecha")->IsNull()) poner("Fecha", Variant(Campo(mov, "Fecha")->AsDateTime().date()));
     poner("TipoMedio", Variant(MedioSII(Campo(mov, "Medio")->Value())));
     poner("CuentaOMedio", Variant(Campo(mov, "IBAN")->AsString()));
@@ -388,7 +317,7 @@ void TqzZEVEnvioSIIPagosYCobros::ProcesarRespuesta(int operacion)
     const QDateTime ahora = CurrentDateTime();
     QDateTime envio(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
     if (m_fechaEnvio.isValid() && m_fechaEnvio >= envio) envio = m_fechaEnvio.addSecs(1);
-    const QDateTime ultima = UltimaFechaEnvio(Connection());
+    const QDateTime ultima = UltimaFechaEnvioSII(Connection());
     if (ultima.isValid() && ultima >= envio) envio = ultima.addSecs(1);
     m_fechaEnvio = envio;
     m_clavesLog.clear();

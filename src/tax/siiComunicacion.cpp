@@ -1,14 +1,21 @@
 #include "tax/siiComunicacion.h"
 
 #include "framework/data/kxClass.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDriver.h"
+#include "framework/data/kxFields.h"
+#include "framework/data/kxQuery.h"
+#include "framework/data/kxUtils.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "masters/dmAuxiliaresGeo.h"
 #include "masters/dmEmpresa.h"
 #include "masters/qzParametrosEmpresa.h"
+#include "tax/dmFacturasSII.h"
 
 #include <QDir>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -148,6 +155,74 @@ int TqzZEVBaseComunicacionSII::LlamarLibreria(const std::function<int()>& llamad
 void TqzZEVBaseComunicacionSII::SetEjecutorLlamadas(std::function<int(const std::function<int()>&)> ejecutor)
 {
     Ejecutor() = std::move(ejecutor);
+}
+
+// ------------------------------------------------------------ what senders share
+
+TBloqueoEnvioSII::TBloqueoEnvioSII(TqzZEVBaseComunicacionSII& emisor, bool esperar)
+    : m_connection(*emisor.Connection()), m_nombre(Nombre(CurrentCompany()))
+{
+    constexpr int kPaso = 200;
+    // A lock time-out of 0 waits without limit.
+    const int espera = m_connection.LockTimeout();
+    bool avisado = false;
+    for (int esperado = 0; !m_connection.Driver().TryLockNamed(m_nombre); esperado += kPaso) {
+        if (!esperar || (espera > 0 && esperado >= espera) || emisor.Cancelado())
+            throw EStop(QStringLiteral("Otro usuario está enviando datos de esta empresa al sistema SII. "
+                                       "Vuelva a intentarlo cuando termine."));
+        if (!avisado && emisor.Progreso().Tarea)
+            emisor.Progreso().Tarea(QStringLiteral("Esperando a que termine otro envío al sistema SII"));
+        avisado = true;
+        emisor.LlamarLibreria([] {
+            QThread::msleep(kPaso);
+            return 0;
+        });
+    }
+}
+
+TBloqueoEnvioSII::~TBloqueoEnvioSII()
+{
+    try {
+        m_connection.Driver().UnlockNamed(m_nombre);
+    } catch (...) {
+        // A lost session has freed it already.
+    }
+}
+
+QString TBloqueoEnvioSII::Nombre(int empresa) { return QStringLiteral("sii_envio_%1").arg(empresa); }
+
+QDateTime UltimaFechaEnvioSII(TkxConnection* connection)
+{
+    TkxQuery ultimo;
+    ultimo.SetConnection(connection);
+    ultimo.SetSQLText(QStringLiteral("SELECT MAX(FechaEnvio) AS Ultimo FROM ZEVFacturasSIILog WHERE Empresa = :Empresa"));
+    ultimo.SetColumnTypes({TFieldType::DateTime});
+    ultimo.ParamByName(QStringLiteral("Empresa")).SetAsInteger(CurrentCompany());
+    ultimo.Open();
+    const Variant v = ultimo.IsEmpty() ? Variant() : ultimo.Fields().value(0)->Value();
+    if (v.IsNull()) return QDateTime();
+    const QDateTime t = v.ToDateTime();
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute(), t.time().second()));
+}
+
+void PonerContraparteSII(TDataSet* registro, const QString& nombre, int tipoNIF, const QString& nif,
+                         const QString& paisSII)
+{
+    const auto poner = [registro](const char* campo, const QString& valor) {
+        registro->FieldByName(QString::fromLatin1(campo))->SetValue(Variant(valor));
+    };
+    poner("ContraParteNombre", PlainVowelsText(nombre));
+    if (tipoNIF == 7 && paisSII.isEmpty()) {
+        poner("ContraPartePais", QStringLiteral("ES"));
+        poner("ContraParteTipoID", QStringLiteral("07"));
+        poner("ContraParteOtroID", nif);
+    } else if (tipoNIF > 1 || !paisSII.isEmpty()) {
+        poner("ContraPartePais", paisSII);
+        poner("ContraParteTipoID", TipoIDSII(tipoNIF));
+        poner("ContraParteOtroID", nif);
+    } else {
+        poner("ContraParteNIF", nif);
+    }
 }
 
 } // namespace tax

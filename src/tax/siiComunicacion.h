@@ -6,12 +6,14 @@
 // the record set that crosses to the library.
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 
 #include <atomic>
 #include <functional>
 
+class TDataSet;
 class TkxConnection;
 
 namespace tax {
@@ -108,5 +110,38 @@ private:
     TProgresoSII m_progreso;
     std::atomic<bool> m_cancelado{false};
 };
+
+// The company's submission lock, held from the reading of the book to the
+// last write-back of a send, so that two senders of one company never send
+// or write back at once. With `esperar` a second sender waits for it (the
+// wait runs through the library runner, so that the window stays alive) as
+// long as the connection's lock time-out, or until cancelled; without it
+// the second sender is refused at once.
+class TBloqueoEnvioSII {
+public:
+    TBloqueoEnvioSII(TqzZEVBaseComunicacionSII& emisor, bool esperar);
+    ~TBloqueoEnvioSII();
+    TBloqueoEnvioSII(const TBloqueoEnvioSII&) = delete;
+    TBloqueoEnvioSII& operator=(const TBloqueoEnvioSII&) = delete;
+
+    // The lock's name for a company.
+    static QString Nombre(int empresa);
+
+private:
+    TkxConnection& m_connection;
+    QString m_nombre;
+};
+
+// The latest submission time of the company's history, to the second
+// (null: none).
+QDateTime UltimaFechaEnvioSII(TkxConnection* connection);
+
+// The counterpart of the current record of a record set: its name with the
+// accented capitals made plain, and its identification: kind 7 with no
+// country of the agency "ES", "07" and the identifier as the other id;
+// another kind above 1 or a foreign country that country, the kind's code
+// and the other id; else the NIF.
+void PonerContraparteSII(TDataSet* registro, const QString& nombre, int tipoNIF, const QString& nif,
+                         const QString& paisSII);
 
 } // namespace tax

@@ -72,6 +72,8 @@ TEST_F(SiiReconcileMenu, AMonthOfBothBooksIsReconciledAndItsTabsShown)
     ASSERT_TRUE(form->CompanyOpen()) << JC(messages);
     e = Session().CurrentCompany;
     entorno.EmpresaSII(*form->Connection(), e);
+    // The stand-in is the test program's: forget what earlier tests asked.
+    entorno.StandIn().Reset();
     Datos();
     messages.clear();
     QWidget* w = Menu(form.get(), QStringLiteral("Impuestos"), QStringLiteral("SII"), QStringLiteral("Conciliar y Cuadre Facturas"));
