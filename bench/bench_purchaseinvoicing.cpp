@@ -332,6 +332,7 @@ void Undo(benchmark::State& state, TkxBackend backend)
           [&] {
               purchases::TpuRetrocesoFacturacion pu(nullptr, db->conn.get());
               pu.ShowIncidencesAtEnd = false;
+              pu.FacturasDelProceso = ultimas;
               qsizetype siguiente = 0;
               pu.OnNextItem = [&](TkxProcessUnit*, bool& done) {
                   done = siguiente >= ultimas.size();
@@ -345,6 +346,15 @@ void Undo(benchmark::State& state, TkxBackend backend)
               Comprobar(Contar(*db->conn, QStringLiteral("SELECT COUNT(*) FROM AlbaranesComprasCab WHERE Estado = 0")) ==
                             kDeshacer + 1,
                         "their notes are editable again");
+              Comprobar(Contar(*db->conn, QStringLiteral("SELECT COUNT(*) FROM AlbaranesComprasCab WHERE Estado = 0 AND NumFactura IS "
+                                                         "NOT NULL")) == 0,
+                        "their notes name no invoice");
+              Comprobar(Contar(*db->conn, QStringLiteral("SELECT (SELECT COUNT(*) FROM Efectos WHERE Cartera = 1 AND Factura NOT IN "
+                                                         "(SELECT Numero FROM FacturasCompras)) + (SELECT COUNT(*) FROM "
+                                                         "FacturasComprasIVA WHERE Numero NOT IN (SELECT Numero FROM FacturasCompras)) "
+                                                         "+ (SELECT COUNT(*) FROM FacturasComprasAlba WHERE Numero NOT IN (SELECT "
+                                                         "Numero FROM FacturasCompras))")) == 0,
+                        "their bills, VAT rows and note links are gone");
           });
     state.counters["invoices/s"] = kDeshacer / Medidas().at("Undo/" + NombreMotor(backend));
 }

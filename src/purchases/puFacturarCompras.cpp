@@ -21,6 +21,7 @@
 #include "framework/data/kxDBComponent.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxDataRights.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
@@ -1055,11 +1056,50 @@ void TpuFacturar::MarcarAlbaranes()
 
 // ============================================================ the undo
 
+// The invoices the undo reads ahead in one statement per table, and those
+// whose rows it deletes together.
+constexpr qsizetype kFacturasPorLectura = 200;
+constexpr qsizetype kFacturasPorBorrado = 200;
+
+// What a step reads of its invoice: the header with its supplier's ledger
+// account, and its payable bills in their numbers' order.
+struct TpuRetrocesoFacturacion::TLeida {
+    TFila cab;
+    struct TEfecto {
+        int numero = 0;
+        int estado = 0;
+        bool remesado = false;
+        int situacion = 0;
+        int cancelado = 0;
+    };
+    std::vector<TEfecto> efectos;
+};
+
 struct TpuRetrocesoFacturacion::Private {
     accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
     std::optional<QDate> liquidado;
     TkxAuditOnConnection auditoria;
     TAuditadas auditadas;
+
+    // Of one run: the invoices named beforehand (trimmed), where the next
+    // read starts among them, those read and not taken by their step yet,
+    // those deleted (written or waiting), and those waiting for the batch's
+    // statements.
+    QStringList proceso;
+    qsizetype siguienteLectura = 0;
+    QHash<QString, TLeida> leidas;
+    QSet<QString> borradas;
+    QStringList pendientes;
+    std::optional<TLector> cabeceras;
+
+    void Olvidar()
+    {
+        proceso.clear();
+        siguienteLectura = 0;
+        leidas.clear();
+        borradas.clear();
+        pendientes.clear();
+    }
 };
 
 TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* como) : TkxProcessUnit(owner)
@@ -1082,10 +1122,63 @@ void TpuRetrocesoFacturacion::BeforeProcess()
     if (Session().UserLoggedIn && !Session().UserCanDelete) RaiseStop(kxNoPermissionMessage);
     if (!RestrictedAreaOpen()) RaiseStop(kxNoPermissionMessage);
     d->liquidado.reset();
+    d->Olvidar();
+    for (const QString& f : std::as_const(FacturasDelProceso)) d->proceso << f.trimmed();
     d->auditoria.Start(ProcessConnection);
 }
 
-void TpuRetrocesoFacturacion::AfterProcess() { d->auditoria.Stop(); }
+void TpuRetrocesoFacturacion::BeforeCommit() { EscribirPendientes(); }
+
+void TpuRetrocesoFacturacion::AfterProcess()
+{
+    d->Olvidar();
+    d->auditoria.Stop();
+}
+
+const TpuRetrocesoFacturacion::TLeida* TpuRetrocesoFacturacion::Leer(const QString& factura)
+{
+    if (d->borradas.contains(factura)) return nullptr;
+    if (const auto it = d->leidas.constFind(factura); it != d->leidas.constEnd()) return &*it;
+    // The batch: this invoice and the run's next ones not read yet.
+    QStringList lote{factura};
+    const qsizetype i = d->proceso.indexOf(factura, d->siguienteLectura);
+    if (i >= 0) {
+        for (qsizetype j = i + 1; j < d->proceso.size() && lote.size() < kFacturasPorLectura; ++j) {
+            const QString& otra = d->proceso.at(j);
+            if (!d->leidas.contains(otra) && !d->borradas.contains(otra) && !lote.contains(otra)) lote << otra;
+        }
+        d->siguienteLectura = i + 1;
+    }
+    TkxConnection& c = *ProcessConnection;
+    const TkxDialect& dialecto = c.Dialect();
+    if (!d->cabeceras)
+        d->cabeceras.emplace(
+            QStringLiteral("FacturasCompras F LEFT JOIN Proveedores P ON P.Empresa = F.Empresa AND P.Codigo = F.Proveedor"),
+            Nombres({"F.Numero", "F.Estado", "F.FechaRegistro", "F.Serie", "F.AsientoEjercicio", "F.AsientoNumero", "F.FraProveedor",
+                     "P.CuentaContable"}),
+            QStringLiteral("F.Empresa = :EMPRESA AND ") + dialecto.InTextList(QStringLiteral("F.Numero"), QStringLiteral(":LISTA")));
+    const QHash<QString, Variant> p{{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+                                    {QStringLiteral("LISTA"), Variant(dialecto.TextListValue(lote))}};
+    for (const TFila& f : d->cabeceras->Leer(c, p)) d->leidas.insert(f.S("F.Numero"), TLeida{f, {}});
+    // Their bills, in no order (an ORDER BY would lead the embedded
+    // database to walk every bill of the company by number): sorted here.
+    for (const VariantList& e : KxPreparedRows(c,
+                                               QStringLiteral("SELECT Factura, Numero, Estado, Remesa, Situacion, Cancelado FROM Efectos "
+                                                              "WHERE Empresa = :EMPRESA AND Cartera = 1 AND ") +
+                                                   dialecto.InTextList(QStringLiteral("Factura"), QStringLiteral(":LISTA")),
+                                               p)) {
+        const auto it = d->leidas.find(e.at(0).ToString());
+        if (it == d->leidas.end() || !lote.contains(it.key())) continue;
+        const auto entero = [&e](int i) { return e.at(i).IsNull() ? 0 : e.at(i).ToInt(); };
+        it->efectos.push_back({entero(1), entero(2), !e.at(3).IsNull() && !e.at(3).ToString().trimmed().isEmpty(), entero(4), entero(5)});
+    }
+    for (const QString& f : std::as_const(lote))
+        if (const auto it = d->leidas.find(f); it != d->leidas.end())
+            std::sort(it->efectos.begin(), it->efectos.end(),
+                      [](const TLeida::TEfecto& a, const TLeida::TEfecto& b) { return a.numero < b.numero; });
+    const auto it = d->leidas.constFind(factura);
+    return it == d->leidas.constEnd() ? nullptr : &*it;
+}
 
 void TpuRetrocesoFacturacion::ProcessStep()
 {
@@ -1101,14 +1194,18 @@ void TpuRetrocesoFacturacion::ProcessStep()
     const auto error = [this](const QString& texto) { Incidences().Add(texto, kxIncidenceError); };
     // 1.
     TkxBusyStatus estado(QStringLiteral("Retrocediendo Factura: ") + factura);
-    // 2.
-    const TFila cab = LectorFactura().Uno(c, params({{"NUMERO", factura}}));
-    if (cab.Vacia()) {
+    // 2. Read with the run's next invoices; read again when a step takes it
+    // again.
+    const TLeida* leida = Leer(factura);
+    if (!leida) {
         error(factura + QStringLiteral(" Número de factura inexistente"));
         return;
     }
+    const TLeida l = *leida;
+    d->leidas.remove(factura);
+    const TFila& cab = l.cab;
     // 3.
-    const QDate registro = cab.D("FechaRegistro");
+    const QDate registro = cab.D("F.FechaRegistro");
     CheckBlockedPeriod(registro);
     if (!d->liquidado) d->liquidado = masters::GetLiquidacionIVAHastaFecha(&c, CurrentCompany()).date();
     if (d->liquidado->isValid() && registro.isValid() && registro <= *d->liquidado) {
@@ -1116,25 +1213,20 @@ void TpuRetrocesoFacturacion::ProcessStep()
         return;
     }
     // 4.
-    if (cab.I("Estado") == 0) {
+    if (cab.I("F.Estado") == 0) {
         error(factura + QStringLiteral(" Ya esta Retrocedida."));
         return;
     }
-    // 5. The bills, in the order the invoice's index gives them (any order
-    // does: a remitted bill or a cancelled credit refuses the whole undo).
+    // 5. The bills in their numbers' order (any order would do: a remitted
+    // bill or a cancelled credit refuses the whole undo).
     bool impresos = false;
-    for (const VariantList& e :
-         KxPreparedRows(c,
-                        QStringLiteral("SELECT Estado, Remesa, Situacion, Cancelado FROM Efectos WHERE Empresa = :EMPRESA AND "
-                                       "Cartera = 1 AND Factura = :FACTURA"),
-                        params({}))) {
-        const auto entero = [&e](int i) { return e.at(i).IsNull() ? 0 : e.at(i).ToInt(); };
-        if (entero(0) == kEfectoImpreso) impresos = true;
-        if (!e.at(1).IsNull() && !e.at(1).ToString().trimmed().isEmpty()) {
+    for (const TLeida::TEfecto& e : l.efectos) {
+        if (e.estado == kEfectoImpreso) impresos = true;
+        if (e.remesado) {
             error(factura + QStringLiteral(" Factura con Efectos Remesados."));
             return;
         }
-        if (entero(2) == kSituacionAbono && entero(3) == 1) {
+        if (e.situacion == kSituacionAbono && e.cancelado == 1) {
             error(factura + QStringLiteral(" Factura Abono cancelada por otra factura"));
             return;
         }
@@ -1156,40 +1248,57 @@ void TpuRetrocesoFacturacion::ProcessStep()
     if (TkxDataComponent* alba = d->auditadas.De(this, &c, QStringLiteral("FacturasComprasAlba")))
         KxAuditRowsWhere(*alba, {QStringLiteral("Numero")}, Variant(factura), 2);
     if (TkxDataComponent* facturas = d->auditadas.De(this, &c, QStringLiteral("FacturasCompras"))) KxAuditRow(*facturas, Variant(factura), 2);
-    // 6.
-    KxPreparedExecute(c, QStringLiteral("DELETE FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 1 AND Factura = :FACTURA"), params({}));
-    KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasComprasIVA WHERE Empresa = :EMPRESA AND Numero = :FACTURA"), params({}));
-    // 7. The notes back to "Edición", their save stamps untouched.
-    KxPreparedExecute(c,
-                      QStringLiteral("UPDATE AlbaranesComprasCab SET Estado = 0, NumFactura = NULL WHERE Empresa = :EMPRESA AND "
-                                     "Numero IN (SELECT NumAlbaran FROM FacturasComprasAlba WHERE Empresa = :EMPRESA AND Numero = "
-                                     ":FACTURA)"),
-                      params({}));
-    // 8. The entry of a posted invoice.
-    if (cab.I("Estado") == kFacturaContabilizada && cab.I("AsientoNumero") != 0) {
+    // 6., 7. and 9.: the bills, the VAT rows, the notes back to "Edición"
+    // and the invoice with its note links, with the batch.
+    d->pendientes << factura;
+    d->borradas.insert(factura);
+    // 8. The entry of a posted invoice (its deletion reads none of the rows
+    // the batch deletes).
+    if (cab.I("F.Estado") == kFacturaContabilizada && cab.I("F.AsientoNumero") != 0) {
         QString texto = QStringLiteral("Factura Contabilizada. Debera borrar manualmente el asiento contable de esta factura.");
-        if (d->borrarAsiento->Borrar(accounting::GetEmpresaContable(cab.I("Serie")), cab.I("AsientoEjercicio"), factura,
-                                     cab.I("AsientoNumero")))
-        {
+        const int empresa = accounting::GetEmpresaContable(cab.I("F.Serie"));
+        if (d->borrarAsiento->Borrar(empresa, cab.I("F.AsientoEjercicio"), factura, cab.I("F.AsientoNumero"))) {
             texto = QStringLiteral(" El Asiento Contable de la factura ha sido Borrado");
             // The entry's record in the received book, emptied by the
             // entry's deletion, goes with the invoice (and gives its register
             // number back when it was the book's last).
-            const QList<VariantList> datos = KxPreparedRows(
-                c,
-                QStringLiteral("SELECT P.CuentaContable, F.FraProveedor FROM FacturasCompras F JOIN Proveedores P ON P.Empresa = "
-                               "F.Empresa AND P.Codigo = F.Proveedor WHERE F.Empresa = :EMPRESA AND F.Numero = :FACTURA"),
-                params({}));
-            if (!datos.isEmpty() && !datos.first().at(0).IsNull())
-                accounting::QuitarRegistrosVaciados(c, accounting::GetEmpresaContable(cab.I("Serie")), datos.first().at(0).ToString(),
-                                                    datos.first().at(1).ToString(), 0, 0);
+            if (!cab.V("P.CuentaContable").IsNull())
+                accounting::QuitarRegistrosVaciados(c, empresa, cab.S("P.CuentaContable"), cab.S("F.FraProveedor"), 0, 0);
         }
         Incidences().Add(factura + u' ' + texto, kxIncidenceWarning);
     }
-    // 9. The invoice with its note links.
-    KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasComprasAlba WHERE Empresa = :EMPRESA AND Numero = :FACTURA"), params({}));
-    KxPreparedExecute(c, QStringLiteral("DELETE FROM FacturasCompras WHERE Empresa = :EMPRESA AND Numero = :FACTURA"), params({}));
+    if (d->pendientes.size() >= kFacturasPorBorrado) EscribirPendientes();
     DoProgress();
+}
+
+// The bills and VAT rows of the invoices waiting, their notes back to
+// "Edición" with their save stamps untouched, and the invoices with their
+// note links: one statement on PostgreSQL (each part sees the rows as they
+// were before it), one a table on SQLite, the notes before their links.
+void TpuRetrocesoFacturacion::EscribirPendientes()
+{
+    if (d->pendientes.isEmpty()) return;
+    TkxConnection& c = *ProcessConnection;
+    const TkxDialect& dialecto = c.Dialect();
+    const QStringList facturas = std::exchange(d->pendientes, {});
+    const auto en = [&](const char* columna) { return dialecto.InTextList(QString::fromLatin1(columna), QStringLiteral(":LISTA")); };
+    const QHash<QString, Variant> p{{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+                                    {QStringLiteral("LISTA"), Variant(dialecto.TextListValue(facturas))}};
+    const QStringList sentencias{
+        QStringLiteral("DELETE FROM Efectos WHERE Empresa = :EMPRESA AND Cartera = 1 AND ") + en("Factura"),
+        QStringLiteral("DELETE FROM FacturasComprasIVA WHERE Empresa = :EMPRESA AND ") + en("Numero"),
+        QStringLiteral("UPDATE AlbaranesComprasCab SET Estado = 0, NumFactura = NULL WHERE Empresa = :EMPRESA AND Numero IN "
+                       "(SELECT NumAlbaran FROM FacturasComprasAlba WHERE Empresa = :EMPRESA AND ") +
+            en("Numero") + u')',
+        QStringLiteral("DELETE FROM FacturasComprasAlba WHERE Empresa = :EMPRESA AND ") + en("Numero"),
+        QStringLiteral("DELETE FROM FacturasCompras WHERE Empresa = :EMPRESA AND ") + en("Numero")};
+    if (c.Backend() == TkxBackend::PostgreSQL) {
+        QStringList partes;
+        for (qsizetype i = 0; i + 1 < sentencias.size(); ++i) partes << QStringLiteral("p%1 AS (%2)").arg(i).arg(sentencias.at(i));
+        KxPreparedExecute(c, QStringLiteral("WITH ") + partes.join(QStringLiteral(", ")) + u' ' + sentencias.last(), p);
+    } else {
+        for (const QString& sql : sentencias) KxPreparedExecute(c, sql, p);
+    }
 }
 
 TpuRetrocederFactura::TpuRetrocederFactura(QObject* owner, TkxConnection* como) : QObject(owner), m_como(como) {}

@@ -7,7 +7,8 @@
 // (refusing one with remitted bills or a credit cancelled by another
 // invoice), gives the notes back their editable state and deletes the
 // invoice with its VAT rows, bills and links; the purchase-invoice counter
-// is not given back. A reversal needs the delete right and the restricted
+// is not given back. Told the run's invoices beforehand, it reads and
+// deletes them a batch at a time, with the same refusals and messages. A reversal needs the delete right and the restricted
 // area, whoever runs it. TpuRetrocederFactura reverses one invoice by
 // number in a run of its own.
 //
@@ -113,13 +114,27 @@ public:
     ~TpuRetrocesoFacturacion() override;
 
     QString Factura; // in: the invoice of the next step
+    // The invoices of the whole run, in the order its steps take them, when
+    // the caller knows them beforehand (a wizard's selection): they are then
+    // read, and their rows deleted, a batch at a time. Optional; an invoice
+    // a step takes that is not here is read alone.
+    QStringList FacturasDelProceso;
 
 protected:
     void BeforeProcess() override;
+    void BeforeCommit() override;
     void AfterProcess() override;
     void ProcessStep() override;
 
 private:
+    struct TLeida;
+    // The invoice and the run's next ones not read yet, read together;
+    // nullptr when it does not exist (or this run deleted it).
+    const TLeida* Leer(const QString& factura);
+    // The rows of the invoices the steps undid and left to delete, deleted
+    // together, and their notes given back.
+    void EscribirPendientes();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -464,6 +464,96 @@ TEST_F(FacturarCompras, TheUndoRefusesAndWarns)
     EXPECT_EQ(J(Filas("SELECT Estado, NumFactura FROM AlbaranesComprasCab")), J(QStringList{QStringLiteral("0|<null>")}));
 }
 
+// The undo told the run's invoices beforehand (as the reversal wizard does)
+// reads and deletes them a batch at a time; it refuses, warns and rolls
+// back as the undo of one invoice a step does. 205 invoices, one a note:
+// more than one batch. Each refusal is run both ways on the same rows.
+TEST_F(FacturarCompras, AnUndoOfNamedInvoicesRefusesAndReversesAsOneByOne)
+{
+    constexpr int kFacturas = 205;
+    QStringList notas, facturas;
+    for (int i = 1; i <= kFacturas; ++i) {
+        const QByteArray nota = QStringLiteral("L%1").arg(i, 3, 10, QChar(u'0')).toLatin1();
+        Nota(nota.constData(), 1 + i % 2, {{i % 3 ? "GEN" : "RED", "10"}}, i % 4 ? "30D" : "TRES");
+        notas << QString::fromLatin1(nota);
+        facturas << QStringLiteral("FC%1").arg(i, 4, 10, QChar(u'0'));
+    }
+    const QStringList antes = Escrito();
+    {
+        TpuFacturar u(nullptr, conn.get());
+        u.ShowIncidencesAtEnd = false;
+        u.AlbaranesDelProceso = notas;
+        u.FraProveedor = QStringLiteral("P-77");
+        u.FechaFactura = QDate(2026, 4, 8);
+        u.FechaRegistro = QDate(2026, 4, 9);
+        qsizetype siguiente = 0;
+        u.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+            done = siguiente >= notas.size();
+            if (!done) u.Albaranes = {notas.at(siguiente++)};
+        };
+        ASSERT_TRUE(u.Execute(false)) << J(Textos(u.Incidences()));
+    }
+    ASSERT_EQ(J(Filas("SELECT MIN(Numero), MAX(Numero), COUNT(*) FROM FacturasCompras")), "FC0001|FC0205|205");
+    Exec("UPDATE Efectos SET Estado = 1 WHERE Factura = 'FC0002'");
+    const auto deshacer = [&](const QStringList& lista, bool nombradas, QStringList& textos) {
+        TpuRetrocesoFacturacion u(nullptr, conn.get());
+        u.ShowIncidencesAtEnd = false;
+        if (nombradas) u.FacturasDelProceso = lista;
+        qsizetype siguiente = 0;
+        u.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+            done = siguiente >= lista.size();
+            if (!done) u.Factura = lista.at(siguiente++);
+        };
+        const bool ok = u.Execute(false);
+        textos = Textos(u.Incidences());
+        return ok;
+    };
+    QStringList alReves = facturas;
+    std::reverse(alReves.begin(), alReves.end());
+    const struct {
+        const char* nombre;
+        const char* preparar;
+        QStringList lista;
+        const char* error;
+    } rechazos[] = {
+        {"a remitted bill in the second batch", "UPDATE Efectos SET Remesa = 'R7' WHERE Factura = 'FC0203'", facturas,
+         "FC0203 Factura con Efectos Remesados."},
+        {"a credit cancelled by another invoice", "UPDATE Efectos SET Situacion = 2, Cancelado = 1 WHERE Factura = 'FC0100'", alReves,
+         "FC0100 Factura Abono cancelada por otra factura"},
+        {"an invoice reversed already", "UPDATE FacturasCompras SET Estado = 0 WHERE Numero = 'FC0201'", facturas,
+         "FC0201 Ya esta Retrocedida."},
+        {"an invoice named twice", "", {QStringLiteral("FC0004"), QStringLiteral("FC0002"), QStringLiteral("FC0004")},
+         "FC0004 Número de factura inexistente"},
+        {"an invoice that does not exist", "", {QStringLiteral("FC0002"), QStringLiteral("FC0999"), QStringLiteral("FC0003")},
+         "FC0999 Número de factura inexistente"},
+    };
+    for (const auto& r : rechazos) {
+        SCOPED_TRACE(r.nombre);
+        if (*r.preparar) Exec(r.preparar);
+        const QStringList escrito = Escrito();
+        QStringList unaAUna, porLotes;
+        EXPECT_FALSE(deshacer(r.lista, false, unaAUna));
+        EXPECT_EQ(J(Escrito()), J(escrito));
+        EXPECT_FALSE(deshacer(r.lista, true, porLotes));
+        EXPECT_EQ(J(Escrito()), J(escrito));
+        EXPECT_EQ(J(porLotes), J(unaAUna));
+        EXPECT_TRUE(porLotes.contains(QString::fromUtf8(r.error))) << J(porLotes);
+        EXPECT_TRUE(porLotes.contains(QStringLiteral("FC0002 Efectos Impresos."))) << J(porLotes);
+        EXPECT_TRUE(porLotes.contains(QStringLiteral("Proceso Abortado!"))) << J(porLotes);
+        Exec("UPDATE Efectos SET Remesa = NULL, Situacion = 0, Cancelado = 0");
+        Exec("UPDATE FacturasCompras SET Estado = 1");
+    }
+    // Every invoice reversed, the last first: the notes, bills and links as
+    // before the invoicing, the counter where the invoicing left it; the
+    // printed bill only warned.
+    QStringList textos;
+    EXPECT_TRUE(deshacer(alReves, true, textos)) << J(textos);
+    EXPECT_EQ(J(textos), "FC0002 Efectos Impresos.");
+    QStringList esperado = antes;
+    esperado.replace(esperado.indexOf(QStringLiteral("1|FC0000")), QStringLiteral("1|FC0205"));
+    EXPECT_EQ(J(Escrito()), J(esperado));
+}
+
 // The note's "Facturar..." finds this unit by its class name (registered
 // again here: another test's stand-in may have taken the name meanwhile).
 TEST_F(FacturarCompras, TheNotesInvoicingIsRegisteredByClassName)

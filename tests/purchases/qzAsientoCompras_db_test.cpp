@@ -503,3 +503,44 @@ TEST_F(AsientoCompras, ReversingAPostedInvoiceDeletesItsDraftEntry)
         EXPECT_EQ(Filas(QStringLiteral("SELECT Factura FROM Efectos")), QStringList{QStringLiteral("FC0009")});
     }
 }
+
+// Two posted invoices named beforehand and reversed in one run, as the
+// reversal wizard runs it (their rows read and deleted together): each
+// entry goes in its own company with the undo's warning, and nothing of
+// either invoice is left.
+TEST_F(AsientoCompras, ReversingPostedInvoicesInOneRunDeletesEachEntry)
+{
+    masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("SerieIVAExento"), QStringLiteral("2"));
+    masters::SetParametroEmpresa(conn.get(), 1, QStringLiteral("EmpresaIVAExento"), QStringLiteral("2"));
+    Session().UserRestrictedAreaAccess = true;
+    Session().UserCanDelete = true;
+    TFactura primera = Normal(QStringLiteral("FC0009"));
+    Escribir(primera);
+    TFactura exenta = Normal();
+    exenta.Serie = 2;
+    Escribir(exenta);
+    purchases::TpuAsiento pu(&owner, conn.get());
+    QStringList textos;
+    ASSERT_TRUE(Contabilizar(pu, {primera.Numero, exenta.Numero}, &textos)) << textos.join(u'\n').toStdString();
+    ASSERT_EQ(Filas(QStringLiteral("SELECT Empresa, OrigenDocumento FROM ZEVAsientosCab ORDER BY Empresa")),
+              (QStringList{QStringLiteral("1|FC0009"), QStringLiteral("2|FC0001")}));
+    purchases::TpuRetrocesoFacturacion r(nullptr, conn.get());
+    r.ShowIncidencesAtEnd = false;
+    const QStringList facturas{QStringLiteral("FC0001"), QStringLiteral("FC0009")};
+    r.FacturasDelProceso = facturas;
+    qsizetype siguiente = 0;
+    r.OnNextItem = [&](TkxProcessUnit*, bool& done) {
+        done = siguiente >= facturas.size();
+        if (!done) r.Factura = facturas.at(siguiente++);
+    };
+    ASSERT_TRUE(r.Execute(false));
+    QStringList avisos;
+    for (int i = 0; i < r.Incidences().Count(); ++i) avisos << r.Incidences().GetItem(i).Text;
+    EXPECT_EQ(avisos, (QStringList{QStringLiteral("FC0001  El Asiento Contable de la factura ha sido Borrado"),
+                                   QStringLiteral("FC0009  El Asiento Contable de la factura ha sido Borrado")}));
+    for (const char* tabla : {"ZEVAsientosCab", "ZEVAsientosLin", "ZEVFacturasCab", "Efectos", "FacturasComprasIVA", "FacturasComprasAlba",
+                              "FacturasCompras"})
+        EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(tabla))), QStringList{QStringLiteral("0")}) << tabla;
+    EXPECT_EQ(Filas(QStringLiteral("SELECT Numero, Estado, COALESCE(NumFactura, '') FROM AlbaranesComprasCab ORDER BY Numero")),
+              (QStringList{QStringLiteral("AFC0001|0|"), QStringLiteral("AFC0009|0|")}));
+}

@@ -31,6 +31,7 @@ void TqzPV412::ExecuteSelection()
                 m_proceso = new TpuRetrocesoFacturacion(this, WizardConnection());
                 m_proceso->OnNextItem = [this](TkxProcessUnit* sender, bool& done) { SupplyFactura(sender, done); };
             }
+            m_proceso->FacturasDelProceso = Facturas();
             if (m_proceso->Execute(false)) ShowMessageKind(QStringLiteral("Retroceso Finalizado Correctamente"), QString(), TMsgDlgType::mtInformation);
         }
     }
