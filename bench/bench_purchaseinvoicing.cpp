@@ -12,7 +12,8 @@
 //   C++ and written by prepared INSERTs of 100 rows, the notes' new state
 //   by one set-based update, the counter by one more, in one transaction.
 // - Undo/<backend>/1000: the last 1,000 invoices of an Invoice run (made
-//   before the clock) reversed in one run (TpuRetrocesoFacturacion).
+//   before the clock) reversed in one run (TpuRetrocesoFacturacion, told
+//   the run's invoices beforehand as the reversal wizard tells it).
 // - OnTheSpot/<backend>/200: one note of 200 lines invoiced as the note
 //   window's "Facturar..." runs it (the unit registered by class name, one
 //   step), until the run commits.
