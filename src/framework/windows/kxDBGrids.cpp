@@ -865,7 +865,11 @@ void TkxBaseDBGrid::LinkRecordChanged(TField* field)
     if (!ds || ds->ControlsDisabled()) return;
     m_model->NewRowAdded = false;
     const int row = ds->ActiveRecordIndex();
-    if (m_model->rowCount() != TCursorInspect(ds).Count()) m_model->Reset();
+    // The model counts the dataset's rows while the link is active, so only
+    // an inactive link (no rows in the model) with rows in the dataset
+    // differs: a line's rules change its fields two hundred times, and each
+    // change would count the rows twice.
+    if (!m_link.Active() && TCursorInspect(ds).Count() != 0) m_model->Reset();
     // A field's value leaves the row's indicator as it was.
     else m_model->RowsChanged(row, row, !field);
     if (!EditorMode()) return;
