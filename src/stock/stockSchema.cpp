@@ -27,6 +27,10 @@ constexpr int kKeptTotalsVersion = 49;
 // transfers and the manual costs of batches.
 constexpr int kJournalsVersion = 50;
 
+// The version whose index of the movements by product and warehouse holds
+// their date, kind and units too.
+constexpr int kStockIndexVersion = 85;
+
 // The movements of a company. A movement is an entry (Tipo 0) or an exit
 // (Tipo 1) of a quantity (Unidades, in the product's stock unit) of one
 // product, variant, batch and expiry date in one warehouse on one date; the
@@ -70,12 +74,15 @@ void AddMovements(QList<TkxTableDecl>& tables)
         SchemaColumn("Proyecto", T::String, 12),
     };
     movimientos.PerCompany = true;
-    // The stock readers seek the movements of one product in one warehouse.
+    // The stock readers seek the movements of one product in one warehouse;
+    // with the date, kind and units beside the key, the stock of each
+    // product and warehouse up to a date is summed from the index alone
+    // (the physical inventory groups them all so). It takes the place of
+    // the index by product and warehouse alone.
     // The triggers of a document's lines find the movements of one line.
-    movimientos.Indexes = {{QString(),
-                            {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen")},
-                            false,
-                            false},
+    const QStringList stock = {QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen"),
+                               QStringLiteral("Fecha"),   QStringLiteral("Tipo"),     QStringLiteral("Unidades")};
+    movimientos.Indexes = {{QStringLiteral("IX_Movimientos_Stock"), stock, false, false},
                            {QString(),
                             {QStringLiteral("Empresa"), QStringLiteral("Documento"), QStringLiteral("DocumentoLin"),
                              QStringLiteral("Origen")},
@@ -99,8 +106,12 @@ void AddMovements(QList<TkxTableDecl>& tables)
         {{QStringLiteral("Empresa"), QStringLiteral("Producto")}, QStringLiteral("Productos"), kCodeKey, false},
         {{QStringLiteral("Empresa"), QStringLiteral("Almacen")}, QStringLiteral("Almacenes"), kCodeKey, false}};
     // The view that summed the movements at every read makes way for the
-    // table of kept totals of its name (below).
-    movimientos.Upgrades = {{kKeptTotalsVersion, QStringLiteral("DROP VIEW IF EXISTS VistaProductosStocks")}};
+    // table of kept totals of its name (below); the index by product and
+    // warehouse gives way to the one with the figures of the stock.
+    movimientos.Upgrades = {{kKeptTotalsVersion, QStringLiteral("DROP VIEW IF EXISTS VistaProductosStocks")},
+                            {kStockIndexVersion, QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Movimientos_Stock ON Movimientos (%1)")
+                                                     .arg(stock.join(QStringLiteral(", ")))},
+                            {kStockIndexVersion, QStringLiteral("DROP INDEX IF EXISTS IX_Movimientos_Empresa_Producto_Almacen")}};
     tables << movimientos;
 
     // The entries and the exits of every group of movements (company,

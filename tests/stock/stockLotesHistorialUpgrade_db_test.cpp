@@ -13,11 +13,7 @@
 namespace stock {
 namespace {
 
-class LotesHistorialUpgrade : public StockUpgradeDatabase {
-protected:
-    void Exec(const QString& sql) { KxExecWithDates(*conn, sql); }
-    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
-};
+class LotesHistorialUpgrade : public StockUpgradeDatabase {};
 
 TEST_F(LotesHistorialUpgrade, TheHistoryOfADeletedBatchStaysAfterTheUpgrade)
 {

@@ -43,6 +43,8 @@ protected:
         KxCreateRowTriggersUpTo(*conn, version);
         app::WriteVersion(*conn, version, 0);
     }
+    void Exec(const QString& sql) { KxExecWithDates(*conn, sql); }
+    QStringList Rows(const QString& sql) { return KxQueryRows(*conn, sql); }
     TkxSession saved;
     TkxTestDatabase db;
     std::unique_ptr<TkxConnection> conn;

@@ -39,8 +39,8 @@ TqrInventarioProductosBase::TqrInventarioProductosBase(QObject* owner) : TqrInfo
     almacen->Title().SetCaption(QStringLiteral("Almacén"));
     DesignColumns.Add(QStringLiteral("StockMinimo"), QStringLiteral("ProductosStocks"))->Width = 70;
     const QString stock = QStringLiteral("COALESCE(STOCKS.StockCalculado, 0)");
-    const QString servir = QStringLiteral("COALESCE(PDTE_SERVIR.Unidades, 0)");
-    const QString recibir = QStringLiteral("COALESCE(PDTE_Recibir.Unidades, 0)");
+    const QString servir = QStringLiteral("COALESCE(PDTE.Servir, 0)");
+    const QString recibir = QStringLiteral("COALESCE(PDTE.Recibir, 0)");
     const struct {
         const char* Nombre;
         QString Expresion;
@@ -88,10 +88,11 @@ void TqrInventarioProductosBase::DefinirConsulta(TkxQueryMaker* maker)
     maker->Joins.Add(QStringLiteral("Productos"), QStringLiteral("Categoria"), QStringLiteral("ProductosCategorias"), QStringLiteral("Codigo"), 0);
     maker->Joins.AddSQLDirect(QStringLiteral("LEFT JOIN ProductosStocks ON (Productos.Empresa = ProductosStocks.Empresa) AND "
                                              "(Productos.Codigo = ProductosStocks.Producto AND ProductosStocks.Almacen = Almacenes.Codigo)"));
-    QString stock = QStringLiteral("SELECT Movimientos.Producto, Movimientos.Almacen, %1 - %2 AS StockCalculado FROM Movimientos "
+    // The stock of each product and warehouse: one signed sum, read from the
+    // movements' index by product and warehouse alone.
+    QString stock = QStringLiteral("SELECT Movimientos.Producto, Movimientos.Almacen, %1 AS StockCalculado FROM Movimientos "
                                    "WHERE Movimientos.Empresa = :stkEmpresa")
-                        .arg(d.SumMoney(QStringLiteral("CASE Movimientos.Tipo WHEN 0 THEN Movimientos.Unidades ELSE 0 END")),
-                             d.SumMoney(QStringLiteral("CASE Movimientos.Tipo WHEN 1 THEN Movimientos.Unidades ELSE 0 END")));
+                        .arg(SumaStock(*maker));
     const Variant fecha = Options.FindByName(kFecha374)->GetValue();
     if (!fecha.IsEmpty() && fecha.ToDateTime().isValid()) {
         // Up to the end of that day.
@@ -99,15 +100,21 @@ void TqrInventarioProductosBase::DefinirConsulta(TkxQueryMaker* maker)
         maker->SQLParams.append({QStringLiteral("stkFechaStock"), Variant(QDateTime(fecha.ToDateTime().date().addDays(1), QTime(0, 0)))});
     }
     stock += QStringLiteral(" GROUP BY Movimientos.Producto, Movimientos.Almacen");
+    // The warehouse's term first: SQLite then keys its automatic index of
+    // the derived table by product and warehouse, the order the lines are
+    // read in, so that it is built and sought in order.
     const auto unir = [maker](const QString& sql, const QString& alias) {
-        maker->Joins.AddSQLDirect(QStringLiteral("LEFT JOIN (%1) %2 ON (Productos.Codigo = %2.Producto) AND (Almacenes.Codigo = %2.Almacen)")
+        maker->Joins.AddSQLDirect(QStringLiteral("LEFT JOIN (%1) %2 ON (Almacenes.Codigo = %2.Almacen) AND (Productos.Codigo = %2.Producto)")
                                       .arg(sql, alias));
     };
     unir(stock, QStringLiteral("STOCKS"));
-    for (const auto& [vista, alias] : {std::pair{"VistaProductosPdtServir", "PDTE_SERVIR"}, std::pair{"VistaProductosPdtRecibir", "PDTE_Recibir"}})
-        unir(QStringLiteral("SELECT Producto, Almacen, %1 AS Unidades FROM %2 WHERE Empresa = :stkEmpresa GROUP BY Producto, Almacen")
-                 .arg(d.SumMoney(QStringLiteral("Unidades")), QLatin1String(vista)),
-             QString::fromLatin1(alias));
+    // What is still to serve and to receive, side by side in one derived
+    // table: one lookup a line instead of two.
+    unir(QStringLiteral("SELECT Producto, Almacen, %1 AS Servir, %2 AS Recibir FROM (SELECT Producto, Almacen, Unidades AS Servir, "
+                        "0 AS Recibir FROM VistaProductosPdtServir WHERE Empresa = :stkEmpresa UNION ALL SELECT Producto, Almacen, 0, "
+                        "Unidades FROM VistaProductosPdtRecibir WHERE Empresa = :stkEmpresa) PENDIENTES GROUP BY Producto, Almacen")
+             .arg(d.SumMoney(QStringLiteral("Servir")), d.SumMoney(QStringLiteral("Recibir"))),
+         QStringLiteral("PDTE"));
     maker->Filters.Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"))->Expression = almacenes;
 }
 
