@@ -211,7 +211,8 @@ private:
     // `extra`: the loops a product ran in memory beyond those counted.
     void ComprobarBucles(int extra = 0);
     // One product and warehouse in one transaction (begun at its first
-    // write: a product that writes nothing takes none), tried again, its
+    // write: a product that writes nothing takes none; on SQLite, with the
+    // loops in memory, before its lot is read), tried again, its
     // movements read anew, when it had to give way to another program's
     // locks.
     void EnTransaccion(const std::function<void(bool releer)>& trabajo);
