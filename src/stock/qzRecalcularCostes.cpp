@@ -229,9 +229,9 @@ void TqzRecalcularCostes::WriteDebugLog(const QString& texto)
     m_debug.write(linea.toUtf8());
 }
 
-void TqzRecalcularCostes::ComprobarBucles()
+void TqzRecalcularCostes::ComprobarBucles(int extra)
 {
-    if (Bucles <= MaxBucles) return;
+    if (Bucles + extra <= MaxBucles) return;
     QStringList cambiados(m_cambiados.begin(), m_cambiados.end());
     cambiados.sort();
     RaiseStop(QStringLiteral("El recálculo de costes no termina tras %1 bucles; siguen cambiando: %2")
@@ -274,7 +274,18 @@ void TqzRecalcularCostes::Execute(int empresa, bool completo)
             *m_connection, QStringLiteral("ProductosStocks"),
             QStringList{QStringLiteral("Empresa"), QStringLiteral("Producto"), QStringLiteral("Almacen")},
             QStringList{QStringLiteral("CosteMedio")});
+        // A movement is written only with the units and price it was
+        // worked out from.
+        m_movimientosComprobados = std::make_unique<TkxBulkUpdater>(
+            *m_connection, QStringLiteral("Movimientos"), QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")},
+            QStringList{QStringLiteral("CosteMedio"), QStringLiteral("Stock"), QStringLiteral("Recalcular")},
+            QStringList{QStringLiteral("Unidades"), QStringLiteral("PrecioNeto")});
     }
+    // A rule of an area above stock writes its lines (and may re-price
+    // other products) itself: each loop then reads the database again.
+    m_enMemoria = Registro().Reglas.isEmpty();
+    m_levantada = false;
+    m_ciclos.clear();
     // On SQLite a page cache that holds a large company's movements while
     // the run reads them again and again; given back afterwards.
     int cache = 0;
@@ -315,6 +326,10 @@ void TqzRecalcularCostes::Execute(int empresa, bool completo)
     } catch (...) {
         m_lote.clear();
         m_guardados.clear();
+        m_orden.clear();
+        m_movsLibres.clear();
+        m_movsComprobados.clear();
+        m_costesFinales.clear();
         m_connection->SetLockTimeout(espera);
         m_debug.close();
         try {
@@ -375,14 +390,16 @@ QString TqzRecalcularCostes::EnLote(int unidades, const std::function<QString(in
 void TqzRecalcularCostes::EnTransaccion(const std::function<void(bool releer)>& trabajo)
 {
     const qint64 procesados = Procesados, modificados = Modificados;
-    const bool cambios = m_cambios;
+    const bool cambios = m_cambios, levantada = m_levantada;
     const QDateTime protegida = m_fechaProtegida;
+    const QList<QList<int>> ciclos = m_ciclos;
     // Inside a transaction the caller holds, the work simply joins it.
     const bool propia = !m_connection->InTransaction();
     for (int intento = 1;; ++intento) {
         try {
             m_lineasEnLote = 0;
             trabajo(intento > 1);
+            if (m_enMemoria) EscribirMemoria();
             EscribirLineas();
             if (m_movimientos->Pending() > 0 || m_costesMedios->Pending() > 0) {
                 Escribir();
@@ -393,10 +410,14 @@ void TqzRecalcularCostes::EnTransaccion(const std::function<void(bool releer)>& 
             return;
         } catch (const std::exception& e) {
             m_movimientos->Clear();
+            m_movimientosComprobados->Clear();
             m_lineasDiario->Clear();
             m_lineasTraspaso->Clear();
             m_costesMedios->Clear();
             m_lineasEnLote = 0;
+            m_movsLibres.clear();
+            m_movsComprobados.clear();
+            m_costesFinales.clear();
             if (propia && m_connection->InTransaction()) m_connection->RollbackTrans();
             const QString texto = QString::fromUtf8(e.what());
             // Another program's rows waited for too long, or a line it
@@ -409,7 +430,9 @@ void TqzRecalcularCostes::EnTransaccion(const std::function<void(bool releer)>& 
             Procesados = procesados;
             Modificados = modificados;
             m_cambios = cambios;
+            m_levantada = levantada;
             m_fechaProtegida = protegida;
+            m_ciclos = ciclos;
             QThread::msleep(static_cast<unsigned long>(20 * intento));
         }
     }
@@ -439,7 +462,9 @@ void TqzRecalcularCostes::PasadaCompleta()
                 ++hasta;
             } while (hasta < grupos.size() && costes::MakeAcumuladosKey(grupos[hasta].Producto, grupos[hasta].Almacen) == key);
         }
-        LeerLote(grupos, i, hasta);
+        // In memory the lot is read in its transaction (below).
+        const int inicio = i;
+        if (!m_enMemoria) LeerLote(grupos, i, hasta);
         // The units of the lot: the groups of one key.
         QList<QPair<int, int>> unidades;
         while (i < hasta) {
@@ -449,13 +474,44 @@ void TqzRecalcularCostes::PasadaCompleta()
             unidades << QPair<int, int>{i, fin};
             i = fin;
         }
+        if (m_enMemoria) {
+            // The products worked together: the key units that share a
+            // product (a transfer's two warehouses are among its rows).
+            QList<QPair<int, int>> bloques;
+            for (int u = 0; u < unidades.size();) {
+                int v = u + 1;
+                while (v < unidades.size() && grupos[unidades[v].first].Producto == grupos[unidades[v - 1].second - 1].Producto) ++v;
+                bloques << QPair<int, int>{u, v};
+                u = v;
+            }
+            const QString alto = EnLote(int(bloques.size()), [&](int b, bool releer) {
+                if (Progreso.Cancelado && Progreso.Cancelado()) return kRecalculoCancelado;
+                QList<QList<TGrupo>> claves;
+                QStringList productos;
+                for (int u = bloques[b].first; u < bloques[b].second; ++u) {
+                    QList<TGrupo> clave;
+                    for (int g = unidades[u].first; g < unidades[u].second; ++g) {
+                        clave << grupos[g];
+                        if (!productos.contains(grupos[g].Producto)) productos << grupos[g].Producto;
+                    }
+                    claves << clave;
+                }
+                Leer(releer ? productos : QStringList(), b == 0, [&] { LeerLote(grupos, inicio, hasta); });
+                return Converger(claves, {});
+            });
+            if (!alto.isEmpty()) RaiseStop(alto);
+            continue;
+        }
         const QString alto = EnLote(int(unidades.size()), [&](int u, bool releer) {
             if (Progreso.Cancelado && Progreso.Cancelado()) return kRecalculoCancelado;
             const auto [desde, fin] = unidades[u];
             m_acumulados.Reset(grupos[desde].Producto, grupos[desde].Almacen);
             SetFase(QStringLiteral("Recalculando Producto: ") + grupos[desde].Producto + QStringLiteral(" (") +
                     grupos[desde].Almacen + u')');
-            for (int g = desde; g < fin; ++g) ProcesarMovimientos(FilasDe(grupos[g].Producto, grupos[g].Almacen, releer), 0, true);
+            for (int g = desde; g < fin; ++g) {
+                TFilas filas = FilasDe(grupos[g].Producto, grupos[g].Almacen, releer);
+                ProcesarMovimientos(Punteros(filas), 0, true);
+            }
             SaveCosteMedio();
             return QString();
         });
@@ -463,7 +519,14 @@ void TqzRecalcularCostes::PasadaCompleta()
     }
     m_lote.clear();
     m_guardados.clear();
+    m_orden.clear();
     m_acumulados.Reset(QString(), QString());
+    if (!m_enMemoria) return;
+    Sintetizar(true);
+    // What the products' loops changed is settled; only a protected period
+    // lifted on the way makes the run go over every movement again.
+    m_cambios = m_levantada;
+    m_levantada = false;
 }
 
 bool TqzRecalcularCostes::CicloPendientes()
@@ -487,57 +550,84 @@ bool TqzRecalcularCostes::CicloPendientes()
         QSet<QString> productos;
         while (hasta < grupos.size() && (productos.size() < ProductosPorLote || productos.contains(grupos[hasta].Producto)))
             productos.insert(grupos[hasta++].Producto);
-        LeerLote(grupos, i, hasta);
+        if (!m_enMemoria) LeerLote(grupos, i, hasta);
+        else {
+            // Each product's pending groups, then its cycles in memory.
+            QList<QPair<int, int>> bloques;
+            for (int b = i; b < hasta;) {
+                int e = b + 1;
+                while (e < hasta && grupos[e].Producto == grupos[b].Producto) ++e;
+                bloques << QPair<int, int>{b, e};
+                b = e;
+            }
+            const QString alto = EnLote(int(bloques.size()), [&](int b, bool releer) {
+                if (Progreso.Cancelado && Progreso.Cancelado()) return kRecalculoCancelado;
+                Leer(releer ? QStringList{grupos[bloques[b].first].Producto} : QStringList(), b == 0,
+                     [&] { LeerLote(grupos, i, hasta); });
+                return Converger({}, grupos.mid(bloques[b].first, bloques[b].second - bloques[b].first));
+            });
+            if (!alto.isEmpty()) RaiseStop(alto);
+            i = hasta;
+            continue;
+        }
         const int base = i;
         const QString alto = EnLote(hasta - i, [&](int u, bool releer) {
             if (Progreso.Cancelado && Progreso.Cancelado()) return kRecalculoCancelado;
             const TGrupo& grupo = grupos[base + u];
-            SetFase(QStringLiteral("Recalculando Producto: ") + grupo.Producto + QStringLiteral(" (") + grupo.Almacen + u')');
-            if (grupo.Almacen.isEmpty()) {
-                Procesando = grupo.Producto + QStringLiteral(" - ") + grupo.Almacen;
-                return QStringLiteral("Debe Indicar el Almacen");
-            }
-            const TFilas todas = FilasDe(grupo.Producto, grupo.Almacen, releer);
-            // The average starts again at the last recalculated movement
-            // before the first pending one: from its date on.
-            QDateTime desde;
-            if (grupo.Primera.isValid())
-                for (const TMovimientoRecalculo& m : todas)
-                    if (m.Recalcular == 0 && m.Fecha.isValid() && m.Fecha < grupo.Primera && (!desde.isValid() || m.Fecha > desde))
-                        desde = m.Fecha;
-            TFilas filas;
-            if (!desde.isValid()) filas = todas;
-            else
-                for (const TMovimientoRecalculo& m : todas)
-                    if (m.Fecha.isValid() && m.Fecha >= desde) filas << m;
-            Procesando = grupo.Producto + QStringLiteral(" - ") + grupo.Almacen;
-            m_acumulados.Reset(grupo.Producto, grupo.Almacen);
-            // The stored state of the last recalculated movement before the
-            // first pending one is where the average starts again.
-            int f = 0;
-            for (; f < filas.size() && filas[f].Recalcular != 1; ++f) {
-                m_acumulados.Stock = filas[f].Stock;
-                m_acumulados.Coste = filas[f].CosteMedio;
-                ++Procesados;
-            }
-            ProcesarMovimientos(filas, f, false);
-            SaveCosteMedio();
-            if (Progreso.Paso) Progreso.Paso();
-            return QString();
+            TFilas todas;
+            if (!grupo.Almacen.isEmpty()) todas = FilasDe(grupo.Producto, grupo.Almacen, releer);
+            const QString alto = ProcesarPendiente(grupo, todas);
+            if (alto.isEmpty() && Progreso.Paso) Progreso.Paso();
+            return alto;
         });
         if (!alto.isEmpty()) RaiseStop(alto);
         i = hasta;
     }
     m_lote.clear();
     m_guardados.clear();
+    m_orden.clear();
+    if (m_enMemoria) Sintetizar(false);
     SetFase(QStringLiteral("Recalculando Pendientes"));
     return true;
+}
+
+QString TqzRecalcularCostes::ProcesarPendiente(const TGrupo& grupo, TFilas& todas)
+{
+    SetFase(QStringLiteral("Recalculando Producto: ") + grupo.Producto + QStringLiteral(" (") + grupo.Almacen + u')');
+    if (grupo.Almacen.isEmpty()) {
+        Procesando = grupo.Producto + QStringLiteral(" - ") + grupo.Almacen;
+        return QStringLiteral("Debe Indicar el Almacen");
+    }
+    // The average starts again at the last recalculated movement before
+    // the first pending one: from its date on.
+    QDateTime desde;
+    if (grupo.Primera.isValid())
+        for (const TMovimientoRecalculo& m : todas)
+            if (m.Recalcular == 0 && m.Fecha.isValid() && m.Fecha < grupo.Primera && (!desde.isValid() || m.Fecha > desde))
+                desde = m.Fecha;
+    TPunteros filas;
+    for (TMovimientoRecalculo& m : todas)
+        if (!desde.isValid() || (m.Fecha.isValid() && m.Fecha >= desde)) filas << &m;
+    Procesando = grupo.Producto + QStringLiteral(" - ") + grupo.Almacen;
+    m_acumulados.Reset(grupo.Producto, grupo.Almacen);
+    // The stored state of the last recalculated movement before the first
+    // pending one is where the average starts again.
+    int f = 0;
+    for (; f < filas.size() && filas[f]->Recalcular != 1; ++f) {
+        m_acumulados.Stock = filas[f]->Stock;
+        m_acumulados.Coste = filas[f]->CosteMedio;
+        ++Procesados;
+    }
+    ProcesarMovimientos(filas, f, false);
+    SaveCosteMedio();
+    return QString();
 }
 
 void TqzRecalcularCostes::LeerLote(const QList<TGrupo>& grupos, int desde, int hasta)
 {
     m_lote.clear();
     m_guardados.clear();
+    m_orden.clear();
     m_releer.clear();
     m_releerBase.clear();
     QStringList productos;
@@ -547,12 +637,43 @@ void TqzRecalcularCostes::LeerLote(const QList<TGrupo>& grupos, int desde, int h
             vistos.insert(grupos[g].Producto);
             productos << grupos[g].Producto;
         }
+    LeerFilas(productos);
+}
+
+void TqzRecalcularCostes::Leer(const QStringList& releer, bool primero, const std::function<void()>& lote)
+{
+    if (releer.isEmpty() && !primero) return;
+    // On SQLite the transaction (BEGIN IMMEDIATE) is taken before the
+    // read: no other program writes between what the lot read and what it
+    // writes. On PostgreSQL the movements' writes are checked instead.
+    if (m_connection->Backend() == TkxBackend::SQLite) Escribir();
+    if (!releer.isEmpty()) ReleerProductos(releer);
+    else lote();
+}
+
+void TqzRecalcularCostes::ReleerProductos(const QStringList& productos)
+{
+    const QSet<QString> quitar(productos.begin(), productos.end());
+    for (auto it = m_lote.begin(); it != m_lote.end();) it = quitar.contains(it.key().first) ? m_lote.erase(it) : std::next(it);
+    for (auto it = m_guardados.begin(); it != m_guardados.end();)
+        it = quitar.contains(it.key().first) ? m_guardados.erase(it) : std::next(it);
+    m_orden.removeIf([&](const TClave& g) { return quitar.contains(g.first); });
+    LeerFilas(productos);
+}
+
+void TqzRecalcularCostes::LeerFilas(const QStringList& productos)
+{
     const TkxDialect& d = m_connection->Dialect();
     const QHash<QString, Variant> params{{QStringLiteral("EMPRESA"), Variant(m_empresa)},
                                          {QStringLiteral("PRODUCTOS"), Variant(d.TextListValue(productos))}};
     for (TMovimientoRecalculo& m : Filas(kSqlMovimientos.arg(d.InTextList(QStringLiteral("M.Producto"), QStringLiteral(":PRODUCTOS"))), params)) {
-        TFilas& filas = m_lote[{m.Producto, m.Almacen}];
-        filas << std::move(m);
+        const TClave clave{m.Producto, m.Almacen};
+        auto filas = m_lote.find(clave);
+        if (filas == m_lote.end()) {
+            m_orden << clave;
+            filas = m_lote.insert(clave, TFilas());
+        }
+        *filas << std::move(m);
     }
     for (const VariantList& r :
          KxPreparedRows(*m_connection, kSqlGuardados.arg(d.InTextList(QStringLiteral("Producto"), QStringLiteral(":PRODUCTOS"))), params))
@@ -597,8 +718,10 @@ TqzRecalcularCostes::TFilas TqzRecalcularCostes::Filas(const QString& sql, const
             m.Producto = st.Value(1).ToString();
             m.Almacen = st.Value(2).ToString();
             m.Tipo = st.Value(3).ToInt();
-            m.Unidades = ComoDinero(st.Value(4));
-            m.PrecioNeto = ComoDinero(st.Value(5));
+            m.UnidadesLeidas = st.Value(4);
+            m.PrecioNetoLeido = st.Value(5);
+            m.Unidades = ComoDinero(m.UnidadesLeidas);
+            m.PrecioNeto = ComoDinero(m.PrecioNetoLeido);
             m.CosteMedio = ComoDinero(st.Value(6));
             m.Stock = ComoDinero(st.Value(7));
             const Variant recalcular = st.Value(8);
@@ -627,15 +750,23 @@ TqzRecalcularCostes::TFilas TqzRecalcularCostes::Filas(const QString& sql, const
     return filas;
 }
 
-void TqzRecalcularCostes::ProcesarMovimientos(const QList<TMovimientoRecalculo>& filas, int desde, bool conPasos)
+TqzRecalcularCostes::TPunteros TqzRecalcularCostes::Punteros(TFilas& filas)
+{
+    TPunteros out;
+    out.reserve(filas.size());
+    for (TMovimientoRecalculo& m : filas) out << &m;
+    return out;
+}
+
+void TqzRecalcularCostes::ProcesarMovimientos(const TPunteros& filas, int desde, bool conPasos)
 {
     for (int i = desde; i < filas.size(); ++i) {
         if (conPasos && Progreso.Paso) Progreso.Paso();
-        ProcesarFila(filas[i]);
+        ProcesarFila(*filas[i]);
     }
 }
 
-void TqzRecalcularCostes::ProcesarFila(const TMovimientoRecalculo& fila)
+void TqzRecalcularCostes::ProcesarFila(TMovimientoRecalculo& fila)
 {
     ++Procesados;
     Procesando = fila.Producto + QStringLiteral(" - ") + fila.Almacen + QStringLiteral(" (") + QString::number(fila.Numero) + u')';
@@ -644,6 +775,7 @@ void TqzRecalcularCostes::ProcesarFila(const TMovimientoRecalculo& fila)
     if (m_fechaProtegida.isValid() && fila.Fecha.isValid() && fila.Fecha < m_fechaProtegida) {
         if (fila.Recalcular == 0) return;
         m_fechaProtegida = QDateTime();
+        m_levantada = true;
     }
     if (Reprecio(fila, coste)) {
         MarcarCambio();
@@ -658,11 +790,12 @@ void TqzRecalcularCostes::ProcesarFila(const TMovimientoRecalculo& fila)
 void TqzRecalcularCostes::MarcarCambio()
 {
     m_cambios = true;
+    m_cambiosBloque = true;
     ++Modificados;
     m_cambiados.insert(m_acumulados.Producto + QStringLiteral(" (") + m_acumulados.Almacen + u')');
 }
 
-bool TqzRecalcularCostes::Reprecio(const TMovimientoRecalculo& fila, Money coste)
+bool TqzRecalcularCostes::Reprecio(TMovimientoRecalculo& fila, Money coste)
 {
     const int lin = fila.DocumentoLin;
     const bool traspaso = fila.Origen == 2 && fila.Tipo == 1;
@@ -684,6 +817,27 @@ bool TqzRecalcularCostes::Reprecio(const TMovimientoRecalculo& fila, Money coste
         // the database: its warehouse's group is worked out after the line
         // is written, from its rows given the same price.
         const QPair<QString, QString> destino{fila.Producto, fila.Linea.value(6).ToString()};
+        if (m_enMemoria) {
+            // Through the component the line is written at once; else its
+            // change is gathered with the lot's writes. Either way its
+            // movements take its price in the lot's rows.
+            bool hecho = false;
+            if (!componente) hecho = ReglaAEnLote(fila, objetivo, traspaso, etiqueta);
+            else {
+                Escribir();
+                if (traspaso) {
+                    if (m_traspasos->SelectByPKForCompany(m_empresa, VarArrayOf({Variant(fila.Documento), Variant(lin)})))
+                        hecho = ReglaA(m_traspasos, fila, objetivo, etiqueta,
+                                       m_traspasos->FieldByName(QStringLiteral("AlmacenOrigen"))->AsString());
+                } else if (m_diarios->SelectByPKForCompany(m_empresa,
+                                                           VarArrayOf({Variant(fila.Origen), Variant(fila.Documento), Variant(lin)}))) {
+                    hecho = ReglaA(m_diarios, fila, objetivo, etiqueta, fila.Almacen);
+                }
+                if (hecho) fila.PrecioNetoLinea = m_precioEscrito;
+            }
+            if (hecho) ReflejarLinea(fila, m_precioEscrito, traspaso);
+            return hecho;
+        }
         if (traspaso) m_releer.insert(destino);
         const auto anotar = [&](bool hecho) {
             if (hecho && traspaso && !AnotarEntrada(destino, fila, m_precioEscrito)) m_releerBase.insert(destino);
@@ -753,7 +907,7 @@ bool TqzRecalcularCostes::AnotarEntrada(const QPair<QString, QString>& destino, 
     return false;
 }
 
-bool TqzRecalcularCostes::ReglaAEnLote(const TMovimientoRecalculo& fila, Money objetivo, bool traspaso,
+bool TqzRecalcularCostes::ReglaAEnLote(TMovimientoRecalculo& fila, Money objetivo, bool traspaso,
                                        const QString& etiqueta)
 {
     const VariantList& l = fila.Linea;
@@ -763,6 +917,17 @@ bool TqzRecalcularCostes::ReglaAEnLote(const TMovimientoRecalculo& fila, Money o
     const Money precio = CalcPrecioLinea(unidadMedida, factor, objetivo, unidades);
     const TImporteLinea nuevo = CalcImporteLinea(cantidad, unidades, precio, unidadMedida, factor, anterior);
     if (nuevo.PrecioNeto == anterior) return false;
+    if (m_enMemoria) {
+        // Written once, as the product's loops leave it, checked against
+        // the line as read.
+        fila.PrecioNetoLinea = nuevo.PrecioNeto;
+        fila.PrecioLinea = precio;
+        fila.ImporteLinea = nuevo.Importe;
+        fila.LineaCambiada = true;
+        LogCambioLinea(etiqueta, fila, traspaso ? l.value(5).ToString() : fila.Almacen, nuevo.PrecioNeto, anterior);
+        m_precioEscrito = nuevo.PrecioNeto;
+        return true;
+    }
     VariantList cambio{Variant(m_empresa)};
     if (!traspaso) cambio << Variant(fila.Origen);
     cambio << Variant(fila.Documento) << Variant(fila.DocumentoLin) << l.value(3) << l.value(2) << l.value(4) << l.value(0)
@@ -779,6 +944,16 @@ Money TqzRecalcularCostes::GetCosteLote(const TMovimientoRecalculo& fila, Money 
 {
     Money unidades;
     __int128 importe = 0;
+    const auto lote = m_enMemoria ? m_lote.constFind({m_acumulados.Producto, m_acumulados.Almacen}) : m_lote.constEnd();
+    if (lote != m_lote.constEnd()) {
+        // The batch's entries among the lot's rows, at their prices there.
+        for (const TMovimientoRecalculo& m : *lote)
+            if (m.Tipo == 0 && m.NumeroSerie == fila.NumeroSerie && m.FechaCaducidad.isValid() &&
+                m.FechaCaducidad == fila.FechaCaducidad) {
+                unidades += m.Unidades;
+                importe += static_cast<__int128>(m.Unidades.Units()) * m.PrecioNeto.Units();
+            }
+    } else
     for (const VariantList& r : KxPreparedRows(*m_connection, kSqlLote,
                                                {{QStringLiteral("EMPRESA"), Variant(m_empresa)},
                                                 {QStringLiteral("PRODUCTO"), Variant(m_acumulados.Producto)},
@@ -794,8 +969,15 @@ Money TqzRecalcularCostes::GetCosteLote(const TMovimientoRecalculo& fila, Money 
     return Money::FromUnits(static_cast<int64_t>((absoluto * 2 / unidades.Units() + 1) / 2));
 }
 
-void TqzRecalcularCostes::UpdateMovimiento(const TMovimientoRecalculo& fila)
+void TqzRecalcularCostes::UpdateMovimiento(TMovimientoRecalculo& fila)
 {
+    if (m_enMemoria) {
+        fila.CosteMedio = m_acumulados.Coste;
+        fila.Stock = m_acumulados.Stock;
+        fila.Recalcular = 0;
+        fila.Escribir = true;
+        return;
+    }
     // TqzUpdateMovimiento: CosteMedio, Stock and Recalcular 0 by company
     // and number, sent with the lot's others, before any re-priced line
     // (EscribirLineas): a movement whose line is re-priced after it was
@@ -809,6 +991,10 @@ void TqzRecalcularCostes::SaveCosteMedio()
 {
     if (m_acumulados.Key.isEmpty()) return;
     const Money coste = m_acumulados.Stock.IsZero() ? Money() : m_acumulados.Coste;
+    if (m_enMemoria) {
+        m_costesFinales.insert({m_acumulados.Producto, m_acumulados.Almacen}, coste);
+        return;
+    }
     // An average kept as it is now is not written again.
     const auto guardado = m_guardados.constFind({m_acumulados.Producto, m_acumulados.Almacen});
     if (guardado != m_guardados.constEnd() && !guardado->IsEmpty() && guardado->ToDouble() == coste.ToDouble()) return;
@@ -824,6 +1010,198 @@ void TqzRecalcularCostes::SaveCosteMedio()
                                          {QStringLiteral("ALMACEN"), Variant(m_acumulados.Almacen)}};
     if (KxPreparedExecute(*m_connection, kSqlUpdateCosteMedio, params) == 0)
         KxPreparedExecute(*m_connection, kSqlInsertCosteMedio, params);
+}
+
+QString TqzRecalcularCostes::Converger(const QList<QList<TGrupo>>& claves, const QList<TGrupo>& primeros)
+{
+    QSet<QString> productos;
+    for (const QList<TGrupo>& clave : claves)
+        for (const TGrupo& g : clave) productos.insert(g.Producto);
+    for (const TGrupo& g : primeros) productos.insert(g.Producto);
+    // The products' groups in the order the database gives them.
+    QList<TClave> grupos;
+    for (const TClave& g : m_orden)
+        if (productos.contains(g.first)) grupos << g;
+    const bool completo = !claves.isEmpty();
+    TFilas vacias;
+    const auto filasDe = [&](const TGrupo& g) -> TFilas& {
+        const auto it = m_lote.find({g.Producto, g.Almacen});
+        return it == m_lote.end() ? vacias : *it;
+    };
+    QList<QList<int>> ciclos;
+    // The loops and cycles beyond those the run counts itself: the first
+    // loop of a full run, the first cycle of a pending one.
+    int extra = 0;
+    for (int bucle = 0;; ++bucle) {
+        m_cambiosBloque = false;
+        ciclos << QList<int>();
+        if (completo) {
+            if (bucle > 0) ComprobarBucles(++extra);
+            for (const QList<TGrupo>& clave : claves) {
+                m_acumulados.Reset(clave.first().Producto, clave.first().Almacen);
+                SetFase(QStringLiteral("Recalculando Producto: ") + clave.first().Producto + QStringLiteral(" (") +
+                        clave.first().Almacen + u')');
+                // Progress steps for the movements as read, once.
+                for (const TGrupo& g : clave) ProcesarMovimientos(Punteros(filasDe(g)), 0, bucle == 0);
+                SaveCosteMedio();
+            }
+        }
+        for (int ciclo = 0;; ++ciclo) {
+            const bool leidos = !completo && bucle == 0 && ciclo == 0;
+            QList<TGrupo> pendientes;
+            if (leidos) pendientes = primeros;
+            else
+                for (const TClave& g : grupos) {
+                    bool pendiente = false;
+                    QDateTime primera;
+                    for (const TMovimientoRecalculo& m : m_lote.value(g))
+                        if (m.Recalcular == 1) {
+                            pendiente = true;
+                            if (m.Fecha.isValid() && (!primera.isValid() || m.Fecha < primera)) primera = m.Fecha;
+                        }
+                    if (pendiente) pendientes << TGrupo{g.first, g.second, 0, primera};
+                }
+            if (pendientes.isEmpty()) break;
+            if (!leidos) {
+                ComprobarBucles(++extra);
+                m_cambiados.clear();
+            }
+            ciclos.last() << int(pendientes.size());
+            for (const TGrupo& g : pendientes) {
+                const QString alto = ProcesarPendiente(g, filasDe(g));
+                if (!alto.isEmpty()) return alto;
+                if (leidos && Progreso.Paso) Progreso.Paso();
+            }
+        }
+        // A pending run's next loop has only pending cycles: none are left.
+        if (!m_cambiosBloque || !completo) break;
+    }
+    for (int b = 0; b < ciclos.size(); ++b) {
+        if (m_ciclos.size() <= b) m_ciclos << QList<int>();
+        for (int c = 0; c < ciclos[b].size(); ++c) {
+            if (m_ciclos[b].size() <= c) m_ciclos[b] << 0;
+            m_ciclos[b][c] += ciclos[b][c];
+        }
+    }
+    Recoger(grupos);
+    return QString();
+}
+
+void TqzRecalcularCostes::ReflejarLinea(TMovimientoRecalculo& fila, Money precioNeto, bool traspaso)
+{
+    // As the line's trigger does: the movements of the line take its net
+    // price and wait for the recalculation.
+    const auto tomar = [&](TMovimientoRecalculo& m) {
+        m.PrecioNeto = precioNeto;
+        m.Recalcular = 1;
+        m.PrecioDeLinea = true;
+    };
+    tomar(fila);
+    if (!traspaso) return;
+    const auto destino = m_lote.find({fila.Producto, fila.Linea.value(6).ToString()});
+    if (destino == m_lote.end()) return;
+    for (TMovimientoRecalculo& m : *destino)
+        if (m.Origen == 2 && m.Tipo == 0 && m.Documento == fila.Documento && m.DocumentoLin == fila.DocumentoLin) tomar(m);
+}
+
+void TqzRecalcularCostes::Recoger(const QList<TClave>& grupos)
+{
+    for (const TClave& g : grupos) {
+        const auto filas = m_lote.find(g);
+        if (filas == m_lote.end()) continue;
+        for (TMovimientoRecalculo& m : *filas) {
+            if (m.LineaCambiada) {
+                m.LineaCambiada = false;
+                const VariantList& l = m.Linea;
+                // A line brought back to the price it had needs no write.
+                if (m.PrecioNetoLinea != ComoDinero(l.value(4))) {
+                    const bool traspaso = m.Origen == 2;
+                    VariantList cambio{Variant(m_empresa)};
+                    if (!traspaso) cambio << Variant(m.Origen);
+                    cambio << Variant(m.Documento) << Variant(m.DocumentoLin) << l.value(3) << l.value(2) << l.value(4) << l.value(0)
+                           << l.value(1) << Variant(m.PrecioLinea) << Variant(m.ImporteLinea) << Variant(m.PrecioNetoLinea);
+                    (traspaso ? m_lineasTraspaso : m_lineasDiario)->Add(cambio);
+                    ++m_lineasEnLote;
+                }
+            }
+            if (!m.Escribir) continue;
+            m.Escribir = false;
+            VariantList fila{Variant(m_empresa), Variant(static_cast<long long>(m.Numero))};
+            // Read and written in one transaction on SQLite, checked on
+            // PostgreSQL (exact there).
+            const bool comprobar = !m.PrecioDeLinea && m_connection->Backend() != TkxBackend::SQLite;
+            if (comprobar) fila << m.UnidadesLeidas << m.PrecioNetoLeido;
+            fila << Variant(m.CosteMedio.ToDouble()) << Variant(m.Stock) << Variant(0);
+            (comprobar ? m_movsComprobados : m_movsLibres) << fila;
+        }
+    }
+}
+
+void TqzRecalcularCostes::EscribirMemoria()
+{
+    // The lines first: their triggers write their prices into their
+    // movements and mark them pending, which the movements' own writes
+    // then clear.
+    if (m_lineasEnLote > 0) {
+        Escribir();
+        const int64_t escritas = m_lineasDiario->Flush() + m_lineasTraspaso->Flush();
+        const bool todas = escritas == m_lineasEnLote;
+        m_lineasEnLote = 0;
+        if (!todas) throw EDBRowNotFound(QStringLiteral("Una línea cambió mientras se recalculaba su producto."));
+    }
+    if (!m_movsLibres.isEmpty() || !m_movsComprobados.isEmpty()) {
+        Escribir();
+        const qint64 esperados = m_movsLibres.size() + m_movsComprobados.size();
+        for (const VariantList& f : std::as_const(m_movsLibres)) m_movimientos->Add(f);
+        for (const VariantList& f : std::as_const(m_movsComprobados)) m_movimientosComprobados->Add(f);
+        m_movsLibres.clear();
+        m_movsComprobados.clear();
+        // A movement another program changed or deleted since it was read:
+        // the product is done again.
+        if (m_movimientos->Flush() + m_movimientosComprobados->Flush() != esperados)
+            throw EDBRowNotFound(QStringLiteral("Un movimiento cambió mientras se recalculaba su producto."));
+    }
+    for (auto it = m_costesFinales.constBegin(); it != m_costesFinales.constEnd(); ++it) {
+        const Money coste = it.value();
+        const auto guardado = m_guardados.constFind(it.key());
+        if (guardado != m_guardados.constEnd() && !guardado->IsEmpty() && guardado->ToDouble() == coste.ToDouble()) continue;
+        Escribir();
+        if (guardado != m_guardados.constEnd()) {
+            m_costesMedios->Add({Variant(m_empresa), Variant(it.key().first), Variant(it.key().second), Variant(coste.ToDouble())});
+            continue;
+        }
+        const QHash<QString, Variant> params{{QStringLiteral("COSTE_MEDIO"), Variant(coste.ToDouble())},
+                                             {QStringLiteral("EMPRESA"), Variant(m_empresa)},
+                                             {QStringLiteral("PRODUCTO"), Variant(it.key().first)},
+                                             {QStringLiteral("ALMACEN"), Variant(it.key().second)}};
+        if (KxPreparedExecute(*m_connection, kSqlUpdateCosteMedio, params) == 0)
+            KxPreparedExecute(*m_connection, kSqlInsertCosteMedio, params);
+    }
+    m_costesFinales.clear();
+}
+
+void TqzRecalcularCostes::Sintetizar(bool completo)
+{
+    const auto ciclo = [&](int pendientes) {
+        ++Bucles;
+        Tarea(QStringLiteral("Recalculando Costes - Bucle ") + QString::number(Bucles));
+        WriteDebugLog(QStringLiteral("Recalculando Pendientes Bucle %1. Productos Pendientes: %2").arg(Bucles).arg(pendientes));
+    };
+    if (completo) {
+        for (int b = 0; b < m_ciclos.size(); ++b) {
+            if (b > 0) {
+                WriteDebugLog(QStringLiteral("Recalculando Bucle Todos ") + QString::number(Bucles));
+                ++Bucles;
+                Tarea(QStringLiteral("Recalculando Costes - Bucle ") + QString::number(Bucles));
+                WriteDebugLog(QStringLiteral("Recalculando Pendientes Bucle ") + QString::number(Bucles));
+            }
+            for (int n : std::as_const(m_ciclos[b])) ciclo(n);
+        }
+    } else {
+        // The first cycle was the run's own.
+        for (int c = 1; c < m_ciclos.value(0).size(); ++c) ciclo(m_ciclos[0][c]);
+    }
+    m_ciclos.clear();
 }
 
 void TqzRecalcularCostes::UpdateCostesVentas()

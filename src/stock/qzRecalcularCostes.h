@@ -16,7 +16,18 @@
 // has to give way to another program is done again product by product), so
 // a run that stops half way leaves whole products done and the rest still
 // pending; the loops stop after MaxBucles
-// with an error naming what still changes. Movements dated before the
+// with an error naming what still changes.
+//
+// A product's movements are read once: its loops run on them in memory,
+// as the database would hold them after each write (a re-priced line's
+// movements take its price and come back pending; a transfer's entry is
+// among the same product's rows), and only what the last loop leaves is
+// written, the lines before their movements. A loop's count and the rows
+// it reads and writes are counted as if each loop had read the database
+// again. A movement another program changed since it was read makes the
+// product be done again. Only when an area above stock has registered a
+// re-pricing rule (its lines may re-price other products) does each loop
+// read the database again. Movements dated before the
 // company's protected stock date are counted but not written, unless one
 // of them is pending: that lifts the protection for the rest of the run.
 #pragma once
@@ -121,6 +132,15 @@ struct TMovimientoRecalculo {
     bool TieneLinea = false;
     Money PrecioNetoLinea;
     VariantList Linea;
+    // The run's own: Unidades and PrecioNeto as read (the write's check),
+    // whether the row is to be written, whether its price is now that of a
+    // line the run re-prices, and of the line it carries whether the run
+    // changed it and to what Precio and Importe.
+    Variant UnidadesLeidas, PrecioNetoLeido;
+    bool Escribir = false;
+    bool PrecioDeLinea = false;
+    bool LineaCambiada = false;
+    Money PrecioLinea, ImporteLinea;
 };
 
 // A re-pricing rule of an area above stock for the movements of one origin
@@ -183,12 +203,16 @@ private:
         QDateTime Primera; // of a pending group: its first pending movement
     };
     using TFilas = QList<TMovimientoRecalculo>;
+    using TPunteros = QList<TMovimientoRecalculo*>;
+    using TClave = QPair<QString, QString>;
     void SetFase(const QString& fase = QString());
     void Tarea(const QString& texto);
     void WriteDebugLog(const QString& texto);
-    void ComprobarBucles();
+    // `extra`: the loops a product ran in memory beyond those counted.
+    void ComprobarBucles(int extra = 0);
     // One product and warehouse in one transaction (begun at its first
-    // write: a product that writes nothing takes none), tried again, its
+    // write: a product that writes nothing takes none; on SQLite, with the
+    // loops in memory, before its lot is read), tried again, its
     // movements read anew, when it had to give way to another program's
     // locks.
     void EnTransaccion(const std::function<void(bool releer)>& trabajo);
@@ -212,20 +236,45 @@ private:
     TFilas FilasDe(const QString& producto, const QString& almacen, bool releer);
     TFilas LeerMovimientos(const QString& producto, const QString& almacen);
     TFilas Filas(const QString& sql, const QHash<QString, Variant>& params);
-    void ProcesarMovimientos(const QList<TMovimientoRecalculo>& filas, int desde, bool conPasos);
-    void ProcesarFila(const TMovimientoRecalculo& fila);
-    bool Reprecio(const TMovimientoRecalculo& fila, Money coste);
+    static TPunteros Punteros(TFilas& filas);
+    void ProcesarMovimientos(const TPunteros& filas, int desde, bool conPasos);
+    void ProcesarFila(TMovimientoRecalculo& fila);
+    // A pending product and warehouse from the last recalculated movement
+    // before its first pending one; answers the text that stops the run.
+    QString ProcesarPendiente(const TGrupo& grupo, TFilas& todas);
+    bool Reprecio(TMovimientoRecalculo& fila, Money coste);
+    // The loops of one product (or of the products whose keys run into
+    // each other) on the lot's rows: a full pass of each key's groups in
+    // `claves` (none: a pending run, whose first cycle does `primeros`),
+    // then the pending cycles, again until a loop changes nothing; then
+    // what it leaves gathered to be written. Answers the stop text.
+    QString Converger(const QList<QList<TGrupo>>& claves, const QList<TGrupo>& primeros);
+    // The lot's rows read for a product's work: `lote` for the first
+    // product of the lot, else the products `releer` again (none: what
+    // was read stands).
+    void Leer(const QStringList& releer, bool primero, const std::function<void()>& lote);
+    // The movements of `productos` read again into the lot.
+    void ReleerProductos(const QStringList& productos);
+    void LeerFilas(const QStringList& productos);
+    // The price a re-priced line gives its movements, in the lot's rows.
+    void ReflejarLinea(TMovimientoRecalculo& fila, Money precioNeto, bool traspaso);
+    // The writes a product's loops left, gathered for the lot's transaction.
+    void Recoger(const QList<TClave>& grupos);
+    // The lot's writes: its lines, then their movements and the averages.
+    void EscribirMemoria();
+    // The loops and cycles a product took beyond those the run counted.
+    void Sintetizar(bool completo);
     bool ReglaA(TkxDataComponent* linea, const TMovimientoRecalculo& fila, Money objetivo, const QString& etiqueta,
                 const QString& almacenLog);
     // Rule A on the line as read, its change sent with the product's other
     // writes.
-    bool ReglaAEnLote(const TMovimientoRecalculo& fila, Money objetivo, bool traspaso, const QString& etiqueta);
+    bool ReglaAEnLote(TMovimientoRecalculo& fila, Money objetivo, bool traspaso, const QString& etiqueta);
     // The entry of the transfer line of the exit `fila`, among the lot's
     // rows of `destino`, given the line's new net price and marked pending
     // as the database now holds it; false when it is not there.
     bool AnotarEntrada(const QPair<QString, QString>& destino, const TMovimientoRecalculo& fila, Money precio);
     Money GetCosteLote(const TMovimientoRecalculo& fila, Money porDefecto);
-    void UpdateMovimiento(const TMovimientoRecalculo& fila);
+    void UpdateMovimiento(TMovimientoRecalculo& fila);
     void SaveCosteMedio();
     void MarcarCambio();
     void UpdateCostesVentas();
@@ -262,6 +311,21 @@ private:
     QSet<QPair<QString, QString>> m_releer, m_releerBase;
     // The net price the last re-priced line was given.
     Money m_precioEscrito;
+    // The loops run in memory (no re-pricing rule registered), whether a
+    // product's loops changed anything, whether the protected period was
+    // lifted by them, the lot's groups in the order read, and the pending
+    // groups of each cycle of each loop summed over the products.
+    bool m_enMemoria = false;
+    bool m_cambiosBloque = false;
+    bool m_levantada = false;
+    QList<TClave> m_orden;
+    QList<QList<int>> m_ciclos;
+    // The lot's gathered writes: movements priced by a re-priced line
+    // (their line is checked), others checked against what was read; the
+    // kept averages by product and warehouse.
+    QList<VariantList> m_movsLibres, m_movsComprobados;
+    QHash<TClave, Money> m_costesFinales;
+    std::unique_ptr<TkxBulkUpdater> m_movimientosComprobados;
 };
 
 } // namespace stock

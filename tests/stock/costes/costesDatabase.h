@@ -15,6 +15,7 @@
 #include "stock/stockLibrary.h"
 #include "support/kxTestEmpresa.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 class CostesDatabase : public StockDatabase {
@@ -26,7 +27,9 @@ protected:
         CreateRowTriggers(*conn);
         for (const char* almacen : {"A1", "A2", "A3", "A4"})
             Exec(QStringLiteral("INSERT INTO Almacenes (Empresa, Codigo) VALUES (1, '%1')").arg(QLatin1String(almacen)));
-        debugLog = QString::fromUtf8(::testing::TempDir().c_str()) + QStringLiteral("/Debug Recalculo.Log");
+        // One file per program: both backends' suites may run at once.
+        debugLog = QString::fromUtf8(::testing::TempDir().c_str()) +
+                   QStringLiteral("/Debug Recalculo %1.Log").arg(QCoreApplication::applicationPid());
     }
     void Producto(const QString& codigo)
     {

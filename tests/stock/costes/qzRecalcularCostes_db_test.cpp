@@ -10,6 +10,7 @@
 #include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
+#include "support/kxTestConnection.h"
 #include "support/kxTestWorkers.h"
 
 #include <QCoreApplication>
@@ -244,36 +245,68 @@ TEST_F(RecalcularCostes, ACancelledRunLeavesWholeProductsDone)
     EXPECT_EQ(Costes("P3", "A1"), (QStringList{"5.0000/10.0000/0", "6.0000/20.0000/0"}));
 }
 
-// A journal line another program changes after its lot was read (here the
-// units of P1's exit, as the lot's first movement is worked) is not written
-// from the lot's stale reading: the lot gives way, is done again product by
-// product from what is there now and the run ends with every price right.
-TEST_F(RecalcularCostes, ALineChangedWhileItsLotIsWorkedMakesTheLotBeDoneAgain)
+// Another program changes, as the lot's first movement is worked, a line or
+// a movement the lot read (the units of P1's journal exit; the price of
+// P1's purchase, a movement the run writes). On PostgreSQL the change lands
+// and the lot is not written from its stale reading: it gives way and is
+// done again product by product from what is there now. On SQLite the lot
+// is read in its own write transaction: the other program cannot write
+// until the lot is written, and its change then waits, pending, for the
+// next run. Either way every price and cost ends right.
+TEST_F(RecalcularCostes, AChangeWhileALotIsWorkedIsNeverOverwrittenByTheLotsStaleReading)
 {
-    Mov("P1", "A1", Dia(1), 0, 4, "10", "2");
-    Diario(0, "D1", Dia(2), "P1", "A1", 1, "1", "1", "9");
-    Mov("P2", "A1", Dia(1), 0, 4, "10", "4");
-    Diario(0, "D2", Dia(2), "P2", "A1", 1, "1", "1", "9");
-    auto r = Recalculo();
-    bool cambiada = false;
-    r->Progreso.Paso = [&] {
-        if (cambiada) return;
-        cambiada = true;
-        Exec(QStringLiteral("UPDATE DiarioMovProductosLin SET Unidades = 2, Cantidad = 2 WHERE Numero = 'D1'"));
+    const struct {
+        const char* Caso;
+        const char* Cambio;
+        QStringList Lineas;
+        QStringList CostesP1;
+    } casos[] = {
+        {"journal line", "UPDATE DiarioMovProductosLin SET Unidades = 2, Cantidad = 2 WHERE Numero = 'D1'",
+         {"D1|2|2|2", "D2|1|4|4"}, {"2.0000/10.0000/0", "2.0000/8.0000/0"}},
+        {"purchase", "UPDATE Movimientos SET PrecioNeto = 3 WHERE Producto = 'P1' AND Origen = 4",
+         {"D1|1|3|3", "D2|1|4|4"}, {"3.0000/10.0000/0", "3.0000/9.0000/0"}},
     };
-    r->Execute(1, true);
-    EXPECT_TRUE(cambiada);
-    const QString lineas = QStringLiteral("SELECT Numero, Unidades, Precio, PrecioNeto FROM DiarioMovProductosLin ORDER BY Numero");
-    QStringList esperadas{"D1|2|2|2", "D2|1|4|4"};
-    QStringList leidas;
-    for (const QString& l : KxQueryRows(*conn, lineas)) {
-        QStringList campos = l.split(u'|');
-        for (int c = 1; c < campos.size(); ++c) campos[c] = QString::number(campos[c].toDouble());
-        leidas << campos.join(u'|');
+    const bool sqlite = conn->Backend() == TkxBackend::SQLite;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Caso);
+        Exec(QStringLiteral("DELETE FROM Movimientos"));
+        Exec(QStringLiteral("DELETE FROM DiarioMovProductosLin"));
+        Exec(QStringLiteral("DELETE FROM DiarioMovProductosCab"));
+        Mov("P1", "A1", Dia(1), 0, 4, "10", "2");
+        Diario(0, "D1", Dia(2), "P1", "A1", 1, "1", "1", "9");
+        Mov("P2", "A1", Dia(1), 0, 4, "10", "4");
+        Diario(0, "D2", Dia(2), "P2", "A1", 1, "1", "1", "9");
+        std::unique_ptr<TkxConnection> otro = KxConnectTestDatabase(db);
+        otro->SetLockTimeout(200);
+        auto r = Recalculo();
+        bool cambiada = false, rechazada = false;
+        r->Progreso.Paso = [&] {
+            if (cambiada || rechazada) return;
+            try {
+                otro->ExecuteDirect(QString::fromLatin1(c.Cambio));
+                cambiada = true;
+            } catch (const std::exception&) {
+                rechazada = true;
+            }
+        };
+        r->Execute(1, true);
+        EXPECT_EQ(cambiada, !sqlite);
+        EXPECT_EQ(rechazada, sqlite);
+        if (rechazada) {
+            otro->ExecuteDirect(QString::fromLatin1(c.Cambio));
+            Recalculo()->Execute(1, false);
+        }
+        const QString lineas = QStringLiteral("SELECT Numero, Unidades, Precio, PrecioNeto FROM DiarioMovProductosLin ORDER BY Numero");
+        QStringList leidas;
+        for (const QString& l : KxQueryRows(*conn, lineas)) {
+            QStringList campos = l.split(u'|');
+            for (int i = 1; i < campos.size(); ++i) campos[i] = QString::number(campos[i].toDouble());
+            leidas << campos.join(u'|');
+        }
+        EXPECT_EQ(leidas, c.Lineas);
+        EXPECT_EQ(Costes("P1", "A1"), c.CostesP1);
+        EXPECT_EQ(Costes("P2", "A1"), (QStringList{"4.0000/10.0000/0", "4.0000/9.0000/0"}));
     }
-    EXPECT_EQ(leidas, esperadas);
-    EXPECT_EQ(Costes("P1", "A1"), (QStringList{"2.0000/10.0000/0", "2.0000/8.0000/0"}));
-    EXPECT_EQ(Costes("P2", "A1"), (QStringList{"4.0000/10.0000/0", "4.0000/9.0000/0"}));
 }
 
 // A full run killed (kill -9) in the middle of a product: the products
