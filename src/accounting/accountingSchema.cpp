@@ -300,8 +300,12 @@ void VatBookTables(QList<TkxTableDecl>& tables)
         SchemaColumn("LibreNumerico1", T::BCD),
     };
     facturasCab.PrimaryKey = key({"Empresa", "Ejercicio", "Libro", "Numero"});
-    // The invoices of an account in a book.
-    facturasCab.Indexes = {{QString(), key({"Empresa", "Cuenta", "Libro"}), false, false}};
+    // The invoices of an account in a book; the invoices of a book in a
+    // period (the SII's lists and the reconciliation read a month of them;
+    // an older database gets it when the program starts, as every declared
+    // index it lacks).
+    facturasCab.Indexes = {{QString(), key({"Empresa", "Cuenta", "Libro"}), false, false},
+                           {QString(), key({"Empresa", "Libro", "Fecha"}), false, false}};
     facturasCab.PerCompany = true;
     tables << NewTable(facturasCab, kAccountingVersion);
 

@@ -58,16 +58,22 @@ QString TextoConc(const TField* f) { return f->IsNull() ? QString() : f->AsStrin
 Money ImporteConc(const TField* f) { return f->IsNull() ? Money() : f->AsCurrency(); }
 
 // The key of a lookup among the agency's records: its parts compared
-// ignoring case, a date as its day.
+// ignoring case, a date as its day (its number of days, none when there is
+// no date).
 QString ClaveBusquedaConc(const QString& id, const QString& numero, const QDate& fecha)
 {
-    return id.trimmed().toUpper() + QChar(0x1f) + numero.trimmed().toUpper() + QChar(0x1f) +
-           fecha.toString(Qt::ISODate);
+    QString clave = id.trimmed().toUpper();
+    clave += QChar(0x1f);
+    clave += numero.trimmed().toUpper();
+    clave += QChar(0x1f);
+    if (fecha.isValid()) clave += QString::number(fecha.toJulianDay());
+    return clave;
 }
 
-QString ClaveFacturaConc(int ejercicio, int libro, int numero)
+// A book invoice's key (year, book, number) as one number.
+qint64 ClaveFacturaConc(int ejercicio, int libro, int numero)
 {
-    return QStringLiteral("%1|%2|%3").arg(ejercicio).arg(libro).arg(numero);
+    return (qint64(quint16(ejercicio)) << 48) | (qint64(quint16(libro)) << 32) | qint64(quint32(numero));
 }
 
 // One VAT base line of a book invoice.
@@ -95,7 +101,8 @@ struct TRegistroSII {
     QString ErrorEstadoHacienda; // GetEstadoHacienda's message when it raised
     int EstadoCuadre = 0;
     bool Nacional = true;
-    QString ClaveOrigen;
+    // The book invoice it matched, when one did.
+    std::optional<qint64> ClaveOrigen;
 };
 
 // One row of the result list before it is written.
@@ -222,7 +229,7 @@ struct TqzZEVConciliacionSII::Private {
     QList<TRegistroSII> sii;
     QHash<QString, int> porNIF, porOtroID, emitidas;
     // The base lines of the period by invoice key (the in-memory copy).
-    QHash<QString, QList<TBaseLibro>> bases;
+    QHash<qint64, QList<TBaseLibro>> bases;
     QList<TFilaConciliacion> filas;
     TFilaConciliacion* fila = nullptr;
     std::array<bool, 4> tomadas{};
@@ -407,15 +414,19 @@ void TqzZEVConciliacionSII::Conciliar()
            *documento = c("Documento"), *hastaDoc = c("HastaDocumento"), *nif = c("NIF"), *tipoNIF = c("TipoNIF"),
            *nombre = c("Nombre"), *pais = c("Pais"), *tipo = c("Tipo"), *estado = c("SII_Estado"),
            *hacienda = c("SII_EstadoHacienda"), *anulado = c("SII_Anulado"), *importe = c("ImporteFactura");
+    // Each code of the book with the agency's value it is compared with.
     struct TCampoClave {
         TField* libro;
-        const char* sii;
+        QString TRegistroSII::*sii;
     };
     const TCampoClave claves[] = {
-        {c("SII_TipoFactura"), "TipoFra"},       {c("SII_ClaveRegimen"), "Regimen"},
-        {c("SII_TipoNoExenta"), "TipoNoExenta"}, {c("SII_CausaExencion"), "CausaExencion"},
-        {c("SII_TipoRectificativa"), "TipoRectificativa"}, {hastaDoc, "NumFraResumenFin"},
-        {c("SII_CSV"), "SII_CSV"},
+        {c("SII_TipoFactura"), &TRegistroSII::TipoFra},
+        {c("SII_ClaveRegimen"), &TRegistroSII::Regimen},
+        {c("SII_TipoNoExenta"), &TRegistroSII::TipoNoExenta},
+        {c("SII_CausaExencion"), &TRegistroSII::CausaExencion},
+        {c("SII_TipoRectificativa"), &TRegistroSII::TipoRectificativa},
+        {hastaDoc, &TRegistroSII::NumFraFin},
+        {c("SII_CSV"), &TRegistroSII::CSV},
     };
     for (cab->First(); !cab->Eof(); cab->Next()) {
         TFilaConciliacion fila;
@@ -486,22 +497,12 @@ void TqzZEVConciliacionSII::Conciliar()
                     if (!emitidaSinNIF)
                         CompararTexto(nif->DisplayLabel(), TextoConc(nif).trimmed(), s.Nacional ? s.NIF : s.OtroID);
                     if (!s.Nombre.isEmpty()) CompararTexto(nombre->DisplayLabel(), PlainVowelsText(TextoConc(nombre)), s.Nombre);
-                    for (const TCampoClave& k : claves) {
-                        const QString sii = QString::fromLatin1(k.sii);
-                        const QString valor = sii == u"TipoFra" ? s.TipoFra
-                                              : sii == u"Regimen" ? s.Regimen
-                                              : sii == u"TipoNoExenta" ? s.TipoNoExenta
-                                              : sii == u"CausaExencion" ? s.CausaExencion
-                                              : sii == u"TipoRectificativa" ? s.TipoRectificativa
-                                              : sii == u"NumFraResumenFin" ? s.NumFraFin
-                                                                           : s.CSV;
-                        CompararTexto(k.libro->DisplayLabel(), TextoConc(k.libro), valor);
-                    }
+                    for (const TCampoClave& k : claves) CompararTexto(k.libro->DisplayLabel(), TextoConc(k.libro), s.*k.sii);
                     if (s.ImporteTotal && *s.ImporteTotal != ImporteConc(importe))
                         AnadirIncidencia(QStringLiteral("El Importe Total de la Factura no es igual"), DineroConc(ImporteConc(importe)),
                                          DineroConc(*s.ImporteTotal));
                     if (recibidas || tipo->AsInteger() != 8) {
-                        const QList<TBaseLibro> lineas = d->bases.value(s.ClaveOrigen);
+                        const QList<TBaseLibro> lineas = d->bases.value(*s.ClaveOrigen);
                         Money bases, cuotas, deducible, baseRect, cuotaRect;
                         for (const TBaseLibro& b : lineas) {
                             bases += b.Base;
@@ -566,7 +567,7 @@ void TqzZEVConciliacionSII::Conciliar()
 
     tarea(QStringLiteral("Revisando si faltan Facturas de Hacienda"));
     for (const TRegistroSII& s : std::as_const(d->sii)) {
-        if (!s.ClaveOrigen.isEmpty()) continue;
+        if (s.ClaveOrigen) continue;
         TFilaConciliacion fila;
         fila.Libro = Variant(recibidas ? 0 : 1);
         if (s.FechaExpedicion.isValid()) fila.Fecha = Variant(QDateTime(s.FechaExpedicion, QTime()));

@@ -2,8 +2,6 @@
 
 #include "framework/data/kxExceptions.h"
 
-#include <QXmlStreamReader>
-
 namespace taxlib {
 
 namespace {
@@ -59,73 +57,24 @@ QByteArray TSoapWriter::Finish()
     return m_bytes;
 }
 
-const TXmlNode* TXmlNode::Child(const QString& name) const
-{
-    for (const auto& c : Children)
-        if (c->Name == name) return c.get();
-    return nullptr;
-}
-
-QString TXmlNode::ChildText(const QString& name) const
-{
-    const TXmlNode* c = Child(name);
-    return c ? c->Text : QString();
-}
-
-const TXmlNode* TXmlNode::Path(const QString& path) const
-{
-    const TXmlNode* node = this;
-    for (const QStringView part : QStringView(path).split(u'/')) {
-        node = node->Child(part.toString());
-        if (!node) return nullptr;
-    }
-    return node;
-}
-
-QString TXmlNode::PathText(const QString& path) const
-{
-    const TXmlNode* n = Path(path);
-    return n ? n->Text : QString();
-}
-
-std::vector<const TXmlNode*> TXmlNode::All(const QString& name) const
-{
-    std::vector<const TXmlNode*> out;
-    for (const auto& c : Children)
-        if (c->Name == name) out.push_back(c.get());
-    return out;
-}
-
 std::unique_ptr<TXmlNode> ReadSoapBody(const QByteArray& answer)
 {
-    QXmlStreamReader reader(answer);
-    auto root = std::make_unique<TXmlNode>();
-    std::vector<TXmlNode*> stack{root.get()};
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            auto node = std::make_unique<TXmlNode>();
-            node->Name = reader.name().toString();
-            TXmlNode* raw = node.get();
-            stack.back()->Children.push_back(std::move(node));
-            stack.push_back(raw);
-        } else if (token == QXmlStreamReader::EndElement) {
-            stack.pop_back();
-        } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()) {
-            stack.back()->Text += reader.text();
-        }
+    const std::unique_ptr<TXmlNode> root = ReadXmlTree(answer);
+    const TXmlNode* envelope = root->Child(u"Envelope");
+    const TXmlNode* body = envelope ? envelope->Child(u"Body") : nullptr;
+    if (!body || !body->FirstChild) throw EkxException(QStringLiteral("Respuesta no válida: sin cuerpo SOAP"));
+    if (const TXmlNode* fault = body->Child(u"Fault")) {
+        const QString text = fault->ChildText(u"faultstring");
+        throw EkxException(text.isEmpty() ? fault->ChildText(u"faultcode") : text);
     }
-    if (reader.hasError())
-        throw EkxException(QStringLiteral("Respuesta no válida: ") + reader.errorString());
-    const TXmlNode* envelope = root->Child(QStringLiteral("Envelope"));
-    const TXmlNode* body = envelope ? envelope->Child(QStringLiteral("Body")) : nullptr;
-    if (!body || body->Children.empty()) throw EkxException(QStringLiteral("Respuesta no válida: sin cuerpo SOAP"));
-    if (const TXmlNode* fault = body->Child(QStringLiteral("Fault"))) {
-        const QString text = fault->ChildText(QStringLiteral("faultstring"));
-        throw EkxException(text.isEmpty() ? fault->ChildText(QStringLiteral("faultcode")) : text);
-    }
-    std::unique_ptr<TXmlNode> first = std::move(const_cast<TXmlNode*>(body)->Children.front());
-    return first;
+    // The first child heads the tree from now on: it takes the arena.
+    const TXmlNode* first = body->FirstChild;
+    auto head = std::make_unique<TXmlNode>();
+    head->Name = first->Name;
+    head->Text = first->Text;
+    head->FirstChild = first->FirstChild;
+    head->Arena = std::move(root->Arena);
+    return head;
 }
 
 } // namespace taxlib

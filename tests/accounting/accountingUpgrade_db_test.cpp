@@ -80,4 +80,47 @@ TEST_F(AccountingUpgrade, AccountsKeepTheirTitleAndCompaniesGetTheYearOfToday)
               QStringList{QStringLiteral("01-01-%1|31-12-%1").arg(year)});
 }
 
+// A database whose book invoices have no index by book and date, brought
+// up: the invoices are indexed so, every row is kept, and on SQLite a month
+// of one book is read through that index, not by walking the company's
+// invoices.
+TEST_F(AccountingUpgrade, BookInvoicesAreIndexedByBookAndDate)
+{
+    const int version = app::kDatabaseVersion;
+    QList<TkxTableDecl> tables;
+    for (const TkxTableDecl& t : DeclaredTables())
+        if (t.Version <= version && t.Name != u"_Properties") tables << TableAtVersion(t, version);
+    CreateTables(*conn, tables);
+    conn->ExecuteDirect(QStringLiteral("DELETE FROM _Properties"));
+    app::WriteVersion(*conn, version, 0);
+    const bool sqlite = conn->Backend() == TkxBackend::SQLite;
+    const auto indices = [&] {
+        QStringList out;
+        for (const QString& i :
+             KxQueryRows(*conn, sqlite ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                                        "lower(tbl_name) = 'zevfacturascab' AND name LIKE 'IX%'")
+                                       : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                                        "AND tablename = 'zevfacturascab' AND indexname LIKE 'ix%'")))
+            out << i.toLower();
+        out.sort();
+        return out;
+    };
+    conn->ExecuteDirect(QStringLiteral("DROP INDEX IX_ZEVFacturasCab_Empresa_Libro_Fecha"));
+    EXPECT_EQ(indices(), QStringList{"ix_zevfacturascab_empresa_cuenta_libro"});
+    conn->ExecuteDirect(QStringLiteral("INSERT INTO ZEVFacturasCab (Empresa, Ejercicio, Libro, Numero, Documento) VALUES "
+                                       "(1, 2026, 1, 1, 'E-1'), (1, 2026, 0, 1, 'R-1'), (2, 2026, 1, 1, 'E-2')"));
+
+    Upgrade();
+
+    EXPECT_EQ(indices(), (QStringList{"ix_zevfacturascab_empresa_cuenta_libro", "ix_zevfacturascab_empresa_libro_fecha"}));
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT Empresa, Libro, Documento FROM ZEVFacturasCab ORDER BY Empresa, Libro")),
+              (QStringList{"1|0|R-1", "1|1|E-1", "2|1|E-2"}));
+    if (sqlite) {
+        const QString plan = KxQueryRows(*conn, QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM ZEVFacturasCab WHERE Empresa = 1 "
+                                                               "AND Fecha >= '2026-05-01' AND Fecha <= '2026-05-31' AND Libro = 1"))
+                                 .join(u'\n');
+        EXPECT_TRUE(plan.contains(QStringLiteral("IX_ZEVFacturasCab_Empresa_Libro_Fecha"))) << plan.toStdString();
+    }
+}
+
 } // namespace

@@ -35,6 +35,73 @@ TEST_F(SIIConversions, DatesInTheAgencysForm)
         EXPECT_EQ(ErrorOf([&] { FromSIIFecha(QString::fromLatin1(bad)); }).left(1), u"\"") << bad;
 }
 
+// The answers' dates and times: the agency's "dd-mm-yyyy hh:mm:ss", and
+// the shorter forms (one-digit day, month or hour, no seconds, no time);
+// anything else, or a day, month or time that does not exist, is refused
+// with the text as given.
+TEST_F(SIIConversions, AnswerDatesAndTimesInEveryForm)
+{
+    struct Case {
+        const char* text;
+        QDateTime expected; // invalid: refused
+    } const cases[] = {
+        {"15-03-2019 10:20:30", QDateTime(QDate(2019, 3, 15), QTime(10, 20, 30))},
+        {"01-01-0999 00:00:00", QDateTime(QDate(999, 1, 1), QTime(0, 0))},
+        {"31-12-2018 23:59:59", QDateTime(QDate(2018, 12, 31), QTime(23, 59, 59))},
+        {" 28-02-2019   09:05:07 ", QDateTime(QDate(2019, 2, 28), QTime(9, 5, 7))},
+        {"5-3-2019 9:05:07", QDateTime(QDate(2019, 3, 5), QTime(9, 5, 7))},
+        {"05-03-2019 9:05", QDateTime(QDate(2019, 3, 5), QTime(9, 5))},
+        {"05-03-2019", QDateTime(QDate(2019, 3, 5), QTime(0, 0))},
+        {"29-02-2020 12:00:00", QDateTime(QDate(2020, 2, 29), QTime(12, 0))},
+        {"29-02-2019 12:00:00", {}},
+        {"00-01-2019 12:00:00", {}},
+        {"01-13-2019 12:00:00", {}},
+        {"01-01-0000 12:00:00", {}},
+        {"01-01-2019 24:00:00", {}},
+        {"01-01-2019 23:60:00", {}},
+        {"01-01-2019 23:59:60", {}},
+        {"01-01-2019 9:5:07", {}},
+        {"01-01-2019 09:05:07.5", {}},
+        {"01/01/2019 09:05:07", {}},
+        {"2019-01-01 09:05:07", {}},
+        {"0a-01-2019 09:05:07", {}},
+        {"01-01-2019 0a:05:07", {}},
+        {"\u0660\u0661-01-2019 09:05:07", {}},
+        {"01-01-2019 \uff10\uff19:05:07", {}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        if (c.expected.isValid()) {
+            EXPECT_EQ(FromSIIFechaHora(text), c.expected) << c.text;
+            EXPECT_EQ(FromSIIFecha(text.trimmed().section(u' ', 0, 0)), c.expected.date()) << c.text;
+        } else {
+            EXPECT_EQ(ErrorOf([&] { FromSIIFechaHora(text); }), u'"' + text + QStringLiteral("\" no es una fecha y hora válidas")) << c.text;
+        }
+    }
+    for (const char* bad : {"29-02-2019", "00-01-2019", "01-00-2019", "aa-bb-cccc", "\u0660\u0661-01-2019"})
+        EXPECT_EQ(ErrorOf([&] { FromSIIFecha(QString::fromUtf8(bad)); }), u'"' + QString::fromUtf8(bad) + QStringLiteral("\" no es una fecha válida")) << bad;
+}
+
+// The answers' amounts: a sign, ASCII digits and at most one point, with a
+// digit on one side of it at least.
+TEST_F(SIIConversions, AnswerAmountsInEveryForm)
+{
+    struct Case {
+        const char* text;
+        const char* expected; // null: refused
+    } const cases[] = {
+        {"1210.00", "1210"}, {"-0.5", "-0.5"}, {"5.", "5"}, {".25", "0.25"}, {"-.25", "-0.25"}, {"007", "7"},
+        {"12.3456", "12.3456"}, {" 3 ", "3"}, {".", nullptr}, {"-", nullptr}, {"-.", nullptr}, {"1.2.3", nullptr},
+        {"+5", nullptr}, {"1e3", nullptr}, {"1,5", nullptr}, {"--1", nullptr}, {"1-", nullptr}, {"\u0663", nullptr},
+        {"\uff13.5", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        if (c.expected) EXPECT_EQ(FromSIIImporte(text), M(c.expected)) << c.text;
+        else EXPECT_EQ(ErrorOf([&] { FromSIIImporte(text); }), u'"' + text + QStringLiteral("\" no es un importe válido")) << c.text;
+    }
+}
+
 TEST_F(SIIConversions, AmountsWithAPoint)
 {
     struct Case {

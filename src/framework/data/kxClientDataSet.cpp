@@ -128,12 +128,16 @@ void WriteFile(const QString& file, const TDataSet* ds, const QList<TField*>& fi
         std::unique_ptr<TkxDbStatement> insert = driver->Prepare(
             QStringLiteral("INSERT INTO %1.%2 (%3) VALUES (%4)")
                 .arg(kSchema, kTable, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+        // Each value bound where it is kept, without a copy.
+        const Variant null = Variant::Null();
+        std::vector<int> indexes;
+        for (const TField* f : fields) indexes.push_back(f->Index());
         for (int r = 0; r < ds->RecordCount(); ++r) {
             const TRowValues& values = ds->RecordValues(r);
             for (int k = 0; k < fields.size(); ++k) {
-                const int index = fields[k]->Index();
-                const Variant v = index >= 0 && index < static_cast<int>(values.size()) ? values[index] : Variant::Null();
-                insert->Bind(k, v.IsUnassigned() ? Variant::Null() : v);
+                const int index = indexes[k];
+                const Variant& v = index >= 0 && index < static_cast<int>(values.size()) ? values[index] : null;
+                insert->Bind(k, v.IsUnassigned() ? null : v);
             }
             insert->Execute();
         }

@@ -17,9 +17,30 @@ QString Pad(int value, int width)
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
+// The number the n ASCII digits from `from` on write; -1 when one is not a digit.
+int AsciiDigits(QStringView text, qsizetype from, qsizetype n)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
 // Day, month and year of "d-m-yyyy" (one or two digits for day and month).
 QDate ParseFecha(const QString& text, bool* ok)
 {
+    // The agency's own "dd-mm-yyyy" read straight; any other form by the pattern.
+    if (text.size() == 10 && text[2] == u'-' && text[5] == u'-') {
+        const int day = AsciiDigits(text, 0, 2), month = AsciiDigits(text, 3, 2), year = AsciiDigits(text, 6, 4);
+        if (day >= 0 && month >= 0 && year >= 0) {
+            const QDate d(year, month, day);
+            *ok = d.isValid();
+            return d;
+        }
+    }
     static const QRegularExpression re(QStringLiteral("^(\\d{1,2})-(\\d{1,2})-(\\d{1,4})$"));
     const QRegularExpressionMatch m = re.match(text);
     *ok = false;
@@ -66,6 +87,11 @@ QDateTime FromSIIFechaHora(const QString& text)
     if (!ok) throw EConvertError(kNoFechaHora.arg(text));
     if (blank < 0) return QDateTime(d, QTime(0, 0));
     const QString timeText = t.mid(blank + 1).trimmed();
+    // The agency's own "hh:mm:ss" read straight; any other form as QTime reads "H:mm:ss", then "H:mm".
+    if (timeText.size() == 8 && timeText[2] == u':' && timeText[5] == u':') {
+        const int h = AsciiDigits(timeText, 0, 2), m = AsciiDigits(timeText, 3, 2), sec = AsciiDigits(timeText, 6, 2);
+        if (h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 60) return QDateTime(d, QTime(h, m, sec));
+    }
     QTime time = QTime::fromString(timeText, QStringLiteral("H:mm:ss"));
     if (!time.isValid()) time = QTime::fromString(timeText, QStringLiteral("H:mm"));
     if (!time.isValid()) throw EConvertError(kNoFechaHora.arg(text));
@@ -91,8 +117,17 @@ Money FromSIIImporte(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return Money();
-    static const QRegularExpression re(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!re.match(t).hasMatch()) throw EConvertError(kNoImporte.arg(text));
+    // -?(digits(.digits?)?|.digits), in ASCII digits.
+    qsizetype i = t.startsWith(u'-') ? 1 : 0;
+    int whole = 0, fraction = 0;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') ++(point ? fraction : whole);
+        else if (c == u'.' && !point) point = true;
+        else throw EConvertError(kNoImporte.arg(text));
+    }
+    if (whole == 0 && fraction == 0) throw EConvertError(kNoImporte.arg(text));
     const std::optional<Money> m = Money::FromSqlText(t);
     if (!m) throw EConvertError(kNoImporte.arg(text));
     return *m;
