@@ -54,9 +54,7 @@ public:
         const auto it = m_mapa.find(std::string_view(columna));
         return it == m_mapa.end() ? -1 : it->second;
     }
-    int Buscar(const QString& columna) const { return Buscar(columna.toUtf8().constData()); }
     void Insertar(const QString& columna, int lugar) { m_mapa.insert_or_assign(columna.toStdString(), lugar); }
-    void Vaciar() { m_mapa.clear(); }
 
 private:
     struct THash {

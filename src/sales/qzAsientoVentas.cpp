@@ -277,18 +277,19 @@ void TpuAsiento::TDatos::Precargar(int empresa, const QStringList& numeros)
         Leidas[Texto(f[fNumero])].Factura = f;
         if (!f[fCliente].IsNull() && !clientes.contains(Entero(f[fCliente]))) clientes << Entero(f[fCliente]);
     }
-    for (const Row& a : Leer(conn, kSqlAlbaranesLote, params)) {
-        const auto it = Leidas.find(Texto(a.last()));
-        if (it != Leidas.end()) it->Albaranes << a.mid(0, a.size() - 1);
-    }
-    for (const Row& r : Leer(conn, kSqlIVALote, params)) {
-        const auto it = Leidas.find(Texto(r.last()));
-        if (it != Leidas.end()) it->IVAs << r.mid(0, r.size() - 1);
-    }
-    for (const Row& e : Leer(conn, kSqlEfectosLote, params)) {
-        const auto it = Leidas.find(Texto(e.last()));
-        if (it != Leidas.end()) it->Efectos << e.mid(0, e.size() - 1);
-    }
+    // Each row of a batch's notes, VAT rows and bills ends with its
+    // invoice's number, taken off as the row goes to its invoice.
+    const auto repartir = [&](const QString& sql, QList<Row> TLeida::*lista) {
+        for (Row& fila : Leer(conn, sql, params)) {
+            const auto it = Leidas.find(Texto(fila.last()));
+            if (it == Leidas.end()) continue;
+            fila.removeLast();
+            ((*it).*lista) << std::move(fila);
+        }
+    };
+    repartir(kSqlAlbaranesLote, &TLeida::Albaranes);
+    repartir(kSqlIVALote, &TLeida::IVAs);
+    repartir(kSqlEfectosLote, &TLeida::Efectos);
     if (clientes.isEmpty()) return;
     QHash<QString, Variant> codigos{{QStringLiteral("EMPRESA"), empresa}};
     for (int i = 0; i < kLote; ++i)
