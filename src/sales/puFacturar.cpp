@@ -49,17 +49,8 @@ constexpr int kLongitudDescripcion = 100;
 // The invoices written together (as many as the posting as invoicing goes
 // posts together).
 constexpr qsizetype kFacturasPorEscritura = TpuAsiento::kFacturasPorLectura;
-// The notes marked invoiced by one statement, and the sizes of the
-// statement's list (a list padded with its last note up to the next size,
-// so that a few statements serve every batch).
+// The notes marked invoiced by one statement.
 constexpr int kMarcasPorSentencia = 200;
-constexpr int kTramos[] = {1, 8, kMarcasPorSentencia};
-int Tramo(qsizetype n)
-{
-    for (int t : kTramos)
-        if (n <= t) return t;
-    return kMarcasPorSentencia;
-}
 
 QString FaL(const char* texto) { return QString::fromUtf8(texto); }
 
@@ -106,7 +97,7 @@ const QStringList& ColumnasLinea()
     return c;
 }
 
-// A note with its lines, in one statement.
+// A note with its lines: one statement for a note, two for a batch.
 class TLectorNota {
 public:
     TLectorNota()
@@ -115,24 +106,33 @@ public:
         int i = 0;
         for (const QString& c : ColumnasAlbaran()) {
             select << QStringLiteral("c.") + c;
-            m_cab.insert(c, i++);
+            m_cab.Insertar(c, i++);
         }
         for (const QString& c : ColumnasLinea()) {
             select << QStringLiteral("l.") + c;
-            m_lin.insert(c, i++);
+            m_lin.Insertar(c, i++);
         }
         const QString desde = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
                               QStringLiteral(" FROM AlbaranesVentasCab c LEFT JOIN AlbaranesVentasLin l ON l.Empresa = c.Empresa AND "
-                                             "l.Numero = c.Numero%1 WHERE c.Empresa = :EMPRESA AND ");
-        m_sql = desde.arg(QString()) + QStringLiteral("c.Numero = :NUMERO ORDER BY l.Linea");
-        // The lines are named by the same list as their notes: the server
-        // then reads them by their key, not the whole table to match them.
+                                             "l.Numero = c.Numero WHERE c.Empresa = :EMPRESA AND ");
+        m_sql = desde + QStringLiteral("c.Numero = :NUMERO ORDER BY l.Linea");
+        // A batch reads its notes and their lines apart: each line would
+        // otherwise bring its note's columns again.
         QStringList lista;
         for (int n = 0; n < kNotasPorLectura; ++n) lista << QStringLiteral(":N%1").arg(n);
         const QString en = QStringLiteral(" IN (") + lista.join(QStringLiteral(", ")) + u')';
-        m_sqlVarias = desde.arg(QStringLiteral(" AND l.Numero") + en) + QStringLiteral("c.Numero") + en +
-                      QStringLiteral(" ORDER BY c.Numero, l.Linea");
-        m_linea = m_lin.value(QStringLiteral("Linea"));
+        QStringList cabeceras, lineas{QStringLiteral("Numero")};
+        for (const QString& c : ColumnasAlbaran()) cabeceras << c;
+        for (const QString& c : ColumnasLinea()) {
+            m_linSola.Insertar(c, static_cast<int>(lineas.size()));
+            lineas << c;
+        }
+        m_sqlVarias = QStringLiteral("SELECT ") + cabeceras.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM AlbaranesVentasCab WHERE Empresa = :EMPRESA AND Numero") + en;
+        m_sqlLineasVarias = QStringLiteral("SELECT ") + lineas.join(QStringLiteral(", ")) +
+                            QStringLiteral(" FROM AlbaranesVentasLin WHERE Empresa = :EMPRESA AND Numero") + en +
+                            QStringLiteral(" ORDER BY Numero, Linea");
+        m_linea = m_lin.Buscar("Linea");
     }
     // False when the note does not exist.
     bool Leer(TkxConnection& c, const QHash<QString, Variant>& params, TNota& nota) const
@@ -145,10 +145,10 @@ public:
             if (!fila.at(m_linea).IsNull()) nota.Lineas.append(TFila(&m_lin, fila));
         return true;
     }
-    // Up to kNotasPorLectura notes of the company in one statement (the
-    // list padded with its last note, so that one statement serves every
-    // batch), into `notas` by number; a note that does not exist is left
-    // out.
+    // Up to kNotasPorLectura notes of the company in two statements, the
+    // notes' and their lines' (the list padded with its last note, so that
+    // the same statements serve every batch), into `notas` by number; a
+    // note that does not exist is left out, with its lines.
     void LeerVarias(TkxConnection& c, int empresa, const QStringList& numeros, QHash<QString, TNota>& notas) const
     {
         if (numeros.isEmpty()) return;
@@ -156,25 +156,33 @@ public:
         params.insert(QStringLiteral("EMPRESA"), Variant(empresa));
         for (int i = 0; i < kNotasPorLectura; ++i)
             params.insert(QStringLiteral("N%1").arg(i), Variant(numeros.at(std::min<qsizetype>(i, numeros.size() - 1))));
-        TNota* nota = nullptr;
-        QString actual;
+        QSet<QString> leidas;
         for (VariantList& fila : KxPreparedRows(c, m_sqlVarias, params)) {
             const QString numero = fila.at(0).ToString();
-            if (!nota || numero != actual) {
+            TNota& nota = notas[numero];
+            nota.Cab = TFila(&m_cab, std::move(fila));
+            nota.Lineas.clear();
+            leidas.insert(numero);
+        }
+        // No note goes into `notas` from here on: a place found in it stays.
+        TNota* nota = nullptr;
+        QString actual;
+        for (VariantList& fila : KxPreparedRows(c, m_sqlLineasVarias, params)) {
+            const QString numero = fila.at(0).ToString();
+            if (actual.isNull() || numero != actual) {
                 actual = numero;
-                nota = &notas[numero];
-                nota->Cab = TFila(&m_cab, fila);
-                nota->Lineas.clear();
+                const auto it = leidas.contains(numero) ? notas.find(numero) : notas.end();
+                nota = it == notas.end() ? nullptr : &it.value();
             }
-            if (!fila.at(m_linea).IsNull()) nota->Lineas.append(TFila(&m_lin, std::move(fila)));
+            if (nota) nota->Lineas.append(TFila(&m_linSola, std::move(fila)));
         }
     }
 
     static constexpr int kNotasPorLectura = 200;
 
 private:
-    QString m_sql, m_sqlVarias;
-    QHash<QString, int> m_cab, m_lin;
+    QString m_sql, m_sqlVarias, m_sqlLineasVarias;
+    TIndices m_cab, m_lin, m_linSola; // the lines' columns in the note's row, and in their own
     int m_linea = 0;
 };
 
@@ -266,16 +274,16 @@ const Variant& TFila::V(const char* columna) const
 {
     static const Variant nulo{Variant::NullTag{}};
     if (!m_indices) return nulo;
-    const auto it = m_indices->constFind(QString::fromLatin1(columna));
-    if (it == m_indices->constEnd()) throw EkxException(QStringLiteral("Columna no leída: ") + QString::fromLatin1(columna));
-    return m_valores.at(it.value());
+    const int lugar = m_indices->Buscar(columna);
+    if (lugar < 0) throw EkxException(QStringLiteral("Columna no leída: ") + QString::fromLatin1(columna));
+    return m_valores.at(lugar);
 }
 
 TLector::TLector(const QString& tabla, const QStringList& columnas, const QString& condicion)
 {
     m_sql = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla +
             QStringLiteral(" WHERE ") + condicion;
-    for (int i = 0; i < columnas.size(); ++i) m_indices.insert(columnas.at(i), i);
+    for (int i = 0; i < columnas.size(); ++i) m_indices.Insertar(columnas.at(i), i);
 }
 
 QList<TFila> TLector::Leer(TkxConnection& c, const QHash<QString, Variant>& params) const
@@ -294,22 +302,65 @@ TFila TLector::Uno(TkxConnection& c, const QHash<QString, Variant>& params) cons
 
 void TRegistro::Set(const char* columna, const Variant& valor)
 {
-    const QString nombre = QString::fromLatin1(columna);
-    const auto it = m_indices.constFind(nombre);
-    if (it != m_indices.constEnd()) {
-        m_valores[it.value()] = valor;
-        return;
+    m_filtrado = false;
+    int lugar = m_indices.Buscar(columna);
+    if (lugar < 0) {
+        lugar = static_cast<int>(m_columnas.size());
+        const QString nombre = QString::fromLatin1(columna);
+        m_indices.Insertar(nombre, lugar);
+        m_columnas << nombre;
+        m_valores << valor;
+        m_puestas.push_back(0);
+    } else {
+        m_valores[lugar] = valor;
     }
-    m_indices.insert(nombre, static_cast<int>(m_columnas.size()));
-    m_columnas << nombre;
-    m_valores << valor;
+    if (!m_puestas[size_t(lugar)]) {
+        m_puestas[size_t(lugar)] = 1;
+        ++m_cuantas;
+    }
 }
 
 const Variant& TRegistro::Get(const char* columna) const
 {
     static const Variant nulo{Variant::NullTag{}};
-    const auto it = m_indices.constFind(QString::fromLatin1(columna));
-    return it == m_indices.constEnd() ? nulo : m_valores.at(it.value());
+    const int lugar = m_indices.Buscar(columna);
+    return lugar < 0 || !m_puestas[size_t(lugar)] ? nulo : m_valores.at(lugar);
+}
+
+void TRegistro::Clear()
+{
+    std::fill(m_puestas.begin(), m_puestas.end(), char(0));
+    m_cuantas = 0;
+    m_filtrado = false;
+    m_columnasPuestas.clear();
+    m_valoresPuestos.clear();
+}
+
+void TRegistro::Filtrar() const
+{
+    if (m_filtrado) return;
+    m_columnasPuestas.clear();
+    m_valoresPuestos.clear();
+    for (qsizetype i = 0; i < m_columnas.size(); ++i)
+        if (m_puestas[size_t(i)]) {
+            m_columnasPuestas << m_columnas.at(i);
+            m_valoresPuestos << m_valores.at(i);
+        }
+    m_filtrado = true;
+}
+
+const QStringList& TRegistro::Columnas() const
+{
+    if (m_cuantas == m_columnas.size()) return m_columnas;
+    Filtrar();
+    return m_columnasPuestas;
+}
+
+const VariantList& TRegistro::Valores() const
+{
+    if (m_cuantas == m_columnas.size()) return m_valores;
+    Filtrar();
+    return m_valoresPuestos;
 }
 
 } // namespace facturar
@@ -352,6 +403,7 @@ void TpuFacturar::AfterProcess()
     // the run with its connection.
     d->pendientes = TPendientes();
     d->insertadores.clear();
+    d->marcarAlbaranes.reset();
     d->tomados.clear();
     d->leidos.clear();
     d->posiciones.clear();
@@ -406,6 +458,7 @@ void TpuFacturar::BeforeProcess()
     d->abortado = false;
     d->pendientes = TPendientes();
     d->insertadores.clear();
+    d->marcarAlbaranes.reset();
     d->tomados.clear();
     d->leidos.clear();
     d->posiciones.clear();
@@ -1066,34 +1119,21 @@ void TpuFacturar::EscribirPendientes()
     MarcarAlbaranes(p.Marcas);
 }
 
-// The notes marked invoiced, a statement per kMarcasPorSentencia (the list
-// padded with its last note); only a note not invoiced meanwhile (by
-// another run) is taken, and each other one is refused by name.
+// The notes marked invoiced, by key, a statement per kMarcasPorSentencia;
+// only a note not invoiced meanwhile (by another run) is taken, and each
+// other one is refused by name.
 void TpuFacturar::MarcarAlbaranes(const QList<std::pair<QString, QString>>& marcas)
 {
-    static const auto sentencia = [](int tramo) {
-        QString factura = QStringLiteral("CASE Numero");
-        QStringList lista;
-        for (int i = 0; i < tramo; ++i) {
-            factura += QStringLiteral(" WHEN :N%1 THEN :F%1").arg(i);
-            lista << QStringLiteral(":N%1").arg(i);
-        }
-        return QStringLiteral("UPDATE AlbaranesVentasCab SET NumFactura = ") + factura +
-               QStringLiteral(" END, Estado = 2 WHERE Empresa = :EMPRESA AND Numero IN (") + lista.join(QStringLiteral(", ")) +
-               QStringLiteral(") AND (Estado IS NULL OR Estado < 2) RETURNING Numero");
-    };
-    static const QString sentencias[] = {sentencia(kTramos[0]), sentencia(kTramos[1]), sentencia(kTramos[2])};
     TkxConnection& c = *d->c;
+    if (!d->marcarAlbaranes)
+        d->marcarAlbaranes = std::make_unique<TkxBulkUpdater>(
+            c, QStringLiteral("AlbaranesVentasCab"), QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")},
+            QStringList{QStringLiteral("NumFactura"), QStringLiteral("Estado")}, QStringList{},
+            QStringLiteral("Estado IS NULL OR Estado < 2"));
+    TkxBulkUpdater& marcar = *d->marcarAlbaranes;
+    const Variant empresa(CurrentCompany());
     for (qsizetype desde = 0; desde < marcas.size(); desde += kMarcasPorSentencia) {
         const QList<std::pair<QString, QString>> parte = marcas.mid(desde, kMarcasPorSentencia);
-        const int tramo = Tramo(parte.size());
-        const QString& sql = sentencias[tramo == kTramos[0] ? 0 : tramo == kTramos[1] ? 1 : 2];
-        QHash<QString, Variant> p = Params({});
-        for (int i = 0; i < tramo; ++i) {
-            const std::pair<QString, QString>& m = parte.at(std::min<qsizetype>(i, parte.size() - 1));
-            p.insert(QStringLiteral("N%1").arg(i), Variant(m.first));
-            p.insert(QStringLiteral("F%1").arg(i), Variant(m.second));
-        }
         // Audited, each note gets the row of its own change (a note another
         // run took meanwhile fails the run, its rows with it).
         if (TkxDataComponent* albaranes = Auditada(QStringLiteral("AlbaranesVentasCab")))
@@ -1102,14 +1142,28 @@ void TpuFacturar::MarcarAlbaranes(const QList<std::pair<QString, QString>>& marc
                     a.FieldByName(QStringLiteral("NumFactura"))->SetAsString(numero);
                     a.FieldByName(QStringLiteral("Estado"))->SetAsInteger(2);
                 });
-        QSet<QString> marcadas;
-        for (const VariantList& fila : KxPreparedRows(c, sql, p)) marcadas.insert(fila.at(0).ToString());
+        int64_t marcadas = 0;
+        try {
+            for (const auto& [albaran, numero] : parte) marcar.Add({empresa, Variant(albaran), Variant(numero), Variant(2)});
+            marcadas = marcar.Flush();
+        } catch (...) {
+            marcar.Clear(); // on the way to the run's rollback
+            throw;
+        }
+        if (marcadas == parte.size()) continue;
+        // A note another run invoiced meanwhile holds another invoice (a
+        // run's invoice numbers are its own); a note listed twice is
+        // marked once.
+        QSet<QString> vistas;
         for (const auto& [albaran, numero] : parte) {
-            if (marcadas.contains(albaran)) continue;
             const QList<VariantList> ahora = KxPreparedRows(
                 c, QStringLiteral("SELECT NumFactura FROM AlbaranesVentasCab WHERE Empresa = :EMPRESA AND Numero = :NUMERO"),
                 Params({{"NUMERO", albaran}}));
             const QString factura = ahora.isEmpty() || ahora.first().first().IsNull() ? QString() : ahora.first().first().ToString();
+            if (factura.trimmed() == numero.trimmed() && !vistas.contains(albaran)) {
+                vistas.insert(albaran);
+                continue;
+            }
             Error(QStringLiteral("El Albarán: ") + albaran + QStringLiteral(" ya está facturado en la factura: ") + factura.trimmed());
         }
     }

@@ -17,9 +17,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class TkxBulkInserter;
+class TkxBulkUpdater;
 
 namespace masters {
 class TdcContadores;
@@ -38,21 +43,58 @@ class TpuAsiento;
 
 namespace facturar {
 
+// Column names and their places, found by the C string a caller names
+// without making a text of it (the run looks columns up by name thousands
+// of times an invoice).
+class TIndices {
+public:
+    // The place of `columna`; -1 when it has none.
+    int Buscar(const char* columna) const
+    {
+        const auto it = m_mapa.find(std::string_view(columna));
+        return it == m_mapa.end() ? -1 : it->second;
+    }
+    void Insertar(const QString& columna, int lugar) { m_mapa.insert_or_assign(columna.toStdString(), lugar); }
+
+private:
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, THash, std::equal_to<>> m_mapa;
+};
+
 // A row read by a TLector: its values by column name.
 class TFila {
 public:
     TFila() = default;
-    TFila(const QHash<QString, int>* indices, VariantList valores) : m_indices(indices), m_valores(std::move(valores)) {}
+    TFila(const TIndices* indices, VariantList valores) : m_indices(indices), m_valores(std::move(valores)) {}
     const Variant& V(const char* columna) const;
-    QString S(const char* columna) const { return V(columna).IsNull() ? QString() : V(columna).ToString(); }
+    QString S(const char* columna) const
+    {
+        const Variant& v = V(columna);
+        return v.IsNull() ? QString() : v.ToString();
+    }
     QString T(const char* columna) const { return S(columna).trimmed(); }
-    int I(const char* columna) const { return V(columna).IsNull() ? 0 : V(columna).ToInt(); }
-    Money M(const char* columna) const { return V(columna).IsNull() ? Money() : V(columna).ToMoney(); }
-    QDate D(const char* columna) const { return V(columna).IsNull() ? QDate() : V(columna).ToDateTime().date(); }
+    int I(const char* columna) const
+    {
+        const Variant& v = V(columna);
+        return v.IsNull() ? 0 : v.ToInt();
+    }
+    Money M(const char* columna) const
+    {
+        const Variant& v = V(columna);
+        return v.IsNull() ? Money() : v.ToMoney();
+    }
+    QDate D(const char* columna) const
+    {
+        const Variant& v = V(columna);
+        return v.IsNull() ? QDate() : v.ToDateTime().date();
+    }
     bool Vacia() const { return !m_indices; }
 
 private:
-    const QHash<QString, int>* m_indices = nullptr;
+    const TIndices* m_indices = nullptr;
     VariantList m_valores;
 };
 
@@ -67,22 +109,32 @@ public:
 
 private:
     QString m_sql;
-    QHash<QString, int> m_indices;
+    TIndices m_indices;
 };
 
-// The values of a row to write, in the order they were set.
+// The values of a row to write: the columns set since it was last
+// emptied, in the order the record's columns were first set.
 class TRegistro {
 public:
     void Set(const char* columna, const Variant& valor);
     const Variant& Get(const char* columna) const;
-    const QStringList& Columnas() const { return m_columnas; }
-    const VariantList& Valores() const { return m_valores; }
-    void Clear() { m_columnas.clear(); m_valores.clear(); m_indices.clear(); }
+    const QStringList& Columnas() const;
+    const VariantList& Valores() const;
+    // Empties the record; the places of its columns stay for the next one.
+    void Clear();
 
 private:
-    QStringList m_columnas;
+    void Filtrar() const;
+
+    QStringList m_columnas; // every column the record has held
     VariantList m_valores;
-    QHash<QString, int> m_indices;
+    std::vector<char> m_puestas; // which of them the record holds now
+    int m_cuantas = 0;
+    TIndices m_indices;
+    // Columns and values of the ones held, when not all are.
+    mutable QStringList m_columnasPuestas;
+    mutable VariantList m_valoresPuestos;
+    mutable bool m_filtrado = false;
 };
 
 // A delivery note and its lines, in line order.
@@ -184,6 +236,7 @@ struct TpuFacturar::Private {
     // The writes of the run a batch of invoices at a time.
     facturar::TPendientes pendientes;
     std::map<QString, std::unique_ptr<TkxBulkInserter>> insertadores; // of the run, by table and columns
+    std::unique_ptr<TkxBulkUpdater> marcarAlbaranes; // the notes marked invoiced, by key
     QHash<QString, QString> tomados; // the notes the run's invoices took, with their invoice
     // The notes read ahead (AlbaranesDelProceso) and not taken yet, and
     // the place in that list of each note, and up to where it was read.

@@ -172,20 +172,6 @@ const QString kSqlEnlazarEfectos = QStringLiteral(
     "UPDATE Efectos SET FraContableEjercicio = :EJERCICIO, FraContableLibro = :LIBRO, FraContableNumero = :FRA "
     "WHERE Empresa = :EMPRESA AND Cartera = 0 AND Factura = :FACTURA");
 
-// The same for a batch of a run's invoices (kLote, the list padded with its
-// last invoice): each invoice's year and entry, or its bills' book record,
-// by its number.
-QString PorNumero(const QString& columna, const QString& prefijo)
-{
-    QString texto = QStringLiteral("CASE ") + columna;
-    for (int i = 0; i < kLote; ++i) texto += QStringLiteral(" WHEN :N%1 THEN CAST(:%2%1 AS INTEGER)").arg(QString::number(i), prefijo);
-    return texto + QStringLiteral(" END");
-}
-const QString kSqlMarcarContabilizadasLote =
-    QStringLiteral("UPDATE FacturasVentas SET Estado = 3, AsientoEjercicio = ") + PorNumero(QStringLiteral("Numero"), QStringLiteral("E")) +
-    QStringLiteral(", AsientoNumero = ") + PorNumero(QStringLiteral("Numero"), QStringLiteral("A")) +
-    QStringLiteral(" WHERE Empresa = :EMPRESA AND Estado < 3 AND Numero IN (") + ListaParametros(QStringLiteral("N")) + u')';
-
 // The prepared statements of the connection, by parameter name.
 QList<Row> Leer(TkxConnection& connection, const QString& sql, const QHash<QString, Variant>& params)
 {
@@ -220,6 +206,8 @@ struct TpuAsiento::TDatos {
     // PostgreSQL, arrays joined by key; a prepared statement a row on
     // SQLite).
     std::unique_ptr<TkxBulkUpdater> EnlazarEfectos;
+    // The invoices of a batch marked posted, by key (the same way).
+    std::unique_ptr<TkxBulkUpdater> MarcarContabilizadas;
     TAsiento Asiento;
     TContrapartidasGrupos Grupos;
     TContrapartidas Contrapartidas;
@@ -289,18 +277,19 @@ void TpuAsiento::TDatos::Precargar(int empresa, const QStringList& numeros)
         Leidas[Texto(f[fNumero])].Factura = f;
         if (!f[fCliente].IsNull() && !clientes.contains(Entero(f[fCliente]))) clientes << Entero(f[fCliente]);
     }
-    for (const Row& a : Leer(conn, kSqlAlbaranesLote, params)) {
-        const auto it = Leidas.find(Texto(a.last()));
-        if (it != Leidas.end()) it->Albaranes << a.mid(0, a.size() - 1);
-    }
-    for (const Row& r : Leer(conn, kSqlIVALote, params)) {
-        const auto it = Leidas.find(Texto(r.last()));
-        if (it != Leidas.end()) it->IVAs << r.mid(0, r.size() - 1);
-    }
-    for (const Row& e : Leer(conn, kSqlEfectosLote, params)) {
-        const auto it = Leidas.find(Texto(e.last()));
-        if (it != Leidas.end()) it->Efectos << e.mid(0, e.size() - 1);
-    }
+    // Each row of a batch's notes, VAT rows and bills ends with its
+    // invoice's number, taken off as the row goes to its invoice.
+    const auto repartir = [&](const QString& sql, QList<Row> TLeida::*lista) {
+        for (Row& fila : Leer(conn, sql, params)) {
+            const auto it = Leidas.find(Texto(fila.last()));
+            if (it == Leidas.end()) continue;
+            fila.removeLast();
+            ((*it).*lista) << std::move(fila);
+        }
+    };
+    repartir(kSqlAlbaranesLote, &TLeida::Albaranes);
+    repartir(kSqlIVALote, &TLeida::IVAs);
+    repartir(kSqlEfectosLote, &TLeida::Efectos);
     if (clientes.isEmpty()) return;
     QHash<QString, Variant> codigos{{QStringLiteral("EMPRESA"), empresa}};
     for (int i = 0; i < kLote; ++i)
@@ -317,20 +306,23 @@ void TpuAsiento::TDatos::EscribirMarcas(int empresa)
 {
     const QList<TMarca> marcas = std::exchange(Marcas, {});
     if (marcas.isEmpty()) return;
-    // The batch's parameters (padded with its last invoice): number, then
-    // the values named by each prefix.
-    const auto parametros = [&](const QList<TMarca>& lista, const QList<std::pair<QString, int TMarca::*>>& valores) {
-        QHash<QString, Variant> p{{QStringLiteral("EMPRESA"), empresa}};
-        for (int i = 0; i < kLote; ++i) {
-            const TMarca& m = lista.at(std::min<int>(i, static_cast<int>(lista.size()) - 1));
-            p.insert(QStringLiteral("N%1").arg(i), m.Numero);
-            for (const auto& [prefijo, campo] : valores) p.insert(prefijo + QString::number(i), m.*campo);
-        }
-        return p;
-    };
-    const int64_t marcadas =
-        Ejecutar(*Connection, kSqlMarcarContabilizadasLote,
-                 parametros(marcas, {{QStringLiteral("E"), &TMarca::Ejercicio}, {QStringLiteral("A"), &TMarca::Asiento}}));
+    // Each invoice its year and entry, by its key, only while no other
+    // posting has marked it since it was read (as kSqlMarcarContabilizada).
+    if (!MarcarContabilizadas)
+        MarcarContabilizadas = std::make_unique<TkxBulkUpdater>(
+            *Connection, QStringLiteral("FacturasVentas"), QStringList{QStringLiteral("Empresa"), QStringLiteral("Numero")},
+            QStringList{QStringLiteral("Estado"), QStringLiteral("AsientoEjercicio"), QStringLiteral("AsientoNumero")},
+            QStringList{}, QStringLiteral("Estado < 3"));
+    int64_t marcadas = 0;
+    try {
+        for (const TMarca& m : marcas)
+            MarcarContabilizadas->Add(
+                {Variant(empresa), Variant(m.Numero), Variant(3), Variant(m.Ejercicio), Variant(m.Asiento)});
+        marcadas = MarcarContabilizadas->Flush();
+    } catch (...) {
+        MarcarContabilizadas->Clear(); // on the way to the run's rollback
+        throw;
+    }
     if (marcadas != marcas.size()) {
         // Another posting marked one of them since it was read (or the
         // batch lists one twice): the first whose entry is not the one its

@@ -17,7 +17,6 @@ namespace {
 void AppendElement(QString& out, const Variant& v)
 {
     char buf[40];
-    QString text;
     switch (v.Type()) {
     case TVarType::Unassigned:
     case TVarType::Null: out += QLatin1String("NULL"); return;
@@ -55,16 +54,24 @@ void AppendElement(QString& out, const Variant& v)
         out += QLatin1String(v.AsBlobPtr()->toHex());
         out += u'"';
         return;
-    case TVarType::String: text = *v.AsStringPtr(); break;
+    case TVarType::String: break;
     case TVarType::Array: throw EDBEngineError(QStringLiteral("Un parámetro no puede tomar una lista de valores"));
     }
+    const QStringView text = v.StringView();
     if (text.contains(QChar(0)))
         throw EDBEngineError(QStringLiteral("Un valor contiene un carácter nulo, que un texto no admite."));
     out += u'"';
-    for (const QChar ch : text) {
-        if (ch == u'"' || ch == u'\\') out += u'\\';
+    // Runs of characters with nothing to escape go in one append.
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch != u'"' && ch != u'\\') continue;
+        out += text.mid(desde, i - desde);
+        out += u'\\';
         out += ch;
+        desde = i + 1;
     }
+    out += text.mid(desde);
     out += u'"';
 }
 
@@ -200,7 +207,7 @@ void TkxBulkInserter::FinishSent()
 // ------------------------------------------------------------ TkxBulkUpdater
 
 TkxBulkUpdater::TkxBulkUpdater(TkxConnection& connection, const QString& table, const QStringList& keys,
-                               const QStringList& columns, const QStringList& checks)
+                               const QStringList& columns, const QStringList& checks, const QString& condition)
     : m_connection(connection), m_table(table), m_keys(keys), m_checks(checks), m_columns(columns)
 {
     if (m_keys.isEmpty() || m_columns.isEmpty())
@@ -216,7 +223,7 @@ TkxBulkUpdater::TkxBulkUpdater(TkxConnection& connection, const QString& table, 
     QList<TFieldType> types;
     for (int c = 0; c < probe->ColumnCount(); ++c) types << probe->Column(c).Type;
     probe->Reset();
-    m_sql = d.ArrayRowsUpdate(table, m_keys, m_checks, m_columns, types);
+    m_sql = d.ArrayRowsUpdate(table, m_keys, m_checks, m_columns, types, condition);
     m_arrays = !m_sql.isEmpty();
     if (m_arrays) {
         m_rowsPerStatement = d.MaxRowsPerArrayInsert();
@@ -228,6 +235,7 @@ TkxBulkUpdater::TkxBulkUpdater(TkxConnection& connection, const QString& table, 
         for (const QString& k : m_keys) where << d.QuoteIdentifier(k) + QStringLiteral(" = ") + d.Placeholder(++n);
         for (const QString& k : m_checks) where << d.NullSafeEquals(d.QuoteIdentifier(k), d.Placeholder(++n));
         for (const QString& c : m_columns) sets << d.QuoteIdentifier(c) + QStringLiteral(" = ") + d.Placeholder(++n);
+        if (!condition.isEmpty()) where << u'(' + condition + u')';
         m_sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                     .arg(d.QuoteIdentifier(table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
     }

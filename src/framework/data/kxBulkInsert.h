@@ -66,7 +66,9 @@ private:
 // values of the key columns, then those the row must still hold (the
 // checks, compared null or not: a row changed meanwhile is left alone, and
 // the count of rows changed tells), then the new values of the columns.
-// Where the server takes arrays (PostgreSQL) the rows gathered go as one
+// A condition, when given, is a fixed text on the table's own columns (no
+// value from outside: those go as checks) that a row must also meet to be
+// changed, as the checks. Where the server takes arrays (PostgreSQL) the rows gathered go as one
 // UPDATE per batch of rows (the dialect's ArrayRowsUpdate); elsewhere
 // (SQLite, in the program's own process) each row runs one prepared UPDATE,
 // as fast there. The caller holds the transaction the writes belong to.
@@ -74,7 +76,7 @@ class TkxBulkUpdater {
 public:
     // Throws EDatabaseError when no key or no column is given.
     TkxBulkUpdater(TkxConnection& connection, const QString& table, const QStringList& keys, const QStringList& columns,
-                   const QStringList& checks = {});
+                   const QStringList& checks = {}, const QString& condition = {});
     ~TkxBulkUpdater();
     TkxBulkUpdater(const TkxBulkUpdater&) = delete;
     TkxBulkUpdater& operator=(const TkxBulkUpdater&) = delete;

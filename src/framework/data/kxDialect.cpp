@@ -230,7 +230,8 @@ public:
     }
     int MaxRowsPerArrayInsert() const override { return 2000; }
     QString ArrayRowsUpdate(const QString& table, const QStringList& keys, const QStringList& checks,
-                            const QStringList& columns, const QList<TFieldType>& types) const override
+                            const QStringList& columns, const QList<TFieldType>& types,
+                            const QString& condition) const override
     {
         QStringList names, arrays, sets, where;
         const QStringList all = keys + checks + columns;
@@ -243,6 +244,8 @@ public:
             else if (c < keys.size() + checks.size()) where << NullSafeEquals(QStringLiteral("t.") + column, value);
             else sets << QStringLiteral("%1 = %2").arg(column, value);
         }
+        // The rows' columns are named c0, c1, ...: the condition's names are the table's.
+        if (!condition.isEmpty()) where << u'(' + condition + u')';
         return QStringLiteral("UPDATE %1 AS t SET %2 FROM ROWS FROM (%3) AS v(%4) WHERE %5")
             .arg(QuoteIdentifier(table), sets.join(u','), arrays.join(u','), names.join(u','),
                  where.join(QStringLiteral(" AND ")));

@@ -168,11 +168,14 @@ public:
     // statement that sets `columns` of the rows of `table` whose `keys`
     // match and whose `checks` still hold the values given (NullSafeEquals),
     // from the arrays bound as its parameters (the keys', the checks', then
-    // the columns', in order, each typed as `types` says). Empty: one
-    // prepared UPDATE per row.
+    // the columns', in order, each typed as `types` says), and that meet
+    // `condition` (a fixed text on the table's columns) when one is given.
+    // Empty: one prepared UPDATE per row.
     virtual QString ArrayRowsUpdate(const QString& table, const QStringList& keys, const QStringList& checks,
-                                    const QStringList& columns, const QList<TFieldType>& types) const
+                                    const QStringList& columns, const QList<TFieldType>& types,
+                                    const QString& condition = {}) const
     {
+        (void)condition;
         (void)table;
         (void)keys;
         (void)checks;

@@ -233,6 +233,37 @@ TEST_F(BulkInsert, RowsChangedByKeyOnlyWhereTheirChecksStillHold)
     EXPECT_EQ(bulk.Pending(), 0);
 }
 
+// A fixed condition on the table's own columns picks, with the keys, the
+// rows changed: those whose value (here: null or below 100) meets it take
+// the new one, the others keep theirs, and the count tells; across full
+// and partial batches of either backend.
+TEST_F(BulkInsert, RowsChangedByKeyOnlyWhereTheConditionHolds)
+{
+    const int count = 2 * 1000 + 3;
+    {
+        TkxBulkInserter bulk(*conn, QStringLiteral("Bulk"), kColumns);
+        for (int i = 0; i < count; ++i) bulk.Add(Row(i));
+        bulk.Flush();
+    }
+    int64_t cambiadas = 0;
+    RunInTransaction(*conn, [&] {
+        TkxBulkUpdater bulk(*conn, QStringLiteral("Bulk"), {QStringLiteral("Id")}, {QStringLiteral("Texto")}, {},
+                            QStringLiteral("Valor IS NULL OR Valor < 100"));
+        for (int i = 0; i < count; ++i) bulk.Add({Variant(i), Variant(QStringLiteral("N%1").arg(i))});
+        cambiadas = bulk.Flush();
+    });
+    // Valor is i * 0.5, null for every i % 3 == 2: below 100 up to i = 199.
+    int esperadas = 0;
+    for (int i = 0; i < count; ++i) esperadas += (i % 3 == 2 || i < 200) ? 1 : 0;
+    EXPECT_EQ(cambiadas, esperadas);
+    const QList<VariantList> rows = ReadAll();
+    ASSERT_EQ(rows.size(), count);
+    for (int i = 0; i < count; ++i) {
+        if (i % 3 == 2 || i < 200) EXPECT_EQ(rows[i][1].ToString(), QStringLiteral("N%1").arg(i)) << i;
+        else EXPECT_EQ(rows[i][1], Row(i)[1]) << i;
+    }
+}
+
 // The texts of a list (quotes, backslashes, braces, commas, accents, a
 // line break, "NULL") bound as one parameter pick their rows and no other.
 TEST_F(BulkInsert, AListOfTextsBoundAsOneParameterPicksItsRows)
