@@ -11,7 +11,7 @@ class TkxConnection;
 namespace app {
 
 // The schema version this program expects.
-inline constexpr int kDatabaseVersion = 85;
+inline constexpr int kDatabaseVersion = 82;
 inline constexpr int kDatabaseRevision = 0;
 // The version whose upgrade creates every row trigger of an older version
 // again: their functions since find their rows by key whatever the plans

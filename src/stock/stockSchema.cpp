@@ -29,7 +29,7 @@ constexpr int kJournalsVersion = 50;
 
 // The version whose index of the movements by product and warehouse holds
 // their date, kind and units too.
-constexpr int kStockIndexVersion = 85;
+constexpr int kStockIndexVersion = 82;
 
 // The movements of a company. A movement is an entry (Tipo 0) or an exit
 // (Tipo 1) of a quantity (Unidades, in the product's stock unit) of one
