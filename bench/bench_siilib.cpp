@@ -406,7 +406,7 @@ void AnswerIssued(benchmark::State& state)
         client.FicheroDataSet = target;
         client.LoadRecordSet();
         state.ResumeTiming();
-        client.ApplyAnswer(answer);
+        client.ApplyAnswer(*ReadSoapBody(answer));
         client.RecordSet().SaveToFile(target);
         state.PauseTiming();
         if (Confirmed(target) != kRecords) state.SkipWithError("not every record was answered");

@@ -7,7 +7,9 @@
 #include "framework/data/kxDriver.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxMessages.h"
+#include "framework/data/kxDBPrepared.h"
 #include "framework/data/kxDBQuery.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxSession.h"
 #include "framework/data/kxUtils.h"
 #include "tax/dmFacturasSII.h"
@@ -15,8 +17,12 @@
 #include "taxlib/records/dmSII.h"
 
 #include <QHash>
+#include <QMap>
+#include <QSet>
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace tax {
 
@@ -67,6 +73,153 @@ QDateTime AlSegundo(const QDateTime& t)
     r.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     return r;
 }
+
+bool MismoValor(const Variant& a, const Variant& b)
+{
+    if (a.IsEmpty() || b.IsEmpty()) return a.IsEmpty() && b.IsEmpty();
+    return a == b;
+}
+
+const QString kFilaCambiada =
+    QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read.");
+
+// The book rows an answered batch changes, written together: before its
+// answers are walked the batch's rows are locked (until the transaction
+// ends) and read as they stand; each post of one of them is then checked
+// as its own UPDATE would be (its key, and the value read of each column it
+// changes: a row changed meanwhile by another user is refused with the same
+// error and left alone) and kept; Flush writes the rows kept, those that
+// change the same columns together (TkxBulkUpdater: one statement per batch
+// of rows), checked once more by the values they replace. A row posted again is written first. What is not written
+// when it goes is dropped (its transaction failed), and the query writes
+// its posts itself again.
+class TFilasLibroEnLote {
+public:
+    explicit TFilasLibroEnLote(TkxTableQuery& query) : m_query(query), m_previo(std::move(query.UpdateWriter))
+    {
+        for (TField* f : m_query.Fields())
+            if (!f->Calculated()) m_campos << f;
+        m_claves = m_query.GetPrimaryKeyList();
+        TField* empresa = m_query.FindField(QStringLiteral("Empresa"));
+        if (empresa && !m_claves.contains(empresa)) m_claves.prepend(empresa);
+        m_query.UpdateWriter = [this](TRowValues& valores, const TRowValues& original) { Guardar(valores, original); };
+    }
+    ~TFilasLibroEnLote() { m_query.UpdateWriter = std::move(m_previo); }
+    TFilasLibroEnLote(const TFilasLibroEnLote&) = delete;
+    TFilasLibroEnLote& operator=(const TFilasLibroEnLote&) = delete;
+
+    // Locks and reads the rows of `filas` (record numbers of the query's
+    // rows), those of each company, year and book by one statement.
+    void Bloquear(const QList<int>& filas)
+    {
+        TkxConnection& c = m_query.RequireConnection();
+        const TkxDialect& d = c.Dialect();
+        QStringList columnas;
+        for (const TField* f : std::as_const(m_campos)) columnas << d.QuoteIdentifier(f->FieldName());
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO AND Libro = :LIBRO AND %3%4")
+                                .arg(columnas.join(QStringLiteral(", ")), d.QuoteIdentifier(m_query.WrittenTableName()),
+                                     d.InIntegerList(QStringLiteral("Numero"), QStringLiteral(":NUMEROS")), d.ForUpdate());
+        TField* empresa = m_query.FieldByName(QStringLiteral("Empresa"));
+        TField* ejercicio = m_query.FieldByName(QStringLiteral("Ejercicio"));
+        TField* libro = m_query.FieldByName(QStringLiteral("Libro"));
+        TField* numero = m_query.FieldByName(QStringLiteral("Numero"));
+        QMap<std::tuple<int, int, int>, QStringList> grupos;
+        for (const int fila : filas) {
+            m_query.SetRecNo(fila);
+            grupos[{empresa->AsInteger(), ejercicio->AsInteger(), libro->AsInteger()}] << QString::number(numero->AsLargeInt());
+        }
+        int posicion[4] = {-1, -1, -1, -1};
+        for (int i = 0; i < m_campos.size(); ++i)
+            for (int k = 0; k < m_claves.size() && k < 4; ++k)
+                if (m_campos[i] == m_claves[k]) posicion[k] = i;
+        for (auto g = grupos.cbegin(); g != grupos.cend(); ++g) {
+            const QList<VariantList> leidas =
+                KxPreparedRows(c, sql,
+                               {{QStringLiteral("EMPRESA"), Variant(std::get<0>(g.key()))},
+                                {QStringLiteral("EJERCICIO"), Variant(std::get<1>(g.key()))},
+                                {QStringLiteral("LIBRO"), Variant(std::get<2>(g.key()))},
+                                {QStringLiteral("NUMEROS"), Variant(d.TextListValue(g.value()))}});
+            for (const VariantList& fila : leidas) {
+                QString clave;
+                for (int k = 0; k < m_claves.size(); ++k) clave += fila.value(posicion[k]).ToString() + u'|';
+                m_leidas.insert(clave, fila);
+            }
+        }
+    }
+
+    // Writes the rows kept; raises when any of them was not written.
+    void Flush()
+    {
+        int64_t cambiadas = 0, guardadas = 0;
+        for (TGrupo& g : m_grupos) {
+            guardadas += std::exchange(g.filas, 0);
+            cambiadas += g.escritor->Flush();
+        }
+        m_pendientes.clear();
+        if (m_fallo || cambiadas != guardadas) {
+            m_fallo = false;
+            throw EDBRowNotFound(kFilaCambiada);
+        }
+    }
+
+private:
+    struct TGrupo {
+        QList<int> cambiados; // positions in m_campos
+        std::unique_ptr<TkxBulkUpdater> escritor;
+        int64_t filas = 0;
+    };
+
+    void Guardar(TRowValues& valores, const TRowValues& original)
+    {
+        QList<int> cambiados;
+        for (int i = 0; i < m_campos.size(); ++i) {
+            const TField* f = m_campos[i];
+            if (!f->Generated() && !(valores[f->Index()] == original[f->Index()])) cambiados << i;
+        }
+        if (cambiados.isEmpty()) return;
+        QString clave;
+        for (const TField* k : std::as_const(m_claves)) clave += original[k->Index()].ToString() + u'|';
+        const auto leida = m_leidas.find(clave);
+        if (leida == m_leidas.end()) throw EDBRowNotFound(kFilaCambiada);
+        for (const int i : std::as_const(cambiados))
+            if (!MismoValor(leida->at(i), original[m_campos[i]->Index()])) throw EDBRowNotFound(kFilaCambiada);
+        if (m_pendientes.contains(clave)) Flush();
+        auto g = std::find_if(m_grupos.begin(), m_grupos.end(), [&](const TGrupo& x) { return x.cambiados == cambiados; });
+        if (g == m_grupos.end()) {
+            QStringList claves, columnas;
+            for (const TField* k : std::as_const(m_claves)) claves << k->FieldName();
+            for (const int i : std::as_const(cambiados)) columnas << m_campos[i]->FieldName();
+            m_grupos.push_back(TGrupo{cambiados,
+                                      std::make_unique<TkxBulkUpdater>(m_query.RequireConnection(), m_query.WrittenTableName(),
+                                                                       claves, columnas, columnas),
+                                      0});
+            g = m_grupos.end() - 1;
+        }
+        VariantList fila;
+        fila.reserve(m_claves.size() + 2 * cambiados.size());
+        for (const TField* k : std::as_const(m_claves)) fila << original[k->Index()];
+        for (const int i : std::as_const(cambiados)) fila << original[m_campos[i]->Index()];
+        for (const int i : std::as_const(cambiados)) fila << valores[m_campos[i]->Index()];
+        try {
+            g->escritor->Add(fila);
+        } catch (...) {
+            m_fallo = true; // rows of its statement may have gone unwritten: Flush raises
+            throw;
+        }
+        ++g->filas;
+        m_pendientes.insert(clave);
+        for (const int i : std::as_const(cambiados)) (*leida)[i] = valores[m_campos[i]->Index()];
+    }
+
+    TkxTableQuery& m_query;
+    std::function<void(TRowValues&, const TRowValues&)> m_previo;
+    QList<TField*> m_campos; // the stored fields, in the order read
+    QList<TField*> m_claves; // the company, then the key
+    QHash<QString, VariantList> m_leidas;
+    QSet<QString> m_pendientes;
+    std::vector<TGrupo> m_grupos;
+    bool m_fallo = false;
+};
 
 // Calls a progress member when it is set.
 template <class F, class... A>
@@ -523,6 +676,20 @@ void TqzZEVEnvioSII::ProcesarRespuesta(int operacion)
         // and are written together before the commit (a failed write ends
         // the batch's transaction: nothing of it is kept).
         TkxBatchedInserts historial(*d->log->Query());
+        // Where the server takes a batch of rows as arrays the book rows go
+        // together; in the program's own process (SQLite) each post writes
+        // its row at once, as fast there.
+        std::optional<TFilasLibroEnLote> libro;
+        if (Connection()->Dialect().MaxRowsPerArrayInsert() > 0) {
+            libro.emplace(*d->facturas->Query());
+            QList<int> filas;
+            filas.reserve(registros->RecordCount());
+            for (registros->First(); !registros->Eof(); registros->Next()) {
+                const auto fila = d->filasFacturas.constFind(ClaveNormalizada(d->Registro("ClaveOrigen")->AsString()));
+                if (fila != d->filasFacturas.constEnd()) filas << *fila;
+            }
+            libro->Bloquear(filas);
+        }
         for (registros->First(); !registros->Eof(); registros->Next()) {
             const QString origen = d->Registro("ClaveOrigen")->AsString();
             const auto fila = d->filasFacturas.constFind(ClaveNormalizada(origen));
@@ -591,6 +758,7 @@ void TqzZEVEnvioSII::ProcesarRespuesta(int operacion)
             }
             EscribirLog(resultado);
         }
+        if (libro) libro->Flush();
         historial.Flush();
     });
     d->QuitarPendientesDelLote();

@@ -59,11 +59,10 @@ QByteArray TSII_CobrosMetalico::BuildAnulacion()
     return w.Finish();
 }
 
-TSII_WebServiceEstadoEnvio TSII_CobrosMetalico::ApplyAnswer(const QByteArray& answer)
+TSII_WebServiceEstadoEnvio TSII_CobrosMetalico::ApplyAnswer(const TXmlNode& body)
 {
-    const std::unique_ptr<TXmlNode> body = ReadSoapBody(answer);
     TdmCobrosSII& rs = *m_rs;
-    return ApplyAnswerLines(rs, *body, [&](const TXmlNode& line) {
+    return ApplyAnswerLines(rs, body, [&](const TXmlNode& line) {
         const TXmlNode* contraparte = line.Child(QStringLiteral("Contraparte"));
         if (!contraparte) return false;
         if (const TXmlNode* otro = contraparte->Child(QStringLiteral("IDOtro")))
@@ -253,12 +252,11 @@ QByteArray TSII_PagosCobrosBase::BuildSuministro()
     return w.Finish();
 }
 
-TSII_WebServiceEstadoEnvio TSII_PagosCobrosBase::ApplyAnswer(const QByteArray& answer)
+TSII_WebServiceEstadoEnvio TSII_PagosCobrosBase::ApplyAnswer(const TXmlNode& body)
 {
-    const std::unique_ptr<TXmlNode> body = ReadSoapBody(answer);
     TdmPagosCobrosSII& rs = *m_rs;
     const bool pagos = Pagos();
-    return ApplyAnswerLines(rs, *body, [&](const TXmlNode& line) {
+    return ApplyAnswerLines(rs, body, [&](const TXmlNode& line) {
         const QString num = line.PathText(QStringLiteral("IDFactura/NumSerieFacturaEmisor"));
         const QString fecha = line.PathText(QStringLiteral("IDFactura/FechaExpedicionFacturaEmisor"));
         if (!pagos) return rs.LocateByFra(num, fecha);

@@ -20,7 +20,7 @@ public:
 
     QByteArray BuildSuministro(TSII_FrasTipoComunicacion tipo);
     QByteArray BuildAnulacion();
-    TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
+    TSII_WebServiceEstadoEnvio ApplyAnswer(const TXmlNode& body);
 };
 
 // "01" to "05" (upper-cased first); another code raises
@@ -43,7 +43,7 @@ public:
                  const QString& id = QString());
 
     QByteArray BuildSuministro();
-    TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
+    TSII_WebServiceEstadoEnvio ApplyAnswer(const TXmlNode& body);
 
 protected:
     TSII_PagosCobrosBase(const QString& path, const QString& port, const QString& tipo);

@@ -202,16 +202,15 @@ QByteArray TSII_FactEmitidas::BuildAnulacion()
     return w.Finish();
 }
 
-TSII_WebServiceEstadoEnvio TSII_FactEmitidas::ApplyAnswer(const QByteArray& answer)
+TSII_WebServiceEstadoEnvio TSII_FactEmitidas::ApplyAnswer(const TXmlNode& body)
 {
-    const std::unique_ptr<TXmlNode> body = ReadSoapBody(answer);
     TdmFrasEmitidasSII& rs = *m_rs;
     const TField* numFra = rs.Field(QStringLiteral("NumFra"));
     const TField* fecha = rs.Field(QStringLiteral("FechaExpedicion"));
     TRecordIndex index(rs, [&] {
         return TRecordIndex::Join({numFra->AsString(), fecha->IsNull() ? QString() : ToSIIFecha(fecha->AsDateTime().date())});
     });
-    return ApplyAnswerLines(rs, *body, [&](const TXmlNode& line) {
+    return ApplyAnswerLines(rs, body, [&](const TXmlNode& line) {
         const QString num = line.PathText(QStringLiteral("IDFactura/NumSerieFacturaEmisor"));
         const QDate date = FromSIIFecha(line.PathText(QStringLiteral("IDFactura/FechaExpedicionFacturaEmisor")));
         return index.Locate(TRecordIndex::Join({num, date.isValid() ? ToSIIFecha(date) : QString()}));

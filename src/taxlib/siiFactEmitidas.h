@@ -24,7 +24,7 @@ public:
     // answer written into the records.
     QByteArray BuildSuministro(TSII_FrasTipoComunicacion tipo);
     QByteArray BuildAnulacion();
-    TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
+    TSII_WebServiceEstadoEnvio ApplyAnswer(const TXmlNode& body);
     QByteArray BuildConsulta(int ejercicio, int periodo, const QString& numPagina, const QString& fechaPagina);
 };
 

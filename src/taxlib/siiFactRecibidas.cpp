@@ -228,9 +228,8 @@ QByteArray TSII_FactRecibidas::BuildAnulacion()
     return w.Finish();
 }
 
-TSII_WebServiceEstadoEnvio TSII_FactRecibidas::ApplyAnswer(const QByteArray& answer)
+TSII_WebServiceEstadoEnvio TSII_FactRecibidas::ApplyAnswer(const TXmlNode& body)
 {
-    const std::unique_ptr<TXmlNode> body = ReadSoapBody(answer);
     TdmFrasRecibidaSII& rs = *m_rs;
     auto text = [&](const char* f) { return rs.Field(QString::fromLatin1(f))->AsString(); };
     const TField* fecha = rs.Field(QStringLiteral("FechaExpedicion"));
@@ -240,7 +239,7 @@ TSII_WebServiceEstadoEnvio TSII_FactRecibidas::ApplyAnswer(const QByteArray& ans
                            nacional ? QString() : text("ContraParteTipoID"), nacional ? QString() : text("ContraParteOtroID"),
                            text("NumFra"), fecha->IsNull() ? QDate() : fecha->AsDateTime().date());
     });
-    return ApplyAnswerLines(rs, *body, [&](const TXmlNode& line) {
+    return ApplyAnswerLines(rs, body, [&](const TXmlNode& line) {
         const TXmlNode* emisor = line.Path(QStringLiteral("IDFactura/IDEmisorFactura"));
         const QString num = line.PathText(QStringLiteral("IDFactura/NumSerieFacturaEmisor"));
         const QDate date = FromSIIFecha(line.PathText(QStringLiteral("IDFactura/FechaExpedicionFacturaEmisor")));

@@ -22,7 +22,7 @@ public:
     // The steps, for the tests and the benchmark.
     QByteArray BuildSuministro(TSII_FrasTipoComunicacion tipo);
     QByteArray BuildAnulacion();
-    TSII_WebServiceEstadoEnvio ApplyAnswer(const QByteArray& answer);
+    TSII_WebServiceEstadoEnvio ApplyAnswer(const TXmlNode& body);
     QByteArray BuildConsulta(int ejercicio, int periodo, const TPageKey* key);
 };
 

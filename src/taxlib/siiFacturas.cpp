@@ -59,10 +59,7 @@ void WriteContraparte(TSoapWriter& w, const TdmSII& rs, const QString& element, 
     w.End();
 }
 
-QString SlotName(const char* part, int n)
-{
-    return QString::fromLatin1(part) + QString::number(n);
-}
+QString SlotName(const char* part, int n) { return SlotFieldName(part, n); }
 
 void SetText(TdmSII& rs, const char* field, const QString& value)
 {

@@ -19,7 +19,13 @@ extern const QString kNsSiiLR;  // SuministroLR.xsd
 extern const QString kNsSiiLRC; // ConsultaLR.xsd
 
 // Writes <soapenv:Envelope><soapenv:Body> ... with the agency's prefixes
-// declared on the envelope; Finish closes both and gives the bytes.
+// declared on the envelope; Finish closes both and gives the bytes. The
+// bytes are those QXmlStreamWriter writes for the same calls (the UTF-8
+// declaration, "<a></a>" for an empty text, "<a/>" for an element closed
+// without content, texts escaped as it escapes them), written straight
+// into one buffer. An element's namespace is one of the four above; a text
+// holding a character XML cannot carry raises (QXmlStreamWriter would write
+// a broken document).
 class TSoapWriter {
 public:
     TSoapWriter();
@@ -32,8 +38,13 @@ public:
     QByteArray Finish();
 
 private:
+    void Open(const QByteArray& prefix, const QString& name);
+    void CloseStartTag();
+    void Escaped(const QString& text);
+
     QByteArray m_bytes;
-    QXmlStreamWriter m_writer;
+    std::vector<QByteArray> m_open; // the qualified names of the open elements
+    bool m_inStartTag = false;
 };
 
 struct TXmlArena;

@@ -162,13 +162,10 @@ QByteArray TSIIWebServiceBase::Call(const QByteArray& request, bool withCertific
     return answer;
 }
 
-QByteArray TSIIWebServiceBase::Send(const QByteArray& request)
+std::unique_ptr<TXmlNode> TSIIWebServiceBase::Send(const QByteArray& request)
 {
-    return WithCommunicationError([&] {
-        QByteArray bytes = Call(request);
-        ReadSoapBody(bytes); // a fault is a communication error
-        return bytes;
-    });
+    // A fault is a communication error.
+    return WithCommunicationError([&] { return ReadSoapBody(Call(request)); });
 }
 
 QByteArray RepairNamespace(const QByteArray& request, const QString& tipo)

@@ -7,6 +7,7 @@
 #include "framework/data/kxExceptions.h"
 #include "taxlib/records/siiConversions.h"
 #include "taxlib/siiCertificate.h"
+#include "taxlib/siiSoap.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -57,9 +58,10 @@ public:
     void Log(const QString& text);
     static QString LogFileName();
 
-    // Posts one request and gives an answer that is not a SOAP fault; any
-    // failure raises the communication error with its detail.
-    QByteArray Send(const QByteArray& request);
+    // Posts one request and gives the first child of the SOAP body of an
+    // answer that is not a SOAP fault (read once, for the caller to take its
+    // lines from); any failure raises the communication error with its detail.
+    std::unique_ptr<TXmlNode> Send(const QByteArray& request);
 
 protected:
     // Posts one request and gives the answer's bytes; the copies are taken
@@ -136,8 +138,8 @@ auto WithCommunicationError(F f) -> decltype(f());
 
 // The road of a submission or cancellation: the file loaded with its answer
 // fields emptied, the duplicates refused (submissions), the whole request
-// built before anything is sent, the answer written into the records, the
-// file saved only at the end.
+// built before anything is sent, the answer (read once) written into the
+// records, the file saved only at the end.
 template <class Client, class Build>
 TSII_WebServiceEstadoEnvio RunSubmission(Client& client, bool checkDuplicates, Build build)
 {
@@ -146,7 +148,8 @@ TSII_WebServiceEstadoEnvio RunSubmission(Client& client, bool checkDuplicates, B
         if (checkDuplicates) client.RecordSet().CheckForDuplicates();
     }
     const QByteArray request = build();
-    const TSII_WebServiceEstadoEnvio result = client.ApplyAnswer(client.Send(request));
+    const std::unique_ptr<TXmlNode> answer = client.Send(request);
+    const TSII_WebServiceEstadoEnvio result = client.ApplyAnswer(*answer);
     client.RecordSet().SaveToFile(client.FicheroDataSet);
     return result;
 }

@@ -12,6 +12,7 @@
 
 #include "tax/dmFacturasSII.h"
 #include "tax/taxLibrary.h"
+#include "taxlib/records/dmSII.h"
 #include "taxDatabase.h"
 
 #include "framework/data/kxDBPrepared.h"
@@ -382,6 +383,72 @@ TEST_F(EnvioSII, EachRecordsAnswerGoesIntoTheBookTheHistoryAndTheList)
         EXPECT_EQ(fila, c.lista);
     }
     EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+}
+
+// A book row another user changed between the selection and the answer's
+// write-back is not overwritten when the change touched a column the
+// write-back changes: its history and pending row tell that it could not
+// be written, and the next send finds it. A change elsewhere in the row
+// stays beside the answer; the untouched rows are written as usual.
+TEST_F(EnvioSII, ARowChangedMeanwhileIsLeftAsTheOtherUserLeftIt)
+{
+    Recibidas(4);
+    envio->CargarPendientes();
+    envio->SeleccionarPendientes();
+    // The answered file of the four, all accepted.
+    const QString fichero = temporal.filePath(QStringLiteral("respondido"));
+    {
+        std::unique_ptr<taxlib::TdmFrasSII> rs(CreateClientDataSet<taxlib::TdmFrasSII>(nullptr));
+        rs->OpenEmpty();
+        TDataSet* ds = rs->DataSet();
+        for (int numero = 1; numero <= 4; ++numero) {
+            ds->Append();
+            const auto set = [&](const char* campo, const Variant& v) { ds->FieldByName(QString::fromLatin1(campo))->SetValue(v); };
+            set("ClaveOrigen", QStringLiteral("2026|0|%1").arg(numero));
+            set("NumFra", QStringLiteral("R-%1").arg(numero));
+            set("TipoFra", QStringLiteral("F1"));
+            set("PeriodoEjercicio", 2026);
+            set("PeriodoMes", 5);
+            set("RecepcionConfirmada", 1);
+            set("SII_EstadoRegistro", 0);
+            set("SII_CSV", QStringLiteral("CSV%1").arg(numero));
+            set("SII_TimestampPresentacion", QDateTime(QDate(2026, 5, 20), QTime(9, 0, 5)));
+            ds->Post();
+            rs->SetClaseFacturaRecibida(taxlib::cfrComun);
+            ds->Post();
+        }
+        rs->SaveToFile(fichero);
+    }
+    // Meanwhile: invoice 2's state and invoice 4's CSV (both written back),
+    // invoice 3's comment (not).
+    Sql("UPDATE ZEVFacturasCab SET SII_Estado = 2 WHERE Numero = 2");
+    Sql("UPDATE ZEVFacturasCab SET Comentario = 'Revisada' WHERE Numero = 3");
+    Sql("UPDATE ZEVFacturasCab SET SII_CSV = 'OTRO' WHERE Numero = 4");
+    envio->ProcesarFicheroRespuesta(fichero, tax::opAltaSII);
+
+    const QString noEscrita = QStringLiteral("Error: 0.  Error: Row cannot be located for updating. Some values may have been "
+                                             "changed since it was last read.");
+    struct Case {
+        int numero;
+        const char* libro; // SII_Estado, SII_EstadoHacienda, SII_CSV, Comentario
+        QString historial;
+        QString incidencia;
+    } const cases[] = {
+        {1, "3|1|CSV1|<null>", QStringLiteral("Coreccto. CSV: CSV1"), QStringLiteral("<no row>")},
+        {2, "2|<null>|<null>|<null>", noEscrita, noEscrita},
+        {3, "3|1|CSV3|Revisada", QStringLiteral("Coreccto. CSV: CSV3"), QStringLiteral("<no row>")},
+        {4, "0|<null>|OTRO|<null>", noEscrita, noEscrita},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.numero);
+        EXPECT_EQ(Filas(QStringLiteral("SELECT SII_Estado, SII_EstadoHacienda, SII_CSV, Comentario FROM ZEVFacturasCab "
+                                       "WHERE Numero = %1")
+                            .arg(c.numero)),
+                  QStringList{QString::fromLatin1(c.libro)});
+        EXPECT_EQ(Filas(QStringLiteral("SELECT Resultado FROM ZEVFacturasSIILog WHERE Numero = %1").arg(c.numero)),
+                  QStringList{c.historial});
+        EXPECT_EQ(Incidencia(2026, 0, c.numero), c.incidencia);
+    }
 }
 
 // Received first, then issued; register, modify, cancel in each. A

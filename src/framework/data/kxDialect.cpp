@@ -120,6 +120,10 @@ public:
         return QStringLiteral("%1 IN (SELECT value FROM json_each(%2))").arg(expr, param);
     }
     QString TextListValue(const QStringList& texts) const override { return QuotedTexts(texts, u'[', u']', true); }
+    QString InIntegerList(const QString& expr, const QString& param) const override
+    {
+        return QStringLiteral("%1 IN (SELECT CAST(value AS INTEGER) FROM json_each(%2))").arg(expr, param);
+    }
     QString NullSafeEquals(const QString& left, const QString& right) const override
     {
         return QStringLiteral("%1 IS %2").arg(left, right);
@@ -257,6 +261,10 @@ public:
         return QStringLiteral("%1 = ANY(CAST(%2 AS TEXT ARRAY))").arg(expr, param);
     }
     QString TextListValue(const QStringList& texts) const override { return QuotedTexts(texts, u'{', u'}', false); }
+    QString InIntegerList(const QString& expr, const QString& param) const override
+    {
+        return QStringLiteral("%1 = ANY(CAST(%2 AS BIGINT ARRAY))").arg(expr, param);
+    }
     QString NullSafeEquals(const QString& left, const QString& right) const override
     {
         return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(left, right);

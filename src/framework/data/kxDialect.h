@@ -189,6 +189,10 @@ public:
     // `param` (":NAME"), which is bound to TextListValue of the texts.
     virtual QString InTextList(const QString& expr, const QString& param) const = 0;
     virtual QString TextListValue(const QStringList& texts) const = 0;
+    // The same for whole numbers: `expr` (an integer column, its index still
+    // used) is one of the numbers of `param`, bound to TextListValue of the
+    // numbers written as texts.
+    virtual QString InIntegerList(const QString& expr, const QString& param) const = 0;
 
     // A SELECT of one column: the names of the base tables (no views) of the
     // connection's database, or of its schema, ordered by name.

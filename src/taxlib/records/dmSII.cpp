@@ -5,6 +5,10 @@
 
 #include <QHash>
 
+#include <cstring>
+#include <span>
+#include <vector>
+
 namespace taxlib {
 
 namespace {
@@ -78,10 +82,34 @@ const FieldDef kPagosCobros[] = {
 const char* const kGoodsParts[] = {"Base", "Tipo", "Cuota", "TipoRE", "CuotaRE"};
 const char* const kServiceParts[] = {"BaseServicios", "TipoServicios", "CuotaServicios"};
 
-QString SlotField(const char* part, int n)
+QString SlotField(const char* part, int n) { return SlotFieldName(part, n); }
+
+struct TSlotNames {
+    const char* part;
+    QString names[4];
+};
+
+} // namespace
+
+QString SlotFieldName(const char* part, int n)
 {
+    static const std::vector<TSlotNames> names = [] {
+        std::vector<TSlotNames> out;
+        for (const auto& parts : {std::span<const char* const>(kGoodsParts), std::span<const char* const>(kServiceParts)})
+            for (const char* p : parts) {
+                TSlotNames s{p, {}};
+                for (int i = 0; i < 4; ++i) s.names[i] = QString::fromLatin1(p) + QString::number(i + 1);
+                out.push_back(std::move(s));
+            }
+        return out;
+    }();
+    if (n >= 1 && n <= 4)
+        for (const TSlotNames& s : names)
+            if (std::strcmp(s.part, part) == 0) return s.names[n - 1];
     return QString::fromLatin1(part) + QString::number(n);
 }
+
+namespace {
 
 const char* const kEmitidaNames[] = {"cfeDesconocida", "cfeComun", "cfeExportacion", "cfeIntracomunitaria",
                                      "cfeInversionSujetoPasivo", "cfeAgenciasViaje", "cfeExenta", "cfeCriterioCaja"};

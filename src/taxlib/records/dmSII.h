@@ -48,6 +48,12 @@ enum EstadoRegistroType { Correcto = 0, AceptadoConErrores = 1, Incorrecto = 2 }
 QString ClaseFacturaEmitidaName(TClaseFacturaEmitida value);
 QString ClaseFacturaRecibidaName(TClaseFacturaRecibida value);
 
+// "Base1", "CuotaServicios4", ...: the field of a VAT slot (a part of the
+// goods' or the services' slots, 1 to 4). The names are made once: the same
+// name given out again shares its characters, which a field lookup by name
+// recognises at once.
+QString SlotFieldName(const char* part, int n);
+
 // The fields common to every SII record set.
 class TdmSII : public TkxClientDataSet {
 public:

@@ -291,6 +291,30 @@ TEST_F(BulkInsert, AListOfTextsBoundAsOneParameterPicksItsRows)
     EXPECT_EQ(ids({QStringLiteral("x\ny"), Text(10)}), (QStringList{"10"}));
 }
 
+// Whole numbers bound as one parameter (their texts) pick the rows of an
+// integer key, negative and large ones too, and no other.
+TEST_F(BulkInsert, AListOfWholeNumbersBoundAsOneParameterPicksItsRows)
+{
+    {
+        TkxBulkInserter bulk(*conn, QStringLiteral("Bulk"), kColumns);
+        for (int i : {-7, 0, 3, 12, 40, 2147483647}) bulk.Add(Row(i));
+        bulk.Flush();
+    }
+    const TkxDialect& d = conn->Dialect();
+    const QString sql = QStringLiteral("SELECT Id FROM Bulk WHERE %1 ORDER BY Id")
+                            .arg(d.InIntegerList(QStringLiteral("Id"), QStringLiteral(":LISTA")));
+    const auto ids = [&](const QStringList& numeros) {
+        QStringList out;
+        for (const VariantList& r : KxPreparedRows(*conn, sql, {{QStringLiteral("LISTA"), Variant(d.TextListValue(numeros))}}))
+            out << r.value(0).ToString();
+        return out;
+    };
+    EXPECT_EQ(ids({"40", "3", "5"}), (QStringList{"3", "40"}));
+    EXPECT_EQ(ids({"-7", "2147483647", "0"}), (QStringList{"-7", "0", "2147483647"}));
+    EXPECT_EQ(ids({"4"}), QStringList());
+    EXPECT_EQ(ids({}), QStringList());
+}
+
 } // namespace
 
 // Records a table query posts while a TkxBatchedInserts stands: kept until

@@ -79,10 +79,15 @@ def plan_step(index):
     return steps[min(index, len(steps) - 1)] if steps else {'action': 'lines'}
 
 
+def local(tag):
+    """The local name of an element's tag ('' for a comment or the like)."""
+    return tag[tag.rfind('}') + 1:] if isinstance(tag, str) else ''
+
+
 def lines_answer(op, step):
-    name = etree.QName(op).localname
+    name = local(op.tag)
     answer = ANSWER_OF[name]
-    records = [r for r in op if etree.QName(r).localname.startswith('RegistroLR')]
+    records = [r for r in op if local(r.tag).startswith('RegistroLR')]
     estados = step.get('estados', [])
     codigos = step.get('codigos', [])
     out = ['<siiR:{} xmlns:siiR="{}" xmlns:sii="{}">'.format(answer, SIIR, SII)]
@@ -103,7 +108,7 @@ def lines_answer(op, step):
     for i, record in enumerate(records):
         ident = None
         for child in record:
-            if etree.QName(child).localname in ('IDFactura', 'Contraparte'):
+            if local(child.tag) in ('IDFactura', 'Contraparte'):
                 ident = child
         out.append('<siiR:RespuestaLinea>')
         xml = etree.tostring(ident).decode()
@@ -160,8 +165,11 @@ class Handler(BaseHTTPRequestHandler):
             self.invalid('XSD: {}'.format(e))
             return
         if etree.QName(op).namespace.startswith(BASE):
-            document = etree.ElementTree(etree.fromstring(etree.tostring(op)))
-            if not SCHEMA.validate(document):
+            # The operation validated where it stands in the envelope (the
+            # namespaces it uses are declared there): the same verdict and
+            # errors as a copy of it on its own, without writing and reading
+            # a request of megabytes twice.
+            if not SCHEMA.validate(etree.ElementTree(op)):
                 self.invalid('XSD: {}'.format(SCHEMA.error_log.last_error))
                 return
         action = step.get('action')
