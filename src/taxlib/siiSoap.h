@@ -1,6 +1,7 @@
 // What the library's SOAP bindings share: the agency's namespaces, a
-// writer of document/literal SOAP 1.1 requests in UTF-8 over
-// QXmlStreamWriter, and a small tree of an answer's elements by local name.
+// writer of document/literal SOAP 1.1 requests in UTF-8 that writes the
+// bytes itself as QXmlStreamWriter would write them, and a small tree of an
+// answer's elements by local name.
 #pragma once
 
 #include <QByteArray>
