@@ -4,6 +4,7 @@
 #include "framework/data/kxExceptions.h"
 #include "support/kxTestDb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -610,7 +611,16 @@ TEST_F(DriverTest, NamedLockIsOneSessionsUntilReleasedOrClosed)
     EXPECT_TRUE(second->TryLockNamed(name));
     EXPECT_FALSE(driver->TryLockNamed(name));
     second->Close();
-    EXPECT_TRUE(driver->TryLockNamed(name)) << "the holder's session closed";
+    // The server frees a closed session's locks when that session's process
+    // has ended, which the client's close does not wait for.
+    bool freed = driver->TryLockNamed(name);
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!freed && reloj.elapsed() < 10000) {
+        QThread::msleep(20);
+        freed = driver->TryLockNamed(name);
+    }
+    EXPECT_TRUE(freed) << "the holder's session closed";
     driver->UnlockNamed(name);
 }
 
