@@ -128,9 +128,9 @@ public:
             m_query.SetRecNo(fila);
             grupos[{empresa->AsInteger(), ejercicio->AsInteger(), libro->AsInteger()}] << QString::number(numero->AsLargeInt());
         }
-        int posicion[4] = {-1, -1, -1, -1};
+        QList<int> posicion(m_claves.size(), -1);
         for (int i = 0; i < m_campos.size(); ++i)
-            for (int k = 0; k < m_claves.size() && k < 4; ++k)
+            for (int k = 0; k < m_claves.size(); ++k)
                 if (m_campos[i] == m_claves[k]) posicion[k] = i;
         for (auto g = grupos.cbegin(); g != grupos.cend(); ++g) {
             const QList<VariantList> leidas =
