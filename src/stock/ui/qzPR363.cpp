@@ -206,10 +206,11 @@ QString TqrStockAReponerBase::BuildCalculoStockSQL(TkxQueryMaker* maker)
         return c.isEmpty() ? QString() : QStringLiteral(" AND (") + c + u')';
     };
     QStringList joins;
+    // The stock as one sum of the units signed by their kind: one
+    // aggregate call a row of the kept totals instead of two.
     joins << QStringLiteral("LEFT JOIN (SELECT V.Producto, %1 AS STOCK FROM VistaProductosStocks V WHERE V.Empresa = :stkEmpresa%2 "
                             "GROUP BY V.Producto) STOCKS ON (Productos.Codigo = STOCKS.Producto)")
-                 .arg(QStringLiteral("(%1 - %2)").arg(d.SumMoney(QStringLiteral("CASE V.Tipo WHEN 0 THEN V.Unidades ELSE 0 END")),
-                                                       d.SumMoney(QStringLiteral("CASE V.Tipo WHEN 1 THEN V.Unidades ELSE 0 END"))),
+                 .arg(d.SumMoney(QStringLiteral("CASE V.Tipo WHEN 0 THEN V.Unidades WHEN 1 THEN -V.Unidades ELSE 0 END")),
                       almacen(QStringLiteral("V.Almacen")));
     joins << QStringLiteral("LEFT JOIN (SELECT S.Producto, %1 AS StockMinimo FROM ProductosStocks S WHERE S.Empresa = :stkEmpresa "
                             "AND S.StockMinimo > 0%2 GROUP BY S.Producto) SMINIMO ON (Productos.Codigo = SMINIMO.Producto)")
@@ -230,18 +231,21 @@ QString TqrStockAReponerBase::BuildCalculoStockSQL(TkxQueryMaker* maker)
                      .arg(d.SumMoney(QStringLiteral("F.Unidades")), QLatin1String(campo), FuenteReposicion(QString::fromLatin1(fuente)),
                           almacen(QStringLiteral("F.Almacen")), a);
     }
-    // The last exit of sales and of work orders.
-    joins << QStringLiteral("LEFT JOIN (SELECT M.Producto, MAX(M.Fecha) AS Fecha FROM Movimientos M WHERE M.Empresa = :stkEmpresa "
-                            "AND M.Tipo = 1 AND M.Origen IN (5, 8)%1 GROUP BY M.Producto) ULT_SALIDA ON (Productos.Codigo = ULT_SALIDA.Producto)")
-                 .arg(almacen(QStringLiteral("M.Almacen")));
+    // The last exit of sales and of work orders: each product's movements
+    // read newest first through the index by product and date, up to the
+    // first such exit, instead of every exit of the company grouped.
+    const QString ultimaSalida =
+        QStringLiteral("(SELECT M.Fecha FROM Movimientos M WHERE M.Empresa = :stkEmpresa AND M.Producto = Productos.Codigo AND M.Tipo = 1 "
+                       "AND M.Origen IN (5, 8) AND M.Fecha IS NOT NULL%1 ORDER BY M.Fecha DESC LIMIT 1)")
+            .arg(almacen(QStringLiteral("M.Almacen")));
     return QStringLiteral("SELECT Productos.Codigo AS Codigo, STOCKS.STOCK AS StockActual, SMINIMO.StockMinimo AS StockMinimo, "
                           "UND_PDT_RECIBIR.PdteRecibir AS PdteRecibir, UND_PDT_SERVIR.PdteServir AS PdteServir, "
                           "PRODUCCION_NECESIDADES.CantNecesaria AS CantNecesaria, PRODUCCION_CONSUMO.CantConsumida AS CantConsumida, "
                           "PRODUCCION_PRODUCIDO.CantProducida AS CantProducida, PRODUCCION_A_PRODUCIR.CantAProducir AS CantAProducir, "
                           "PRODUCCION_PLANIFICADO.CantPlanificada AS CantPlanificada, "
                           "ORDENES_APROVISIONAMIENTO_PDTES.PdteOrdenesAprovision AS PdteOrdenesAprovision, "
-                          "ULT_SALIDA.Fecha AS FechaUltimaSalida FROM Productos %1 WHERE Productos.Empresa = :stkEmpresa")
-        .arg(joins.join(u' '));
+                          "%1 AS FechaUltimaSalida FROM Productos %2 WHERE Productos.Empresa = :stkEmpresa")
+        .arg(ultimaSalida, joins.join(u' '));
 }
 
 QString TqrStockAReponerBase::BuildVentasSinTemporadaSQL(TkxQueryMaker* maker)

@@ -5,7 +5,8 @@
 // "Mostrar" is "Todos", the warehouse option, a restricted product never
 // listed to a user without the right; and the option checks, each stopping
 // before any query with its message, a forecast date before today asking
-// to move it to the end of the next quarter.
+// to move it to the end of the next quarter; the date of the last exit of
+// a sale or a work order.
 #include "informesStockDatabase.h"
 
 #include "stock/ui/qzPR363.h"
@@ -66,6 +67,42 @@ TEST_F(StockAReponerInforme, TheLinesToReplenish)
         Opcion(w, "Almacen", QString::fromLatin1(c.Almacen));
         Opcion(w, "Mostrar", c.Mostrar);
         EXPECT_EQ(Detalle(w), c.Lineas) << J(asked);
+    }
+    FreeModule(w);
+}
+
+// "Fecha Últ. Salida": the newest exit of a sale (origin 5) or a work
+// order (8) in the warehouses of the option; entries, other exits and
+// exits elsewhere do not count.
+TEST_F(StockAReponerInforme, TheLastSaleExit)
+{
+    Session().UserRestrictedAreaAccess = false;
+    Movimientos({{"P1", "A1", D(2026, 2, 1), 1, "1", "0", 5},
+                 {"P1", "A2", D(2026, 2, 20), 1, "1", "0", 8},
+                 {"P1", "A1", D(2026, 3, 1), 1, "1", "0", 2},
+                 {"P1", "A1", D(2026, 3, 5), 0, "1", "0", 5},
+                 {"P2", "A1", D(2026, 3, 2), 1, "1", "0", 1},
+                 {"P3", "A1", D(2026, 1, 15, 9), 1, "1", "0", 5},
+                 {"P3", "A1", D(2026, 1, 14), 1, "1", "0", 8},
+                 {"P3", "A2", D(2026, 3, 3), 1, "1", "0", 4}});
+    auto* w = Ventana<TqzPR363>(QStringLiteral("TqzPR363"));
+    ASSERT_NE(w, nullptr);
+    w->report->DesignColumns.Add(QStringLiteral("FechaUltimaSalida"), QStringLiteral("CALCULO_STOCK"));
+    Opcion(w, "Mostrar", 2);
+    const struct {
+        const char* Almacen;
+        QStringList Lineas;
+    } casos[] = {
+        {"", {"D|P1|2026-02-20", "D|P2|", "D|P3|2026-01-15"}},
+        {"A1", {"D|P1|2026-02-01", "D|P2|", "D|P3|2026-01-15"}},
+        {"A2", {"D|P1|2026-02-20", "D|P2|", "D|P3|"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Almacen);
+        Opcion(w, "Almacen", QString::fromLatin1(c.Almacen));
+        QStringList l = Ver(w, w->report, {QStringLiteral("Productos_Codigo"), QStringLiteral("CALCULO_STOCK_FechaUltimaSalida")});
+        l.removeIf([](const QString& s) { return s.startsWith(u'T'); });
+        EXPECT_EQ(l, c.Lineas) << J(asked);
     }
     FreeModule(w);
 }
