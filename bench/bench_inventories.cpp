@@ -627,7 +627,7 @@ int main(int argc, char** argv)
         const std::string b = NombreMotor(backend);
         RegistrarCaso("Replenish/" + b + Sufijo(100000), &Replenish, backend, 3);
         RegistrarCaso("BatchInventory/" + b + Sufijo(1000000), &BatchInventory, backend, 3);
-        RegistrarCaso("LedgerOpen/" + b + Sufijo(1000000), &LedgerOpen, backend, 10);
+        RegistrarCaso("LedgerOpen/" + b + Sufijo(1000000), &LedgerOpen, backend, 40);
         RegistrarCaso("Physical/" + b + Sufijo(100000), &Physical, backend, 3);
     }
     BenchInitialize(&argc, argv);

@@ -400,10 +400,15 @@ void TpcExtractoProducto::CargarPagina(bool primera)
         l[size_t(saldo)] = Variant(d->saldo);
         l[size_t(contador)] = Variant(++d->contador);
         d->saldo -= entrada ? cantidad : -cantidad;
-        d->clave = {st->Value(kClaveExtracto[0]), st->Value(kClaveExtracto[1]), st->Value(kClaveExtracto[2])};
     }
     st.reset();
-    if (!d->masLineas) d->clave.clear();
+    // The next page starts after the key of the last line copied (the one
+    // before the marker), taken from the values read.
+    d->clave.clear();
+    if (d->masLineas && pagina.size() > 1) {
+        const TLineaExtracto& ultima = pagina[pagina.size() - 2];
+        for (const int c : kClaveExtracto) d->clave << ultima[size_t(campos.at(c)->Index())];
+    }
     MostrarLineas(std::move(pagina), primera, volver);
 }
 
