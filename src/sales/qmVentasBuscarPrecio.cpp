@@ -247,35 +247,24 @@ struct TLecturaPrecios {
     QHash<QString, QList<TFilaDtoCant>> DtosCant;
 
     bool DeEmpresa() const { return Leida && Empresa == CurrentCompany(); }
-    // The product's row read, or nullptr when the product was not read.
-    const std::optional<TDatosProducto>* Producto(const QString& codigo) const
+    // What was read under the key, or nullptr when the key was not read.
+    template <class T> const T* Leido(const QHash<QString, T>& tabla, const QString& clave) const
     {
         if (!DeEmpresa()) return nullptr;
-        const auto it = Productos.constFind(codigo);
-        return it == Productos.constEnd() ? nullptr : &*it;
+        const auto it = tabla.constFind(clave);
+        return it == tabla.constEnd() ? nullptr : &*it;
     }
-    const QList<TFilaTarifa>* TarifasDe(const QString& producto) const
-    {
-        if (!DeEmpresa()) return nullptr;
-        const auto it = Tarifas.constFind(producto);
-        return it == Tarifas.constEnd() ? nullptr : &*it;
-    }
+    const std::optional<TDatosProducto>* Producto(const QString& codigo) const { return Leido(Productos, codigo); }
+    const QList<TFilaTarifa>* TarifasDe(const QString& producto) const { return Leido(Tarifas, producto); }
     const std::optional<TDatosCliente>* DelCliente(int cliente) const
     {
         return DeEmpresa() && Cliente == cliente ? &DatosCliente : nullptr;
     }
     const std::optional<TPrecioCliente>* PrecioCliente(int cliente, const QString& producto) const
     {
-        if (!DeEmpresa() || Cliente != cliente) return nullptr;
-        const auto it = PreciosCliente.constFind(producto);
-        return it == PreciosCliente.constEnd() ? nullptr : &*it;
+        return Cliente == cliente ? Leido(PreciosCliente, producto) : nullptr;
     }
-    const QList<TFilaDtoCant>* DtosCantDe(const QString& codigo) const
-    {
-        if (!DeEmpresa()) return nullptr;
-        const auto it = DtosCant.constFind(codigo);
-        return it == DtosCant.constEnd() ? nullptr : &*it;
-    }
+    const QList<TFilaDtoCant>* DtosCantDe(const QString& codigo) const { return Leido(DtosCant, codigo); }
 };
 
 TPreguntaUnidadesPresenter SetPreguntaUnidadesPresenter(TPreguntaUnidadesPresenter presenter)
