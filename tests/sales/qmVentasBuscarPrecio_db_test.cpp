@@ -243,9 +243,11 @@ TEST_F(PriceSearch, ChainOfSources)
     // Each case is searched line by line, and again after the rows of its
     // customer and of every product of the table were read at once, as a
     // copy of orders reads them (the read also holds products of other
-    // cases and one that does not exist).
+    // cases and 40 that do not exist, first, so that the table's products
+    // come in a later statement of the read than the first).
     TqzVentasBuscarPrecioYDtos search(nullptr, conn.get());
-    QStringList products{QStringLiteral("NOEXISTE")};
+    QStringList products;
+    for (int n = 0; n < 40; ++n) products << QStringLiteral("NOEXISTE%1").arg(n);
     for (const TCase& c : cases) products << c.Linea.Producto;
     for (const bool atOnce : {false, true}) {
         for (const TCase& c : cases) {
