@@ -24,8 +24,8 @@
 // The copy is checked once before the clock. Its rate in orders a second
 // is printed at the end against its target. KX_ORDEROPS_TRACE=<backend>
 // prints instead the statements of the third order of a copy run, with
-// their times (the line inserts go through prepared statements the trace
-// shows without a time).
+// their times (the header's insert shows without a time, and the lines'
+// multi-row insert at the end of the order not at all).
 #include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBTrace.h"

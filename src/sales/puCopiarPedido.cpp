@@ -1,5 +1,6 @@
 #include "sales/puCopiarPedido.h"
 
+#include "framework/data/kxBulkInsert.h"
 #include "framework/data/kxClock.h"
 #include "framework/data/kxConnectionCopy.h"
 #include "framework/data/kxDBComponent.h"
@@ -20,6 +21,7 @@
 #include "sales/salesEdicionPrecios_p.h"
 #include "sales/salesOptions.h"
 #include "stock/qzStock.h"
+#include "stock/spStock.h"
 
 #include <QHash>
 
@@ -93,6 +95,10 @@ struct TpuCopiarPedido::TPrivado {
     // forgets the special orders read.
     QHash<QString, QHash<QString, Money>> Vendidas, Devueltas, Encargos;
     QHash<QString, Money> DevueltasAlmacen;
+    // The target lines of a run, kept as they are posted and written
+    // together at the end of each step (none while a customer's script
+    // runs on the lines' events: it may read them back).
+    std::unique_ptr<TkxBatchedInserts> Lineas;
     void Olvidar()
     {
         Impuestos.clear();
@@ -145,7 +151,27 @@ TpuCopiarPedido::TpuCopiarPedido(QObject* owner, TkxConnection* como) : TkxProce
 
 TpuCopiarPedido::~TpuCopiarPedido() { delete d; }
 
-void TpuCopiarPedido::BeforeProcess() { d->Olvidar(); }
+void TpuCopiarPedido::BeforeProcess()
+{
+    d->Olvidar();
+    d->Lineas.reset();
+    bool scripts = false;
+    for (int code = 0; code < 16; ++code) scripts = scripts || d->DestinoLin->HasCustomEvent(code);
+    if (!scripts) d->Lineas = std::make_unique<TkxBatchedInserts>(*d->DestinoLin->Query());
+}
+
+void TpuCopiarPedido::BeforeCommit() { EscribirLineas(); }
+
+void TpuCopiarPedido::AfterProcess()
+{
+    d->Lineas.reset();
+    d->Precio->OlvidarLectura();
+}
+
+void TpuCopiarPedido::EscribirLineas()
+{
+    if (d->Lineas && d->Lineas->Pending() > 0) d->Lineas->Flush();
+}
 
 namespace {
 
@@ -239,11 +265,38 @@ void TpuCopiarPedido::ProcessStep()
                         KxExceptionMessage(e));
         }
     }
+    LeerDeUnaVez();
     for (origenLin->First(); !origenLin->Eof(); origenLin->Next()) CopiarLinea();
+    EscribirLineas();
+    d->Precio->OlvidarLectura();
 
     NumCreado = paso.Numero;
     NombreCliente = CpS(destino, "VenNombre");
     DoProgress();
+}
+
+// What the lines of the step read per product, read for all of them at
+// once: the prices when repricing, and the sale costs of the products not
+// read before in the run (a line whose warehouse is another reads its own).
+void TpuCopiarPedido::LeerDeUnaVez()
+{
+    TdcDocumentosVentasLin* origenLin = d->OrigenLin;
+    QStringList productos;
+    QHash<QString, QStringList> sinCoste; // by warehouse
+    for (origenLin->First(); !origenLin->Eof(); origenLin->Next()) {
+        const QString producto = CpS(origenLin, "Producto");
+        if (producto.isEmpty()) continue;
+        productos << producto;
+        const QString almacen = CpS(origenLin, "Almacen");
+        QStringList& lista = sinCoste[almacen];
+        if (!d->Costes.contains(producto + u'\t' + almacen) && !lista.contains(producto)) lista << producto;
+    }
+    for (auto it = sinCoste.constBegin(); it != sinCoste.constEnd(); ++it) {
+        if (it->isEmpty()) continue;
+        const QHash<QString, Money> costes = stock::CostesVenta(*ProcessConnection, CurrentCompany(), *it, it.key());
+        for (const QString& producto : *it) d->Costes.insert(producto + u'\t' + it.key(), costes.value(producto.left(20)));
+    }
+    if (ActualizarTarifas) d->Precio->LeerDeUnaVez(d->Paso.Cliente, productos);
 }
 
 // The new header: the source's customer filled in anew, some of the
@@ -327,8 +380,11 @@ void TpuCopiarPedido::CopiarLinea()
         const QDate dia = paso.FechaOrigen;
         CpSetM(lin, "TPVUniVendidas",
                CpUnidades(d->Vendidas, cliente, dia, producto, [&] { return d->ConsultaVendidas->PorProducto(cliente, dia); }));
-        CpSetM(lin, "TPVUniEncargosEsp",
-               CpUnidades(d->Encargos, cliente, dia, producto, [&] { return d->ConsultaEncargos->PorProducto(cliente, dia); }));
+        // The special orders count the lines copied into one before.
+        CpSetM(lin, "TPVUniEncargosEsp", CpUnidades(d->Encargos, cliente, dia, producto, [&] {
+                   EscribirLineas();
+                   return d->ConsultaEncargos->PorProducto(cliente, dia);
+               }));
         Money devueltas;
         if (!paso.AlmacenTPV.isEmpty()) {
             const QString clave = paso.AlmacenDestino + u'\t' + producto + u'\t' + dia.toString(Qt::ISODate);
@@ -379,7 +435,16 @@ void TpuCopiarPedido::CopiarLinea()
         CpSetM(lin, "PrecioCosteDL", manual);
     }
     lin->CalcularImportes(destino);
-    lin->Post();
+    try {
+        lin->Post();
+    } catch (const EDBEngineError&) {
+        throw;
+    } catch (...) {
+        // A database error of a line kept before comes first, as when each
+        // line was written at once.
+        EscribirLineas();
+        throw;
+    }
     if (paso.EsEncargo) d->Encargos.clear();
     CpEstado(kCpCreando + paso.Numero + QStringLiteral(" - ") + CpS(origen, "Producto"));
 }

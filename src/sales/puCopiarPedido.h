@@ -7,6 +7,9 @@
 // records what the customer bought, returned and specially ordered at the
 // point of sale on the source document's date. The copy wizard runs it over
 // many orders in its looping form; the line-import window runs one step.
+// Each step reads the prices of all its lines' products at once, and its
+// lines, each posted through the line's rules, are written together at its
+// end.
 #pragma once
 
 #include "framework/data/kxProcessUnit.h"
@@ -62,10 +65,18 @@ private:
     // Forgets what the previous run found (VAT percentages, sale costs,
     // point-of-sale figures).
     void BeforeProcess() override;
+    // The lines still kept are written (BeforeCommit), or dropped with the
+    // run that failed (AfterProcess).
+    void BeforeCommit() override;
+    void AfterProcess() override;
     // The new target header, posted.
     void CrearCabecera();
     // The current source line appended to the target, posted.
     void CopiarLinea();
+    // Reads for the step's lines what they would read one by one.
+    void LeerDeUnaVez();
+    // Writes the target lines posted and kept for writing together.
+    void EscribirLineas();
 
     struct TPrivado;
     TPrivado* d = nullptr;

@@ -14,6 +14,7 @@
 #include "sales/qmPromocionesVentas.h"
 #include "sales/salesOptions.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -65,17 +66,31 @@ QString TextOf(const TkxQuery& q, const char* name) { return q.FieldByName(QStri
 Money AmountOf(const TkxQuery& q, const char* name) { return q.FieldByName(QString::fromLatin1(name))->AsCurrency(); }
 
 // A bound of a validity period counts only when it is set.
-bool BoundIsSet(const TField* f) { return !f->IsNull() && f->AsDateTime().date() > QDate(1899, 12, 30); }
+std::optional<QDateTime> BoundOf(const TField* f)
+{
+    if (f->IsNull() || f->AsDateTime().date() <= QDate(1899, 12, 30)) return std::nullopt;
+    return f->AsDateTime();
+}
+
+// The validity period of a row, its bounds that are set.
+struct TVigencia {
+    std::optional<QDateTime> Inicio, Fin;
+};
+
+TVigencia VigenciaOf(const TkxQuery& q)
+{
+    return {BoundOf(q.FieldByName(QStringLiteral("FechaInicio"))), BoundOf(q.FieldByName(QStringLiteral("FechaFin")))};
+}
 
 // Valid on the date: neither a set start after it nor a set end before it.
-bool ValidOnDate(const TkxQuery& q, const QDateTime& fecha)
+bool ValidOnDate(const TVigencia& v, const QDateTime& fecha)
 {
-    const TField* inicio = q.FieldByName(QStringLiteral("FechaInicio"));
-    const TField* fin = q.FieldByName(QStringLiteral("FechaFin"));
-    if (BoundIsSet(inicio) && inicio->AsDateTime() > fecha) return false;
-    if (BoundIsSet(fin) && fin->AsDateTime() < fecha) return false;
+    if (v.Inicio && *v.Inicio > fecha) return false;
+    if (v.Fin && *v.Fin < fecha) return false;
     return true;
 }
+
+bool ValidOnDate(const TkxQuery& q, const QDateTime& fecha) { return ValidOnDate(VigenciaOf(q), fecha); }
 
 // A category one level up (A:B:C gives A:B); empty at the top.
 QString ParentCategoryOf(const QString& categoria)
@@ -113,15 +128,144 @@ const QStringList kDtosVenta{QStringLiteral("SELECT CantMinima, PrecioVenta, Dto
                              QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Producto = :PARAM_PRODUCTO"),
                              QStringLiteral("ORDER BY CantMinima")};
 
-// The code whose quantity prices a product uses; nullopt without product.
-std::optional<QString> CodigoDtoCant(TkxQuery& producto, const QString& codigo)
+// The code whose quantity prices a product uses: its CodDtoCantVent, else
+// its own.
+QString CodigoDtoCantDe(const QString& codigo, const QString& codDtoCantVent)
 {
-    if (!RunLookup(producto, {{"PARAM_PRODUCTO", Variant(codigo)}})) return std::nullopt;
-    const QString code = TextOf(producto, "CodDtoCantVent").trimmed();
+    const QString code = codDtoCantVent.trimmed();
     return code.isEmpty() ? codigo : code;
 }
 
+// The same read for the product; nullopt without product.
+std::optional<QString> CodigoDtoCant(TkxQuery& producto, const QString& codigo)
+{
+    if (!RunLookup(producto, {{"PARAM_PRODUCTO", Variant(codigo)}})) return std::nullopt;
+    return CodigoDtoCantDe(codigo, TextOf(producto, "CodDtoCantVent"));
+}
+
+// The rows the search reads, as it reads them, whether per line or at once.
+struct TFilaTarifa {
+    QString Tarifa, Unidad, Moneda;
+    TVigencia Vigencia;
+    Money PrecioVenta, Dto;
+};
+TFilaTarifa FilaTarifaOf(const TkxQuery& q)
+{
+    return {TextOf(q, "Tarifa"), TextOf(q, "Unidad"), TextOf(q, "Moneda"), VigenciaOf(q), AmountOf(q, "PrecioVenta"),
+            AmountOf(q, "Dto")};
+}
+QList<TFilaTarifa> FilasTarifaOf(TkxQuery& q)
+{
+    QList<TFilaTarifa> filas;
+    for (q.First(); !q.Eof(); q.Next()) filas << FilaTarifaOf(q);
+    return filas;
+}
+
+struct TFilaDtoCant {
+    Money CantMinima, PrecioVenta, Dto;
+};
+TFilaDtoCant FilaDtoCantOf(const TkxQuery& q)
+{
+    return {AmountOf(q, "CantMinima"), AmountOf(q, "PrecioVenta"), AmountOf(q, "Dto")};
+}
+QList<TFilaDtoCant> FilasDtoCantOf(TkxQuery& q)
+{
+    QList<TFilaDtoCant> filas;
+    for (q.First(); !q.Eof(); q.Next()) filas << FilaDtoCantOf(q);
+    return filas;
+}
+
+struct TPrecioCliente {
+    QString Tarifa;
+    Money Precio, Dto1, Dto2, Dto3;
+    QString ReferenciaCliente;
+    TVigencia Vigencia;
+};
+TPrecioCliente PrecioClienteOf(const TkxQuery& q)
+{
+    return {TextOf(q, "Tarifa"),   AmountOf(q, "Precio"), AmountOf(q, "Dto1"), AmountOf(q, "Dto2"), AmountOf(q, "Dto3"),
+            TextOf(q, "ReferenciaCliente"), VigenciaOf(q)};
+}
+
+// What the search reads of a product's own row.
+struct TDatosProducto {
+    Money TVTarifaVenta, TVDto;
+    int DimVariantes = 0;
+    QString Categoria;
+    int PermiteDtoClieProd = 0;
+    QString CodDtoCantVent;
+};
+
+struct TDatosCliente {
+    QString Categoria;
+    int PermiteDtoCategoria = 0;
+};
+TDatosCliente DatosClienteOf(const TkxQuery& q)
+{
+    return {TextOf(q, "Categoria"), q.FieldByName(QStringLiteral("PermiteDtoCategoria"))->AsInteger()};
+}
+
+// Products read by one statement of LeerDeUnaVez: a longer list is read in
+// pieces, and a shorter one is padded with its last product, so that one
+// prepared statement serves every list.
+constexpr int kProductosPorLectura = 32;
+
+// Reads `q` (conditions on IN lists of :PARAM_IN0 ...) once per piece of
+// the list, `fila` called on each row.
+template <class Fila> void LeerEnTrozos(TkxQuery& q, const QStringList& productos, const Fila& fila)
+{
+    for (qsizetype desde = 0; desde < productos.size(); desde += kProductosPorLectura) {
+        const qsizetype hasta = std::min<qsizetype>(productos.size(), desde + kProductosPorLectura);
+        for (int n = 0; n < kProductosPorLectura; ++n)
+            q.ParamByName(QStringLiteral("PARAM_IN%1").arg(n)).SetValue(Variant(productos.at(std::min(desde + n, hasta - 1))));
+        q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+        RerunQuery(q);
+        for (q.First(); !q.Eof(); q.Next()) fila(q);
+    }
+}
+
+QString ListaIn()
+{
+    QStringList params;
+    for (int n = 0; n < kProductosPorLectura; ++n) params << QStringLiteral(":PARAM_IN%1").arg(n);
+    return QStringLiteral(" IN (") + params.join(QStringLiteral(", ")) + u')';
+}
+
 } // namespace
+
+// What LeerDeUnaVez read, by product (every product asked for is there,
+// nullopt or empty when it had no row).
+struct TLecturaPrecios {
+    bool Leida = false;
+    int Empresa = 0;
+    int Cliente = 0;
+    std::optional<TDatosCliente> DatosCliente;
+    QHash<QString, std::optional<TDatosProducto>> Productos;
+    QHash<QString, QList<TFilaTarifa>> Tarifas;
+    QHash<QString, std::optional<TPrecioCliente>> PreciosCliente;
+    // By the code whose quantity prices the products read use.
+    QHash<QString, QList<TFilaDtoCant>> DtosCant;
+
+    bool DeEmpresa() const { return Leida && Empresa == CurrentCompany(); }
+    // What was read under the key, or nullptr when the key was not read.
+    template <class T> const T* Leido(const QHash<QString, T>& tabla, const QString& clave) const
+    {
+        if (!DeEmpresa()) return nullptr;
+        const auto it = tabla.constFind(clave);
+        return it == tabla.constEnd() ? nullptr : &*it;
+    }
+    const std::optional<TDatosProducto>* Producto(const QString& codigo) const { return Leido(Productos, codigo); }
+    const QList<TFilaTarifa>* TarifasDe(const QString& producto) const { return Leido(Tarifas, producto); }
+    const std::optional<TDatosCliente>* DelCliente(int cliente) const
+    {
+        return DeEmpresa() && Cliente == cliente ? &DatosCliente : nullptr;
+    }
+    const std::optional<TPrecioCliente>* PrecioCliente(int cliente, const QString& producto) const
+    {
+        return Cliente == cliente ? Leido(PreciosCliente, producto) : nullptr;
+    }
+    const QList<TFilaDtoCant>* DtosCantDe(const QString& codigo) const { return Leido(DtosCant, codigo); }
+};
 
 TPreguntaUnidadesPresenter SetPreguntaUnidadesPresenter(TPreguntaUnidadesPresenter presenter)
 {
@@ -161,29 +305,40 @@ void TqzVentasBuscarPrecios::Execute(const QString& producto, const QString& atr
     if (factor < Money()) factor = Money::FromInt(1);
     const bool hasFactor = !factor.IsZero();
 
-    TkxQuery& rows = *m_tarifas;
-    RunLookup(rows, {{"PARAM_PRODUCTO", Variant(producto)}});
+    QList<TFilaTarifa> leidas;
+    const QList<TFilaTarifa>* filas = m_lectura ? m_lectura->TarifasDe(producto) : nullptr;
+    if (!filas) {
+        RunLookup(*m_tarifas, {{"PARAM_PRODUCTO", Variant(producto)}});
+        leidas = FilasTarifaOf(*m_tarifas);
+        filas = &leidas;
+    }
     bool passed = false;
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        const QString rowTarifa = TextOf(rows, "Tarifa");
-        const QString unidad = TextOf(rows, "Unidad");
-        const QString rowMoneda = TextOf(rows, "Moneda");
+    for (const TFilaTarifa& row : *filas) {
         // Of the tariff named (letter case aside); without a name, of none.
-        if (tarifa.isEmpty() ? !rowTarifa.isEmpty() : rowTarifa.compare(tarifa, Qt::CaseInsensitive) != 0) continue;
-        if (!unidad.isEmpty() && unidad != unidadMedida) continue;
-        if (!rowMoneda.isEmpty() && rowMoneda != moneda) continue;
-        if (!ValidOnDate(rows, fecha)) continue;
+        if (tarifa.isEmpty() ? !row.Tarifa.isEmpty() : row.Tarifa.compare(tarifa, Qt::CaseInsensitive) != 0) continue;
+        if (!row.Unidad.isEmpty() && row.Unidad != unidadMedida) continue;
+        if (!row.Moneda.isEmpty() && row.Moneda != moneda) continue;
+        if (!ValidOnDate(row.Vigencia, fecha)) continue;
         // A row for a unit of measure already prices that unit.
-        precio = AmountOf(rows, "PrecioVenta");
-        if (hasFactor && unidad.isEmpty()) precio = TimesFactor(factor, precio);
-        dto = AmountOf(rows, "Dto");
+        precio = row.PrecioVenta;
+        if (hasFactor && row.Unidad.isEmpty()) precio = TimesFactor(factor, precio);
+        dto = row.Dto;
         passed = true;
     }
     if (!passed) {
-        if (!RunLookup(*m_producto, {{"PARAM_PRODUCTO", Variant(producto)}})) return;
-        precio = AmountOf(*m_producto, "TVTarifaVenta");
-        dto = AmountOf(*m_producto, "TVDto");
-        if (m_producto->FieldByName(QStringLiteral("DimVariantes"))->AsInteger() > 0 &&
+        std::optional<TDatosProducto> datos;
+        if (const std::optional<TDatosProducto>* leido = m_lectura ? m_lectura->Producto(producto) : nullptr) {
+            datos = *leido;
+        } else if (RunLookup(*m_producto, {{"PARAM_PRODUCTO", Variant(producto)}})) {
+            datos.emplace();
+            datos->TVTarifaVenta = AmountOf(*m_producto, "TVTarifaVenta");
+            datos->TVDto = AmountOf(*m_producto, "TVDto");
+            datos->DimVariantes = m_producto->FieldByName(QStringLiteral("DimVariantes"))->AsInteger();
+        }
+        if (!datos) return;
+        precio = datos->TVTarifaVenta;
+        dto = datos->TVDto;
+        if (datos->DimVariantes > 0 &&
             RunLookup(*m_variante, {{"PARAM_PRODUCTO", Variant(producto)},
                               {"PARAM_CLAVE", Variant(products::JoinAtributosVariante(atributo1, atributo2, atributo3))}})) {
             const Money variantPrice = AmountOf(*m_variante, "PrecioVenta");
@@ -229,11 +384,21 @@ void TqzVentasBuscarClienteDtos::Execute(int cliente, const QString& producto, c
     if (producto.isEmpty()) return;
     QString catCliente, catProducto;
     int permiteCategoria = 0, permiteClieProd = 0;
-    if (RunLookup(*m_cliente, {{"PARAM_Cliente", Variant(static_cast<long long>(cliente))}})) {
-        catCliente = TextOf(*m_cliente, "Categoria");
-        permiteCategoria = m_cliente->FieldByName(QStringLiteral("PermiteDtoCategoria"))->AsInteger();
+    std::optional<TDatosCliente> datosCliente;
+    if (const std::optional<TDatosCliente>* leido = m_lectura ? m_lectura->DelCliente(cliente) : nullptr)
+        datosCliente = *leido;
+    else if (RunLookup(*m_cliente, {{"PARAM_Cliente", Variant(static_cast<long long>(cliente))}}))
+        datosCliente = DatosClienteOf(*m_cliente);
+    if (datosCliente) {
+        catCliente = datosCliente->Categoria;
+        permiteCategoria = datosCliente->PermiteDtoCategoria;
     }
-    if (RunLookup(*m_producto, {{"PARAM_PRODUCTO", Variant(producto)}})) {
+    if (const std::optional<TDatosProducto>* leido = m_lectura ? m_lectura->Producto(producto) : nullptr) {
+        if (*leido) {
+            catProducto = (*leido)->Categoria;
+            permiteClieProd = (*leido)->PermiteDtoClieProd;
+        }
+    } else if (RunLookup(*m_producto, {{"PARAM_PRODUCTO", Variant(producto)}})) {
         catProducto = TextOf(*m_producto, "Categoria");
         permiteClieProd = m_producto->FieldByName(QStringLiteral("PermiteDtoClieProd"))->AsInteger();
     }
@@ -267,18 +432,27 @@ bool TqzVentasBuscarDtoCant::Execute(const QString& producto, Money& dto, Money 
 {
     dto = precio = Money();
     if (producto.isEmpty() || cantidad.IsZero()) return false;
-    const std::optional<QString> code = CodigoDtoCant(*m_producto, producto);
-    if (!code) return false;
-    RunLookup(*m_dtos, {{"PARAM_PRODUCTO", Variant(*code)}});
-    const Money magnitude = cantidad < Money() ? -cantidad : cantidad;
-    bool walked = false;
-    for (m_dtos->First(); !m_dtos->Eof(); m_dtos->Next()) {
-        walked = true;
-        if (AmountOf(*m_dtos, "CantMinima") > magnitude) break;
-        precio = AmountOf(*m_dtos, "PrecioVenta");
-        dto = AmountOf(*m_dtos, "Dto");
+    std::optional<QString> code;
+    if (const std::optional<TDatosProducto>* leido = m_lectura ? m_lectura->Producto(producto) : nullptr) {
+        if (*leido) code = CodigoDtoCantDe(producto, (*leido)->CodDtoCantVent);
+    } else {
+        code = CodigoDtoCant(*m_producto, producto);
     }
-    return walked;
+    if (!code) return false;
+    QList<TFilaDtoCant> leidas;
+    const QList<TFilaDtoCant>* filas = m_lectura ? m_lectura->DtosCantDe(*code) : nullptr;
+    if (!filas) {
+        RunLookup(*m_dtos, {{"PARAM_PRODUCTO", Variant(*code)}});
+        leidas = FilasDtoCantOf(*m_dtos);
+        filas = &leidas;
+    }
+    const Money magnitude = cantidad < Money() ? -cantidad : cantidad;
+    for (const TFilaDtoCant& fila : *filas) {
+        if (fila.CantMinima > magnitude) break;
+        precio = fila.PrecioVenta;
+        dto = fila.Dto;
+    }
+    return !filas->isEmpty();
 }
 
 TqzVentasTieneTarifasEscalares::TqzVentasTieneTarifasEscalares(QObject* owner, TkxConnection* connection)
@@ -303,10 +477,14 @@ bool TqzVentasTieneTarifasEscalares::Execute(const QString& producto)
 TqzVentasBuscarPrecioYDtos::TqzVentasBuscarPrecioYDtos(QObject* owner, TkxConnection* connection)
     : QObject(owner), m_connection(connection ? connection : MainConnection())
 {
+    m_lectura = std::make_unique<TLecturaPrecios>();
     m_precios = new TqzVentasBuscarPrecios(this, m_connection);
     m_clienteDtos = new TqzVentasBuscarClienteDtos(this, connection);
     m_dtoCant = new TqzVentasBuscarDtoCant(this, connection);
     m_escalares = new TqzVentasTieneTarifasEscalares(this, connection);
+    m_precios->m_lectura = m_lectura.get();
+    m_clienteDtos->m_lectura = m_lectura.get();
+    m_dtoCant->m_lectura = m_lectura.get();
     m_clientesPrecios = PreparedLookup(this, m_connection,
                                  {QStringLiteral("SELECT Tarifa, Precio, Dto1, Dto2, Dto3, ReferenciaCliente, FechaInicio, FechaFin"),
                                   QStringLiteral("FROM ClientesPrecios"),
@@ -317,6 +495,80 @@ TqzVentasBuscarPrecioYDtos::TqzVentasBuscarPrecioYDtos(QObject* owner, TkxConnec
 }
 
 TqzVentasBuscarPrecioYDtos::~TqzVentasBuscarPrecioYDtos() = default;
+
+void TqzVentasBuscarPrecioYDtos::OlvidarLectura() { *m_lectura = TLecturaPrecios(); }
+
+void TqzVentasBuscarPrecioYDtos::LeerDeUnaVez(int cliente, const QStringList& productos)
+{
+    OlvidarLectura();
+    QStringList lista;
+    for (const QString& p : productos)
+        if (!p.isEmpty() && !lista.contains(p)) lista << p;
+    if (!m_leerCliente) {
+        const QString in = ListaIn();
+        m_leerCliente = PreparedLookup(this, m_connection,
+                                       {QStringLiteral("SELECT Categoria, PermiteDtoCategoria FROM Clientes"),
+                                        QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Codigo = :PARAM_CLIENTE")});
+        m_leerPrecios = PreparedLookup(
+            this, m_connection,
+            {QStringLiteral("SELECT Producto, Tarifa, Precio, Dto1, Dto2, Dto3, ReferenciaCliente, FechaInicio, FechaFin"),
+             QStringLiteral("FROM ClientesPrecios"),
+             QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Cliente = :PARAM_CLIENTE AND Producto") + in});
+        m_leerProductos = PreparedLookup(
+            this, m_connection,
+            {QStringLiteral("SELECT Codigo, TVTarifaVenta, TVDto, DimVariantes, Categoria, PermiteDtoClieProd, CodDtoCantVent"),
+             QStringLiteral("FROM Productos WHERE Empresa = :PARAM_EMPRESA AND Codigo") + in});
+        m_leerTarifas = PreparedLookup(
+            this, m_connection,
+            {QStringLiteral("SELECT Producto, Contador, Tarifa, Unidad, Moneda, FechaInicio, FechaFin, PrecioVenta, Dto"),
+             QStringLiteral("FROM ProductosTarifas WHERE Empresa = :PARAM_EMPRESA AND Producto") + in,
+             QStringLiteral("ORDER BY Producto, Contador")});
+        m_leerDtos = PreparedLookup(this, m_connection,
+                                    {QStringLiteral("SELECT Producto, CantMinima, PrecioVenta, Dto FROM ProductosDtosVenta"),
+                                     QStringLiteral("WHERE Empresa = :PARAM_EMPRESA AND Producto") + in,
+                                     QStringLiteral("ORDER BY Producto, CantMinima")});
+    }
+    TLecturaPrecios& l = *m_lectura;
+    l.Empresa = CurrentCompany();
+    l.Cliente = cliente;
+    if (RunLookup(*m_leerCliente, {{"PARAM_CLIENTE", Variant(static_cast<long long>(cliente))}}))
+        l.DatosCliente = DatosClienteOf(*m_leerCliente);
+    if (!lista.isEmpty()) {
+        for (const QString& p : lista) {
+            l.Productos.insert(p, std::nullopt);
+            l.Tarifas.insert(p, {});
+            l.PreciosCliente.insert(p, std::nullopt);
+        }
+        m_leerPrecios->ParamByName(QStringLiteral("PARAM_CLIENTE")).SetValue(Variant(static_cast<long long>(cliente)));
+        LeerEnTrozos(*m_leerPrecios, lista, [&](const TkxQuery& q) {
+            const auto it = l.PreciosCliente.find(TextOf(q, "Producto"));
+            if (it != l.PreciosCliente.end()) *it = PrecioClienteOf(q);
+        });
+        QStringList codigosDtos;
+        LeerEnTrozos(*m_leerProductos, lista, [&](const TkxQuery& q) {
+            const QString codigo = TextOf(q, "Codigo");
+            const auto it = l.Productos.find(codigo);
+            if (it == l.Productos.end()) return;
+            TDatosProducto d{AmountOf(q, "TVTarifaVenta"), AmountOf(q, "TVDto"), q.FieldByName(QStringLiteral("DimVariantes"))->AsInteger(),
+                             TextOf(q, "Categoria"), q.FieldByName(QStringLiteral("PermiteDtoClieProd"))->AsInteger(),
+                             TextOf(q, "CodDtoCantVent")};
+            const QString codigoDtos = CodigoDtoCantDe(codigo, d.CodDtoCantVent);
+            if (!codigosDtos.contains(codigoDtos)) codigosDtos << codigoDtos;
+            *it = std::move(d);
+        });
+        LeerEnTrozos(*m_leerTarifas, lista, [&](const TkxQuery& q) {
+            const auto it = l.Tarifas.find(TextOf(q, "Producto"));
+            if (it != l.Tarifas.end()) it->append(FilaTarifaOf(q));
+        });
+        for (const QString& c : codigosDtos) l.DtosCant.insert(c, {});
+        if (!codigosDtos.isEmpty())
+            LeerEnTrozos(*m_leerDtos, codigosDtos, [&](const TkxQuery& q) {
+                const auto it = l.DtosCant.find(TextOf(q, "Producto"));
+                if (it != l.DtosCant.end()) it->append(FilaDtoCantOf(q));
+            });
+    }
+    l.Leida = true;
+}
 
 bool TqzVentasBuscarPrecioYDtos::Promocion(const TBuscarPrecioLinea& l, Money factor, TqzPrecioYDtos& r)
 {
@@ -390,14 +642,18 @@ void TqzVentasBuscarPrecioYDtos::Tarifa(const TBuscarPrecioLinea& l, const QStri
 
 bool TqzVentasBuscarPrecioYDtos::PrecioEspecial(const TBuscarPrecioLinea& l, Money factor, TqzPrecioYDtos& r)
 {
-    TkxQuery& q = *m_clientesPrecios;
-    if (!RunLookup(q, {{"PARAM_CLIENTE", Variant(static_cast<long long>(l.Cliente))}, {"PARAM_PRODUCTO", Variant(l.Producto)}}))
-        return false;
-    r.ReferenciaCliente = TextOf(q, "ReferenciaCliente");
-    if (!ValidOnDate(q, l.Fecha)) return false;
-    const QString tarifa = TextOf(q, "Tarifa");
-    const Money precio = AmountOf(q, "Precio");
-    const Money dtos[3] = {AmountOf(q, "Dto1"), AmountOf(q, "Dto2"), AmountOf(q, "Dto3")};
+    std::optional<TPrecioCliente> fila;
+    if (const std::optional<TPrecioCliente>* leida = m_lectura->PrecioCliente(l.Cliente, l.Producto))
+        fila = *leida;
+    else if (RunLookup(*m_clientesPrecios,
+                       {{"PARAM_CLIENTE", Variant(static_cast<long long>(l.Cliente))}, {"PARAM_PRODUCTO", Variant(l.Producto)}}))
+        fila = PrecioClienteOf(*m_clientesPrecios);
+    if (!fila) return false;
+    r.ReferenciaCliente = fila->ReferenciaCliente;
+    if (!ValidOnDate(fila->Vigencia, l.Fecha)) return false;
+    const QString& tarifa = fila->Tarifa;
+    const Money precio = fila->Precio;
+    const Money dtos[3] = {fila->Dto1, fila->Dto2, fila->Dto3};
     Money* targets[3] = {&r.Dto1, &r.Dto2, &r.Dto3};
     if (tarifa.isEmpty() && !precio.IsZero()) {
         r.PrecioVenta = TimesFactor(factor, precio);

@@ -8,7 +8,9 @@
 // (TqzVentasBuscarDtoCant) and whether a product has quantity prices
 // (TqzVentasTieneTarifasEscalares). Each prepares its statements once, at
 // creation, and runs them again for every line; a missing row leaves values
-// at 0 or empty, never an error.
+// at 0 or empty, never an error. A run over many lines of one customer (a
+// copy of orders) reads their rows for all its products at once first
+// (TqzVentasBuscarPrecioYDtos::LeerDeUnaVez).
 #pragma once
 
 #include "framework/data/kxMoney.h"
@@ -27,6 +29,9 @@ class TkxDataComponent;
 namespace sales {
 
 class TqzPromocionesVentas;
+class TqzVentasBuscarPrecioYDtos;
+// What LeerDeUnaVez read (qmVentasBuscarPrecio.cpp).
+struct TLecturaPrecios;
 
 // What the price search gives a line.
 struct TqzPrecioYDtos {
@@ -78,9 +83,11 @@ public:
                  const QString& moneda, Money iva, Money& precio, Money& dto, Money& precioConIVA, QString& codEAN);
 
 private:
+    friend class TqzVentasBuscarPrecioYDtos;
     TkxQuery* m_producto;
     TkxQuery* m_tarifas;
     TkxQuery* m_variante;
+    const TLecturaPrecios* m_lectura = nullptr; // the chain's, when it made this lookup
 };
 
 // The group tariff and three discounts: customer category × product
@@ -95,11 +102,13 @@ public:
     void Execute(int cliente, const QString& producto, const QDateTime& fecha, TqzDescuentosGrupo& result);
 
 private:
+    friend class TqzVentasBuscarPrecioYDtos;
     std::unique_ptr<TkxConnection> m_own;
     TkxQuery* m_producto;
     TkxQuery* m_cliente;
     TkxQuery* m_categorias;
     TkxQuery* m_clientesDtos;
+    const TLecturaPrecios* m_lectura = nullptr;
 };
 
 // The quantity discount and quantity price of a product: the row of
@@ -114,9 +123,11 @@ public:
     bool Execute(const QString& producto, Money& dto, Money cantidad, Money& precio);
 
 private:
+    friend class TqzVentasBuscarPrecioYDtos;
     std::unique_ptr<TkxConnection> m_own;
     TkxQuery* m_producto;
     TkxQuery* m_dtos;
+    const TLecturaPrecios* m_lectura = nullptr;
 };
 
 // Whether a product has quantity prices at all.
@@ -159,6 +170,16 @@ public:
 
     TqzPrecioYDtos Execute(const TBuscarPrecioLinea& linea);
 
+    // Reads at once, a few statements for all the products given, what
+    // Execute reads for each line of that customer and those products: the
+    // customer's special prices and category, the products' tariff rows,
+    // own tariff, category and quantity prices. Until the next call (or
+    // OlvidarLectura), Execute takes them from what was read for the lines
+    // of that customer, company and products, and reads the rest as ever.
+    // For a run that writes none of those rows meanwhile (a copy of orders).
+    void LeerDeUnaVez(int cliente, const QStringList& productos);
+    void OlvidarLectura();
+
     // The customer's own reference for a product (ClientesPrecios).
     void SetReferenciaCliente(int cliente, const QString& producto, const QString& referencia);
     QString GetProductoDeReferencia(int cliente, const QString& referencia);
@@ -186,7 +207,13 @@ private:
     TqzPromocionesVentas* m_promociones = nullptr;
     TkxQuery* m_coste = nullptr;
     TkxDataComponent* m_referencias = nullptr; // the customers' special prices
-
+    std::unique_ptr<TLecturaPrecios> m_lectura;
+    // The statements of LeerDeUnaVez, made on its first call.
+    TkxQuery* m_leerCliente = nullptr;
+    TkxQuery* m_leerPrecios = nullptr;
+    TkxQuery* m_leerProductos = nullptr;
+    TkxQuery* m_leerTarifas = nullptr;
+    TkxQuery* m_leerDtos = nullptr;
 };
 
 } // namespace sales

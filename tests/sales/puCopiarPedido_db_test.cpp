@@ -12,6 +12,7 @@
 #include "sales/puCopiarPedido.h"
 
 #include "framework/data/kxRowTriggers.h"
+#include "support/kxTestTrace.h"
 #include "sales/salesOptions.h"
 
 #include "documentosDbTest.h"
@@ -349,6 +350,44 @@ TEST_F(CopiarPedido, RepricingTakesTheTariffAndTheCommissionAgain)
         EXPECT_EQ(Linea(2, QLatin1String(c.numero), 10000, "PrecioVenta, DtoLinea1, DtoLinea2, DtoCantidad, Comision, IVA, RE"),
                   QLatin1String(c.linea));
     }
+}
+
+// Repricing an order of many lines: each line gets its product's tariff
+// price, its customer's special discount and its sale cost (the average
+// cost in "ALM"), read for all the order's products at once, and the lines
+// are written together, so that the statements of a copy do not grow with
+// its lines.
+TEST_F(CopiarPedido, AnOrdersLinesArePricedFromOneReadAndWrittenTogether)
+{
+    Insert(QStringLiteral("ProductosTarifas"), {{"Producto", "P1"}, {"Tarifa", "T1"}, {"PrecioVenta", D("7.25")}});
+    Insert(QStringLiteral("ProductosTarifas"), {{"Producto", "P2"}, {"Tarifa", "T1"}, {"PrecioVenta", D("3.5")}});
+    Insert(QStringLiteral("ClientesPrecios"), {{"Cliente", 1}, {"Producto", "P2"}, {"Dto1", D("4")}});
+    NuevoDocumento(2, "PED4", 1, {{"VenNombre", "Cliente Uno"}});
+    QStringList esperadas;
+    for (int n = 1; n <= 9; ++n) {
+        const bool p2 = n % 3 == 0;
+        NuevaLineaDoc(2, "PED4", n * 10000, p2 ? "P2" : "P1", "2", "1");
+        esperadas << QStringLiteral("%1|%2").arg(n * 10000).arg(QLatin1String(p2 ? "P2|3.5|4|20" : "P1|7.25|0|60"));
+    }
+    QStringList sentencias;
+    TCopia r;
+    {
+        TkxTraceCapture trace;
+        r = Copiar({QStringLiteral("PED4")}, [](TpuCopiarPedido& p) { p.ActualizarTarifas = true; });
+        for (const QString& l : trace.Lines)
+            if (!l.endsWith(QLatin1String(" ms")) && !l.startsWith(QLatin1String("----"))) sentencias << l.simplified();
+    }
+    ASSERT_TRUE(r.Ok) << r.Incidencias.join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Linea, Producto, PrecioVenta, COALESCE(DtoLinea1, 0), PrecioCosteDL FROM DocumentosVentasLin "
+                                  "WHERE TipoDoc = 2 AND Numero = '00001' ORDER BY Linea")),
+              esperadas);
+    const auto veces = [&](const char* texto) {
+        return sentencias.filter(QLatin1String(texto), Qt::CaseInsensitive).size();
+    };
+    EXPECT_LE(veces("INSERT INTO DocumentosVentasLin"), 1) << sentencias.join(u'\n').toStdString();
+    EXPECT_EQ(veces("FROM ProductosTarifas"), 1) << sentencias.join(u'\n').toStdString();
+    EXPECT_EQ(veces("FROM ClientesPrecios"), 1) << sentencias.join(u'\n').toStdString();
+    EXPECT_EQ(veces("LEFT JOIN ProductosStocks"), 1) << sentencias.join(u'\n').toStdString();
 }
 
 // A quote is copied into a quote, numbered by the quotes' counter.

@@ -240,45 +240,57 @@ TEST_F(PriceSearch, ChainOfSources)
         {.Name = "project price times the factor, no conversion", .Linea = project(Linea(10, "P15", "", "1", 1, "3"), "PRJ"),
          .IvaIncluido = true, .Precio = "9.9999", .Dto2 = "1"},
     };
+    // Each case is searched line by line, and again after the rows of its
+    // customer and of every product of the table were read at once, as a
+    // copy of orders reads them (the read also holds products of other
+    // cases and 40 that do not exist, first, so that the table's products
+    // come in a later statement of the read than the first).
     TqzVentasBuscarPrecioYDtos search(nullptr, conn.get());
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        products::ProductsOptions().PrecioVentaIVAIncluido = c.IvaIncluido;
-        QStringList asked;
-        const std::optional<QString> answer = c.Unidades;
-        const TPreguntaUnidadesPresenter previous =
-            SetPreguntaUnidadesPresenter([&](const TPreguntaUnidadesPromocion& p) -> std::optional<QString> {
-                asked << p.Caption + u'|' + p.Prompt;
-                return answer;
-            });
-        TkxScriptedQuestions questions;
-        const TqzPrecioYDtos r = search.Execute(c.Linea);
-        SetPreguntaUnidadesPresenter(previous);
-        EXPECT_EQ(r.Aplicar, c.Aplicar);
-        EXPECT_EQ(r.PrecioVenta, M(c.Precio));
-        EXPECT_EQ(r.Dto1, M(c.Dto1));
-        EXPECT_EQ(r.Dto2, M(c.Dto2));
-        EXPECT_EQ(r.Dto3, Money());
-        EXPECT_EQ(r.DtoCantidad, M(c.DtoCantidad));
-        EXPECT_EQ(r.PrecioVentaConIVA, M(c.ConIVA));
-        EXPECT_EQ(r.ReferenciaCliente, c.Referencia);
-        EXPECT_EQ(r.CodEAN, c.CodEAN);
-        EXPECT_EQ(r.CodPromocion, c.CodPromocion);
-        EXPECT_EQ(r.CantAFacturar, M(c.CantAFacturar));
-        EXPECT_EQ(r.Cantidad, M(c.Cantidad));
-        EXPECT_EQ(r.Unidades, M(c.Unidades_));
-        if (c.Aviso.isEmpty()) {
-            EXPECT_TRUE(questions.Asked.isEmpty());
-        } else {
-            ASSERT_EQ(questions.Asked.size(), 1);
-            EXPECT_EQ(questions.Asked[0].Message, c.Aviso);
+    QStringList products;
+    for (int n = 0; n < 40; ++n) products << QStringLiteral("NOEXISTE%1").arg(n);
+    for (const TCase& c : cases) products << c.Linea.Producto;
+    for (const bool atOnce : {false, true}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(atOnce ? "read at once" : "line by line");
+            if (atOnce) search.LeerDeUnaVez(c.Linea.Cliente, products);
+            products::ProductsOptions().PrecioVentaIVAIncluido = c.IvaIncluido;
+            QStringList asked;
+            const std::optional<QString> answer = c.Unidades;
+            const TPreguntaUnidadesPresenter previous =
+                SetPreguntaUnidadesPresenter([&](const TPreguntaUnidadesPromocion& p) -> std::optional<QString> {
+                    asked << p.Caption + u'|' + p.Prompt;
+                    return answer;
+                });
+            TkxScriptedQuestions questions;
+            const TqzPrecioYDtos r = search.Execute(c.Linea);
+            SetPreguntaUnidadesPresenter(previous);
+            EXPECT_EQ(r.Aplicar, c.Aplicar);
+            EXPECT_EQ(r.PrecioVenta, M(c.Precio));
+            EXPECT_EQ(r.Dto1, M(c.Dto1));
+            EXPECT_EQ(r.Dto2, M(c.Dto2));
+            EXPECT_EQ(r.Dto3, Money());
+            EXPECT_EQ(r.DtoCantidad, M(c.DtoCantidad));
+            EXPECT_EQ(r.PrecioVentaConIVA, M(c.ConIVA));
+            EXPECT_EQ(r.ReferenciaCliente, c.Referencia);
+            EXPECT_EQ(r.CodEAN, c.CodEAN);
+            EXPECT_EQ(r.CodPromocion, c.CodPromocion);
+            EXPECT_EQ(r.CantAFacturar, M(c.CantAFacturar));
+            EXPECT_EQ(r.Cantidad, M(c.Cantidad));
+            EXPECT_EQ(r.Unidades, M(c.Unidades_));
+            if (c.Aviso.isEmpty()) {
+                EXPECT_TRUE(questions.Asked.isEmpty());
+            } else {
+                ASSERT_EQ(questions.Asked.size(), 1);
+                EXPECT_EQ(questions.Asked[0].Message, c.Aviso);
+            }
+            // The units are asked for free units and for a minimum, under the
+            // promotion's description.
+            const QStringList expected = c.Preguntada ? QStringList{QStringLiteral("Promoción|") + QString::fromLatin1(c.Preguntada) +
+                                                                    QStringLiteral("\r\nUnidades:")}
+                                                      : QStringList();
+            EXPECT_EQ(asked, expected);
         }
-        // The units are asked for free units and for a minimum, under the
-        // promotion's description.
-        const QStringList expected = c.Preguntada ? QStringList{QStringLiteral("Promoción|") + QString::fromLatin1(c.Preguntada) +
-                                                                QStringLiteral("\r\nUnidades:")}
-                                                  : QStringList();
-        EXPECT_EQ(asked, expected);
     }
 }
 
