@@ -531,6 +531,10 @@ void TNURAsiento::TDatos::ActualizarCuentasDelLote(const QList<QDate>& fechas, c
                                           conn->Dialect().InTextList(QStringLiteral("Cuenta"), QStringLiteral(":PARAM_CUENTAS")) +
                                           QStringLiteral(" Order By Cuenta")});
     }
+    // A customer's script on the accounts sees each account written as it
+    // posts: then each entry writes its own.
+    for (int code = 0; code < 16; ++code)
+        if (cuentasLote->HasCustomEvent(code)) return;
     QStringList codigos;
     for (const auto& [cuenta, item] : porCuenta) codigos << cuenta;
     cuentasLote->Query()->ParamByName(kParamEmpresaMotor).SetAsInteger(empresa);

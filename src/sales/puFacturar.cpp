@@ -288,36 +288,6 @@ QString TextoCajaIncompatible(const QString& codigo)
 
 namespace facturar {
 
-const Variant& TFila::V(const char* columna) const
-{
-    static const Variant nulo{Variant::NullTag{}};
-    if (!m_indices) return nulo;
-    const int lugar = m_indices->Buscar(columna);
-    if (lugar < 0) throw EkxException(QStringLiteral("Columna no leída: ") + QString::fromLatin1(columna));
-    return m_valores.at(lugar);
-}
-
-TLector::TLector(const QString& tabla, const QStringList& columnas, const QString& condicion)
-{
-    m_sql = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla +
-            QStringLiteral(" WHERE ") + condicion;
-    for (int i = 0; i < columnas.size(); ++i) m_indices.Insertar(columnas.at(i), i);
-}
-
-QList<TFila> TLector::Leer(TkxConnection& c, const QHash<QString, Variant>& params) const
-{
-    QList<TFila> filas;
-    for (VariantList& valores : KxPreparedRows(c, m_sql, params)) filas.append(TFila(&m_indices, std::move(valores)));
-    return filas;
-}
-
-TFila TLector::Uno(TkxConnection& c, const QHash<QString, Variant>& params) const
-{
-    QList<VariantList> filas = KxPreparedRows(c, m_sql, params);
-    if (filas.isEmpty()) return TFila();
-    return TFila(&m_indices, std::move(filas.first()));
-}
-
 void TRegistro::Set(const char* columna, const Variant& valor)
 {
     m_filtrado = false;
