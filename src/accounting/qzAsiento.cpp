@@ -532,7 +532,10 @@ void TNURAsiento::TDatos::ActualizarCuentasDelLote(const QList<QDate>& fechas, c
                                           QStringLiteral(" Order By Cuenta")});
     }
     // A customer's script on the accounts sees each account written as it
-    // posts: then each entry writes its own.
+    // posts, and the audit trail's row of a change is written apart from
+    // the run's transaction, which a failed batch would leave behind: then
+    // each entry writes its own.
+    if (Session().AuditDataChanges && cuentasLote->Audited) return;
     for (int code = 0; code < 16; ++code)
         if (cuentasLote->HasCustomEvent(code)) return;
     QStringList codigos;
@@ -549,7 +552,7 @@ void TNURAsiento::TDatos::ActualizarCuentasDelLote(const QList<QDate>& fechas, c
         const auto it = leidas.constFind(cuenta);
         if (it == leidas.cend()) return false;
         filas->SetRecNo(*it);
-        return filas->RecNo() == *it;
+        return filas->RecNo() == *it && cuentasLote->FieldByName(QStringLiteral("Cuenta"))->AsString() == cuenta;
     };
 
     // Those whose data differ, and the new ones, written under one

@@ -304,6 +304,7 @@ protected:
         bool nifOcupado;
         QStringList trasPreparar;  // the rows once the batch is written (or undone)
         int lecturasDeLasEntradas; // the entries' own reads of an account by key
+        bool auditoria = false;    // the audit trail of data changes on
     };
     void Comprobar(const TCaso& caso)
     {
@@ -340,12 +341,14 @@ protected:
         // Without the index a NIF of its own (created); with it, the NIF of
         // 43000001 (never written).
         cuenta(3, "43000003", "Repetido", caso.nifOcupado ? "11111111H" : "33333333P");
+        Session().AuditDataChanges = caso.auditoria;
+        const bool enLote = !caso.nifOcupado && !caso.auditoria;
         conn->BeginTrans();
         engine->EmpezarLote();
         engine->PrepararCuentas(1, {QDate(2026, 5, 12)}, lista);
         EXPECT_EQ(filas(), caso.trasPreparar);
         EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta = '43000003'"),
-                  QStringList{caso.nifOcupado ? "0" : "1"});
+                  QStringList{enLote ? "1" : "0"});
 
         TkxTraceCapture trace;
         for (const TAsientoCuenta& c : lista) {
@@ -378,6 +381,13 @@ TEST_F(MotorLote, OneFailedAccountLeavesTheBatchToTheEntries)
 {
     // 43000001 was found as listed: the entries take it as it stands.
     Comprobar({true, {"43000001|GARCÍA LÓPEZ|11111111H|0|<null>", "70000000|Ventas|<null>|0|<null>"}, 3});
+}
+
+// With the audit trail of data changes on, each entry writes its own
+// accounts (an audit row is written apart from the run's transaction).
+TEST_F(MotorLote, WithTheAuditTrailEachEntryWritesItsAccounts)
+{
+    Comprobar({false, {"43000001|GARCÍA LÓPEZ|11111111H|0|<null>", "70000000|Ventas|<null>|0|<null>"}, 4, true});
 }
 
 // In a run an account is read once: found as the entries list it, it is
