@@ -23,6 +23,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -300,7 +301,36 @@ struct TNURAsiento::TDatos {
     int RegistroVaciado(const TAsientoIVA& iva, int ejercicio);
 
     void ActualizarCuentas(TAsiento& asiento);
-    bool CuentaDistinta(const TAsientoCuenta& item);
+    void ActualizarCuentasDelLote(const QList<QDate>& fechas, const std::vector<TAsientoCuenta>& lista);
+    bool CuentaDistinta(const TdcZEVCuentas& dc, const TAsientoCuenta& item);
+    void EscribirCuenta(TdcZEVCuentas& dc, bool nueva, const TAsientoCuenta& item);
+    // The accounts of a batch of entries, read together (ActualizarCuentasDelLote).
+    TdcZEVCuentas* cuentasLote = nullptr;
+
+    // The fiscal year of a date in the open company: the year the engine
+    // stands on answers when its dates enclose the date (years never
+    // overlap); otherwise the look-up finds it (0: none).
+    int EjercicioDe(int empresa, const QDate& fecha)
+    {
+        TdcZEVEjercicios& ej = *ejercicios;
+        if (ej.GetActive() && !ej.IsEmpty() && ej.GetCompanyField()->AsInteger() == empresa &&
+            DiaMotor(ej.FieldByName(QStringLiteral("FechaApertura"))->AsDateTime()) <= fecha &&
+            DiaMotor(ej.FieldByName(QStringLiteral("FechaCierre"))->AsDateTime()) >= fecha)
+            return ej.FieldByName(QStringLiteral("Ejercicio"))->AsInteger();
+        return buscarEjercicio->Buscar(false, QDateTime(fecha, QTime()));
+    }
+    // Inside the caller's transaction the year's row is locked before any
+    // account is written (its counter locks it anyway): a program holding
+    // it for a run then never waits for an account that another program
+    // holds while that one waits for the year (a deadlock).
+    void Prebloquear(int empresa, int ejercicio)
+    {
+        if (ejercicio != 0 && conn->InTransaction() &&
+            (!enLote || ejercicioPrebloqueado != std::pair<int, int>(empresa, ejercicio))) {
+            BloquearEjercicio(empresa, ejercicio);
+            if (enLote) ejercicioPrebloqueado = {empresa, ejercicio};
+        }
+    }
     void EscribirFactura(const TAsientoIVA& iva, const TLineaAsiento& linea, int ejercicio, int asientoNumero,
                          TAsientoContabilizado& resultado, VariantList& fila);
     void EnlazarEfectos(const TAsientoEfectos& efectos, int ejercicio, int numero);
@@ -341,6 +371,7 @@ TNURAsiento::~TNURAsiento()
     d->bloqueo.reset();
     delete d->diagnosis;
     delete d->traspaso;
+    delete d->cuentasLote;
     delete d->buscarEjercicio;
     delete d->cab;
     delete d->lin;
@@ -349,9 +380,9 @@ TNURAsiento::~TNURAsiento()
     delete d->facturas;
 }
 
-bool TNURAsiento::TDatos::CuentaDistinta(const TAsientoCuenta& item)
+bool TNURAsiento::TDatos::CuentaDistinta(const TdcZEVCuentas& dc, const TAsientoCuenta& item)
 {
-    const auto texto = [&](const char* name) { return cuentas->FieldByName(QString::fromLatin1(name))->AsString(); };
+    const auto texto = [&](const char* name) { return dc.FieldByName(QString::fromLatin1(name))->AsString(); };
     const std::pair<const char*, const QString*> campos[] = {
         {"Titulo", &item.Titulo},       {"NombreComercial", &item.NombreComercial}, {"Responsable", &item.Responsable},
         {"NIF", &item.NIF},             {"DirFiscal1", &item.DirFiscal1},           {"DirFiscal2", &item.DirFiscal2},
@@ -366,6 +397,41 @@ bool TNURAsiento::TDatos::CuentaDistinta(const TAsientoCuenta& item)
         !SameClave(texto("RegimenIVA"), QString::number(item.RegimenIVA)))
         return true;
     return false;
+}
+
+void TNURAsiento::TDatos::EscribirCuenta(TdcZEVCuentas& dc, bool nueva, const TAsientoCuenta& item)
+{
+    if (nueva) {
+        // A new account: the diagnosis' checks kept in a run may hold it as
+        // missing.
+        if (diagnosis) diagnosis->VaciarCache();
+        if (traspaso) traspaso->Diagnosis()->VaciarCache();
+        dc.Append();
+        dc.FieldByName(QStringLiteral("Cuenta"))->SetAsString(item.Cuenta());
+    } else {
+        dc.Edit();
+    }
+    const auto set = [&](const char* name, const QString& v) { dc.FieldByName(QString::fromLatin1(name))->SetAsString(v); };
+    dc.FieldByName(QStringLiteral("GestionFicha"))->SetAsInteger(item.GestionFicha);
+    dc.FieldByName(QStringLiteral("GestionCodigo"))->SetAsInteger(item.GestionCodigo);
+    set("Titulo", item.Titulo);
+    set("NombreComercial", item.NombreComercial);
+    set("Responsable", item.Responsable);
+    set("NIF", item.NIF);
+    set("DirFiscal1", item.DirFiscal1);
+    set("DirFiscal2", item.DirFiscal2);
+    set("Poblacion", item.Poblacion);
+    set("CPostal", item.CPostal);
+    set("Estado", item.Estado);
+    set("Pais", item.Pais);
+    set("DireccionPostal", item.DireccionPostal);
+    set("Telefono1", item.Telefono1);
+    set("Telefono2", item.Telefono2);
+    set("Telefono3", item.Telefono3);
+    set("Fax", item.Fax);
+    set("EMail1", item.EMail1);
+    dc.FieldByName(QStringLiteral("RegimenIVA"))->SetAsInteger(item.RegimenIVA);
+    dc.Post();
 }
 
 void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
@@ -392,7 +458,7 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
         try {
             bool cambiada = false;
             if (cuentas->SelectByPKForCompany(empresa, Variant(item.Cuenta()))) {
-                cambiada = CuentaDistinta(item);
+                cambiada = CuentaDistinta(*cuentas, item);
             } else {
                 cambiada = true;
             }
@@ -407,39 +473,7 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
                 conn->ExecuteDirect(QStringLiteral("SAVEPOINT kx_cuenta_asiento"));
                 marcado = true;
             }
-            if (cuentas->IsEmpty()) {
-                // A new account: the diagnosis' checks kept in a run may
-                // hold it as missing.
-                if (diagnosis) diagnosis->VaciarCache();
-                if (traspaso) traspaso->Diagnosis()->VaciarCache();
-                cuentas->Append();
-                cuentas->FieldByName(QStringLiteral("Cuenta"))->SetAsString(item.Cuenta());
-            } else {
-                cuentas->Edit();
-            }
-            const auto set = [&](const char* name, const QString& v) {
-                cuentas->FieldByName(QString::fromLatin1(name))->SetAsString(v);
-            };
-            cuentas->FieldByName(QStringLiteral("GestionFicha"))->SetAsInteger(item.GestionFicha);
-            cuentas->FieldByName(QStringLiteral("GestionCodigo"))->SetAsInteger(item.GestionCodigo);
-            set("Titulo", item.Titulo);
-            set("NombreComercial", item.NombreComercial);
-            set("Responsable", item.Responsable);
-            set("NIF", item.NIF);
-            set("DirFiscal1", item.DirFiscal1);
-            set("DirFiscal2", item.DirFiscal2);
-            set("Poblacion", item.Poblacion);
-            set("CPostal", item.CPostal);
-            set("Estado", item.Estado);
-            set("Pais", item.Pais);
-            set("DireccionPostal", item.DireccionPostal);
-            set("Telefono1", item.Telefono1);
-            set("Telefono2", item.Telefono2);
-            set("Telefono3", item.Telefono3);
-            set("Fax", item.Fax);
-            set("EMail1", item.EMail1);
-            cuentas->FieldByName(QStringLiteral("RegimenIVA"))->SetAsInteger(item.RegimenIVA);
-            cuentas->Post();
+            EscribirCuenta(*cuentas, cuentas->IsEmpty(), item);
             if (marcado) conn->ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_cuenta_asiento"));
             if (enLote) {
                 cuentasEscritas.insert(clave, item);
@@ -457,6 +491,119 @@ void TNURAsiento::TDatos::ActualizarCuentas(TAsiento& asiento)
             }
         }
     }
+}
+
+void TNURAsiento::TDatos::ActualizarCuentasDelLote(const QList<QDate>& fechas, const std::vector<TAsientoCuenta>& lista)
+{
+    const int empresa = CurrentCompany();
+    // The accounts not yet met as listed, each once; one listed twice with
+    // different data is left to its entries, which write it in turn.
+    std::map<QString, const TAsientoCuenta*> porCuenta;
+    QSet<QString> dobles;
+    for (const TAsientoCuenta& item : lista) {
+        if (item.Cuenta().isEmpty()) continue;
+        const auto escrita = cuentasEscritas.constFind(QString::number(empresa) + u'|' + item.Cuenta());
+        if (escrita != cuentasEscritas.cend() && MismaCuenta(*escrita, item)) continue;
+        const auto [it, nueva] = porCuenta.emplace(item.Cuenta(), &item);
+        if (!nueva && !MismaCuenta(*it->second, item)) dobles.insert(item.Cuenta());
+    }
+    for (const QString& c : std::as_const(dobles)) porCuenta.erase(c);
+    if (porCuenta.empty()) return;
+
+    // The years of the entries are locked before any account is written, as
+    // each posting does (Contabilizar); a date without its year is left to
+    // its entry's refusal.
+    QSet<int> ejercicios;
+    for (const QDate& fecha : fechas) {
+        const int ejercicio = EjercicioDe(empresa, fecha);
+        if (ejercicio == 0) return;
+        ejercicios.insert(ejercicio);
+    }
+    QList<int> ordenados(ejercicios.cbegin(), ejercicios.cend());
+    std::sort(ordenados.begin(), ordenados.end());
+    for (const int ejercicio : std::as_const(ordenados)) Prebloquear(empresa, ejercicio);
+
+    // The accounts read together, in key order.
+    if (!cuentasLote) {
+        cuentasLote = CreateDataComponent<TdcZEVCuentas>(nullptr, conn);
+        cuentasLote->DisableControls();
+        cuentasLote->Query()->SetSQL({QStringLiteral("Select * From ZEVCuentas Where Empresa = :PARAM_EMPRESA AND ") +
+                                          conn->Dialect().InTextList(QStringLiteral("Cuenta"), QStringLiteral(":PARAM_CUENTAS")) +
+                                          QStringLiteral(" Order By Cuenta")});
+    }
+    // A customer's script on the accounts sees each account written as it
+    // posts, and the audit trail's row of a change is written apart from
+    // the run's transaction, which a failed batch would leave behind: then
+    // each entry writes its own.
+    if (Session().AuditDataChanges && cuentasLote->Audited) return;
+    for (int code = 0; code < 16; ++code)
+        if (cuentasLote->HasCustomEvent(code)) return;
+    QStringList codigos;
+    for (const auto& [cuenta, item] : porCuenta) codigos << cuenta;
+    cuentasLote->Query()->ParamByName(kParamEmpresaMotor).SetAsInteger(empresa);
+    cuentasLote->Query()->ParamByName(QStringLiteral("PARAM_CUENTAS")).SetAsString(conn->Dialect().TextListValue(codigos));
+    RerunQuery(*cuentasLote->Query());
+    // Where each account lies among the rows read.
+    QHash<QString, int> leidas;
+    TDataSet* filas = cuentasLote->DataSet();
+    for (cuentasLote->First(); !cuentasLote->Eof(); cuentasLote->Next())
+        leidas.insert(cuentasLote->FieldByName(QStringLiteral("Cuenta"))->AsString(), filas->RecNo());
+    const auto situar = [&](const QString& cuenta) {
+        const auto it = leidas.constFind(cuenta);
+        if (it == leidas.cend()) return false;
+        filas->SetRecNo(*it);
+        return filas->RecNo() == *it && cuentasLote->FieldByName(QStringLiteral("Cuenta"))->AsString() == cuenta;
+    };
+
+    // Those whose data differ, and the new ones, written under one
+    // savepoint; when any of them fails (or a row changed since it was
+    // read), the batch is undone and each entry writes its own account as
+    // before (a failed account never stops an entry).
+    std::vector<const TAsientoCuenta*> iguales, escribir;
+    for (const auto& [cuenta, item] : porCuenta) {
+        if (situar(cuenta) && !CuentaDistinta(*cuentasLote, *item))
+            iguales.push_back(item);
+        else
+            escribir.push_back(item);
+    }
+    const auto anotar = [&](const std::vector<const TAsientoCuenta*>& items) {
+        for (const TAsientoCuenta* item : items) {
+            const QString clave = QString::number(empresa) + u'|' + item->Cuenta();
+            cuentasEscritas.insert(clave, *item);
+            cuentasConocidas.insert(clave);
+        }
+    };
+    anotar(iguales);
+    if (escribir.empty()) return;
+    conn->ExecuteDirect(QStringLiteral("SAVEPOINT kx_cuentas_lote"));
+    bool escritas = true;
+    try {
+        // The changes of the accounts found go together (each by its key
+        // and the values it replaces); a new account is written at once.
+        TkxBatchedUpdates cambios(*cuentasLote->Query());
+        for (const TAsientoCuenta* item : escribir) {
+            const bool existe = leidas.contains(item->Cuenta());
+            if (existe && !situar(item->Cuenta())) {
+                escritas = false;
+                break;
+            }
+            EscribirCuenta(*cuentasLote, !existe, *item);
+        }
+        if (escritas) escritas = cambios.Flush();
+    } catch (const std::exception&) {
+        escritas = false;
+    }
+    try {
+        if (!escritas) {
+            cuentasLote->Cancel();
+            conn->ExecuteDirect(QStringLiteral("ROLLBACK TO SAVEPOINT kx_cuentas_lote"));
+        }
+        conn->ExecuteDirect(QStringLiteral("RELEASE SAVEPOINT kx_cuentas_lote"));
+    } catch (const std::exception&) {
+        escritas = false;
+    }
+    cuentasLote->Close();
+    if (escritas) anotar(escribir);
 }
 
 // A sales invoice posted again after its posting was undone takes back the
@@ -619,27 +766,11 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
     d->origen = origen;
     const int empresa = CurrentCompany();
 
-    // The fiscal year of the date: the year the engine stands on answers
-    // when its dates enclose the date (years never overlap); otherwise the
-    // look-up finds it (a missing year is refused in step 2).
+    // The fiscal year of the date (a missing year is refused in step 2),
+    // its row locked before the accounts are written.
     const QDate fecha = DiaMotor(asiento.Fecha());
-    int ejercicio = 0;
-    TdcZEVEjercicios& ej = *d->ejercicios;
-    if (ej.GetActive() && !ej.IsEmpty() && ej.GetCompanyField()->AsInteger() == empresa &&
-        DiaMotor(ej.FieldByName(QStringLiteral("FechaApertura"))->AsDateTime()) <= fecha &&
-        DiaMotor(ej.FieldByName(QStringLiteral("FechaCierre"))->AsDateTime()) >= fecha)
-        ejercicio = ej.FieldByName(QStringLiteral("Ejercicio"))->AsInteger();
-    else
-        ejercicio = d->buscarEjercicio->Buscar(false, QDateTime(fecha, QTime()));
-    // Inside the caller's transaction the year's row is locked before any
-    // account is written (its counter locks it anyway): a program holding
-    // it for a run then never waits for an account that another program
-    // holds while that one waits for the year (a deadlock).
-    if (ejercicio != 0 && d->conn->InTransaction() &&
-        (!d->enLote || d->ejercicioPrebloqueado != std::pair<int, int>(empresa, ejercicio))) {
-        d->BloquearEjercicio(empresa, ejercicio);
-        if (d->enLote) d->ejercicioPrebloqueado = {empresa, ejercicio};
-    }
+    int ejercicio = d->EjercicioDe(empresa, fecha);
+    d->Prebloquear(empresa, ejercicio);
 
     // 1. The accounts the entry lists; a failed account never stops it.
     d->ActualizarCuentas(asiento);
@@ -712,6 +843,12 @@ void TNURAsiento::Contabilizar(TAsiento& asiento, uint8_t origen, const QString&
     }
     for (VariantList& fila : filas) d->lineasPendientes.push_back(std::move(fila));
     if (!d->enLote || d->lineasPendientes.size() >= TDatos::kFilasPendientes) d->VolcarLineas();
+}
+
+void TNURAsiento::PrepararCuentas(int empresa, const QList<QDate>& fechas, const std::vector<TAsientoCuenta>& cuentas)
+{
+    if (!d->enLote || !d->conn->InTransaction() || (empresa != 0 && empresa != CurrentCompany())) return;
+    d->ActualizarCuentasDelLote(fechas, cuentas);
 }
 
 void TNURAsiento::ContabilizarEnEmpresa(int empresa, TAsiento& asiento, uint8_t origen, const QString& origenDocumento,

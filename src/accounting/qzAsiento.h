@@ -5,9 +5,12 @@
 
 #include "accounting/qzAsientoMemoria.h"
 
+#include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TkxConnection;
 
@@ -65,6 +68,14 @@ public:
     // gathered so far and applies the sums, the run going on (before
     // another unit reads what the run posted).
     void EmpezarLote();
+    // In a run inside a transaction, before its entries of the open company
+    // (`empresa` 0 or the open one) dated `fechas` are posted: the accounts
+    // they will list, read together, and those whose data differ (or that
+    // are new) written together, as each posting would write them, after
+    // the lock of their years. When any of them fails, none is written and
+    // each entry writes its accounts itself, as outside a batch. Elsewhere
+    // it does nothing.
+    void PrepararCuentas(int empresa, const QList<QDate>& fechas, const std::vector<TAsientoCuenta>& cuentas);
     void VolcarLote();
     void TerminarLote(bool escribir = true);
 

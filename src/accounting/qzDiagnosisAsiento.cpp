@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -226,6 +227,38 @@ struct TqzDiagnosisAsiento::TDatos {
         return *cacheCuentas.insert(codigo, c);
     }
 
+    // The accounts of `codigos` and their higher levels not met yet, read
+    // together; those not found exactly as written are left to Cuenta.
+    TkxQuery* cuentas = nullptr;
+    void LeerCuentas(const QSet<QString>& codigos)
+    {
+        if (cacheEmpresa != CurrentCompany()) Vaciar();
+        QSet<QString> faltan;
+        for (const QString& codigo : codigos)
+            for (QString c = codigo; !c.isEmpty(); c = GetCuentaPadre(c))
+                if (!c.trimmed().isEmpty() && !cacheCuentas.contains(c)) faltan.insert(c);
+        if (faltan.isEmpty()) return;
+        if (!cuentas) {
+            cuentas = new TkxQuery();
+            cuentas->SetConnection(conexion);
+            cuentas->SetSQL({QStringLiteral("SELECT Cuenta, FechaBloqueo FROM ZEVCuentas WHERE Empresa = :PARAM_EMPRESA AND ") +
+                             conexion->Dialect().InTextList(QStringLiteral("Cuenta"), QStringLiteral(":PARAM_CUENTAS"))});
+        }
+        cuentas->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
+        cuentas->ParamByName(QStringLiteral("PARAM_CUENTAS"))
+            .SetAsString(conexion->Dialect().TextListValue(QStringList(faltan.cbegin(), faltan.cend())));
+        RerunQuery(*cuentas);
+        for (cuentas->First(); !cuentas->Eof(); cuentas->Next()) {
+            const QString codigo = cuentas->Fields()[0]->AsString();
+            if (!faltan.contains(codigo)) continue;
+            TCuenta c;
+            c.existe = true;
+            if (!cuentas->Fields()[1]->IsNull()) c.bloqueo = cuentas->Fields()[1]->AsDateTime();
+            cacheCuentas.insert(codigo, c);
+        }
+        cuentas->Close();
+    }
+
     bool Centro(const QString& codigo)
     {
         auto it = cacheCentros.constFind(codigo);
@@ -261,6 +294,7 @@ TqzDiagnosisAsiento::~TqzDiagnosisAsiento()
 {
     // The components and queries go before the connection they run on.
     delete d->cuenta;
+    delete d->cuentas;
     delete d->borrarConciliacion;
     delete d->ejercicios;
     delete d->centros;
@@ -486,12 +520,18 @@ void TqzTraspasoBorradores::LeerCabeceras(int ejercicio, const QList<int>& numer
     d->rangos.clear();
     TDataSet* lineas = leer(*d->lineas, "ZEVAsientosLin", " Order By Numero, Linea");
     TField* deLinea = lineas->FieldByName(kDxNumero);
+    TField* cuenta = lineas->FieldByName(QStringLiteral("Cuenta"));
+    // The accounts the lines name, with their levels, read together for
+    // the checks.
+    QSet<QString> cuentas;
     for (lineas->First(); !lineas->Eof(); lineas->Next()) {
+        cuentas.insert(cuenta->AsString());
         const int recNo = lineas->RecNo();
         auto it = d->rangos.find(deLinea->AsInteger());
         if (it == d->rangos.end()) d->rangos.insert(deLinea->AsInteger(), {recNo, recNo});
         else it->second = recNo;
     }
+    d->diagnosis->d->LeerCuentas(cuentas);
 }
 
 void TqzTraspasoBorradores::MarcarDiarioEnBloque(int ejercicio, const QList<int>& numeros)

@@ -2,9 +2,10 @@
 // for a process that reads a few columns of many rows by key and cannot
 // afford a data component per row: TFila, a row's values by column name,
 // and TLector, one SELECT of named columns of a table under a condition
-// with :NAMES. The invoicing of purchase notes reads through them (the
-// sales invoicing keeps a copy of its own in puFacturar_p.h that could
-// come here).
+// with :NAMES. The invoicing of purchase notes and of sales notes reads
+// through them. A column is found by the C string the caller names,
+// without a text made for it (TIndices: a run looks columns up by name
+// thousands of times an invoice).
 #pragma once
 
 #include "framework/data/kxDBPrepared.h"
@@ -19,25 +20,47 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 class TkxConnection;
 
 namespace documents {
 
+// Column names and their places, found by the C string a caller names.
+class TIndices {
+public:
+    // The place of `columna`; -1 when it has none.
+    int Buscar(const char* columna) const
+    {
+        const auto it = m_mapa.find(std::string_view(columna));
+        return it == m_mapa.end() ? -1 : it->second;
+    }
+    void Insertar(const QString& columna, int lugar) { m_mapa.insert_or_assign(columna.toStdString(), lugar); }
+
+private:
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, THash, std::equal_to<>> m_mapa;
+};
+
 // A row read by name; a column not read raises. Null values read as
 // empty, 0 or an invalid date.
 class TFila {
 public:
     TFila() = default;
-    TFila(const QHash<QString, int>* indices, VariantList valores) : m_indices(indices), m_valores(std::move(valores)) {}
+    TFila(const TIndices* indices, VariantList valores) : m_indices(indices), m_valores(std::move(valores)) {}
     const Variant& V(const char* columna) const
     {
         static const Variant nulo{Variant::NullTag{}};
         if (!m_indices) return nulo;
-        const auto it = m_indices->constFind(QString::fromLatin1(columna));
-        if (it == m_indices->constEnd()) throw EkxException(QStringLiteral("Columna no leída: ") + QString::fromLatin1(columna));
-        return m_valores.at(it.value());
+        const int lugar = m_indices->Buscar(columna);
+        if (lugar < 0) throw EkxException(QStringLiteral("Columna no leída: ") + QString::fromLatin1(columna));
+        return m_valores.at(lugar);
     }
     QString S(const char* c) const { return V(c).IsNull() ? QString() : V(c).ToString(); }
     QString T(const char* c) const { return S(c).trimmed(); }
@@ -47,7 +70,7 @@ public:
     bool Vacia() const { return !m_indices; }
 
 private:
-    const QHash<QString, int>* m_indices = nullptr;
+    const TIndices* m_indices = nullptr;
     VariantList m_valores;
 };
 
@@ -58,7 +81,7 @@ public:
     {
         m_sql = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla +
                 QStringLiteral(" WHERE ") + condicion;
-        for (int i = 0; i < columnas.size(); ++i) m_indices.insert(columnas.at(i), i);
+        for (int i = 0; i < columnas.size(); ++i) m_indices.Insertar(columnas.at(i), i);
     }
     QList<TFila> Leer(TkxConnection& c, const QHash<QString, Variant>& p) const
     {
@@ -74,7 +97,7 @@ public:
 
 private:
     QString m_sql;
-    QHash<QString, int> m_indices;
+    TIndices m_indices;
 };
 
 } // namespace documents

@@ -88,6 +88,7 @@ bool MismoCodigo(const QString& a, const QString& b) { return a.trimmed().compar
 
 using documents::TFila;
 using documents::TLector;
+using documents::TIndices;
 
 QStringList Nombres(std::initializer_list<const char*> nombres)
 {
@@ -131,13 +132,13 @@ public:
         int i = 0;
         for (const QString& c : ColumnasAlbaran()) {
             select << QStringLiteral("c.") + c;
-            m_cab.insert(c, i++);
+            m_cab.Insertar(c, i++);
         }
         for (const QString& c : ColumnasLinea()) {
             select << QStringLiteral("l.") + c;
-            m_lin.insert(c, i++);
+            m_lin.Insertar(c, i++);
         }
-        m_linea = m_lin.value(QStringLiteral("Linea"));
+        m_linea = m_lin.Buscar("Linea");
         const QString desde = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) +
                               QStringLiteral(" FROM AlbaranesComprasCab c LEFT JOIN AlbaranesComprasLin l ON l.Empresa = c.Empresa AND "
                                              "l.Numero = c.Numero WHERE c.Empresa = :EMPRESA AND c.Numero IN (");
@@ -174,7 +175,7 @@ public:
 
 private:
     QStringList m_sql;
-    QHash<QString, int> m_cab, m_lin;
+    TIndices m_cab, m_lin;
     int m_linea = 0;
 };
 

@@ -35,6 +35,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 namespace sales {
 
@@ -226,6 +227,23 @@ const TLector& LectorClientes()
     return l;
 }
 
+// The debit accounts of a batch's customers (padded as LectorClientes).
+const TLector& LectorCuentasPagoClientes()
+{
+    static const TLector l = [] {
+        QStringList lista;
+        for (int n = 0; n < kClientesPorLectura; ++n) lista << QStringLiteral(":C%1").arg(n);
+        return TLector(QStringLiteral("ClientesCtaPago"),
+                       {QStringLiteral("Cliente"), QStringLiteral("Codigo"), QStringLiteral("NumeroCuenta"), QStringLiteral("Swift"),
+                        QStringLiteral("SEPA_TipoMandato"), QStringLiteral("SEPA_ReferenciaMandato"),
+                        QStringLiteral("SEPA_FechaFirmaMandato"), QStringLiteral("SEPA_TipoPago"),
+                        QStringLiteral("SEPA_FechaCaducidadMandato"), QStringLiteral("SEPA_Sufijo"), QStringLiteral("ContadorUsada"),
+                        QStringLiteral("Cancelada")},
+                       QStringLiteral("Empresa = :EMPRESA AND Cliente IN (") + lista.join(QStringLiteral(", ")) + u')');
+    }();
+    return l;
+}
+
 const TLector& LectorTipoIRPF()
 {
     static const TLector l(QStringLiteral("TiposIRPF"),
@@ -269,36 +287,6 @@ QString TextoCajaIncompatible(const QString& codigo)
 // ============================================================ rows
 
 namespace facturar {
-
-const Variant& TFila::V(const char* columna) const
-{
-    static const Variant nulo{Variant::NullTag{}};
-    if (!m_indices) return nulo;
-    const int lugar = m_indices->Buscar(columna);
-    if (lugar < 0) throw EkxException(QStringLiteral("Columna no leída: ") + QString::fromLatin1(columna));
-    return m_valores.at(lugar);
-}
-
-TLector::TLector(const QString& tabla, const QStringList& columnas, const QString& condicion)
-{
-    m_sql = QStringLiteral("SELECT ") + columnas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabla +
-            QStringLiteral(" WHERE ") + condicion;
-    for (int i = 0; i < columnas.size(); ++i) m_indices.Insertar(columnas.at(i), i);
-}
-
-QList<TFila> TLector::Leer(TkxConnection& c, const QHash<QString, Variant>& params) const
-{
-    QList<TFila> filas;
-    for (VariantList& valores : KxPreparedRows(c, m_sql, params)) filas.append(TFila(&m_indices, std::move(valores)));
-    return filas;
-}
-
-TFila TLector::Uno(TkxConnection& c, const QHash<QString, Variant>& params) const
-{
-    QList<VariantList> filas = KxPreparedRows(c, m_sql, params);
-    if (filas.isEmpty()) return TFila();
-    return TFila(&m_indices, std::move(filas.first()));
-}
 
 void TRegistro::Set(const char* columna, const Variant& valor)
 {
@@ -478,22 +466,46 @@ const facturar::TFila& TpuFacturar::Cliente(int codigo)
 }
 
 // The customers of the notes read together that the run has not read yet,
-// in one statement; a code that does not exist is left to Cliente.
+// in one statement; a code that does not exist is left to Cliente. So are
+// the debit accounts the notes name that the run has not met yet (as
+// CheckMandatosSEPA reads them; one not found as named is left to it).
 void TpuFacturar::LeerClientes(const QStringList& notas)
 {
-    QList<int> codigos;
+    QList<int> codigos, conCuenta;
+    QSet<QString> cuentas;
     for (const QString& n : notas) {
         const auto nota = d->leidos.constFind(n);
         if (nota == d->leidos.cend()) continue;
         const int codigo = nota->Cab.I("FraCliente");
         if (!d->clientes.contains(codigo) && !codigos.contains(codigo)) codigos << codigo;
+        const QString cta = nota->Cab.T("CtaPago");
+        const QString clave = QString::number(codigo) + u'|' + cta;
+        if (!cta.isEmpty() && !d->cuentas.contains(clave) && !cuentas.contains(clave)) {
+            cuentas.insert(clave);
+            if (!conCuenta.contains(codigo)) conCuenta << codigo;
+        }
     }
-    for (qsizetype desde = 0; desde < codigos.size(); desde += kClientesPorLectura) {
-        QHash<QString, Variant> p = Params({});
-        for (int i = 0; i < kClientesPorLectura; ++i)
-            p.insert(QStringLiteral("C%1").arg(i), Variant(codigos.at(std::min<qsizetype>(desde + i, codigos.size() - 1))));
-        for (const TFila& fila : LectorClientes().Leer(*d->c, p)) d->clientes.insert(fila.I("Codigo"), fila);
-    }
+    const auto porLotes = [&](const QList<int>& lista, const TLector& lector, const std::function<void(const TFila&)>& fila) {
+        for (qsizetype desde = 0; desde < lista.size(); desde += kClientesPorLectura) {
+            QHash<QString, Variant> p = Params({});
+            for (int i = 0; i < kClientesPorLectura; ++i)
+                p.insert(QStringLiteral("C%1").arg(i), Variant(lista.at(std::min<qsizetype>(desde + i, lista.size() - 1))));
+            for (const TFila& f : lector.Leer(*d->c, p)) fila(f);
+        }
+    };
+    porLotes(codigos, LectorClientes(), [&](const TFila& f) { d->clientes.insert(f.I("Codigo"), f); });
+    porLotes(conCuenta, LectorCuentasPagoClientes(), [&](const TFila& f) {
+        const QString clave = QString::number(f.I("Cliente")) + u'|' + f.S("Codigo");
+        if (!cuentas.contains(clave) || d->cuentas.contains(clave)) return;
+        TCuentaPago nueva;
+        nueva.Fila = f;
+        nueva.Cliente = f.I("Cliente");
+        nueva.Codigo = f.S("Codigo");
+        nueva.Usos = f.I("ContadorUsada");
+        nueva.Cancelada = f.I("Cancelada");
+        nueva.Caducidad = f.D("SEPA_FechaCaducidadMandato");
+        d->cuentas.insert(clave, nueva);
+    });
 }
 
 const facturar::TFila* TpuFacturar::FormaPago(const QString& codigo)

@@ -29,10 +29,14 @@
 class TkxConnection;
 class TkxDataComponent;
 
+namespace documents {
+class TFila;
+}
+
 namespace sales {
 
 namespace facturar {
-class TFila;
+using documents::TFila;
 struct TNota;
 }
 

@@ -4,6 +4,7 @@
 
 #include "sales/puFacturar.h"
 
+#include "documents/kxFilasLeidas.h"
 #include "documents/kxTotalesFra.h"
 #include "framework/data/kxAuditBatch.h"
 #include "framework/data/kxProcessUnit.h"
@@ -43,74 +44,9 @@ class TpuAsiento;
 
 namespace facturar {
 
-// Column names and their places, found by the C string a caller names
-// without making a text of it (the run looks columns up by name thousands
-// of times an invoice).
-class TIndices {
-public:
-    // The place of `columna`; -1 when it has none.
-    int Buscar(const char* columna) const
-    {
-        const auto it = m_mapa.find(std::string_view(columna));
-        return it == m_mapa.end() ? -1 : it->second;
-    }
-    void Insertar(const QString& columna, int lugar) { m_mapa.insert_or_assign(columna.toStdString(), lugar); }
-
-private:
-    struct THash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, int, THash, std::equal_to<>> m_mapa;
-};
-
-// A row read by a TLector: its values by column name.
-class TFila {
-public:
-    TFila() = default;
-    TFila(const TIndices* indices, VariantList valores) : m_indices(indices), m_valores(std::move(valores)) {}
-    const Variant& V(const char* columna) const;
-    QString S(const char* columna) const
-    {
-        const Variant& v = V(columna);
-        return v.IsNull() ? QString() : v.ToString();
-    }
-    QString T(const char* columna) const { return S(columna).trimmed(); }
-    int I(const char* columna) const
-    {
-        const Variant& v = V(columna);
-        return v.IsNull() ? 0 : v.ToInt();
-    }
-    Money M(const char* columna) const
-    {
-        const Variant& v = V(columna);
-        return v.IsNull() ? Money() : v.ToMoney();
-    }
-    QDate D(const char* columna) const
-    {
-        const Variant& v = V(columna);
-        return v.IsNull() ? QDate() : v.ToDateTime().date();
-    }
-    bool Vacia() const { return !m_indices; }
-
-private:
-    const TIndices* m_indices = nullptr;
-    VariantList m_valores;
-};
-
-// One SELECT of named columns of a table, its conditions given with
-// :NAMES, run through the connection's prepared statements.
-class TLector {
-public:
-    TLector(const QString& tabla, const QStringList& columnas, const QString& condicion);
-    QList<TFila> Leer(TkxConnection& c, const QHash<QString, Variant>& params) const;
-    // The first row; empty when none.
-    TFila Uno(TkxConnection& c, const QHash<QString, Variant>& params) const;
-
-private:
-    QString m_sql;
-    TIndices m_indices;
-};
+// The rows the run reads, by column name (documents/kxFilasLeidas.h).
+using documents::TIndices;
+using documents::TLector;
 
 // The values of a row to write: the columns set since it was last
 // emptied, in the order the record's columns were first set.

@@ -194,6 +194,34 @@ int TipoEfectoDe(const QString& tipo, bool domiciliado)
     return domiciliado ? 2 : 0;
 }
 
+// The customer's ledger account as the invoice's entry lists it, from the
+// customer's row (kSqlCliente).
+void CuentaDelCliente(const Row& c, accounting::TAsientoCuenta& cuenta)
+{
+    cuenta.SetCuenta(Texto(c[cCuentaContable]));
+    const QString nombre = Texto(c[cNombre]);
+    const QString fiscal = Texto(c[cNombreFiscal]);
+    cuenta.NombreComercial = nombre.trimmed().isEmpty() ? fiscal : nombre;
+    cuenta.Titulo = fiscal.trimmed().isEmpty() ? nombre : fiscal;
+    cuenta.GestionFicha = 1;
+    cuenta.GestionCodigo = Entero(c[cCodigo]);
+    cuenta.Responsable = Texto(c[cResponsable]);
+    cuenta.DirFiscal1 = Texto(c[cDirFiscal1]);
+    cuenta.DirFiscal2 = Texto(c[cDirFiscal2]);
+    cuenta.DireccionPostal = Texto(c[cDireccionPostal]);
+    cuenta.Poblacion = Texto(c[cPoblacion]);
+    cuenta.CPostal = Texto(c[cCPostal]);
+    cuenta.Estado = Texto(c[cEstado]);
+    cuenta.Pais = Texto(c[cPais]);
+    cuenta.Telefono1 = Texto(c[cTelefono1]);
+    cuenta.Telefono2 = Texto(c[cTelefono2]);
+    cuenta.Telefono3 = Texto(c[cTelefono3]);
+    cuenta.Fax = Texto(c[cFax]);
+    cuenta.NIF = Texto(c[cNIF]);
+    cuenta.EMail1 = Texto(c[cEMail1]);
+    cuenta.RegimenIVA = Entero(c[cRegimenIVA]);
+}
+
 } // namespace
 
 // ------------------------------------------------------------ TpuAsiento
@@ -251,6 +279,17 @@ struct TpuAsiento::TDatos {
     // Reads the invoices `numeros` (at most kLote) of the company together,
     // adding them to those read before.
     void Precargar(int empresa, const QStringList& numeros);
+    // The company an invoice of the series is posted in (kept in a run).
+    int EmpresaDeSerie(int serie)
+    {
+        if (EnLote && EmpresasSerie.contains(serie)) return EmpresasSerie.value(serie);
+        const int empresa = accounting::GetEmpresaContable(serie);
+        if (EnLote) EmpresasSerie.insert(serie, empresa);
+        return empresa;
+    }
+    // Before the invoices `numeros`, read by Precargar, are posted in the
+    // open company: their customers' accounts read and written together.
+    void PrepararCuentas(const QStringList& numeros);
     // A read of the run's kept ones, or of the database.
     QList<Row> LeerGuardado(QHash<QString, QList<Row>>& guardadas, const QString& clave, const QString& sql,
                             const QHash<QString, Variant>& params)
@@ -300,6 +339,24 @@ void TpuAsiento::TDatos::Precargar(int empresa, const QStringList& numeros)
                            clientes.at(std::min<int>(desde + i, static_cast<int>(clientes.size()) - 1)));
         for (const Row& c : Leer(conn, kSqlClienteLote, codigos)) Clientes.insert(Entero(c[cCodigo]), c);
     }
+}
+
+void TpuAsiento::TDatos::PrepararCuentas(const QStringList& numeros)
+{
+    const int empresa = CurrentCompany();
+    std::vector<accounting::TAsientoCuenta> cuentas;
+    QList<QDate> fechas;
+    for (const QString& numero : numeros) {
+        const auto leida = Leidas.constFind(numero);
+        if (leida == Leidas.cend()) continue;
+        const Row& f = leida->Factura;
+        const auto cliente = Clientes.constFind(Entero(f[fCliente]));
+        if (cliente == Clientes.cend() || Entero(f[fEstado]) > 2 || EmpresaDeSerie(Entero(f[fSerie])) != empresa) continue;
+        CuentaDelCliente(*cliente, cuentas.emplace_back());
+        const QDate fecha = f[fFecha].ToDateTime().date();
+        if (!fechas.contains(fecha)) fechas << fecha;
+    }
+    if (!cuentas.empty()) Motor->PrepararCuentas(empresa, fechas, cuentas);
 }
 
 void TpuAsiento::TDatos::EscribirMarcas(int empresa)
@@ -414,31 +471,7 @@ void TpuAsiento::ConstruirAsiento(const QString& numero)
     asiento.SetFecha(f[fFecha].ToDateTime());
 
     // 3. The customer's account kept in line.
-    {
-        accounting::TAsientoCuenta* cuenta = asiento.GetCuentas()->Add();
-        cuenta->SetCuenta(Texto(c[cCuentaContable]));
-        const QString nombre = Texto(c[cNombre]);
-        const QString fiscal = Texto(c[cNombreFiscal]);
-        cuenta->NombreComercial = nombre.trimmed().isEmpty() ? fiscal : nombre;
-        cuenta->Titulo = fiscal.trimmed().isEmpty() ? nombre : fiscal;
-        cuenta->GestionFicha = 1;
-        cuenta->GestionCodigo = Entero(c[cCodigo]);
-        cuenta->Responsable = Texto(c[cResponsable]);
-        cuenta->DirFiscal1 = Texto(c[cDirFiscal1]);
-        cuenta->DirFiscal2 = Texto(c[cDirFiscal2]);
-        cuenta->DireccionPostal = Texto(c[cDireccionPostal]);
-        cuenta->Poblacion = Texto(c[cPoblacion]);
-        cuenta->CPostal = Texto(c[cCPostal]);
-        cuenta->Estado = Texto(c[cEstado]);
-        cuenta->Pais = Texto(c[cPais]);
-        cuenta->Telefono1 = Texto(c[cTelefono1]);
-        cuenta->Telefono2 = Texto(c[cTelefono2]);
-        cuenta->Telefono3 = Texto(c[cTelefono3]);
-        cuenta->Fax = Texto(c[cFax]);
-        cuenta->NIF = Texto(c[cNIF]);
-        cuenta->EMail1 = Texto(c[cEMail1]);
-        cuenta->RegimenIVA = Entero(c[cRegimenIVA]);
-    }
+    CuentaDelCliente(c, *asiento.GetCuentas()->Add());
 
     // 4. Sales groups of the delivery notes' lines.
     const QList<Row> albaranes =
@@ -671,9 +704,7 @@ void TpuAsiento::AsentarFactura(const QString& numero)
         return;
     }
 
-    if (d->EnLote && d->EmpresasSerie.contains(d->Serie)) Empresa = d->EmpresasSerie.value(d->Serie);
-    else Empresa = accounting::GetEmpresaContable(d->Serie);
-    if (d->EnLote) d->EmpresasSerie.insert(d->Serie, Empresa);
+    Empresa = d->EmpresaDeSerie(d->Serie);
     accounting::TAsientoContabilizado resultado;
     if (ConDiagnosis) d->Motor->ContabilizarYDiagnosticar(Empresa, d->Asiento, 1, numero, resultado);
     else d->Motor->ContabilizarEnEmpresa(Empresa, d->Asiento, 1, numero, resultado);
@@ -733,7 +764,11 @@ void TpuAsiento::AsentarFacturasDelLote(const QStringList& numeros, const std::f
     // Every invoice is read before the first is posted: the reads of
     // desktops posting at once overlap, while their writes wait for each
     // other at the year's counter.
+    // Then, out of exporting mode, the customers' accounts of each batch of
+    // invoices are read and written together.
     for (qsizetype desde = 0; desde < numeros.size(); desde += kLote) d->Precargar(empresa, numeros.mid(desde, kLote));
+    if (ModoExportacion != 1 && ModoExportacion != 2)
+        for (qsizetype desde = 0; desde < numeros.size(); desde += kLote) d->PrepararCuentas(numeros.mid(desde, kLote));
     // The invoices are marked posted, and their bills linked, a batch at a
     // time (in exporting mode each at once).
     struct TMarcarEnBloque {

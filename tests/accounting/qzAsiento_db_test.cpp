@@ -293,6 +293,103 @@ TEST_F(Motor, CreatesOrUpdatesTheAccountsOnlyWhenTheirDataDiffer)
               QStringList{"01-01-2020 08:00:00"});
 }
 
+// In a run the accounts its next entries list are read and written a batch
+// at a time, as each entry would write them (the rows of the test above);
+// the entries then neither read nor write them. When one of the batch fails
+// (a NIF another account holds), none is written: each entry writes its
+// own as before, the failed one left as it was.
+class MotorLote : public Motor {
+protected:
+    struct TCaso {
+        bool nifOcupado;
+        QStringList trasPreparar;  // the rows once the batch is written (or undone)
+        int lecturasDeLasEntradas; // the entries' own reads of an account by key
+        bool auditoria = false;    // the audit trail of data changes on
+    };
+    void Comprobar(const TCaso& caso)
+    {
+        const QStringList escritas{"43000001|GARCÍA LÓPEZ|11111111H|0|<null>", "43000002|Nuevo Cliente|22222222J|0|1",
+                                   "70000000|VENTAS|<null>|1|1"};
+        const QString propia = QStringLiteral("43000003|Repetido|33333333P|0|1");
+        const auto filas = [&] {
+            QStringList r = Rows("SELECT Cuenta, Titulo, NIF, RegimenIVA, GestionFicha FROM ZEVCuentas WHERE Empresa = 1 AND "
+                                 "Cuenta IN ('43000001', '43000002', '43000003', '70000000') ORDER BY Cuenta");
+            r.removeAll(propia);
+            return r;
+        };
+        const auto lecturasPorClave = [](const QStringList& lineas) {
+            int n = 0;
+            for (const QString& l : lineas)
+                if (l.contains(QStringLiteral("ZEVCuentas")) && l.startsWith(QStringLiteral("Select *")) &&
+                    l.contains(QStringLiteral("Cuenta =")) && !l.contains(QStringLiteral("ANY")))
+                    ++n;
+            return n;
+        };
+        if (caso.nifOcupado) Sql("CREATE UNIQUE INDEX test_nif_unico ON ZEVCuentas (Empresa, NIF)");
+        std::vector<TAsientoCuenta> lista(4);
+        const auto cuenta = [&](int i, const char* codigo, const char* titulo, const char* nif) -> TAsientoCuenta& {
+            TAsientoCuenta& c = lista[size_t(i)];
+            c.SetCuenta(QString::fromLatin1(codigo));
+            c.Titulo = QString::fromUtf8(titulo);
+            c.NIF = QString::fromLatin1(nif);
+            c.GestionFicha = 1;
+            return c;
+        };
+        cuenta(0, "43000001", "garcía lópez", "11111111h");  // equal, case aside: untouched
+        cuenta(1, "43000002", "Nuevo Cliente", "22222222J"); // created
+        cuenta(2, "70000000", "VENTAS", "").RegimenIVA = 1;  // regime differs: rewritten
+        // Without the index a NIF of its own (created); with it, the NIF of
+        // 43000001 (never written).
+        cuenta(3, "43000003", "Repetido", caso.nifOcupado ? "11111111H" : "33333333P");
+        Session().AuditDataChanges = caso.auditoria;
+        const bool enLote = !caso.nifOcupado && !caso.auditoria;
+        conn->BeginTrans();
+        engine->EmpezarLote();
+        engine->PrepararCuentas(1, {QDate(2026, 5, 12)}, lista);
+        EXPECT_EQ(filas(), caso.trasPreparar);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta = '43000003'"),
+                  QStringList{enLote ? "1" : "0"});
+
+        TkxTraceCapture trace;
+        for (const TAsientoCuenta& c : lista) {
+            TAsiento a;
+            a.SetFecha(QDate(2026, 5, 12));
+            *a.GetCuentas()->Add() = c;
+            Linea(a, u'D', "70000000", "10");
+            Linea(a, u'H', c.Cuenta().toLatin1().constData(), "10");
+            TAsientoContabilizado r;
+            engine->Contabilizar(a, 1, QString(), r);
+        }
+        engine->TerminarLote();
+        conn->CommitTrans();
+        EXPECT_EQ(lecturasPorClave(trace.Lines), caso.lecturasDeLasEntradas);
+        EXPECT_EQ(filas(), escritas);
+        // The untouched account keeps its stamp.
+        EXPECT_EQ(Rows("SELECT Actualizada FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta = '43000001'"),
+                  QStringList{"01-01-2020 08:00:00"});
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM ZEVAsientosLin WHERE CuentaError = '43000003'"),
+                  QStringList{caso.nifOcupado ? "1" : "0"});
+    }
+};
+
+TEST_F(MotorLote, EveryAccountOfTheBatchWrittenTogether)
+{
+    Comprobar({false, {"43000001|GARCÍA LÓPEZ|11111111H|0|<null>", "43000002|Nuevo Cliente|22222222J|0|1", "70000000|VENTAS|<null>|1|1"}, 0});
+}
+
+TEST_F(MotorLote, OneFailedAccountLeavesTheBatchToTheEntries)
+{
+    // 43000001 was found as listed: the entries take it as it stands.
+    Comprobar({true, {"43000001|GARCÍA LÓPEZ|11111111H|0|<null>", "70000000|Ventas|<null>|0|<null>"}, 3});
+}
+
+// With the audit trail of data changes on, each entry writes its own
+// accounts (an audit row is written apart from the run's transaction).
+TEST_F(MotorLote, WithTheAuditTrailEachEntryWritesItsAccounts)
+{
+    Comprobar({false, {"43000001|GARCÍA LÓPEZ|11111111H|0|<null>", "70000000|Ventas|<null>|0|<null>"}, 4, true});
+}
+
 // In a run an account is read once: found as the entries list it, it is
 // neither read again nor looked up for their lines; listed with other data
 // later, it is written.

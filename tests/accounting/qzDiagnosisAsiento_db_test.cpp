@@ -26,6 +26,7 @@
 #include "portfolio/portfolioSchema.h"
 #include "support/kxTestConnection.h"
 #include "support/kxTestEmpresa.h"
+#include "support/kxTestTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -450,6 +451,31 @@ TEST_F(DiagnosisAsientos, CorrectDraftsOfAListGoToTheJournal)
     Linea(3, 20000, QStringLiteral("70000001"), QStringLiteral("H"), QStringLiteral("10"));
     EXPECT_TRUE(traspaso.ProcesarHastaError(claves, primero));
     EXPECT_EQ(Rows(estados), (QStringList{"2|1", "3|1", "4|1", "5|1"}));
+}
+
+// The lines' accounts of a batch of drafts and their levels are read
+// together, each lock date as the check of one entry reads it: a locked
+// level and a locked sub-account still stop their entries.
+TEST_F(DiagnosisAsientos, TheDraftsOfABatchReadTheirAccountsTogether)
+{
+    AsientoCorrecto(2, QStringLiteral("2026-04-15"));
+    Asiento(4, QStringLiteral("2026-04-17"));
+    Linea(4, 10000, QStringLiteral("43000001"), QStringLiteral("D"), QStringLiteral("21"));
+    Linea(4, 20000, QStringLiteral("47700001"), QStringLiteral("H"), QStringLiteral("21"));
+    AsientoCorrecto(5, QStringLiteral("2026-04-18"));
+    Exec("UPDATE ZEVCuentas SET FechaBloqueo = '2026-04-17 00:00:00' WHERE Empresa = 1 AND Cuenta = '47700001'");
+    Exec("UPDATE ZEVCuentas SET FechaBloqueo = '2026-04-15 00:00:00' WHERE Empresa = 1 AND Cuenta = '70'");
+    TqzTraspasoBorradores traspaso(nullptr, conn.get());
+    TkxTraceCapture trace;
+    EXPECT_EQ(traspaso.ProcesarTodos({{2026, 2}, {2026, 4}, {2026, 5}}), 2);
+    EXPECT_EQ(Rows("SELECT Numero, Estado FROM ZEVAsientosCab ORDER BY Numero"), (QStringList{"2|0", "4|0", "5|1"}));
+    int una = 0, juntas = 0;
+    for (const QString& l : trace.Lines) {
+        if (l.startsWith(QStringLiteral("SELECT FechaBloqueo FROM ZEVCuentas"))) ++una;
+        if (l.startsWith(QStringLiteral("SELECT Cuenta, FechaBloqueo FROM ZEVCuentas"))) ++juntas;
+    }
+    EXPECT_EQ(una, 0);
+    EXPECT_EQ(juntas, 1);
 }
 
 // ------------------------------------------------------------ deleting a document's entry

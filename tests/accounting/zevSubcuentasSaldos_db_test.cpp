@@ -446,11 +446,11 @@ TEST_F(SumasSaldos, PostingsAloneAndInARun)
 
 // A run checks its entries a batch at a time (two hundred) and keeps the
 // checks' reads from one batch to the next: over 450 entries into four
-// sub-accounts each account's lock date is read once (three times, once per
-// batch, when each batch reads them anew): fifteen reads, the four
-// sub-accounts and their eleven levels (4, 43, 430, 4300, 47 ... 7000). A
-// lock date set during the run is read again after the run has added an
-// account.
+// sub-accounts the lock dates of the four sub-accounts and their eleven
+// levels (4, 43, 430, 4300, 47 ... 7000) are read once, together, by the
+// first batch (three times, once per batch, when each batch reads them
+// anew), none alone. A lock date set during the run is read again after
+// the run has added an account.
 TEST_F(SumasSaldos, ARunChecksItsEntriesReadingEachAccountOnce)
 {
     TNURAsiento engine(nullptr, conn.get());
@@ -467,7 +467,8 @@ TEST_F(SumasSaldos, ARunChecksItsEntriesReadingEachAccountOnce)
         return a;
     };
     const auto lecturas = [](const QStringList& lineas) {
-        return lineas.filter(QStringLiteral("SELECT FechaBloqueo FROM ZEVCuentas")).size();
+        return std::pair{lineas.filter(QStringLiteral("SELECT FechaBloqueo FROM ZEVCuentas")).size(),
+                         lineas.filter(QStringLiteral("SELECT Cuenta, FechaBloqueo FROM ZEVCuentas")).size()};
     };
     TAsientoContabilizado r;
     conn->BeginTrans();
@@ -479,7 +480,7 @@ TEST_F(SumasSaldos, ARunChecksItsEntriesReadingEachAccountOnce)
             engine.ContabilizarYDiagnosticar(1, *a, 0, QStringLiteral("F-%1").arg(i), r);
         }
         engine.VolcarLote();
-        EXPECT_EQ(lecturas(trace.Lines), 15);
+        EXPECT_EQ(lecturas(trace.Lines), (std::pair<qsizetype, qsizetype>{0, 1}));
     }
     // Locked meanwhile: an account the run adds makes it read the accounts
     // again, and the locked one stops the next check.

@@ -858,6 +858,33 @@ TEST_F(FacturarAlbaranes, ARunOverMoreNotesThanABatchWritesEveryInvoice)
               "FRST|1|A000011\nRCUR|" + std::to_string(plazosMandato - 1) + "|A000011");
 }
 
+// The debit accounts the notes of a batch name are read together with
+// their customers, each as when read alone: a mandate's uses go on from
+// those it had, a one-off mandate is cancelled once it has served.
+TEST_F(FacturarAlbaranes, TheDebitAccountsOfABatchOfNotesAreReadTogether)
+{
+    CuentaPago(1, "C1");
+    CuentaPago(2, "C2");
+    Exec(QStringLiteral("UPDATE ClientesCtaPago SET ContadorUsada = 5 WHERE Cliente = 1"));
+    Exec(QStringLiteral("UPDATE ClientesCtaPago SET SEPA_TipoPago = 1 WHERE Cliente = 2"));
+    QStringList notas;
+    for (const char* nota : {"B1", "B2", "B3"}) {
+        const bool primero = nota[1] != '2';
+        Albaran(nota, primero ? 1 : 2, {{"CtaPago", primero ? "C1" : "C2"}});
+        Linea(nota, 10000, "100", "G21");
+        notas << QString::fromLatin1(nota);
+    }
+    ASSERT_TRUE(Facturar({{QStringLiteral("B1")}, {QStringLiteral("B2")}, {QStringLiteral("B3")}}, QDate(2026, 3, 10),
+                         [&](TpuFacturar& p) { p.AlbaranesDelProceso = notas; }))
+        << Texto(incidencias);
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT Cliente, ContadorUsada, Cancelada FROM ClientesCtaPago ORDER BY Cliente"))),
+              "1|7|0\n2|1|1");
+    // Recurrent from its sixth use on; the one-off's single use first.
+    EXPECT_EQ(Texto(Rows(QStringLiteral("SELECT ClienteProveedor, SEPA_TipoAdeudo FROM Efectos WHERE Empresa = 1 "
+                                        "ORDER BY Factura"))),
+              "1|RCUR\n2|OOFF\n1|RCUR");
+}
+
 // What a run reads back of its own invoices before they are written: a
 // note given to two steps is refused at the second, naming the first's
 // invoice; a note's proposed number that an earlier invoice of the run

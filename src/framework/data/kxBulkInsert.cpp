@@ -351,3 +351,60 @@ void TkxBatchedInserts::Flush()
         g.inserter->Flush();
     }
 }
+
+// ------------------------------------------------------------ TkxBatchedUpdates
+
+TkxBatchedUpdates::TkxBatchedUpdates(TkxTableQuery& query) : m_query(query), m_previous(std::move(query.UpdateWriter))
+{
+    m_keys = m_query.GetPrimaryKeyList();
+    TField* company = m_query.FindField(QStringLiteral("Empresa"));
+    if (company && !company->Calculated() && !m_keys.contains(company)) m_keys.prepend(company);
+    m_query.UpdateWriter = [this](TRowValues& values, const TRowValues& original) { Keep(values, original); };
+}
+
+TkxBatchedUpdates::~TkxBatchedUpdates() { m_query.UpdateWriter = std::move(m_previous); }
+
+void TkxBatchedUpdates::Keep(TRowValues& values, const TRowValues& original)
+{
+    QList<TField*> fields;
+    for (TField* f : m_query.Fields())
+        if (!f->Calculated() && !f->Generated() && !(values[f->Index()] == original[f->Index()])) fields << f;
+    if (fields.isEmpty()) return;
+    if (m_keys.isEmpty())
+        throw EDatabaseError(QStringLiteral("%1: estos datos son de solo lectura: no se pueden modificar.").arg(m_query.Name()));
+    QString key;
+    for (const TField* k : std::as_const(m_keys)) key += original[k->Index()].ToString() + QChar(0);
+    if (m_kept.contains(key)) throw EDatabaseError(QStringLiteral("%1: un registro guardado dos veces sin escribir.").arg(m_query.Name()));
+    auto group = std::find_if(m_groups.begin(), m_groups.end(), [&](const TGroup& g) { return g.fields == fields; });
+    if (group == m_groups.end()) {
+        QStringList keys, columns;
+        for (const TField* k : std::as_const(m_keys)) keys << k->FieldName();
+        for (const TField* f : std::as_const(fields)) columns << f->FieldName();
+        m_groups.push_back(TGroup{
+            fields, std::make_unique<TkxBulkUpdater>(m_query.RequireConnection(), m_query.WrittenTableName(), keys, columns, columns)});
+        group = m_groups.end() - 1;
+    }
+    VariantList row;
+    row.reserve(m_keys.size() + 2 * fields.size());
+    for (const TField* k : std::as_const(m_keys)) row << original[k->Index()];
+    for (const TField* f : std::as_const(fields)) row << original[f->Index()];
+    for (const TField* f : std::as_const(fields)) row << values[f->Index()];
+    group->updater->Add(row);
+    m_kept.insert(key);
+    ++m_pending;
+}
+
+bool TkxBatchedUpdates::Flush()
+{
+    const int64_t kept = std::exchange(m_pending, 0);
+    m_kept.clear();
+    int64_t changed = 0;
+    try {
+        for (TGroup& g : m_groups) changed += g.updater->Flush();
+    } catch (...) {
+        for (TGroup& g : m_groups) g.updater->Clear();
+        throw;
+    }
+    return changed == kept;
+}
+

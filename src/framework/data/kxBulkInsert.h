@@ -8,6 +8,7 @@
 #include "framework/data/kxVariant.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -149,3 +150,45 @@ private:
     std::vector<TGroup> m_groups;
     int m_pending = 0;
 };
+
+// The updates of a table query gathered and written together: while it
+// stands, each changed record the query posts has gone through its rules
+// as usual and is kept, by key, with the columns it changes and the values
+// they had when read, instead of being written; Flush writes the records
+// kept, those that change the same columns together (TkxBulkUpdater), each
+// found by its key (the company's column first when the key leaves it
+// out) and by the values it replaces, as the query's own update finds it.
+// Until Flush the changes are not in the database: the caller flushes
+// before it reads one of them again, and before it commits. Changes not
+// flushed when it goes are dropped; the query then writes its updates
+// itself again. A record posted twice is refused (EDatabaseError): flush
+// between the two.
+class TkxBatchedUpdates {
+public:
+    explicit TkxBatchedUpdates(TkxTableQuery& query);
+    ~TkxBatchedUpdates();
+    TkxBatchedUpdates(const TkxBatchedUpdates&) = delete;
+    TkxBatchedUpdates& operator=(const TkxBatchedUpdates&) = delete;
+
+    // Records kept and not yet written.
+    int Pending() const { return m_pending; }
+    // Writes the records kept; true when the database changed every one of
+    // them (false: a row changed meanwhile, or gone, was left alone). An
+    // error of the database comes out of it; the records are dropped then.
+    bool Flush();
+
+private:
+    void Keep(TRowValues& values, const TRowValues& original);
+
+    struct TGroup {
+        QList<TField*> fields;
+        std::unique_ptr<TkxBulkUpdater> updater;
+    };
+    TkxTableQuery& m_query;
+    std::function<void(TRowValues&, const TRowValues&)> m_previous;
+    QList<TField*> m_keys;
+    std::vector<TGroup> m_groups;
+    QSet<QString> m_kept;
+    int m_pending = 0;
+};
+

@@ -3,7 +3,8 @@
 // batches, inside the caller's transaction; a wrong row is refused; the
 // new records of a table query kept and written together; rows changed by
 // key in batches, a row whose checked values changed meanwhile left alone;
-// a list of texts bound as one parameter picks exactly its rows.
+// a list of texts bound as one parameter picks exactly its rows; the
+// changed records of a table query kept and written together.
 #include "framework/data/kxBulkInsert.h"
 
 #include "framework/data/kxDB.h"
@@ -363,4 +364,60 @@ TEST_F(BulkInsert, RecordsOfATableQueryAreKeptAndWrittenTogether)
     EXPECT_EQ(cuantas(), QStringLiteral("5"));
     post(106, "g", 6);
     EXPECT_EQ(cuantas(), QStringLiteral("6"));
+}
+
+// Changed records a table query posts while a TkxBatchedUpdates stands:
+// kept until Flush, those changing the same columns together, each found by
+// its key and the values it replaces (a null replaced too); a row changed
+// meanwhile by another statement is left alone and Flush says so; a record
+// posted twice before a Flush is refused; when it goes the query writes
+// its own updates again.
+TEST_F(BulkInsert, ChangedRecordsOfATableQueryAreKeptAndWrittenTogether)
+{
+    for (int i = 1; i <= 4; ++i)
+        conn->ExecuteDirect(QStringLiteral("INSERT INTO Bulk (Id, Texto, Valor) VALUES (%1, %2, %3)")
+                                .arg(i)
+                                .arg(i == 3 ? QStringLiteral("NULL") : QStringLiteral("'t%1'").arg(i))
+                                .arg(i * 10));
+    TkxTableQuery q;
+    q.SetConnection(conn.get());
+    q.SetSQLText(QStringLiteral("SELECT Id, Texto, Valor FROM Bulk ORDER BY Id"));
+    q.SetPrimaryKeyFields(QStringLiteral("Id"));
+    q.Open();
+    const auto cambiar = [&](int fila, const Variant& texto, const Variant& valor) {
+        q.SetRecNo(fila);
+        q.Edit();
+        if (!texto.IsEmpty()) q.FieldByName(QStringLiteral("Texto"))->SetValue(texto);
+        if (!valor.IsEmpty()) q.FieldByName(QStringLiteral("Valor"))->SetValue(valor);
+        q.Post();
+    };
+    const auto filas = [&] { return KxQueryRows(*conn, QStringLiteral("SELECT Id, Texto, Valor FROM Bulk ORDER BY Id"), true); };
+    const QStringList antes = filas();
+    conn->BeginTrans();
+    {
+        TkxBatchedUpdates lote(q);
+        cambiar(1, Variant(QStringLiteral("uno")), Variant());
+        cambiar(2, Variant(), Variant(21));
+        cambiar(3, Variant(QStringLiteral("tres")), Variant(31)); // from null
+        EXPECT_EQ(lote.Pending(), 3);
+        EXPECT_EQ(filas(), antes);
+        EXPECT_THROW(cambiar(1, Variant(QStringLiteral("otra vez")), Variant()), EDatabaseError);
+        q.Cancel();
+        EXPECT_TRUE(lote.Flush());
+        EXPECT_EQ(lote.Pending(), 0);
+        EXPECT_EQ(filas(), (QStringList{"1|uno|10", "2|t2|21", "3|tres|31", "4|t4|40"}));
+        // Changed behind the query's back: left alone, and told.
+        conn->ExecuteDirect(QStringLiteral("UPDATE Bulk SET Valor = 44 WHERE Id = 4"));
+        cambiar(4, Variant(), Variant(45));
+        cambiar(2, Variant(QStringLiteral("dos")), Variant());
+        EXPECT_FALSE(lote.Flush());
+        EXPECT_EQ(filas(), (QStringList{"1|uno|10", "2|dos|21", "3|tres|31", "4|t4|44"}));
+        cambiar(1, Variant(QStringLiteral("sin escribir")), Variant());
+    }
+    EXPECT_EQ(filas().first(), QStringLiteral("1|uno|10"));
+    q.Close();
+    q.Open();
+    cambiar(1, Variant(QStringLiteral("directo")), Variant());
+    EXPECT_EQ(filas().first(), QStringLiteral("1|directo|10"));
+    conn->CommitTrans();
 }
