@@ -24,7 +24,9 @@
 //   notes alike; after every post both sides let the program handle its
 //   pending events (the window paints what the post changed). Checked
 //   before the clock: every posted line is in sight and its row painted,
-//   and the rows the window shows are those a whole paint draws.
+//   and the rows the window shows are those a whole paint draws. Under
+//   callgrind, KX_BENCH_CALLGRIND=window (or component) counts one side's
+//   timed typings alone.
 // - Raw/<backend>/200: the baseline: the 200 rows the component stored,
 //   read once, each inserted by one bare prepared statement straight on the
 //   client library, followed by the note's grouped totals query (the one
@@ -75,6 +77,9 @@
 #include "kxBenchRaw.h"
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 #include <QApplication>
 #include <QDate>
@@ -88,6 +93,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -415,6 +421,24 @@ bool FilasComoPintadasEnteras(TkxDBGrid* rejilla)
     return true;
 }
 
+// Under valgrind --tool=callgrind --collect-atstart=no, KX_BENCH_CALLGRIND
+// set to "window" or "component" counts the instructions of that side's
+// timed typings alone (its lines and the events handled after each post),
+// so that the two sides are counted apart; outside valgrind, or unset, it
+// does nothing.
+bool LadoContado(const std::string& lado)
+{
+    const char* v = std::getenv("KX_BENCH_CALLGRIND");
+    return v && lado == v;
+}
+
+void ContarInstrucciones()
+{
+#if __has_include(<valgrind/callgrind.h>)
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+}
+
 // The window against the component alone, in turn within the case: the
 // component's side types the note kNotaLineas through its own editing
 // component, the window's side the note kNotaVentana through the
@@ -479,10 +503,13 @@ void LinesWindow(benchmark::State& state, TkxBackend backend)
     std::vector<double> componenteS, ventanaS;
     const auto lado = [](std::string nombre, std::function<void()> abrir, sales::TpcEdicionAlbaranesVentas& ed, std::vector<double>& lineas,
                          std::function<void()> despues, std::vector<std::vector<double>>& porLinea, std::vector<double>& tiempos) {
-        return TBenchSide{std::move(nombre), [abrir, &ed, &lineas, despues, &porLinea, &tiempos](TBenchClock& clock) {
+        const bool contado = LadoContado(nombre);
+        return TBenchSide{std::move(nombre), [abrir, &ed, &lineas, despues, &porLinea, &tiempos, contado](TBenchClock& clock) {
                               abrir();
                               clock.Start();
+                              if (contado) ContarInstrucciones();
                               Teclear200(ed, lineas, despues);
+                              if (contado) ContarInstrucciones();
                               clock.Stop();
                               porLinea.push_back(lineas);
                               tiempos.push_back(clock.Seconds());

@@ -18,10 +18,13 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -363,8 +366,15 @@ void TkxGridModel::RowsChanged(int first, int last, bool indicators)
     if (m_toldFirst >= 0 && first >= m_toldFirst && last <= m_toldLast && (!indicators || m_toldIndicators)) return;
     emit dataChanged(index(first, 0), index(last, columnCount() - 1));
     // The indicator column paints those rows again; told as the model's
-    // header change, the view would lay out and paint every row.
-    if (indicators) m_grid->verticalHeader()->headerDataChanged(Qt::Vertical, first, last);
+    // header change, the view would lay out and paint every row. (The
+    // header's own headerDataChanged places the sections without its
+    // offset: once the rows are scrolled it paints the wrong place.)
+    if (indicators) {
+        QHeaderView* h = m_grid->verticalHeader();
+        const int top = h->sectionViewportPosition(first);
+        const int bottom = h->sectionViewportPosition(last) + h->sectionSize(last);
+        h->viewport()->update(0, top, h->viewport()->width(), bottom - top);
+    }
     m_toldFirst = first;
     m_toldLast = last;
     m_toldIndicators = indicators;
@@ -435,6 +445,87 @@ public:
         if (minimumWidth() == maximumWidth()) return {maximumWidth(), defaultSectionSize()};
         return QHeaderView::sizeHint();
     }
+
+protected:
+    // A section looks the same wherever it lies: each look (its indicator,
+    // size, place among the sections, state, palette, font and style) is
+    // drawn once by the header's own paint and copied since, as a line
+    // typed paints the sections of the new row and of the row left. A look
+    // that lets anything through, a pressed, hovered, selected or sorted
+    // section and a section with the model's own look are drawn as before.
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        TLook look;
+        if (!rect.isValid() || !LookOf(painter, rect, logicalIndex, look)) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        auto it = std::find_if(m_looks.begin(), m_looks.end(), [&look](const auto& l) { return l.first == look; });
+        if (it == m_looks.end()) {
+            if (m_looks.size() >= 32) m_looks.clear();
+            QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                p.setFont(painter->font());
+                p.setPen(painter->pen());
+                p.setBrush(painter->brush());
+                QHeaderView::paintSection(&p, QRect(QPoint(), rect.size()), logicalIndex);
+            }
+            bool opaque = true;
+            for (int y = 0; y < image.height() && opaque; ++y) {
+                const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width() && opaque; ++x) opaque = qAlpha(line[x]) == 255;
+            }
+            m_looks.emplace_back(std::move(look), opaque ? QPixmap::fromImage(image) : QPixmap());
+            it = std::prev(m_looks.end());
+        }
+        if (it->second.isNull()) QHeaderView::paintSection(painter, rect, logicalIndex);
+        else painter->drawPixmap(rect.topLeft(), it->second);
+    }
+
+private:
+    // What a section's paint depends on.
+    struct TLook {
+        QString Text;
+        QSize Size;
+        int Place = 0;
+        uint State = 0;
+        qint64 Palette = 0;
+        QFont Font;
+        const QStyle* Style = nullptr;
+        int Direction = 0;
+        int Alignment = 0;
+        bool operator==(const TLook&) const = default;
+    };
+    // The section's look, when it may be copied.
+    bool LookOf(QPainter* painter, const QRect& rect, int logicalIndex, TLook& look) const
+    {
+        QAbstractItemModel* m = model();
+        const QTransform& t = painter->deviceTransform();
+        if (!m || isSortIndicatorShown() || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+            t.dy() != std::floor(t.dy()) || painter->device()->devicePixelRatio() != 1 ||
+            QApplication::mouseButtons() != Qt::NoButton || viewport()->underMouse() ||
+            (selectionModel() && selectionModel()->hasSelection()))
+            return false;
+        for (int role : {Qt::FontRole, Qt::ForegroundRole, Qt::BackgroundRole, Qt::DecorationRole, Qt::TextAlignmentRole})
+            if (m->headerData(logicalIndex, orientation(), role).isValid()) return false;
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        const int place = visualIndex(logicalIndex);
+        look.Text = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        look.Size = rect.size();
+        look.Place = (place == 0 ? 1 : 0) | (place == count() - 1 ? 2 : 0);
+        look.State = uint(option.state) | (isEnabled() ? 0x1000000u : 0u) | (window()->isActiveWindow() ? 0x2000000u : 0u);
+        look.Palette = option.palette.cacheKey();
+        look.Font = painter->font();
+        look.Style = style();
+        look.Direction = int(option.direction);
+        look.Alignment = int(defaultAlignment()) | (int(textElideMode()) << 16);
+        return true;
+    }
+
+    mutable std::vector<std::pair<TLook, QPixmap>> m_looks;
 };
 
 // While the view lays its children out: the scroll area sets them in place

@@ -605,6 +605,56 @@ TEST_F(GridFixture, ATallSliderPaintsAboutItsEndsAndNothingBeneathTheBar)
     EXPECT_GT(painted, 10);
 }
 
+// The indicator column as Qt's own header paints it: the arrow of the
+// current row, the asterisk of a new one, the pencil of one edited, and the
+// empty sections, first, last and between, in the window and in a grab;
+// the reference is a plain header view over the same model, palette and
+// font in the same window, grabbed.
+TEST_F(GridFixture, TheIndicatorColumnLooksAsAPlainHeaderPaintsIt)
+{
+    QHeaderView* indicators = grid->verticalHeader();
+    ASSERT_TRUE(indicators->isVisible());
+    QHeaderView plain(Qt::Vertical, grid.get());
+    plain.setModel(grid->model());
+    plain.setSectionResizeMode(QHeaderView::Fixed);
+    plain.setDefaultSectionSize(indicators->defaultSectionSize());
+    plain.setSectionsClickable(true);
+    plain.setHighlightSections(true);
+    plain.setPalette(indicators->palette());
+    plain.setFont(indicators->font());
+    // Hidden: it is painted only when grabbed, and covers nothing of the grid.
+    plain.hide();
+    const auto image = [](QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto check = [&](const char* step) {
+        QApplication::processEvents();
+        plain.setGeometry(QRect(QPoint(0, 0), indicators->size()));
+        plain.setOffset(indicators->offset());
+        const QImage expected = image(plain.viewport());
+        ASSERT_EQ(image(indicators->viewport()), expected) << step;
+        // What the window shows of it, painted as the rows changed.
+        const QImage window = grid->screen()->grabWindow(grid->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(window.copy(QRect(indicators->viewport()->mapTo(grid.get(), QPoint()), indicators->viewport()->size())), expected)
+            << step;
+    };
+    check("the first row current");
+    ds.MoveBy(3);
+    check("the fourth row current");
+    ds.Edit();
+    nombre->SetAsString(QStringLiteral("Otro"));
+    check("the fourth row edited");
+    ds.Post();
+    check("the fourth row posted");
+    ds.Last();
+    check("the last row current");
+    ds.Append();
+    check("a new row");
+    codigo->SetValue(11);
+    ds.Post();
+    check("the new row posted");
+    ds.First();
+    check("the first row current again");
+}
+
 // The grid lines: one pixel in the style's grid colour on the last pixel
 // row of every row and the last pixel column of every column (the cells'
 // rectangles end one pixel before them), alike when the whole rows' area is
