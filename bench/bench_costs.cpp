@@ -31,6 +31,7 @@
 #include "stock/qzRecalcularCostes.h"
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
+#include "stock/stockTotales.h"
 
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
@@ -42,6 +43,7 @@
 #include <QCoreApplication>
 #include <QDate>
 
+#include <chrono>
 #include <cstdio>
 
 using namespace kxBenchRaw;
@@ -65,6 +67,7 @@ Variant Dia(int dia, int minuto = 0) { return Variant(QDateTime(QDate(2026, 1, 1
 
 void Llenar(TBenchDatabase& db)
 {
+    const auto inicio = std::chrono::steady_clock::now();
     TkxConnection& c = *db.conn;
     RegisterLibraries({&stock::Library()});
     CreateTables(c, FrameworkTables());
@@ -74,6 +77,12 @@ void Llenar(TBenchDatabase& db)
     CreateViews(c, stock::StockViews());
     CreateRowTriggers(c);
     RunInTransaction(c, [&] {
+        // The stock kept in totals is made once from the movements written
+        // (as an upgraded database gets it) instead of by its triggers at
+        // every one of the million rows: they are made again after.
+        for (const char* t : {"_I", "_D", "_U", "_UP"})
+            c.ExecuteDirect(QStringLiteral("DROP TRIGGER IF EXISTS VistaProductosStocks%1%2")
+                                .arg(QLatin1String(t), c.Backend() == TkxBackend::PostgreSQL ? QStringLiteral(" ON Movimientos") : QString()));
         {
             TkxBulkInserter almacenes(c, QStringLiteral("Almacenes"), {QStringLiteral("Empresa"), QStringLiteral("Codigo")});
             for (int a = 0; a < kAlmacenes; ++a) almacenes.Add({Variant(1), Variant(Almacen(a))});
@@ -128,8 +137,11 @@ void Llenar(TBenchDatabase& db)
             }
         lineas.Flush();
         lineasT.Flush();
+        for (const QString& sql : stock::VistaProductosStocksStatements(c.Dialect())) c.ExecuteDirect(sql);
     });
     AnalyzeBenchTables(c);
+    std::fprintf(stderr, "The input on %s built in %.1f s\n", c.Backend() == TkxBackend::SQLite ? "SQLite" : "PostgreSQL",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
 }
 
 // The costs wrong again: every movement pending at 0, the lines at 1.
