@@ -152,6 +152,11 @@ void Estropear(TkxConnection& c)
         c.ExecuteDirect(QStringLiteral("UPDATE TraspasosProductosLin SET Precio = 1, Importe = 1, PrecioNeto = 1"));
         c.ExecuteDirect(QStringLiteral("UPDATE Movimientos SET CosteMedio = 0, Stock = 0, Recalcular = 1"));
     });
+    // On PostgreSQL the rows those updates left behind are cleared, as the
+    // server's own vacuum would have them cleared in a company's database:
+    // each side starts from the same table, not from one carrying the old
+    // versions of every row of every run before it.
+    if (c.Backend() == TkxBackend::PostgreSQL) AnalyzeBenchTables(c, true);
 }
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)
