@@ -4,7 +4,8 @@
 // purchases and sales written directly, and a fifth from document lines
 // (three journal exits per product and warehouse and one transfer towards
 // the next warehouse, whose movements the database's triggers write), all
-// pending, the costs wrong and the lines' prices wrong.
+// pending, the costs wrong and the lines' prices wrong. The kept stock
+// totals are made once from the movements at the end of the input.
 // - Recalc/<backend>/1000000: TqzRecalcularCostes.Execute of every movement,
 //   to its end (the loops the re-priced lines bring included); in turn with
 //   RecalcRaw, the baseline: one pass in plain C++ over the movements read
@@ -12,7 +13,7 @@
 //   CosteMedio, Stock and Recalcular written by prepared updates, committed
 //   per product and warehouse, and the same journal and transfer lines
 //   re-priced by prepared updates. Before each side the costs are made
-//   wrong again (untimed).
+//   wrong again and, on PostgreSQL, the tables vacuumed (untimed).
 // - RecalcAgain/<backend>/1000000: a second complete run that finds nothing
 //   to write.
 // - RecalcPending/<backend>/1000: a pending run after 1,000 movements of 50
@@ -83,6 +84,11 @@ void Llenar(TBenchDatabase& db)
         for (const char* t : {"_I", "_D", "_U", "_UP"})
             c.ExecuteDirect(QStringLiteral("DROP TRIGGER IF EXISTS VistaProductosStocks%1%2")
                                 .arg(QLatin1String(t), c.Backend() == TkxBackend::PostgreSQL ? QStringLiteral(" ON Movimientos") : QString()));
+        // Nor does the server check the foreign keys of the movements, which
+        // name only the products and warehouses written here (each check a
+        // query of its own); they hold again for every write after.
+        const bool pg = c.Backend() == TkxBackend::PostgreSQL;
+        if (pg) c.ExecuteDirect(QStringLiteral("ALTER TABLE Movimientos DISABLE TRIGGER ALL"));
         {
             TkxBulkInserter almacenes(c, QStringLiteral("Almacenes"), {QStringLiteral("Empresa"), QStringLiteral("Codigo")});
             for (int a = 0; a < kAlmacenes; ++a) almacenes.Add({Variant(1), Variant(Almacen(a))});
@@ -137,6 +143,7 @@ void Llenar(TBenchDatabase& db)
             }
         lineas.Flush();
         lineasT.Flush();
+        if (pg) c.ExecuteDirect(QStringLiteral("ALTER TABLE Movimientos ENABLE TRIGGER ALL"));
         for (const QString& sql : stock::VistaProductosStocksStatements(c.Dialect())) c.ExecuteDirect(sql);
     });
     AnalyzeBenchTables(c);
