@@ -4,7 +4,8 @@
 // purchases and sales written directly, and a fifth from document lines
 // (three journal exits per product and warehouse and one transfer towards
 // the next warehouse, whose movements the database's triggers write), all
-// pending, the costs wrong and the lines' prices wrong.
+// pending, the costs wrong and the lines' prices wrong. The kept stock
+// totals are made once from the movements at the end of the input.
 // - Recalc/<backend>/1000000: TqzRecalcularCostes.Execute of every movement,
 //   to its end (the loops the re-priced lines bring included); in turn with
 //   RecalcRaw, the baseline: one pass in plain C++ over the movements read
@@ -12,7 +13,7 @@
 //   CosteMedio, Stock and Recalcular written by prepared updates, committed
 //   per product and warehouse, and the same journal and transfer lines
 //   re-priced by prepared updates. Before each side the costs are made
-//   wrong again (untimed).
+//   wrong again and, on PostgreSQL, the tables vacuumed (untimed).
 // - RecalcAgain/<backend>/1000000: a second complete run that finds nothing
 //   to write.
 // - RecalcPending/<backend>/1000: a pending run after 1,000 movements of 50
@@ -31,6 +32,7 @@
 #include "stock/qzRecalcularCostes.h"
 #include "stock/stockLibrary.h"
 #include "stock/stockSchema.h"
+#include "stock/stockTotales.h"
 
 #include "kxBenchAlternate.h"
 #include "kxBenchDatabase.h"
@@ -42,6 +44,7 @@
 #include <QCoreApplication>
 #include <QDate>
 
+#include <chrono>
 #include <cstdio>
 
 using namespace kxBenchRaw;
@@ -65,6 +68,7 @@ Variant Dia(int dia, int minuto = 0) { return Variant(QDateTime(QDate(2026, 1, 1
 
 void Llenar(TBenchDatabase& db)
 {
+    const auto inicio = std::chrono::steady_clock::now();
     TkxConnection& c = *db.conn;
     RegisterLibraries({&stock::Library()});
     CreateTables(c, FrameworkTables());
@@ -74,6 +78,17 @@ void Llenar(TBenchDatabase& db)
     CreateViews(c, stock::StockViews());
     CreateRowTriggers(c);
     RunInTransaction(c, [&] {
+        // The stock kept in totals is made once from the movements written
+        // (as an upgraded database gets it) instead of by its triggers at
+        // every one of the million rows: they are made again after.
+        for (const char* t : {"_I", "_D", "_U", "_UP"})
+            c.ExecuteDirect(QStringLiteral("DROP TRIGGER IF EXISTS VistaProductosStocks%1%2")
+                                .arg(QLatin1String(t), c.Backend() == TkxBackend::PostgreSQL ? QStringLiteral(" ON Movimientos") : QString()));
+        // Nor does the server check the foreign keys of the movements, which
+        // name only the products and warehouses written here (each check a
+        // query of its own); they hold again for every write after.
+        const bool pg = c.Backend() == TkxBackend::PostgreSQL;
+        if (pg) c.ExecuteDirect(QStringLiteral("ALTER TABLE Movimientos DISABLE TRIGGER ALL"));
         {
             TkxBulkInserter almacenes(c, QStringLiteral("Almacenes"), {QStringLiteral("Empresa"), QStringLiteral("Codigo")});
             for (int a = 0; a < kAlmacenes; ++a) almacenes.Add({Variant(1), Variant(Almacen(a))});
@@ -128,8 +143,12 @@ void Llenar(TBenchDatabase& db)
             }
         lineas.Flush();
         lineasT.Flush();
+        if (pg) c.ExecuteDirect(QStringLiteral("ALTER TABLE Movimientos ENABLE TRIGGER ALL"));
+        for (const QString& sql : stock::VistaProductosStocksStatements(c.Dialect())) c.ExecuteDirect(sql);
     });
     AnalyzeBenchTables(c);
+    std::fprintf(stderr, "The input on %s built in %.1f s\n", c.Backend() == TkxBackend::SQLite ? "SQLite" : "PostgreSQL",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count());
 }
 
 // The costs wrong again: every movement pending at 0, the lines at 1.
@@ -140,6 +159,11 @@ void Estropear(TkxConnection& c)
         c.ExecuteDirect(QStringLiteral("UPDATE TraspasosProductosLin SET Precio = 1, Importe = 1, PrecioNeto = 1"));
         c.ExecuteDirect(QStringLiteral("UPDATE Movimientos SET CosteMedio = 0, Stock = 0, Recalcular = 1"));
     });
+    // On PostgreSQL the rows those updates left behind are cleared, as the
+    // server's own vacuum would have them cleared in a company's database:
+    // each side starts from the same table, not from one carrying the old
+    // versions of every row of every run before it.
+    if (c.Backend() == TkxBackend::PostgreSQL) AnalyzeBenchTables(c, true);
 }
 
 TBenchDatabase* Base(benchmark::State& state, TkxBackend backend)

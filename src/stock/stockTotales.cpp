@@ -106,18 +106,29 @@ QString Cambia(const QStringList& columnas, const QString& distinto)
     return out.join(QStringLiteral(" OR "));
 }
 
+// What the cost of a movement stands on besides its figures.
+const QStringList kColumnasCoste{QStringLiteral("Fecha"), QStringLiteral("PrecioNeto"), QStringLiteral("Importe")};
+
 // The columns whose change counts: the group, the figures and what the
 // cost of the movement stands on.
 QString Cambia(const QString& distinto)
 {
-    return Cambia(ColumnasTotales() + QStringList{QStringLiteral("Fecha"), QStringLiteral("PrecioNeto"), QStringLiteral("Importe")},
-                  distinto);
+    return Cambia(ColumnasTotales() + kColumnasCoste, distinto);
+}
+
+// A change of date, price or amount alone that leaves the movement marked
+// pending (a document line re-priced, whose write marks it itself) has
+// nothing left to do: only one that leaves it unmarked is marked.
+QString SinMarcar(const QString& distinto)
+{
+    return QStringLiteral("NEW.Recalcular %1 1").arg(distinto);
 }
 
 // A movement whose date, price or amount alone changes (a document line
 // re-priced) leaves the kept totals as they are: it only waits for the cost
-// recalculation. The change trigger of an earlier version, which took every
-// change through the totals, is made again.
+// recalculation. The change triggers of an earlier version (the first took
+// every change through the totals, the second marked a movement its own
+// write had marked already) are made again.
 QStringList SqliteTriggers(const TkxDialect& d)
 {
     const QString distinto = QStringLiteral("IS NOT");
@@ -126,8 +137,10 @@ QStringList SqliteTriggers(const TkxDialect& d)
             QStringLiteral("DROP TRIGGER IF EXISTS %1_U").arg(kTabla),
             QStringLiteral("CREATE TRIGGER %1_U AFTER UPDATE ON Movimientos WHEN %2 BEGIN %3 %4 %5 END")
                 .arg(kTabla, Cambia(ColumnasTotales(), distinto), Sumar(d), Restar(d), kMarcarRecalcular),
-            QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_UP AFTER UPDATE ON Movimientos WHEN (%2) AND NOT (%3) BEGIN %4 END")
-                .arg(kTabla, Cambia(distinto), Cambia(ColumnasTotales(), distinto), kMarcarRecalcular)};
+            QStringLiteral("DROP TRIGGER IF EXISTS %1_UP").arg(kTabla),
+            QStringLiteral("CREATE TRIGGER %1_UP AFTER UPDATE ON Movimientos WHEN (%2) AND NOT (%3) AND %4 BEGIN %5 END")
+                .arg(kTabla, Cambia(kColumnasCoste, distinto), Cambia(ColumnasTotales(), distinto), SinMarcar(distinto),
+                     kMarcarRecalcular)};
 }
 
 // What the writers of one product's stock queue for on PostgreSQL before
@@ -149,7 +162,8 @@ const QString kEsperar = QStringLiteral(
 
 // One function for the three events, written again at every preparation
 // (a database of an earlier version gets the writers' wait above); each
-// trigger is made only when missing.
+// trigger is made only when missing, and the change trigger again when it
+// is that of an earlier version (without the condition on the mark).
 QStringList PgTriggers(const TkxDialect& d)
 {
     const QString funcion =
@@ -161,17 +175,22 @@ QStringList PgTriggers(const TkxDialect& d)
                  // the totals and their writers' wait left alone.
                  QStringLiteral("IF TG_OP = 'UPDATE' THEN IF NOT (%1) THEN %2 RETURN NULL; END IF; END IF;")
                      .arg(Cambia(ColumnasTotales(), QStringLiteral("IS DISTINCT FROM")), kMarcarRecalcular));
-    const auto trigger = [&](const char* sufijo, const char* evento, const QString& cuando) {
+    // `senal`: a text of the trigger's definition as the server gives it
+    // back, without which it is made again.
+    const auto trigger = [&](const char* sufijo, const char* evento, const QString& cuando, const QString& senal) {
         const QString nombre = kTabla + QLatin1String(sufijo);
         return QStringLiteral("IF NOT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('movimientos') AND "
-                              "tgname = lower('%1')) THEN CREATE TRIGGER %1 AFTER %2 ON Movimientos FOR EACH ROW%3 "
-                              "EXECUTE FUNCTION %4_Mover(); END IF;")
-            .arg(nombre, QLatin1String(evento), cuando, kTabla);
+                              "tgname = lower('%1')%5) THEN DROP TRIGGER IF EXISTS %1 ON Movimientos; "
+                              "CREATE TRIGGER %1 AFTER %2 ON Movimientos FOR EACH ROW%3 EXECUTE FUNCTION %4_Mover(); END IF;")
+            .arg(nombre, QLatin1String(evento), cuando, kTabla,
+                 senal.isEmpty() ? QString() : QStringLiteral(" AND pg_get_triggerdef(oid) ILIKE '%%1%'").arg(senal));
     };
+    const QString distinto = QStringLiteral("IS DISTINCT FROM");
+    const QString cambio = QStringLiteral(" WHEN ((%1) OR ((%2) AND %3))")
+                               .arg(Cambia(ColumnasTotales(), distinto), Cambia(kColumnasCoste, distinto), SinMarcar(distinto));
     return {QStringLiteral("DO $kxdo$ BEGIN %1; %2 %3 %4 END $kxdo$")
-                .arg(funcion, trigger("_I", "INSERT", QString()),
-                     trigger("_U", "UPDATE", QStringLiteral(" WHEN (%1)").arg(Cambia(QStringLiteral("IS DISTINCT FROM")))),
-                     trigger("_D", "DELETE", QString()))};
+                .arg(funcion, trigger("_I", "INSERT", QString(), QString()),
+                     trigger("_U", "UPDATE", cambio, SinMarcar(distinto).toLower()), trigger("_D", "DELETE", QString(), QString()))};
 }
 
 QString Rellenar(const TkxDialect& d, const QString& donde)

@@ -204,6 +204,34 @@ TEST_F(StockTotales, ThePreparationWritesTheFunctionOfTheKeptRowsAgain)
               QStringList{QStringLiteral("1")});
 }
 
+// A database whose change trigger of the movements is of an earlier version
+// (here a stand-in that fires on a new price only) gets the program's when
+// it is prepared again, so that a change of units moves the kept rows; a
+// preparation after that leaves the trigger as it is.
+TEST_F(StockTotales, ThePreparationMakesAChangeTriggerOfAnEarlierVersionAgain)
+{
+    if (conn->Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "SQLite makes its change triggers again at every preparation";
+    const QString no = QStringLiteral("NULL");
+    Exec(Movimiento("P1", "ALM", 0, "10", no, no, no));
+    Exec(QStringLiteral("DROP TRIGGER VistaProductosStocks_U ON Movimientos"));
+    Exec(QStringLiteral("CREATE TRIGGER VistaProductosStocks_U AFTER UPDATE ON Movimientos FOR EACH ROW WHEN "
+                        "(OLD.PrecioNeto IS DISTINCT FROM NEW.PrecioNeto) EXECUTE FUNCTION VistaProductosStocks_Mover()"));
+    Exec(QStringLiteral("UPDATE Movimientos SET Unidades = 12"));
+    ASSERT_NE(Guardadas(*conn), Agrupadas(*conn)) << "the stand-in trigger moved the kept rows";
+    const auto preparar = [&] {
+        for (const QString& sql : stock::VistaProductosStocksStatements(conn->Dialect())) Exec(sql);
+    };
+    const QString trigger = QStringLiteral("SELECT oid FROM pg_trigger WHERE tgrelid = to_regclass('movimientos') AND "
+                                           "tgname = 'vistaproductosstocks_u'");
+    preparar();
+    stock::RebuildVistaProductosStocks(*conn);
+    Exec(QStringLiteral("UPDATE Movimientos SET Unidades = 7"));
+    EXPECT_EQ(Guardadas(*conn), Agrupadas(*conn));
+    const QStringList hecho = KxQueryRows(*conn, trigger);
+    preparar();
+    EXPECT_EQ(KxQueryRows(*conn, trigger), hecho);
+}
+
 // A database of the version before, whose stock was a view summing the
 // movements, gets the table with the rows of its movements.
 class StockTotalesUpgrade : public StockUpgradeDatabase {};
