@@ -212,10 +212,17 @@ public:
                               "WHERE pid = :PARAM_ID AND upper(application_name) = upper(:PARAM_APP) "
                               "AND datname = current_database()");
     }
+    // The server's compiled code is never inlined nor optimised: the
+    // program's large statements (the reports over every product or
+    // movement) are sorts, hashes and index scans, and once the planner's
+    // estimate passes the server's thresholds those two steps alone cost
+    // seconds that the run never wins back; the plain compiling of the
+    // expressions and row reading stays.
     QStringList SessionSetup() const override
     {
         return {QStringLiteral("SET client_encoding = 'UTF8'"), QStringLiteral("SET DateStyle = 'ISO, DMY'"),
-                QStringLiteral("SET extra_float_digits = 1")};
+                QStringLiteral("SET extra_float_digits = 1"), QStringLiteral("SET jit_inline_above_cost = -1"),
+                QStringLiteral("SET jit_optimize_above_cost = -1")};
     }
     QString Placeholder(int n) const override { return u'$' + QString::number(n); }
     QString ForUpdate() const override { return QStringLiteral(" FOR UPDATE"); }

@@ -1,6 +1,7 @@
 #include "stock/ui/qzPR374.h"
 
 #include "framework/data/kxClass.h"
+#include "framework/data/kxDBQuery.h"
 #include "framework/data/kxDialect.h"
 #include "framework/data/kxProcess.h"
 #include "framework/data/kxQuery.h"
@@ -115,7 +116,42 @@ void TqrInventarioProductosBase::DefinirConsulta(TkxQueryMaker* maker)
                         "Unidades FROM VistaProductosPdtRecibir WHERE Empresa = :stkEmpresa) PENDIENTES GROUP BY Producto, Almacen")
              .arg(d.SumMoney(QStringLiteral("Servir")), d.SumMoney(QStringLiteral("Recibir"))),
          QStringLiteral("PDTE"));
-    maker->Filters.Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"))->Expression = almacenes;
+    // The warehouses of the option are read once and the lines take them by
+    // their codes (one seek each), instead of every product's warehouses
+    // being tested against the option's condition: the same warehouses.
+    const QStringList codigos = CodigosAlmacenes(almacenes);
+    if (codigos.isEmpty()) {
+        maker->Filters.Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"))->Expression = almacenes;
+        return;
+    }
+    QStringList nombres;
+    for (int i = 0; i < codigos.size(); ++i) {
+        nombres << QStringLiteral(":stkAlmacen%1").arg(i + 1);
+        maker->SQLParams.append({nombres.back().mid(1), Variant(codigos[i])});
+    }
+    TkxQueryFilter* f = maker->Filters.Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"));
+    f->ExpressionIsSQL = true;
+    f->Expression = QStringLiteral("IN (%1)").arg(nombres.join(QStringLiteral(", ")));
+}
+
+QStringList TqrInventarioProductosBase::CodigosAlmacenes(const QString& almacenes)
+{
+    // The option's text filters the warehouses as a user's filter on their
+    // code does (its values bound, a text the parser refuses raised).
+    TkxQueryMaker maker;
+    maker.SetConnection(Conexion());
+    maker.Sources.Add(GetSources().Find(QStringLiteral("Almacenes"))->DataComponent());
+    maker.Columns.Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"));
+    maker.Filters.Add(QStringLiteral("Almacenes"), QStringLiteral("Codigo"))->Expression = almacenes;
+    maker.SetForwardOnly(true);
+    maker.SetReadOnly(true);
+    maker.Prepare();
+    maker.Open();
+    QStringList codigos;
+    TDataSet* q = maker.GetQuery();
+    for (q->First(); !q->Eof(); q->Next()) codigos << q->Fields().at(0)->AsString();
+    maker.Close();
+    return codigos;
 }
 
 void TqrInventarioProductosBase::BeforeGenerate(TLineReport* engine)

@@ -32,6 +32,8 @@ protected:
 
 private:
     QString FechaTexto() const;
+    // The codes of the company's warehouses that the option's text names.
+    QStringList CodigosAlmacenes(const QString& almacenes);
 };
 
 class TqzPR374 : public TkxModuleLinesReport {

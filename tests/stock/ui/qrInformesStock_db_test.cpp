@@ -371,6 +371,10 @@ TEST_F(InformesStock, ThePhysicalInventoryListsEveryProductInEveryWarehouse)
     } casos[] = {
         {"up to 31 March", D(2026, 3, 31), "A1|A2", {"D|P1|A1|4|0|6", "D|P1|A2|0|0|0", "D|P2|A1|0|0|0", "D|P2|A2|0|0|0"}},
         {"every movement, the group G1", {}, "Grupo: G1", {"D|P1|A1|9|0|1", "D|P1|A3|0|0|0", "D|P2|A1|0|0|0", "D|P2|A3|0|0|0"}},
+        // The option's codes match whatever their letter case, as a filter
+        // on the code does; a code of no warehouse lists nothing.
+        {"the codes in lower case", D(2026, 3, 31), "a2|a1", {"D|P1|A1|4|0|6", "D|P1|A2|0|0|0", "D|P2|A1|0|0|0", "D|P2|A2|0|0|0"}},
+        {"no such warehouse", {}, "ZZ", {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.Caso);
