@@ -247,10 +247,17 @@ namespace {
 QString InCondition(const QString& field, qsizetype count)
 {
     if (count == 0) return QStringLiteral("1 = 0");
-    QStringList params;
-    params.reserve(count);
-    for (qsizetype n = 0; n < count; ++n) params << QStringLiteral(":PARAM_IN%1").arg(n);
-    return field + QStringLiteral(" IN (") + params.join(QStringLiteral(", ")) + u')';
+    // Appended in place: a batch of 500 made as 500 formatted texts joined
+    // cost more than the statement's read of its rows.
+    QString text = field + QStringLiteral(" IN (");
+    text.reserve(text.size() + count * 16);
+    for (qsizetype n = 0; n < count; ++n) {
+        if (n > 0) text += QLatin1String(", ");
+        text += QLatin1String(":PARAM_IN");
+        text += QString::number(n);
+    }
+    text += u')';
+    return text;
 }
 
 // The values of the list's parameters, bound by position (they follow one
@@ -624,14 +631,22 @@ QSet<QString> TdcProductos::ConjuntosEntre(const QStringList& codigos) const
 {
     QSet<QString> conjuntos;
     if (codigos.isEmpty()) return conjuntos;
-    TkxQuery q;
-    q.SetConnection(Connection());
-    q.SetSQLText(QStringLiteral("SELECT DISTINCT Conjunto FROM ProductosConjuntos WHERE Empresa = :PARAM_EMPRESA AND ") +
-                 InCondition(QStringLiteral("Conjunto"), codigos.size()));
+    // Kept from one batch to the next: a statement of the same length is
+    // not parsed again.
+    if (!m_conjuntos) {
+        m_conjuntos = std::make_unique<TkxQuery>();
+        m_conjuntos->SetConnection(Connection());
+    }
+    TkxQuery& q = *m_conjuntos;
+    q.Close();
+    const QString sql = QStringLiteral("SELECT DISTINCT Conjunto FROM ProductosConjuntos WHERE Empresa = :PARAM_EMPRESA AND ") +
+                        InCondition(QStringLiteral("Conjunto"), codigos.size());
+    if (q.SQLText() != sql) q.SetSQLText(sql);
     q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(CurrentCompany());
     BindIn(q, codigos);
     q.Open();
     for (; !q.Eof(); q.Next()) conjuntos.insert(q.Fields()[0]->AsString());
+    q.Close();
     return conjuntos;
 }
 

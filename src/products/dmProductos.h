@@ -211,6 +211,7 @@ private:
     // and its row count.
     QHash<QString, QPair<int, int>> m_tarifasCargadas;
     std::unique_ptr<TkxQuery> m_conjunto;
+    mutable std::unique_ptr<TkxQuery> m_conjuntos; // ConjuntosEntre's
     std::unique_ptr<TPrecioConIVALote> m_lote;
 };
 
