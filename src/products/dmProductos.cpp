@@ -282,7 +282,8 @@ bool SelectWhereIn(TkxDataComponent& dc, const QString& field, const QStringList
     if (dc.PerCompany()) where << QStringLiteral("Empresa = :PARAM_EMPRESA");
     where << InCondition(field, values.size());
     if (!extra.isEmpty()) where << u'(' + extra + u')';
-    QString sql = QStringLiteral("SELECT ") + dc.SelectList() + QStringLiteral(" FROM ") + dc.TableName() + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    QString sql = QStringLiteral("SELECT ") + dc.SelectList() + QStringLiteral(" FROM ") + dc.TableName() + QStringLiteral(" WHERE ") +
+                  where.join(QStringLiteral(" AND "));
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
     TDisableControlsScope noControls(q);
     q->Close();
