@@ -131,7 +131,7 @@ const char* const kNotNegative[] = {"TCCosteEstandard", "UltimoCoste", "TCRecarg
 
 void SetOptions(TkxDataComponent& dc, const char* name, const QStringList& options)
 {
-    dc.FieldByName(QString::fromLatin1(name))->SetDisplayFormat(JoinOptions(options));
+    if (TField* f = dc.FindField(QString::fromLatin1(name))) f->SetDisplayFormat(JoinOptions(options));
 }
 
 // Sets a flag while it lives and clears it when it goes, also on an exception.
@@ -247,10 +247,17 @@ namespace {
 QString InCondition(const QString& field, qsizetype count)
 {
     if (count == 0) return QStringLiteral("1 = 0");
-    QStringList params;
-    params.reserve(count);
-    for (qsizetype n = 0; n < count; ++n) params << QStringLiteral(":PARAM_IN%1").arg(n);
-    return field + QStringLiteral(" IN (") + params.join(QStringLiteral(", ")) + u')';
+    // Appended in place: a batch of 500 made as 500 formatted texts joined
+    // cost more than the statement's read of its rows.
+    QString text = field + QStringLiteral(" IN (");
+    text.reserve(text.size() + count * 16);
+    for (qsizetype n = 0; n < count; ++n) {
+        if (n > 0) text += QLatin1String(", ");
+        text += QLatin1String(":PARAM_IN");
+        text += QString::number(n);
+    }
+    text += u')';
+    return text;
 }
 
 // The values of the list's parameters, bound by position (they follow one
@@ -275,7 +282,8 @@ bool SelectWhereIn(TkxDataComponent& dc, const QString& field, const QStringList
     if (dc.PerCompany()) where << QStringLiteral("Empresa = :PARAM_EMPRESA");
     where << InCondition(field, values.size());
     if (!extra.isEmpty()) where << u'(' + extra + u')';
-    QString sql = QStringLiteral("SELECT * FROM ") + dc.TableName() + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    QString sql = QStringLiteral("SELECT ") + dc.SelectList() + QStringLiteral(" FROM ") + dc.TableName() + QStringLiteral(" WHERE ") +
+                  where.join(QStringLiteral(" AND "));
     if (!orderBy.isEmpty()) sql += QStringLiteral(" ORDER BY ") + orderBy;
     TDisableControlsScope noControls(q);
     q->Close();
@@ -336,11 +344,14 @@ void TdcProductos::DefineFields()
 {
     SetCaption(QStringLiteral("Productos"));
     AuditFieldNames = QStringLiteral("Nombre");
-    for (const TProductoField& field : kFields) masters::AplicarCampo(*this, field);
+    // A component of fewer columns (TdcProductosPrecios) decorates those it has.
+    for (const TProductoField& field : kFields)
+        if (FindField(QString::fromLatin1(field.name))) masters::AplicarCampo(*this, field);
 
     const TProductsOptions& o = ProductsOptions();
     for (int n = 1; n <= 4; ++n) {
-        TField* f = FieldByName(QStringLiteral("Atributo%1").arg(n));
+        TField* f = FindField(QStringLiteral("Atributo%1").arg(n));
+        if (!f) continue;
         f->SetDisplayLabel(o.ProAtributoTitulo[n - 1]);
         f->SetEditMask(o.ProAtributoMascara[n - 1]);
     }
@@ -352,7 +363,7 @@ void TdcProductos::DefineFields()
         {"LibreEntero2", &o.ProLibreEntero2Titulo}, {"LibreNumerico1", &o.ProLibreNumerico1Titulo},
     };
     for (const auto& [name, title] : titles)
-        if (!title->isEmpty()) FieldByName(QString::fromLatin1(name))->SetDisplayLabel(*title);
+        if (TField* f = FindField(QString::fromLatin1(name)); f && !title->isEmpty()) f->SetDisplayLabel(*title);
 
     SetOptions(*this, "Estatus", {QStringLiteral("Activo"), QStringLiteral("Baja")});
     SetOptions(*this, "TVBaseCalculo", OpcionesBaseCalculo());
@@ -360,13 +371,15 @@ void TdcProductos::DefineFields()
     SetOptions(*this, "VidaUtilPeriodo",
                {QStringLiteral("Meses"), QStringLiteral("Años"), QStringLiteral("Semanas"), QStringLiteral("Dias")});
     SetOptions(*this, "FacturacionPor", {QString(), QStringLiteral("m2"), QStringLiteral("m. Lineales"), QStringLiteral("Kg")});
-    GetFieldAnnex(FieldByName(QStringLiteral("TVMargen")))->SetDecimals(6);
-    GetFieldAnnex(FieldByName(QStringLiteral("UltimoCoste")))->SetDecimals(DecimalesPrecioCoste);
-    GetFieldAnnex(FieldByName(QStringLiteral("TVTarifaVenta")))->SetDecimals(DecimalesPrecioVenta);
-    GetFieldAnnex(FieldByName(QStringLiteral("Comentario")))->OnEditButton = [this](TkxFieldAnnex*) { EditarComentario(); };
-    GetFieldAnnex(FieldByName(QStringLiteral("MensajeAviso")))->OnEditButton = [this](TkxFieldAnnex*) {
-        EditarMensajeAviso();
+    const auto annex = [this](const char* name) {
+        TField* f = FindField(QString::fromLatin1(name));
+        return f ? GetFieldAnnex(f) : nullptr;
     };
+    if (TkxFieldAnnex* a = annex("TVMargen")) a->SetDecimals(6);
+    if (TkxFieldAnnex* a = annex("UltimoCoste")) a->SetDecimals(DecimalesPrecioCoste);
+    if (TkxFieldAnnex* a = annex("TVTarifaVenta")) a->SetDecimals(DecimalesPrecioVenta);
+    if (TkxFieldAnnex* a = annex("Comentario")) a->OnEditButton = [this](TkxFieldAnnex*) { EditarComentario(); };
+    if (TkxFieldAnnex* a = annex("MensajeAviso")) a->OnEditButton = [this](TkxFieldAnnex*) { EditarMensajeAviso(); };
 
     // Calculated fields.
     const auto calculated = [this](const char* name, const char* label, const char* format) {
@@ -619,14 +632,22 @@ QSet<QString> TdcProductos::ConjuntosEntre(const QStringList& codigos) const
 {
     QSet<QString> conjuntos;
     if (codigos.isEmpty()) return conjuntos;
-    TkxQuery q;
-    q.SetConnection(Connection());
-    q.SetSQLText(QStringLiteral("SELECT DISTINCT Conjunto FROM ProductosConjuntos WHERE Empresa = :PARAM_EMPRESA AND ") +
-                 InCondition(QStringLiteral("Conjunto"), codigos.size()));
+    // Kept from one batch to the next: a statement of the same length is
+    // not parsed again.
+    if (!m_conjuntos) {
+        m_conjuntos = std::make_unique<TkxQuery>();
+        m_conjuntos->SetConnection(Connection());
+    }
+    TkxQuery& q = *m_conjuntos;
+    q.Close();
+    const QString sql = QStringLiteral("SELECT DISTINCT Conjunto FROM ProductosConjuntos WHERE Empresa = :PARAM_EMPRESA AND ") +
+                        InCondition(QStringLiteral("Conjunto"), codigos.size());
+    if (q.SQLText() != sql) q.SetSQLText(sql);
     q.ParamByName(QStringLiteral("PARAM_EMPRESA")).SetValue(CurrentCompany());
     BindIn(q, codigos);
     q.Open();
     for (; !q.Eof(); q.Next()) conjuntos.insert(q.Fields()[0]->AsString());
+    q.Close();
     return conjuntos;
 }
 
@@ -784,6 +805,28 @@ void TdcProductos::EditarComentario()
 void TdcProductos::EditarMensajeAviso()
 {
     ShowTextFormOf(DataSet(), QStringLiteral("MensajeAviso"), true);
+}
+
+const QStringList& TdcProductosPrecios::Columnas()
+{
+    static const QStringList columnas = [] {
+        QStringList names{QStringLiteral("Codigo"),        QStringLiteral("Nombre"),        QStringLiteral("TipoIVA"),
+                          QStringLiteral("AccesoRestringido"), QStringLiteral("TVMargen"),  QStringLiteral("TVRedondeo"),
+                          QStringLiteral("TVBaseCalculo"), QStringLiteral("TCActualizada"), QStringLiteral("TVActualizada"),
+                          QStringLiteral("Actualizado"),   QStringLiteral("Operador"),      QStringLiteral("ProdAlternativo"),
+                          QStringLiteral("EnlazarCon")};
+        for (const QString& name : kCosteNetoColumnas.split(QStringLiteral(", "))) names << name;
+        for (const char* name : kNotNegative)
+            if (!names.contains(QLatin1String(name))) names << QString::fromLatin1(name);
+        return names;
+    }();
+    return columnas;
+}
+
+void TdcProductosPrecios::GetParams(TkxDCParams& params)
+{
+    TdcProductos::GetParams(params);
+    params.Fields = Columnas().join(u';');
 }
 
 void RegisterProductos()

@@ -211,7 +211,28 @@ private:
     // and its row count.
     QHash<QString, QPair<int, int>> m_tarifasCargadas;
     std::unique_ptr<TkxQuery> m_conjunto;
+    mutable std::unique_ptr<TkxQuery> m_conjuntos; // ConjuntosEntre's
     std::unique_ptr<TPrecioConIVALote> m_lote;
+};
+
+// The product component of the columns its price rules read and write (the
+// costs and the net cost's columns, the tariff, margin, rounding and base,
+// the VAT type, the sale discounts and surcharges, the stamps and what a
+// post checks), for a process that changes the prices of many products: a
+// product row is about 150 columns, which such a process would otherwise
+// read whole. Its rules, messages and class name are TdcProductos's; a
+// process must fall back to TdcProductos when a customer's script runs on
+// the products' (or their special tariffs') events, since a script may read
+// any column.
+class TdcProductosPrecios : public TdcProductos {
+public:
+    using TdcProductos::TdcProductos;
+    // The columns read besides the company.
+    static const QStringList& Columnas();
+    const char* ClassName() const override { return "TdcProductos"; }
+
+protected:
+    void GetParams(TkxDCParams& params) override;
 };
 
 void RegisterProductos();

@@ -98,7 +98,16 @@ void TpuAumentarTarifas::BeforeProcess()
 {
     CheckPermisoCambiarTarifas();
     m_cambiados = 0;
-    if (!m_productos) m_productos = CreateDataComponent<TdcProductos>(this, ProcessConnection);
+    if (!m_productos) {
+        // The price columns of each product, unless a customer's script,
+        // which may read any column, runs on the products or their special
+        // tariffs: then the whole row.
+        m_productos = CreateDataComponent<TdcProductosPrecios>(this, ProcessConnection);
+        if (m_productos->HasCustomEvents() || m_productos->TarifasEspeciales()->HasCustomEvents()) {
+            delete m_productos;
+            m_productos = CreateDataComponent<TdcProductos>(this, ProcessConnection);
+        }
+    }
 }
 
 void TpuAumentarTarifas::ProcessStep()

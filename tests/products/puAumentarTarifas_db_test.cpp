@@ -13,6 +13,10 @@
 #include "framework/data/kxDBCommand.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxIncidences.h"
+#include "framework/data/kxScript.h"
+#include "support/kxTestTrace.h"
+
+#include <QRegularExpression>
 
 using namespace products;
 
@@ -162,6 +166,98 @@ TEST_F(AumentarTarifas, ATariffChoiceChangesOnlyThatTariffsRows)
     EXPECT_EQ(unit->Cambiados(), 1);
     EXPECT_EQ(Rows(QStringLiteral("SELECT Producto, Tarifa, PrecioVenta FROM ProductosTarifas ORDER BY Producto, Tarifa")),
               (QStringList{"P1|Distribuidor|11", "P1|Otra|10", "P2|Otra|10"}));
+}
+
+TEST_F(AumentarTarifas, TheProductsAreReadByTheirPriceColumnsAndEveryRuleOfThePostHolds)
+{
+    // P1 plain, with columns the raise never reads; P2 with a negative
+    // packing quantity, which its post refuses.
+    Producto(QStringLiteral("P1"), "10", "15");
+    Producto(QStringLiteral("P2"), "10", "15");
+    Exec(QStringLiteral("UPDATE Productos SET Alias = 'otro nombre', Comentario = 'nota', LibreTexto1 = 'libre' WHERE Codigo = 'P1'"));
+    Exec(QStringLiteral("UPDATE Productos SET CantPorEnvase = -1 WHERE Codigo = 'P2'"));
+    for (int choice : {kAumentarCosteEstandard, kAumentarTarifaVenta}) {
+        SCOPED_TRACE(choice);
+        Exec(QStringLiteral("UPDATE Productos SET TCCosteEstandard = 10, TVTarifaVenta = 15, TCActualizada = NULL, "
+                            "TVActualizada = NULL, Actualizado = NULL, Operador = NULL"));
+        auto unit = Unit(choice, "10", 0, {"P1"});
+        {
+            TkxTraceCapture trace;
+            ASSERT_TRUE(unit->Execute(true)) << Texto(unit->Incidences()).toStdString();
+            const QStringList reads = trace.Lines.filter(QRegularExpression(QStringLiteral("^SELECT .* FROM Productos WHERE")));
+            ASSERT_FALSE(reads.isEmpty()) << trace.Lines.join(u'\n').toStdString();
+            for (const QString& read : reads) {
+                EXPECT_TRUE(read.contains(QStringLiteral("TCCosteEstandard"))) << read.toStdString();
+                EXPECT_FALSE(read.contains(u'*') || read.contains(QStringLiteral("Comentario"))) << read.toStdString();
+            }
+        }
+        // The new prices and every stamp of the post; what was not read is as it was.
+        EXPECT_EQ(Rows(QStringLiteral("SELECT TCCosteEstandard, TVTarifaVenta, Operador, Alias, Comentario, LibreTexto1 "
+                                      "FROM Productos WHERE Codigo = 'P1'")),
+                  QStringList{choice == kAumentarCosteEstandard ? "11|16.5|7|otro nombre|nota|libre" : "10|16.5|7|otro nombre|nota|libre"});
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Productos WHERE Codigo = 'P1' AND Actualizado IS NOT NULL AND "
+                                       "TVActualizada IS NOT NULL")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM Productos WHERE Codigo = 'P1' AND TCActualizada IS NOT NULL")),
+                  QLatin1String(choice == kAumentarCosteEstandard ? "1" : "0"));
+
+        auto refused = Unit(choice, "10", 0, {"P2"});
+        EXPECT_FALSE(refused->Execute(true));
+        const QString text = Texto(refused->Incidences());
+        EXPECT_TRUE(text.contains(QStringLiteral("Producto P2: ")) && text.contains(QStringLiteral("No puede ser Negativo")))
+            << text.toStdString();
+    }
+}
+
+// A customer's script on the products' or the special tariffs' events may
+// read any column: the raise then reads whole rows. The script here notes
+// the alias it sees at each post.
+struct AliasScript : TScriptCompiler {
+    using TScriptCompiler::TScriptCompiler;
+    static inline QStringList seen;
+    bool Run(bool) override
+    {
+        const TDataSet* row = Source == QStringLiteral("producto") ? DataSet : MasterDataSet;
+        const TField* alias = row ? row->FindField(QStringLiteral("Alias")) : nullptr;
+        seen << Source + u':' + (alias ? alias->AsString() : QStringLiteral("(sin columna)"));
+        return true;
+    }
+};
+
+TEST_F(AumentarTarifas, ACustomersScriptOnTheProductsOrTheirTariffsSeesTheWholeRow)
+{
+    SetScriptEngine([](QObject* o) { return new AliasScript(o); });
+    struct Restore {
+        ~Restore() { SetScriptEngine(nullptr); }
+    } restore;
+    Producto(QStringLiteral("P1"), "10", "15");
+    Exec(QStringLiteral("UPDATE Productos SET Alias = 'otro nombre'"));
+    Exec(QStringLiteral("INSERT INTO ProductosTarifas (Empresa, Producto, Tarifa, Margen, Redondeo, PrecioVenta, BaseCalculo) "
+                        "VALUES (1, 'P1', 'A', 20, 3, 12, 1)"));
+    const struct {
+        const char *table, *source;
+    } cases[] = {{"Productos", "producto"}, {"ProductosTarifas", "tarifa"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        Exec(QStringLiteral("UPDATE Productos SET TCCosteEstandard = 10, TVTarifaVenta = 15"));
+        Exec(QStringLiteral("DELETE FROM _CustomerDCEvents"));
+        // BeforePost.
+        Exec(QStringLiteral("INSERT INTO _CustomerDCEvents (TableName, Event, ScriptText) VALUES ('%1', 6, '%2')")
+                 .arg(QLatin1String(c.table), QLatin1String(c.source)));
+        // A connection of its own: the scripts are read once a connection.
+        std::unique_ptr<TkxConnection> own = KxConnectTestDatabase(db);
+        AliasScript::seen.clear();
+        TpuAumentarTarifas unit(nullptr, own.get());
+        unit.ShowIncidencesAtEnd = false;
+        unit.Tarifa = kAumentarCosteEstandard;
+        unit.Porcentaje = Money::FromInt(10);
+        unit.Productos = {QStringLiteral("P1")};
+        ASSERT_TRUE(unit.Execute(true)) << Texto(unit.Incidences()).toStdString();
+        EXPECT_EQ(AliasScript::seen, QStringList{QLatin1String(c.source) + QStringLiteral(":otro nombre")});
+        EXPECT_EQ(Rows(QStringLiteral("SELECT TCCosteEstandard, TVTarifaVenta FROM Productos")), QStringList{"11|16.5"});
+        // 11 x 1.2 = 13.2.
+        EXPECT_EQ(Valor(QStringLiteral("SELECT PrecioVenta FROM ProductosTarifas")), QStringLiteral("13.2"));
+    }
 }
 
 TEST_F(AumentarTarifas, AnotherCompanysProductOfTheSameCodeIsLeftAsItIs)

@@ -435,6 +435,20 @@ void TkxDataComponent::LoadCustomEvents()
     }
 }
 
+bool TkxDataComponent::HasCustomEvents() const
+{
+    return std::any_of(m_scripts.begin(), m_scripts.end(), [](const TScriptCompiler* script) { return script != nullptr; });
+}
+
+QString TkxDataComponent::SelectList() const
+{
+    if (m_columns.isEmpty()) return QStringLiteral("*");
+    QStringList names;
+    for (TField* f : m_dataSet->Fields())
+        if (f->FieldKind() == TFieldKind::Data) names << TkxDialect::QuoteIdentifier(f->FieldName());
+    return names.join(QStringLiteral(", "));
+}
+
 void TkxDataComponent::RunCustomEvent(int code, TField* changedField)
 {
     if (code < 0 || code > 15) return;

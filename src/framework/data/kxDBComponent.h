@@ -196,6 +196,12 @@ public:
     // Whether a customer's event script runs on the dataset event `code`
     // (DataSetEventNames).
     bool HasCustomEvent(int code) const { return code >= 0 && code < 16 && m_scripts[code] != nullptr; }
+    // Whether a customer's event script runs on any dataset event.
+    bool HasCustomEvents() const;
+    // What a select of the component's own rows reads: "*" for a component
+    // of every column, else its data fields' names (the declared columns it
+    // names and the customer's own), quoted and joined by ", ".
+    QString SelectList() const;
 
 protected:
 

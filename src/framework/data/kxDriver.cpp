@@ -375,7 +375,21 @@ QString DateTimeToStorageText(const QDateTime& value)
 
 QDateTime StorageCharsToDateTime(const char* text, int size)
 {
-    return ParseStorage(text, size);
+    // A row's stamps, and rows written in the same moment, repeat one text;
+    // the last one's value is kept, since working out its local time is
+    // most of the parse.
+    constexpr int kKept = 32;
+    thread_local char last[kKept];
+    thread_local int lastSize = -1;
+    thread_local QDateTime lastValue;
+    if (size >= 0 && size == lastSize && std::memcmp(text, last, size_t(size)) == 0) return lastValue;
+    QDateTime value = ParseStorage(text, size);
+    if (size >= 0 && size <= kKept) {
+        std::memcpy(last, text, size_t(size));
+        lastSize = size;
+        lastValue = value;
+    }
+    return value;
 }
 
 QDate StorageCharsToDate(const char* text, int size)

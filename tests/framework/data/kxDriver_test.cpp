@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(ParseNamedParams, FindsNamesOutsideQuotesAndComments)
 {
     struct Case { const char* sql; const char* sqlite; const char* postgres; QStringList names; };
@@ -39,4 +41,30 @@ TEST(StorageText, DateTimesRoundTripWithMilliseconds)
     EXPECT_EQ(StorageTextToDateTime(QStringLiteral("2024-01-05")), QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
     EXPECT_FALSE(StorageTextToDateTime(QStringLiteral("2024-02-30")).isValid());
     EXPECT_FALSE(StorageTextToDateTime(QStringLiteral("abc")).isValid());
+}
+
+// The drivers' byte parse gives each text its own value, however the texts
+// follow one another (the same text again, another of the same length, an
+// invalid one in between).
+TEST(StorageText, TheByteParseGivesEachTextItsOwnValueInAnyOrder)
+{
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2026-12-21 13:30:05.123", QDateTime(QDate(2026, 12, 21), QTime(13, 30, 5, 123))},
+        {"2026-12-21 13:30:05.123", QDateTime(QDate(2026, 12, 21), QTime(13, 30, 5, 123))},
+        {"2026-12-21 13:30:05.124", QDateTime(QDate(2026, 12, 21), QTime(13, 30, 5, 124))},
+        {"2026-02-30 13:30:05.124", QDateTime()},
+        {"2026-12-21 13:30:05.124", QDateTime(QDate(2026, 12, 21), QTime(13, 30, 5, 124))},
+        {"2026-12-21 13:30:05.1", QDateTime(QDate(2026, 12, 21), QTime(13, 30, 5, 100))},
+        {"2025-06-01", QDateTime(QDate(2025, 6, 1), QTime(0, 0))},
+        {"2026-12-21 13:30:05.123", QDateTime(QDate(2026, 12, 21), QTime(13, 30, 5, 123))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QDateTime parsed = StorageCharsToDateTime(c.text, int(std::strlen(c.text)));
+        EXPECT_EQ(parsed.isValid(), c.expected.isValid());
+        if (c.expected.isValid()) EXPECT_EQ(parsed, c.expected);
+    }
 }
