@@ -536,8 +536,7 @@ void TNURAsiento::TDatos::ActualizarCuentasDelLote(const QList<QDate>& fechas, c
     // the run's transaction, which a failed batch would leave behind: then
     // each entry writes its own.
     if (Session().AuditDataChanges && cuentasLote->Audited) return;
-    for (int code = 0; code < 16; ++code)
-        if (cuentasLote->HasCustomEvent(code)) return;
+    if (cuentasLote->HasCustomEvents()) return;
     QStringList codigos;
     for (const auto& [cuenta, item] : porCuenta) codigos << cuenta;
     cuentasLote->Query()->ParamByName(kParamEmpresaMotor).SetAsInteger(empresa);

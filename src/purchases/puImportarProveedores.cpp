@@ -132,8 +132,7 @@ int ImportarFicheroProveedores(TkxConnection* connection, TImportacionProveedore
 
     // The new rows are written in batches, unless a customer's script runs
     // on the component's events (it may read the rows written before).
-    bool scripts = false;
-    for (int code = 0; code < 16; ++code) scripts = scripts || dc->HasCustomEvent(code);
+    const bool scripts = dc->HasCustomEvents();
     std::optional<TkxBatchedInserts> lote;
     TkxLookupCheckMemo memo(*connection);
     // The keys stored (read once, then those the import writes) and those

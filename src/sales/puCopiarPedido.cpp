@@ -155,9 +155,7 @@ void TpuCopiarPedido::BeforeProcess()
 {
     d->Olvidar();
     d->Lineas.reset();
-    bool scripts = false;
-    for (int code = 0; code < 16; ++code) scripts = scripts || d->DestinoLin->HasCustomEvent(code);
-    if (!scripts) d->Lineas = std::make_unique<TkxBatchedInserts>(*d->DestinoLin->Query());
+    if (!d->DestinoLin->HasCustomEvents()) d->Lineas = std::make_unique<TkxBatchedInserts>(*d->DestinoLin->Query());
 }
 
 void TpuCopiarPedido::BeforeCommit() { EscribirLineas(); }

@@ -135,9 +135,7 @@ constexpr int kLineasPorLote = 1000;
 
 TLineasEnLote::TLineasEnLote(TkxDataComponent& lineas, TqzStock& stock) : m_lineas(lineas), m_stock(stock)
 {
-    bool scripts = false;
-    for (int code = 0; code < 16; ++code) scripts = scripts || lineas.HasCustomEvent(code);
-    if (!scripts) m_lote = std::make_unique<TkxBatchedInserts>(*lineas.Query());
+    if (!lineas.HasCustomEvents()) m_lote = std::make_unique<TkxBatchedInserts>(*lineas.Query());
     m_stock.AntesDeLeerStock = [this](const QString& producto) {
         if (m_productos.contains(producto)) Escribir();
     };
