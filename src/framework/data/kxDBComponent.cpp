@@ -470,16 +470,20 @@ void TkxDataComponent::RunCustomEvent(int code, TField* changedField)
 void TkxDataComponent::CheckRights(int code) const
 {
     if (!UserRights) return;
+    // Only the events that start a write are checked: the others (scrolls,
+    // calculations, opens) need not read the record's company.
+    TkxDataAction action;
+    switch (code) {
+    case 0: action = TkxDataAction::Edit; break;
+    case 2: action = TkxDataAction::New; break;
+    case 4: action = TkxDataAction::Delete; break;
+    case 6: action = TkxDataAction::Post; break;
+    default: return;
+    }
     const int company = !m_perCompany || !m_companyField ? -1
                         : code == 2                      ? CurrentCompany()
                                                          : m_companyField->AsInteger();
-    switch (code) {
-    case 0: CheckDataAction(TkxDataAction::Edit, m_dataSet, company); break;
-    case 2: CheckDataAction(TkxDataAction::New, m_dataSet, company); break;
-    case 4: CheckDataAction(TkxDataAction::Delete, m_dataSet, company); break;
-    case 6: CheckDataAction(TkxDataAction::Post, m_dataSet, company); break;
-    default: break;
-    }
+    CheckDataAction(action, m_dataSet, company);
 }
 
 void TkxDataComponent::DispatchEvent(int code)

@@ -104,13 +104,6 @@ QHash<const TkxConnection*, QSet<QString>>& FoundCodes()
     return found;
 }
 
-// Whether the field's value is written by this post: every value of a new
-// record, the changed ones of an edited record.
-bool IsNewValue(const TField* field, bool inserting)
-{
-    if (field->IsNull()) return false;
-    return inserting || !(field->OldValue() == field->Value());
-}
 
 // Characters as the databases count them (a character outside the basic
 // plane is one, not two).
@@ -137,12 +130,13 @@ void CheckCharacters(const TField* field)
 
 // A code that must be above zero: blank (null), zero and negative values
 // are refused (only blank and zero where negative codes are allowed); a new
-// record's code is checked even when blank.
-void CheckPositiveCode(const TField* field, bool inserting)
+// record's code is checked even when blank, an edited record's only when
+// it changed.
+void CheckPositiveCode(const TField* field, bool unchanged)
 {
+    if (unchanged) return;
     const TkxFieldAnnex* annex = GetFieldAnnex(field);
     if (!annex || !annex->PositiveCode) return;
-    if (!inserting && field->OldValue() == field->Value()) return;
     if (annex->NegativeCodeAllowed) {
         if (!field->IsNull() && field->AsLargeInt() != 0) return;
         throw EkxDCError(QStringLiteral("El campo %1 debe ser un número distinto de cero.").arg(field->DisplayName()));
@@ -224,10 +218,20 @@ void CheckPostedValues(TkxDataComponent& component)
     TDataSet* ds = component.DataSet();
     const bool inserting = ds->State() == TDataSetState::Insert;
     if (!inserting && ds->State() != TDataSetState::Edit) return;
+    // The values read of an edited record, looked up once for every field
+    // (the field's own accessors would copy each one).
+    const TRecord* read = inserting ? nullptr : ds->CurrentRecord();
+    const TRowValues* original = read ? (read->Original.empty() ? &read->Values : &read->Original) : nullptr;
     for (TField* f : ds->Fields()) {
         if (f->FieldKind() != TFieldKind::Data) continue;
-        CheckPositiveCode(f, inserting);
-        if (!IsNewValue(f, inserting)) continue;
+        // What the post writes: every value of a new record, the changed
+        // ones of an edited record (a value it had when read is unchanged).
+        const Variant& value = f->ValueRef();
+        const auto at = static_cast<size_t>(f->Index());
+        const bool unchanged =
+            !inserting && (original && at < original->size() ? (*original)[at] == value : value.IsEmpty());
+        CheckPositiveCode(f, unchanged);
+        if (unchanged || value.IsEmpty()) continue;
         CheckCharacters(f);
         CheckSize(f);
         CheckLookup(component, f);
