@@ -335,9 +335,11 @@ public:
         }
         case TVarType::DateTime: {
             if (!v.AsDateTimePtr()->isValid()) { rc = sqlite3_bind_null(m_stmt, p); break; }
-            char buf[32];
-            const int n = DateTimeToStorageChars(*v.AsDateTimePtr(), buf);
-            rc = sqlite3_bind_text(m_stmt, p, buf, n, SQLITE_TRANSIENT);
+            // Written into the parameter's kept room too, not copied by SQLite.
+            QByteArray& u = Keep(index);
+            if (u.size() < 32) u.resize(32);
+            const int n = DateTimeToStorageChars(*v.AsDateTimePtr(), u.data());
+            rc = sqlite3_bind_text(m_stmt, p, u.constData(), n, SQLITE_STATIC);
             break;
         }
         case TVarType::Blob: {
