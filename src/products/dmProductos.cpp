@@ -247,6 +247,12 @@ namespace {
 QString InCondition(const QString& field, qsizetype count)
 {
     if (count == 0) return QStringLiteral("1 = 0");
+    // The lists made are kept: a batch process asks for the same few at
+    // every batch.
+    thread_local QHash<QPair<QString, qsizetype>, QString> made;
+    const QPair<QString, qsizetype> key{field, count};
+    if (const auto kept = made.constFind(key); kept != made.constEnd()) return *kept;
+    if (made.size() >= 16) made.clear();
     // Appended in place: a batch of 500 made as 500 formatted texts joined
     // cost more than the statement's read of its rows.
     QString text = field + QStringLiteral(" IN (");
@@ -257,6 +263,7 @@ QString InCondition(const QString& field, qsizetype count)
         text += QString::number(n);
     }
     text += u')';
+    made.insert(key, text);
     return text;
 }
 
@@ -300,6 +307,19 @@ QHash<QString, QPair<int, int>> IndexRowsBy(TkxDataComponent& dc, const QString&
     QHash<QString, QPair<int, int>> index;
     TDataSet* rows = dc.DataSet();
     TField* f = dc.FieldByName(field);
+    // The stored values read in place, without moving through the rows,
+    // unless something listens to the moves: a customer's script, or a
+    // handler of the rows' scrolls.
+    if (!f->Calculated() && !dc.HasCustomEvents() && !rows->BeforeScroll && !rows->AfterScroll) {
+        const auto at = static_cast<size_t>(f->Index());
+        for (int n = 0; n < rows->RecordCount(); ++n) {
+            const TRowValues& values = rows->RecordValues(n);
+            QPair<int, int>& entry = index[at < values.size() ? values[at].ToString() : QString()];
+            if (entry.second == 0) entry.first = n + 1;
+            ++entry.second;
+        }
+        return index;
+    }
     TDisableControlsScope noControls(rows);
     int recNo = 1;
     for (rows->First(); !rows->Eof(); rows->Next(), ++recNo) {
@@ -425,23 +445,64 @@ Money TdcProductos::Currency(const QString& name) const
     return FieldByName(name)->AsCurrency();
 }
 
+const TdcProductos::TCamposReglas& TdcProductos::Campos() const
+{
+    const uint64_t version = DataSet()->FieldsVersion();
+    if (m_campos.Version == version) return m_campos;
+    const auto f = [this](const char* name) { return FieldByName(QString::fromLatin1(name)); };
+    TCamposReglas c;
+    c.CosteEstandard = f("TCCosteEstandard");
+    c.Dto1 = f("TCDto1");
+    c.Dto2 = f("TCDto2");
+    c.Recargo1 = f("TCRecargo1");
+    c.Recargo2 = f("TCRecargo2");
+    c.IPV = f("IPV");
+    c.TarifaVenta = f("TVTarifaVenta");
+    c.UltimoCoste = f("UltimoCoste");
+    c.TipoIVA = f("TipoIVA");
+    c.CosteNeto = f("CALCosteNeto");
+    c.MargenCosteNeto = f("CALMargenCosteNeto");
+    c.MargenUltimoCoste = f("CALMargenUltimoCoste");
+    c.IVA = f("CALIVA");
+    c.PrecioConIVA = f("CALPrecioConIVA");
+    c.TVRecargo1 = f("TVRecargo1");
+    c.TVRecargo2 = f("TVRecargo2");
+    c.TVDto = f("TVDto");
+    c.Codigo = f("Codigo");
+    for (const char* name : kNotNegative) c.NoNegativos << f(name);
+    c.Version = version;
+    m_campos = std::move(c);
+    return m_campos;
+}
+
+const TdcProductos::TCamposSellos& TdcProductos::Sellos() const
+{
+    const uint64_t version = DataSet()->FieldsVersion();
+    if (m_sellos.Version == version) return m_sellos;
+    const auto f = [this](const char* name) { return FieldByName(QString::fromLatin1(name)); };
+    m_sellos = {version, f("TCActualizada"), f("TVActualizada"), f("Actualizado"), f("Operador")};
+    return m_sellos;
+}
+
 void TdcProductos::OnCalcFields()
 {
+    const TCamposReglas& c = Campos();
     // 1. The net cost: the chained purchase discounts, the surcharges and,
     // when the company treats it as a cost, the special tax.
-    const Money neto = CosteNetoProducto(*DataSet());
-    FieldByName(QStringLiteral("CALCosteNeto"))->SetAsCurrency(neto);
+    const Money neto = CosteNetoProducto({c.CosteEstandard->AsCurrency(), c.Dto1->AsCurrency(), c.Dto2->AsCurrency(),
+                                          c.Recargo1->AsCurrency(), c.Recargo2->AsCurrency(), c.IPV->AsCurrency()});
+    c.CosteNeto->SetAsCurrency(neto);
     // 2, 3. The margins of the tariff over the net and the last cost.
-    const Money tarifa = Currency(QStringLiteral("TVTarifaVenta"));
+    const Money tarifa = c.TarifaVenta->AsCurrency();
     const auto margen = [this, tarifa](Money coste) {
         if (coste.IsZero()) return Money();
         return GetTipoCalculoMargen() == 1 ? CalcMargenSobreCoste(coste, tarifa) : CalcMargenSobreVenta(coste, tarifa);
     };
-    FieldByName(QStringLiteral("CALMargenCosteNeto"))->SetAsCurrency(margen(neto));
-    FieldByName(QStringLiteral("CALMargenUltimoCoste"))->SetAsCurrency(margen(Currency(QStringLiteral("UltimoCoste"))));
+    c.MargenCosteNeto->SetAsCurrency(margen(neto));
+    c.MargenUltimoCoste->SetAsCurrency(margen(c.UltimoCoste->AsCurrency()));
     // 4. VAT and the VAT-inclusive price.
-    TField* iva = FieldByName(QStringLiteral("CALIVA"));
-    TField* conIVA = FieldByName(QStringLiteral("CALPrecioConIVA"));
+    TField* iva = c.IVA;
+    TField* conIVA = c.PrecioConIVA;
     if (IsLote()) {
         iva->SetAsCurrency(Money());
         conIVA->SetAsCurrency(GetPrecioConIVALote());
@@ -460,29 +521,23 @@ void TdcProductos::BeforeEdit()
 {
     TkxDataComponent::BeforeEdit();
     CheckAccesoRestringido();
-    m_oldCosteNeto = Currency(QStringLiteral("CALCosteNeto"));
-    m_oldTarifa = Currency(QStringLiteral("TVTarifaVenta"));
-    m_oldRecargo1 = Currency(QStringLiteral("TVRecargo1"));
-    m_oldRecargo2 = Currency(QStringLiteral("TVRecargo2"));
-    m_oldDto = Currency(QStringLiteral("TVDto"));
+    const TCamposReglas& c = Campos();
+    m_oldCosteNeto = c.CosteNeto->AsCurrency();
+    m_oldTarifa = c.TarifaVenta->AsCurrency();
+    m_oldRecargo1 = c.TVRecargo1->AsCurrency();
+    m_oldRecargo2 = c.TVRecargo2->AsCurrency();
+    m_oldDto = c.TVDto->AsCurrency();
 }
 
 void TdcProductos::Validate()
 {
     TkxDataComponent::Validate();
     CheckAccesoRestringido();
-    TField* codigo = FieldByName(QStringLiteral("Codigo"));
+    const TCamposReglas& c = Campos();
+    TField* codigo = c.Codigo;
     // 1. Nothing negative.
-    // The names made once: this check runs at every post.
-    static const QStringList notNegative = [] {
-        QStringList names;
-        for (const char* name : kNotNegative) names << QString::fromLatin1(name);
-        return names;
-    }();
-    for (const QString& name : notNegative) {
-        TField* f = FieldByName(name);
+    for (TField* f : c.NoNegativos)
         if (f->AsCurrency() < Money()) RaiseFieldError(f, QStringLiteral("No puede ser Negativo"), codigo);
-    }
     // 2. The alternative and the associated product differ from the product.
     for (const QString& name : {QStringLiteral("ProdAlternativo"), QStringLiteral("EnlazarCon")}) {
         TField* f = FieldByName(name);
@@ -500,14 +555,16 @@ void TdcProductos::BeforePost()
     const QDateTime now = QDateTime::currentDateTime();
     // A new product has its dates from OnNewRecord; an edited one moves them
     // only when the net cost or the sale conditions changed.
+    const TCamposReglas& c = Campos();
+    const TCamposSellos& sellos = Sellos();
     if (GetState() == TDataSetState::Edit) {
-        if (Currency(QStringLiteral("CALCosteNeto")) != m_oldCosteNeto) FieldByName(QStringLiteral("TCActualizada"))->SetAsDateTime(now);
-        if (Currency(QStringLiteral("TVTarifaVenta")) != m_oldTarifa || Currency(QStringLiteral("TVRecargo1")) != m_oldRecargo1 ||
-            Currency(QStringLiteral("TVDto")) != m_oldDto || Currency(QStringLiteral("TVRecargo2")) != m_oldRecargo2)
-            FieldByName(QStringLiteral("TVActualizada"))->SetAsDateTime(now);
+        if (c.CosteNeto->AsCurrency() != m_oldCosteNeto) sellos.TCActualizada->SetAsDateTime(now);
+        if (c.TarifaVenta->AsCurrency() != m_oldTarifa || c.TVRecargo1->AsCurrency() != m_oldRecargo1 ||
+            c.TVDto->AsCurrency() != m_oldDto || c.TVRecargo2->AsCurrency() != m_oldRecargo2)
+            sellos.TVActualizada->SetAsDateTime(now);
     }
-    if (!DesdeSincronizacion) FieldByName(QStringLiteral("Actualizado"))->SetAsDateTime(now);
-    FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
+    if (!DesdeSincronizacion) sellos.Actualizado->SetAsDateTime(now);
+    sellos.Operador->SetAsInteger(CurrentUserNumber());
 }
 
 void TdcProductos::AfterPost()
@@ -574,7 +631,10 @@ Money TdcProductos::GetCosteReferencia() const
 
 Money TdcProductos::GetPctIVA()
 {
-    const QString tipo = FieldByName(QStringLiteral("TipoIVA"))->AsString();
+    const Variant& valor = Campos().TipoIVA->ValueRef();
+    // The type remembered, compared without a copy of the text.
+    if (m_hasIVA && valor.Type() == TVarType::String && valor.StringView() == m_tipoIVA) return m_pctIVA;
+    const QString tipo = valor.ToString();
     if (m_hasIVA && tipo == m_tipoIVA) return m_pctIVA;
     // A blank type, or one TiposIVA does not hold, has no rate: 0, and
     // nothing is remembered.
@@ -589,7 +649,9 @@ Money TdcProductos::GetPctIVA()
 
 bool TdcProductos::IsLote() const
 {
-    return FieldByName(QStringLiteral("TipoIVA"))->AsString().compare(QLatin1String("Lote"), Qt::CaseInsensitive) == 0;
+    const Variant& tipo = Campos().TipoIVA->ValueRef();
+    return tipo.Type() == TVarType::String ? tipo.StringView().compare(QLatin1String("Lote"), Qt::CaseInsensitive) == 0
+                                           : tipo.ToString().compare(QLatin1String("Lote"), Qt::CaseInsensitive) == 0;
 }
 
 Money TdcProductos::GetPrecioConIVALote()

@@ -197,6 +197,25 @@ protected:
 private:
     Money Currency(const QString& name) const;
     void CheckAccesoRestringido() const;
+    // The fields the price rules read at every calculation, edit and post,
+    // found by name once for each list of fields (a batch process runs
+    // those rules for every product).
+    struct TCamposReglas {
+        uint64_t Version = ~uint64_t(0);
+        TField *CosteEstandard, *Dto1, *Dto2, *Recargo1, *Recargo2, *IPV, *TarifaVenta, *UltimoCoste, *TipoIVA;
+        TField *CosteNeto, *MargenCosteNeto, *MargenUltimoCoste, *IVA, *PrecioConIVA;
+        TField *TVRecargo1, *TVRecargo2, *TVDto, *Codigo;
+        QList<TField*> NoNegativos;
+    };
+    const TCamposReglas& Campos() const;
+    // The stamps of BeforePost, found the same way.
+    struct TCamposSellos {
+        uint64_t Version = ~uint64_t(0);
+        TField *TCActualizada, *TVActualizada, *Actualizado, *Operador;
+    };
+    const TCamposSellos& Sellos() const;
+    mutable TCamposReglas m_campos;
+    mutable TCamposSellos m_sellos;
 
     QString m_tipoIVA;
     Money m_pctIVA;

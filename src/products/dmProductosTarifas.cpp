@@ -210,10 +210,21 @@ void TdcProductosTarifas::ValidateMargenVenta()
                                     QStringLiteral(" %"));
 }
 
+const TdcProductosTarifas::TCampos& TdcProductosTarifas::Campos() const
+{
+    const uint64_t version = DataSet()->FieldsVersion();
+    if (m_campos.Version == version) return m_campos;
+    const auto f = [this](const char* name) { return FieldByName(QString::fromLatin1(name)); };
+    m_campos = {version,           f("PrecioVenta"),         f("Dto"),         f("CALPrecioConIVA"),
+                f("CALPrecioNeto"), f("CALPrecioNetoConIVA"), f("Actualizado"), f("Operador")};
+    return m_campos;
+}
+
 void TdcProductosTarifas::BeforePost()
 {
-    FieldByName(QStringLiteral("Actualizado"))->SetAsDateTime(QDateTime::currentDateTime());
-    FieldByName(QStringLiteral("Operador"))->SetAsInteger(CurrentUserNumber());
+    const TCampos& c = Campos();
+    c.Actualizado->SetAsDateTime(QDateTime::currentDateTime());
+    c.Operador->SetAsInteger(CurrentUserNumber());
 }
 
 void TdcProductosTarifas::AfterPost()
@@ -240,11 +251,12 @@ void TdcProductosTarifas::OnCalcFields()
     if (!ProductOpen()) return;
     const uint8_t decimales = masters::RegistroEmpresaActiva().Decimales;
     const Money iva = m_productos->FieldByName(QStringLiteral("CALIVA"))->AsCurrency();
-    const Money precio = FieldByName(QStringLiteral("PrecioVenta"))->AsCurrency();
-    const Money neto = ApplyDescuentos({FieldByName(QStringLiteral("Dto"))->AsCurrency()}, precio);
-    FieldByName(QStringLiteral("CALPrecioConIVA"))->SetAsCurrency(CalcPrecioConIVARounded(decimales, precio, iva, Money(), Money()));
-    FieldByName(QStringLiteral("CALPrecioNeto"))->SetAsCurrency(neto);
-    FieldByName(QStringLiteral("CALPrecioNetoConIVA"))->SetAsCurrency(CalcPrecioConIVARounded(decimales, neto, iva, Money(), Money()));
+    const TCampos& c = Campos();
+    const Money precio = c.PrecioVenta->AsCurrency();
+    const Money neto = ApplyDescuentos({c.Dto->AsCurrency()}, precio);
+    c.PrecioConIVA->SetAsCurrency(CalcPrecioConIVARounded(decimales, precio, iva, Money(), Money()));
+    c.PrecioNeto->SetAsCurrency(neto);
+    c.PrecioNetoConIVA->SetAsCurrency(CalcPrecioConIVARounded(decimales, neto, iva, Money(), Money()));
 }
 
 // ------------------------------------------------------------ quantity prices

@@ -66,8 +66,16 @@ protected:
 
 private:
     bool ProductOpen() const;
+    // The fields of the row's calculation and stamps, found by name once
+    // for each list of fields (a batch process posts every row).
+    struct TCampos {
+        uint64_t Version = ~uint64_t(0);
+        TField *PrecioVenta, *Dto, *PrecioConIVA, *PrecioNeto, *PrecioNetoConIVA, *Actualizado, *Operador;
+    };
+    const TCampos& Campos() const;
 
     QPointer<TdcProductos> m_productos;
+    mutable TCampos m_campos;
     bool m_recalculatingPrice = false;
     bool m_recalculatingMargin = false;
     QString m_deletedProducto, m_deletedTarifa;
