@@ -51,7 +51,7 @@ void TkxParams::BindTo(const QStringList& names, TkxDbStatement& statement) cons
         const Variant& value = p ? p->Value() : unset;
         // Neither backend keeps a NUL inside a text alike: refused, naming
         // the parameter.
-        if (value.Type() == TVarType::String && value.AsStringPtr()->contains(QChar(0))) {
+        if (value.Type() == TVarType::String && value.StringView().contains(QChar(0))) {
             throw EDBEngineError(QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(names[i]));
         }
         statement.Bind(i, value);
@@ -342,8 +342,11 @@ struct TkxTableQuery::TUpdateCache {
         bool Original;
     };
     struct TStatement {
-        TkxDBCommand Command;
-        std::vector<TSource> Sources; // in the order of Command's parameters
+        QString Text;
+        // The connection's statement of the text, held weakly (a closed
+        // connection frees it), bound straight from the record's values.
+        std::weak_ptr<TkxConnection::Prepared> Prepared;
+        std::vector<TSource> Sources; // in the order of the statement's parameters
     };
     QString Table;
     TkxConnection* Connection = nullptr;
@@ -476,7 +479,7 @@ void TkxTableQuery::WritePost(TRecord& record, bool inserting)
     // stored, and the field is named.
     for (TField* f : Fields()) {
         const Variant& v = record.Values[f->Index()];
-        if (!f->Calculated() && v.Type() == TVarType::String && v.AsStringPtr()->contains(QChar(0)))
+        if (!f->Calculated() && v.Type() == TVarType::String && v.StringView().contains(QChar(0)))
             throw EDBEngineError(QStringLiteral("El campo %1 contiene un carácter nulo, que un texto no admite.").arg(f->FieldName()));
     }
     TkxConnection& conn = RequireConnection();
@@ -590,22 +593,47 @@ void TkxTableQuery::WritePost(TRecord& record, bool inserting)
                 sources.insert(p, {k->Index(), true});
             }
         }
-        built->Command.SetConnection(&conn);
-        built->Command.SetCommandText(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                          .arg(d.QuoteIdentifier(table), sets.join(QStringLiteral(", ")),
-                                               where.join(QStringLiteral(" AND "))));
-        TkxParams& params = built->Command.Parameters();
-        for (int i = 0; i < params.Count(); ++i) built->Sources.push_back(sources.value(params.Item(i).Name()));
+        built->Text = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(d.QuoteIdentifier(table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+        const std::shared_ptr<TkxConnection::Prepared> prepared = conn.PrepareShared(built->Text);
+        for (const QString& name : prepared->Names) {
+            const auto source = sources.constFind(name);
+            if (source == sources.constEnd()) throw EDatabaseError(QStringLiteral("%1: no existe el parámetro %2.").arg(Name(), name));
+            built->Sources.push_back(*source);
+        }
+        built->Prepared = prepared;
         statement = std::move(built);
     }
     // A handle of its own: a handler run by the update may post again.
     const std::shared_ptr<TUpdateCache::TStatement> run = statement;
-    TkxParams& params = run->Command.Parameters();
+    if (SQLTrace().Active()) SQLTrace().Add(run->Text);
+    std::shared_ptr<TkxConnection::Prepared> prepared = run->Prepared.lock();
+    if (!prepared) {
+        prepared = conn.PrepareShared(run->Text);
+        run->Prepared = prepared;
+    }
+    TkxDbStatement& st = *prepared->Statement;
     for (size_t i = 0; i < run->Sources.size(); ++i) {
         const TUpdateCache::TSource& from = run->Sources[i];
-        params.Item(int(i)).SetValue(from.Original ? record.Original[from.Field] : record.Values[from.Field]);
+        const Variant& value = from.Original ? record.Original[from.Field] : record.Values[from.Field];
+        // Neither backend keeps a NUL inside a text alike: refused, naming
+        // the parameter, as a command's parameters are.
+        if (value.Type() == TVarType::String && value.StringView().contains(QChar(0)))
+            throw EDBEngineError(
+                QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(prepared->Names.at(qsizetype(i))));
+        st.Bind(int(i), value);
     }
-    if (run->Command.Execute() == 0)
+    conn.Driver().SetStatementTimeout(DefaultCommandTimeout);
+    int64_t rows = 0;
+    try {
+        st.Execute();
+        rows = st.RowsAffected();
+        st.Reset();
+    } catch (...) {
+        st.Reset();
+        throw;
+    }
+    if (rows == 0)
         throw EDBRowNotFound(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
 }
 

@@ -480,11 +480,13 @@ public:
             const TRowValues& values = m_records[static_cast<size_t>(m_peekRecord)].Values;
             return {values.data(), values.size()};
         }
-        // Browsing (the usual case) reads the current record.
+        // Browsing (the usual case) reads the current record, editing the
+        // buffer.
         if (m_state == TDataSetState::Browse && m_current >= 0 && static_cast<size_t>(m_current) < m_records.size()) {
             const TRowValues& values = m_records[static_cast<size_t>(m_current)].Values;
             return {values.data(), values.size()};
         }
+        if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) return m_edit;
         return OtherActiveValues();
     }
     std::span<Variant> ActiveValuesForWrite();

@@ -579,7 +579,7 @@ public:
             break;
         case TVarType::String:
             // The server would end the text at the first NUL without a word.
-            if (value.AsStringPtr()->contains(QChar(0)))
+            if (value.StringView().contains(QChar(0)))
                 throw EDBEngineError(QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(index + 1));
             p.Text = value.AsStringPtr()->toStdString();
             p.Type = kOidUnspecified;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -226,8 +227,12 @@ void CheckPostedValues(TkxDataComponent& component)
         if (f->FieldKind() != TFieldKind::Data) continue;
         // What the post writes: every value of a new record, the changed
         // ones of an edited record (a value it had when read is unchanged).
-        const Variant& value = f->ValueRef();
+        // The field's value as ValueRef gives it, read straight from the
+        // record (a data field needs no calculation first).
         const auto at = static_cast<size_t>(f->Index());
+        const std::span<const Variant> values = ds->ActiveValues();
+        static const Variant null = Variant::Null();
+        const Variant& value = at < values.size() && !values[at].IsUnassigned() ? values[at] : null;
         const bool unchanged =
             !inserting && (original && at < original->size() ? (*original)[at] == value : value.IsEmpty());
         CheckPositiveCode(f, unchanged);

@@ -324,7 +324,7 @@ public:
             break;
         }
         case TVarType::String: {
-            if (v.AsStringPtr()->contains(QChar(0)))
+            if (v.StringView().contains(QChar(0)))
                 throw EDBEngineError(QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(p));
             // The bytes stay alive in the statement until the next bind of
             // the parameter, so SQLite need not copy them.
