@@ -109,7 +109,7 @@ bool TdcProductosTarifas::ProductOpen() const { return m_productos && m_producto
 
 uint8_t TdcProductosTarifas::GetBaseCalculo() const
 {
-    const int base = FieldByName(QStringLiteral("BaseCalculo"))->AsInteger();
+    const int base = Campos().BaseCalculo->AsInteger();
     return base >= 0 && base <= 3 ? uint8_t(base) : 0;
 }
 
@@ -129,11 +129,12 @@ void TdcProductosTarifas::RecalcPrecioVenta(bool confirm)
     if (m_recalculatingPrice || m_recalculatingMargin || !ProductOpen()) return;
     const uint8_t kind = m_productos->GetTipoCalculoMargen();
     if (kind == 0 || GetBaseCalculo() == 0) return;
-    const uint8_t mode = uint8_t(ClampRedondeo(FieldByName(QStringLiteral("Redondeo"))->AsInteger()));
-    const Money margen = FieldByName(QStringLiteral("Margen"))->AsCurrency();
+    const TCampos& c = Campos();
+    const uint8_t mode = uint8_t(ClampRedondeo(c.Redondeo->AsInteger()));
+    const Money margen = c.Margen->AsCurrency();
     const Money nuevo = kind == 1 ? CalcPrecioVentaMargenCoste(mode, GetCosteBase(), margen, m_productos->GetPctIVA())
                                   : CalcPrecioVentaMargenVenta(mode, GetCosteBase(), margen, m_productos->GetPctIVA());
-    TField* precio = FieldByName(QStringLiteral("PrecioVenta"));
+    TField* precio = c.PrecioVenta;
     if (confirm && GetState() != TDataSetState::Insert && precio->AsCurrency() != nuevo) {
         const QString tarifa = FieldByName(QStringLiteral("Tarifa"))->AsString();
         TkxOptionsRequest request;
@@ -216,7 +217,8 @@ const TdcProductosTarifas::TCampos& TdcProductosTarifas::Campos() const
     if (m_campos.Version == version) return m_campos;
     const auto f = [this](const char* name) { return FieldByName(QString::fromLatin1(name)); };
     m_campos = {version,           f("PrecioVenta"),         f("Dto"),         f("CALPrecioConIVA"),
-                f("CALPrecioNeto"), f("CALPrecioNetoConIVA"), f("Actualizado"), f("Operador")};
+                f("CALPrecioNeto"), f("CALPrecioNetoConIVA"), f("Actualizado"), f("Operador"),
+                f("Margen"),        f("Redondeo"),            f("BaseCalculo")};
     return m_campos;
 }
 
@@ -229,7 +231,8 @@ void TdcProductosTarifas::BeforePost()
 
 void TdcProductosTarifas::AfterPost()
 {
-    if (!FieldByName(QStringLiteral("Tarifa"))->AsString().trimmed().isEmpty())
+    // Nothing to read for the service while the link is off for this component.
+    if (SincronizarECommerce && !FieldByName(QStringLiteral("Tarifa"))->AsString().trimmed().isEmpty())
         SyncGuardarProductoIf(SincronizarECommerce, Connection(), FieldByName(QStringLiteral("Producto"))->AsString());
 }
 

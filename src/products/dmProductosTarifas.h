@@ -71,6 +71,7 @@ private:
     struct TCampos {
         uint64_t Version = ~uint64_t(0);
         TField *PrecioVenta, *Dto, *PrecioConIVA, *PrecioNeto, *PrecioNetoConIVA, *Actualizado, *Operador;
+        TField *Margen, *Redondeo, *BaseCalculo;
     };
     const TCampos& Campos() const;
 

@@ -117,9 +117,9 @@ void TpuAumentarTarifas::ProcessStep()
     m_productos->ClearTarifasEspecialesCargadas();
 }
 
-void TpuAumentarTarifas::Raise(TkxDataComponent& dc, const char* field)
+void TpuAumentarTarifas::Raise(TkxDataComponent& dc, const QString& field)
 {
-    TField* f = dc.FieldByName(QString::fromLatin1(field));
+    TField* f = dc.FieldByName(field);
     f->SetAsCurrency(AumentarTarifa(f->AsCurrency(), Porcentaje, Redondeo));
 }
 
@@ -133,7 +133,7 @@ bool TpuAumentarTarifas::RaiseRows(TkxDataComponent& dc, const QHash<QString, QP
         dc.DataSet()->SetRecNo(found->first + n);
         if (skipZero && precio->AsCurrency().IsZero()) continue;
         dc.Edit();
-        Raise(dc, "PrecioVenta");
+        Raise(dc, QStringLiteral("PrecioVenta"));
         dc.Post();
     }
     return true;
@@ -183,7 +183,7 @@ void TpuAumentarTarifas::ProcessBatch(const QStringList& codigos)
             case kAumentarCosteEstandard:
                 if (conjuntos.contains(producto)) return;
                 m_productos->Edit();
-                Raise(*m_productos, "TCCosteEstandard");
+                Raise(*m_productos, QStringLiteral("TCCosteEstandard"));
                 m_productos->RecalcTarifaVenta(false, false);
                 m_productos->Post();
                 m_productos->RecalcTarifasEspeciales(false);
@@ -199,7 +199,7 @@ void TpuAumentarTarifas::ProcessBatch(const QStringList& codigos)
                 break;
             case kAumentarTarifaVenta:
                 m_productos->Edit();
-                Raise(*m_productos, "TVTarifaVenta");
+                Raise(*m_productos, QStringLiteral("TVTarifaVenta"));
                 m_productos->Post();
                 ++m_cambiados;
                 break;

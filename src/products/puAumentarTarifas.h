@@ -96,7 +96,7 @@ protected:
 
 private:
     void ProcessBatch(const QStringList& codigos);
-    void Raise(TkxDataComponent& dc, const char* field);
+    void Raise(TkxDataComponent& dc, const QString& field);
     bool RaiseRows(TkxDataComponent& dc, const QHash<QString, QPair<int, int>>& rows, const QString& codigo, bool skipZero);
 
     TdcProductos* m_productos = nullptr;
