@@ -41,6 +41,14 @@ bool SameName(const QString& a, const QString& b)
 {
     return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
 }
+
+// Neither backend keeps a NUL inside a text alike: a value bound to the
+// named parameter is refused, naming it.
+void CheckNoNul(const Variant& value, const QString& name)
+{
+    if (value.Type() == TVarType::String && value.StringView().contains(QChar(0)))
+        throw EDBEngineError(QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(name));
+}
 } // namespace
 
 void TkxParams::BindTo(const QStringList& names, TkxDbStatement& statement) const
@@ -49,11 +57,7 @@ void TkxParams::BindTo(const QStringList& names, TkxDbStatement& statement) cons
         const TkxParam* p = i < Count() && SameName(m_items[i]->Name(), names[i]) ? m_items[i].get() : FindParam(names[i]);
         static const Variant unset;
         const Variant& value = p ? p->Value() : unset;
-        // Neither backend keeps a NUL inside a text alike: refused, naming
-        // the parameter.
-        if (value.Type() == TVarType::String && value.StringView().contains(QChar(0))) {
-            throw EDBEngineError(QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(names[i]));
-        }
+        CheckNoNul(value, names[i]);
         statement.Bind(i, value);
     }
 }
@@ -616,11 +620,7 @@ void TkxTableQuery::WritePost(TRecord& record, bool inserting)
     for (size_t i = 0; i < run->Sources.size(); ++i) {
         const TUpdateCache::TSource& from = run->Sources[i];
         const Variant& value = from.Original ? record.Original[from.Field] : record.Values[from.Field];
-        // Neither backend keeps a NUL inside a text alike: refused, naming
-        // the parameter, as a command's parameters are.
-        if (value.Type() == TVarType::String && value.StringView().contains(QChar(0)))
-            throw EDBEngineError(
-                QStringLiteral("El parámetro %1 contiene un carácter nulo, que un texto no admite.").arg(prepared->Names.at(qsizetype(i))));
+        CheckNoNul(value, prepared->Names.at(qsizetype(i)));
         st.Bind(int(i), value);
     }
     conn.Driver().SetStatementTimeout(DefaultCommandTimeout);
