@@ -328,6 +328,9 @@ void WorkOutPreparationAhead(TkxBackend backend)
 {
     TFingerprintAhead& ahead = Ahead();
     std::lock_guard<std::mutex> lock(ahead.Lock);
+    // Asked again for the same backend before a preparation took it: the
+    // one under way stands.
+    if (ahead.Backend == backend && ahead.Value.valid()) return;
     ahead.Backend = backend;
     ahead.Value = std::async(std::launch::async, [backend] { return PreparationFingerprint(DialectOf(backend)); }).share();
 }

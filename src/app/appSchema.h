@@ -34,7 +34,9 @@ TPreparation InitializeDatabase(TkxConnection& connection);
 // Starts working out the fingerprint of the preparation on that backend on
 // a thread of its own, for the next InitializeDatabase on such a connection
 // to take instead of working it out: the start calls it once the libraries
-// are registered and its profile read, while it builds its windows.
+// are registered and its profile read, while it builds its windows. Called
+// again for the same backend before an InitializeDatabase took it, it
+// leaves the one under way as it is.
 void WorkOutPreparationAhead(TkxBackend backend);
 
 // The administrators' group "Admin" (when missing) and its first user

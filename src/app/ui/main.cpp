@@ -1,3 +1,4 @@
+#include "app/appSchema.h"
 #include "app/ui/appProgram.h"
 #include "app/ui/appTranslations.h"
 #include "app/ui/qzMainForm.h"
@@ -53,8 +54,14 @@ int main(int argc, char** argv)
         OpenDatabaseAhead(QApplication::arguments().mid(1));
         // The libraries register on a thread of their own while the splash
         // is built and painted: the splash reads nothing they register, and
-        // the main window is built once they are all registered.
-        std::future<void> registered = std::async(std::launch::async, [] { RegisterLibraries(ProgramLibraries()); });
+        // the main window is built once they are all registered. The same
+        // thread then starts working out the preparation's fingerprint for
+        // the profile's backend, which the login's connection needs.
+        const TkxBackend backend = DBSettings().Backend;
+        std::future<void> registered = std::async(std::launch::async, [backend] {
+            RegisterLibraries(ProgramLibraries());
+            WorkOutPreparationAhead(backend);
+        });
         SetMessageBoxCaption(QStringLiteral("ZEV sql"));
         InstallWidgetMessagePresenter();
         // The splash shows from the first moment; the login closes it. It is
