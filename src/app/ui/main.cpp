@@ -55,12 +55,23 @@ int main(int argc, char** argv)
         // The libraries register on a thread of their own while the splash
         // is built and painted: the splash reads nothing they register, and
         // the main window is built once they are all registered. The same
-        // thread then starts working out the preparation's fingerprint for
-        // the profile's backend, which the login's connection needs.
+        // thread then works out the preparation's fingerprint for the
+        // profile's backend, which the login's connection waits for.
         const TkxBackend backend = DBSettings().Backend;
-        std::future<void> registered = std::async(std::launch::async, [backend] {
-            RegisterLibraries(ProgramLibraries());
-            WorkOutPreparationAhead(backend);
+        std::promise<void> registering;
+        std::future<void> registered = registering.get_future();
+        // Joined when main ends, after the login took the fingerprint.
+        std::future<void> registrationThread = std::async(std::launch::async, [&registering, backend] {
+            std::function<void()> fingerprint;
+            try {
+                RegisterLibraries(ProgramLibraries());
+                fingerprint = WorkOutPreparationOnCaller(backend);
+            } catch (...) {
+                registering.set_exception(std::current_exception());
+                return;
+            }
+            registering.set_value();
+            fingerprint();
         });
         SetMessageBoxCaption(QStringLiteral("ZEV sql"));
         InstallWidgetMessagePresenter();
