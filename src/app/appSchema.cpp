@@ -328,8 +328,28 @@ void WorkOutPreparationAhead(TkxBackend backend)
 {
     TFingerprintAhead& ahead = Ahead();
     std::lock_guard<std::mutex> lock(ahead.Lock);
+    // Asked again for the same backend before a preparation took it: the
+    // one under way stands.
+    if (ahead.Backend == backend && ahead.Value.valid()) return;
     ahead.Backend = backend;
     ahead.Value = std::async(std::launch::async, [backend] { return PreparationFingerprint(DialectOf(backend)); }).share();
+}
+
+std::function<void()> WorkOutPreparationOnCaller(TkxBackend backend)
+{
+    TFingerprintAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> lock(ahead.Lock);
+    if (ahead.Backend == backend && ahead.Value.valid()) return [] {};
+    auto promise = std::make_shared<std::promise<QString>>();
+    ahead.Backend = backend;
+    ahead.Value = promise->get_future().share();
+    return [promise, backend] {
+        try {
+            promise->set_value(PreparationFingerprint(DialectOf(backend)));
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    };
 }
 
 void AddFirstAdministrator(TkxConnection& connection)

@@ -4,6 +4,8 @@
 
 #include "framework/data/kxSchema.h"
 
+#include <functional>
+
 namespace app {
 
 const QList<TkxTableDecl>& AdministrationTables();
@@ -34,8 +36,16 @@ TPreparation InitializeDatabase(TkxConnection& connection);
 // Starts working out the fingerprint of the preparation on that backend on
 // a thread of its own, for the next InitializeDatabase on such a connection
 // to take instead of working it out: the start calls it once the libraries
-// are registered and its profile read, while it builds its windows.
+// are registered and its profile read, while it builds its windows. Called
+// again for the same backend before an InitializeDatabase took it, it
+// leaves the one under way as it is.
 void WorkOutPreparationAhead(TkxBackend backend);
+// The same, worked out by the work it returns, which the caller must run
+// (on a thread it already has: starting a thread waits while another
+// thread loads a client library); the next InitializeDatabase on such a
+// connection waits for it. Nothing to do when one is under way for that
+// backend.
+std::function<void()> WorkOutPreparationOnCaller(TkxBackend backend);
 
 // The administrators' group "Admin" (when missing) and its first user
 // "Admin" (number 0, every right, the password of

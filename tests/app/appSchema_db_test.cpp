@@ -18,6 +18,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 using namespace app;
 
@@ -162,5 +163,43 @@ TEST_F(Preparation, TwoStartsAtOnceOnADatabaseToPrepareBothStartAndOnePreparesIt
         EXPECT_EQ(std::count(std::begin(done), std::end(done), TPreparation::Prepared), 1);
         EXPECT_EQ(std::count(std::begin(done), std::end(done), TPreparation::Marked), 1);
         EXPECT_EQ(InitializeDatabase(*conn), TPreparation::Marked);
+    }
+}
+
+// The fingerprint worked out on the start's own thread: the next start's
+// preparation waits for that work rather than working it out itself, and
+// asking again for the same backend while it is under way leaves it as it
+// is (the start asks first from its registration thread, then from the main
+// window's settings).
+TEST_F(Preparation, AStartTakesTheFingerprintWorkedOutOnItsOwnThreadAndWaitsForIt)
+{
+    const struct {
+        const char* Case;
+        bool AskedAgain; // WorkOutPreparationAhead for the same backend meanwhile
+    } cases[] = {
+        {"asked once", false},
+        {"asked again while under way", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        std::function<void()> work = WorkOutPreparationOnCaller(conn->Dialect().Backend());
+        if (c.AskedAgain) WorkOutPreparationAhead(conn->Dialect().Backend());
+        std::future<TPreparation> start = std::async(std::launch::async, [&] {
+            auto mine = KxConnectTestDatabase(db);
+            return InitializeDatabase(*mine);
+        });
+        // The work runs and the start ends whatever happens to the test.
+        struct EndAtExit {
+            std::function<void()>& Work;
+            std::future<TPreparation>& Start;
+            ~EndAtExit()
+            {
+                if (Work) Work();
+                if (Start.valid()) Start.wait();
+            }
+        } endAtExit{work, start};
+        EXPECT_EQ(start.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout) << "it did not wait";
+        std::exchange(work, nullptr)();
+        EXPECT_EQ(start.get(), TPreparation::Marked);
     }
 }

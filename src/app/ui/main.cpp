@@ -1,3 +1,4 @@
+#include "app/appSchema.h"
 #include "app/ui/appProgram.h"
 #include "app/ui/appTranslations.h"
 #include "app/ui/qzMainForm.h"
@@ -34,9 +35,9 @@ int main(int argc, char** argv)
     // caption ("Clientes — VURaru"); captions and boxes keep "ZEV sql".
     QApplication::setApplicationDisplayName(QStringLiteral("VURaru"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION_TEXT));
-    // The program's icon is read on a thread of its own while the libraries
-    // register (its first image read looks up Qt's image plugins); every
-    // window gets it before the splash shows.
+    // The program's icon is read on a thread of its own while the start goes
+    // on (its first image read looks up Qt's image plugins); every window
+    // gets it before the splash shows.
     std::future<QImage> icon = std::async(std::launch::async, [] { return QImage(QStringLiteral(":/icon/vuraru.png")); });
     // The publisher's site: the about box shows it and opens it.
     MakerWebAddress() = QStringLiteral("www.vavaz.example");
@@ -51,15 +52,46 @@ int main(int argc, char** argv)
         // The database opens while the libraries register and the windows
         // are built; the login takes the connection.
         OpenDatabaseAhead(QApplication::arguments().mid(1));
+        // The libraries register on a thread of their own while the splash
+        // is built and painted: the splash reads nothing they register, and
+        // the main window is built once they are all registered. The same
+        // thread then works out the preparation's fingerprint for the
+        // profile's backend, which the login's connection waits for.
+        const TkxBackend backend = DBSettings().Backend;
+        std::promise<void> registering;
+        std::future<void> registered = registering.get_future();
+        // Joined when main ends, after the login took the fingerprint.
+        std::future<void> registrationThread = std::async(std::launch::async, [&registering, backend] {
+            std::function<void()> fingerprint;
+            try {
+                RegisterLibraries(ProgramLibraries());
+                fingerprint = WorkOutPreparationOnCaller(backend);
+            } catch (...) {
+                registering.set_exception(std::current_exception());
+                return;
+            }
+            registering.set_value();
+            fingerprint();
+        });
         SetMessageBoxCaption(QStringLiteral("ZEV sql"));
         InstallWidgetMessagePresenter();
-        RegisterLibraries(ProgramLibraries());
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.get())));
-        // The splash shows from the first moment; the login closes it.
+        // The splash shows from the first moment; the login closes it. It is
+        // built while the icon is still being read, and gets the icon, as
+        // every window does, before it shows.
         auto* splash = new TSplashForm;
         SetStartSplash(splash);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.get())));
         splash->show();
         splash->repaint();
+        try {
+            registered.get();
+        } catch (...) {
+            // A library that cannot register ends the start as before, with
+            // its message and no splash.
+            SetStartSplash(nullptr);
+            delete splash;
+            throw;
+        }
         TqzMainForm form;
         InstallWidgetExceptionHandling(form.MdiArea());
         // The command line (without the program's name) before the profile it names.

@@ -230,7 +230,8 @@ void TqzMainForm::LoadSettings()
     // reads its settings).
     if (!OpenedAhead().Connection || OpenedAhead().Profile != CommandLineProfile()) LoadDatabaseProfile(CommandLineProfile());
     // What the preparation of its database would run, worked out while the
-    // windows are built.
+    // windows are built (under way already when the start began it for the
+    // same backend).
     WorkOutPreparationAhead(DBSettings().Backend);
     TkxApplicationRegistry reg(Session().ProfileRegistryKey);
     m_activeCompany = reg.ReadInteger(QStringLiteral("EmpresaActiva"), 1);
