@@ -173,10 +173,36 @@ accounting::TLineaAsiento* TAsientoCartera::Linea(const QString& cuenta, QChar s
 
 void TAsientoCartera::Publicar(int empresa, uint8_t origen, const QString& origenDocumento)
 {
+    // The entry goes through the engine's run: its accounts are read and
+    // written together (those of another company each by its posting), the
+    // check reads the lines' accounts together, and the balance sums its
+    // lines move are applied once per account and period. A failure drops
+    // what the run gathered; the caller's transaction goes back.
+    accounting::TNURAsiento& motor = *d->Motor;
+    struct TFinLote {
+        accounting::TNURAsiento& motor;
+        bool terminado = false;
+        ~TFinLote()
+        {
+            if (terminado) return;
+            try {
+                motor.TerminarLote(false);
+            } catch (const std::exception&) {
+            }
+        }
+    } fin{motor};
+    motor.EmpezarLote();
+    std::vector<accounting::TAsientoCuenta> cuentas;
+    const accounting::TAsientoCuentas& lista = *d->Asiento.GetCuentas();
+    cuentas.reserve(static_cast<size_t>(lista.Count()));
+    for (int i = 0; i < lista.Count(); ++i) cuentas.push_back(*lista.GetCuenta(i));
+    if (!cuentas.empty()) motor.PrepararCuentas(empresa, {d->Asiento.Fecha().date()}, cuentas);
     if (masters::RegistroEmpresaActiva().ContableAnaliticaActivada)
-        d->Motor->ContabilizarEnEmpresa(empresa, d->Asiento, origen, origenDocumento, Resultado);
+        motor.ContabilizarEnEmpresa(empresa, d->Asiento, origen, origenDocumento, Resultado);
     else
-        d->Motor->ContabilizarYDiagnosticar(empresa, d->Asiento, origen, origenDocumento, Resultado);
+        motor.ContabilizarYDiagnosticar(empresa, d->Asiento, origen, origenDocumento, Resultado);
+    motor.TerminarLote();
+    fin.terminado = true;
 }
 
 void TAsientoCartera::AnularAsiento(const QStringList& efectos, int empresa, int ejercicio, int numero,
