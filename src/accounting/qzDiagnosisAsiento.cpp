@@ -287,7 +287,8 @@ TqzDiagnosisAsiento::TqzDiagnosisAsiento(QObject* owner, TkxConnection* connecti
     d->borrarConciliacion->SetConnection(d->conexion);
     d->borrarConciliacion->SetSQL(
         {QStringLiteral("DELETE FROM BancosMovimientosConciliacion WHERE Empresa = :PARAM_EMPRESA AND AsientoEjercicio = "
-                        ":PARAM_EJERCICIO AND AsientoNumero = :PARAM_NUMERO AND AsientoLinea = :PARAM_LINEA")});
+                        ":PARAM_EJERCICIO AND AsientoNumero = :PARAM_NUMERO AND ") +
+         d->conexion->Dialect().InIntegerList(QStringLiteral("AsientoLinea"), QStringLiteral(":PARAM_LINEAS"))});
 }
 
 TqzDiagnosisAsiento::~TqzDiagnosisAsiento()
@@ -378,10 +379,21 @@ bool TqzDiagnosisAsiento::Comprobar(int tipo, bool lanzar)
     // Every record of Lineas, or the range the passing to the journal set.
     const bool enRango = m_rangoLineas;
     const bool conLineas = Lineas->GetActive() && !Lineas->IsEmpty() && (!enRango || m_lineasHasta >= m_lineasDesde);
-    if (conLineas) {
+    const auto primera = [&] {
         if (enRango) Lineas->DataSet()->SetRecNo(m_lineasDesde);
         else Lineas->First();
-        for (; !Lineas->Eof() && (!enRango || Lineas->DataSet()->RecNo() <= m_lineasHasta); Lineas->Next()) {
+    };
+    const auto enLineas = [&] { return !Lineas->Eof() && (!enRango || Lineas->DataSet()->RecNo() <= m_lineasHasta); };
+    // The accounts the lines name, with their levels, read together for
+    // the checks below (a customer's script on the lines sees them walked
+    // once, as before).
+    if (conLineas && (tipo == kDxCompleta || tipo == kDxBorrador) && !Lineas->HasCustomEvents()) {
+        QSet<QString> cuentas;
+        for (primera(); enLineas(); Lineas->Next()) cuentas.insert(fCuenta->AsString());
+        d->LeerCuentas(cuentas);
+    }
+    if (conLineas) {
+        for (primera(); enLineas(); Lineas->Next()) {
             ++lineas;
             const QVariantList clave{ejercicio, numero, fLinea->AsInteger()};
             const QString cuenta = fCuenta->AsString();
@@ -436,11 +448,17 @@ bool TqzDiagnosisAsiento::Comprobar(int tipo, bool lanzar)
     // bank-reconciliation links of its lines removed, on the checker's
     // connection (inside the caller's transaction).
     if (tipo == kDxBorrador && m_errores.Count() == 0) {
-        for (int linea : lineasVistas) {
+        // The lines' numbers go as one list, a thousand at a time.
+        constexpr qsizetype kLineasPorBorrado = 1000;
+        for (qsizetype desde = 0; desde < lineasVistas.size(); desde += kLineasPorBorrado) {
+            QStringList lista;
+            for (qsizetype i = desde; i < std::min(lineasVistas.size(), desde + kLineasPorBorrado); ++i)
+                lista << QString::number(lineasVistas[i]);
             d->borrarConciliacion->ParamByName(QStringLiteral("PARAM_EMPRESA")).SetAsInteger(CurrentCompany());
             d->borrarConciliacion->ParamByName(QStringLiteral("PARAM_EJERCICIO")).SetAsInteger(ejercicio);
             d->borrarConciliacion->ParamByName(QStringLiteral("PARAM_NUMERO")).SetAsInteger(numero);
-            d->borrarConciliacion->ParamByName(QStringLiteral("PARAM_LINEA")).SetAsInteger(linea);
+            d->borrarConciliacion->ParamByName(QStringLiteral("PARAM_LINEAS"))
+                .SetAsString(d->conexion->Dialect().TextListValue(lista));
             d->borrarConciliacion->ExecSQL();
         }
     }

@@ -4,6 +4,7 @@
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
 #include "framework/data/kxMessages.h"
@@ -12,7 +13,10 @@
 #include "masters/qzRegistroEmpresaActiva.h"
 #include "portfolio/dmBancos.h"
 
+#include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 
 namespace accounting {
 
@@ -26,6 +30,15 @@ const QString kSqlBases = QStringLiteral(
 const QString kSqlMovimientos = QStringLiteral(
     "SELECT Lin, Base, IVA FROM ZEVFacturasIVACaja "
     "WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO AND Libro = :LIBRO AND Numero = :NUMERO");
+
+// The same for the invoices of one book and year, a list of numbers bound
+// as one parameter, each row led by its invoice's number.
+const QString kSqlBasesLista = QStringLiteral(
+    "SELECT Numero, Base, CuotaIVA, CuotaRE FROM ZEVFacturasIVA "
+    "WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO AND Libro = :LIBRO AND %1");
+const QString kSqlMovimientosLista = QStringLiteral(
+    "SELECT Numero, Lin, Base, IVA FROM ZEVFacturasIVACaja "
+    "WHERE Empresa = :EMPRESA AND Ejercicio = :EJERCICIO AND Libro = :LIBRO AND %1");
 
 Money Importe(const Variant& v) { return v.IsNull() ? Money() : v.ToMoney(); }
 
@@ -63,16 +76,52 @@ struct TqzZEVRegistrarMovimientoIVACaja::TDatos {
     std::unique_ptr<TdcZEVFacturasCab> Facturas;
     std::unique_ptr<TdcZEVFacturasIVACaja> Movimientos;
 
+    // What Preparar read: where each invoice asked for lies among the rows
+    // of Facturas (0: it does not exist), and the bases and movements of
+    // the cash-basis ones (rows as kSqlBases and kSqlMovimientos give them).
+    using TClave = std::tuple<int, int, int>;
+    static TClave Clave(const TClaveFactura& c) { return {c.Ejercicio, c.Libro, c.Numero}; }
+    std::map<TClave, int> filas;
+    struct TLeidas {
+        QList<VariantList> Bases, Movimientos;
+    };
+    std::map<TClave, TLeidas> leidas;
+    // What PrepararAnulacion read: where each bill's last movement lies
+    // among the rows of Movimientos (0: it does not exist).
+    std::map<std::tuple<int, int, int, int>, int> movimientosLeidos;
+
+    bool EnFactura(const TClaveFactura& clave) const
+    {
+        return Facturas->FieldByName(QStringLiteral("Ejercicio"))->AsInteger() == clave.Ejercicio &&
+               Facturas->FieldByName(QStringLiteral("Libro"))->AsInteger() == clave.Libro &&
+               Facturas->FieldByName(QStringLiteral("Numero"))->AsInteger() == clave.Numero;
+    }
     // Facturas() on the invoice; false when it does not exist.
     bool Seleccionar(const TClaveFactura& clave)
     {
-        const TField* ej = Facturas->FieldByName(QStringLiteral("Ejercicio"));
-        if (Facturas->GetActive() && !Facturas->IsEmpty() && ej->AsInteger() == clave.Ejercicio &&
-            Facturas->FieldByName(QStringLiteral("Libro"))->AsInteger() == clave.Libro &&
-            Facturas->FieldByName(QStringLiteral("Numero"))->AsInteger() == clave.Numero)
-            return true;
+        if (Facturas->GetActive() && !Facturas->IsEmpty() && EnFactura(clave)) return true;
+        const auto fila = filas.find(Clave(clave));
+        if (fila != filas.end() && Facturas->GetActive()) {
+            if (fila->second == 0) return false;
+            TDataSet* ds = Facturas->DataSet();
+            ds->SetRecNo(fila->second);
+            if (ds->RecNo() == fila->second && EnFactura(clave)) return true;
+        }
+        // A read of its own replaces the rows read together.
+        filas.clear();
         return Facturas->SelectByPK(
             Variant(VariantList{Variant(clave.Ejercicio), Variant(clave.Libro), Variant(clave.Numero)}));
+    }
+    // The bases and the movements so far of an invoice.
+    QList<VariantList> Bases(const TClaveFactura& clave) const
+    {
+        const auto it = leidas.find(Clave(clave));
+        return it != leidas.end() ? it->second.Bases : KxPreparedRows(*Connection, kSqlBases, Parametros(clave));
+    }
+    QList<VariantList> MovimientosDe(const TClaveFactura& clave) const
+    {
+        const auto it = leidas.find(Clave(clave));
+        return it != leidas.end() ? it->second.Movimientos : KxPreparedRows(*Connection, kSqlMovimientos, Parametros(clave));
     }
     TClaveFactura ClaveActual() const
     {
@@ -83,8 +132,7 @@ struct TqzZEVRegistrarMovimientoIVACaja::TDatos {
     int UltimaLinea(const TClaveFactura& clave) const
     {
         int lin = 0;
-        for (const VariantList& r : KxPreparedRows(*Connection, kSqlMovimientos, Parametros(clave)))
-            lin = std::max(lin, r[0].ToInt());
+        for (const VariantList& r : MovimientosDe(clave)) lin = std::max(lin, r[0].ToInt());
         return lin;
     }
     // Appends a movement of the invoice and returns its line; a collection
@@ -94,6 +142,7 @@ struct TqzZEVRegistrarMovimientoIVACaja::TDatos {
                const portfolio::TdcEfectos& efectos, const QString& comentario, bool comprobarFecha)
     {
         const int lin = UltimaLinea(clave) + 1;
+        movimientosLeidos.clear();
         TdcZEVFacturasIVACaja& m = *Movimientos;
         m.AppendRecord();
         m.FieldByName(QStringLiteral("Ejercicio"))->SetAsInteger(clave.Ejercicio);
@@ -116,6 +165,9 @@ struct TqzZEVRegistrarMovimientoIVACaja::TDatos {
             m.Cancel();
             throw;
         }
+        const auto leida = leidas.find(Clave(clave));
+        if (leida != leidas.end())
+            leida->second.Movimientos.append(VariantList{Variant(lin), Variant(parte.Base), Variant(parte.IVA)});
         return lin;
     }
     // The movement's date against the invoice's issue date: not before it,
@@ -143,7 +195,37 @@ struct TqzZEVRegistrarMovimientoIVACaja::TDatos {
     {
         const TField* linea = efectos.FieldByName(QStringLiteral("FraContableIVACajaLinea"));
         if (linea->IsNull()) return false;
+        const auto leido = movimientosLeidos.find({clave.Ejercicio, clave.Libro, clave.Numero, linea->AsInteger()});
+        if (leido != movimientosLeidos.end() && Movimientos->GetActive()) {
+            if (leido->second == 0) return false;
+            TDataSet* ds = Movimientos->DataSet();
+            ds->SetRecNo(leido->second);
+            if (ds->RecNo() == leido->second && EnMovimiento(clave, linea->AsInteger())) return true;
+        }
+        // A read of its own replaces the rows read together.
+        movimientosLeidos.clear();
         return Movimientos->SelectByPK(ClaveMovimiento(clave, linea->AsInteger()));
+    }
+    bool EnMovimiento(const TClaveFactura& clave, int lin) const
+    {
+        return Movimientos->FieldByName(QStringLiteral("Ejercicio"))->AsInteger() == clave.Ejercicio &&
+               Movimientos->FieldByName(QStringLiteral("Libro"))->AsInteger() == clave.Libro &&
+               Movimientos->FieldByName(QStringLiteral("Numero"))->AsInteger() == clave.Numero &&
+               Movimientos->FieldByName(QStringLiteral("Lin"))->AsInteger() == lin;
+    }
+    // The movement Movimientos stands on deleted; the rows after it move up.
+    void BorrarMovimiento()
+    {
+        const int fila = Movimientos->DataSet()->RecNo();
+        Movimientos->Delete();
+        for (auto it = movimientosLeidos.begin(); it != movimientosLeidos.end();) {
+            if (it->second == fila) {
+                it = movimientosLeidos.erase(it);
+                continue;
+            }
+            if (it->second > fila) --it->second;
+            ++it;
+        }
     }
     static void Enlazar(portfolio::TdcEfectos& efectos, const Variant& linea)
     {
@@ -174,13 +256,12 @@ void TqzZEVRegistrarMovimientoIVACaja::CalcularProporcion(TProporcionIVACaja& pr
     const Money importeFactura = d->Facturas->FieldByName(QStringLiteral("ImporteFactura"))->AsCurrency();
     if (importe.IsZero() || importeFactura.IsZero()) return;
     const TClaveFactura clave = d->ClaveActual();
-    const auto params = Parametros(clave);
     Money totalBase, totalCuota, sumaBase, sumaIVA;
-    for (const VariantList& r : KxPreparedRows(*d->Connection, kSqlBases, params)) {
+    for (const VariantList& r : d->Bases(clave)) {
         totalBase += Importe(r[0]);
         totalCuota += Importe(r[1]) + Importe(r[2]);
     }
-    for (const VariantList& r : KxPreparedRows(*d->Connection, kSqlMovimientos, params)) {
+    for (const VariantList& r : d->MovimientosDe(clave)) {
         sumaBase += Importe(r[1]);
         sumaIVA += Importe(r[2]);
     }
@@ -194,6 +275,114 @@ void TqzZEVRegistrarMovimientoIVACaja::CalcularProporcion(TProporcionIVACaja& pr
     if (abs(proporcion.Base) > abs(totalBase - sumaBase)) proporcion.Base = totalBase - sumaBase;
     proporcion.IVA = RoundCurr(decimales, totalCuota * p / cien);
     if (abs(proporcion.IVA) > abs(pendienteIVA)) proporcion.IVA = pendienteIVA;
+}
+
+void TqzZEVRegistrarMovimientoIVACaja::Preparar(portfolio::TdcEfectos& efectos)
+{
+    Olvidar();
+    // A customer's script on the invoices sees each one read on its own.
+    if (d->Facturas->HasCustomEvents()) return;
+    // The invoices of the bills by year and book, each once.
+    std::map<std::pair<int, int>, std::set<int>> grupos;
+    TDataSet* ds = efectos.DataSet();
+    for (ds->First(); !ds->Eof(); ds->Next())
+        if (const auto clave = FacturaDelEfecto(efectos)) grupos[{clave->Ejercicio, clave->Libro}].insert(clave->Numero);
+    if (grupos.empty()) return;
+    const int empresa = CurrentCompany();
+    // The invoices in one read (company, years, books and numbers are
+    // integers of the program, written into the text).
+    QStringList condiciones;
+    for (const auto& [grupo, numeros] : grupos) {
+        QStringList lista;
+        for (const int n : numeros) lista << QString::number(n);
+        condiciones << QStringLiteral("(Ejercicio = %1 AND Libro = %2 AND Numero IN (%3))")
+                           .arg(grupo.first)
+                           .arg(grupo.second)
+                           .arg(lista.join(u','));
+    }
+    d->Facturas->SelectSQL(QStringLiteral("Select * From ZEVFacturasCab Where Empresa = %1 AND (%2)")
+                               .arg(empresa)
+                               .arg(condiciones.join(QStringLiteral(" OR "))));
+    for (const auto& [grupo, numeros] : grupos)
+        for (const int n : numeros) d->filas.emplace(TDatos::TClave{grupo.first, grupo.second, n}, 0);
+    std::map<std::pair<int, int>, QStringList> deCaja;
+    TDataSet* facturas = d->Facturas->DataSet();
+    for (facturas->First(); !facturas->Eof(); facturas->Next()) {
+        const TClaveFactura clave = d->ClaveActual();
+        const auto fila = d->filas.find(TDatos::Clave(clave));
+        if (fila == d->filas.end()) continue;
+        fila->second = facturas->RecNo();
+        if (!d->Facturas->EsCriterioCaja()) continue;
+        d->leidas.emplace(fila->first, TDatos::TLeidas{});
+        deCaja[{clave.Ejercicio, clave.Libro}] << QString::number(clave.Numero);
+    }
+    // The bases and movements of the cash-basis ones, one read each per
+    // year and book.
+    const TkxDialect& dialecto = d->Connection->Dialect();
+    const QString sqlBases = kSqlBasesLista.arg(dialecto.InIntegerList(QStringLiteral("Numero"), QStringLiteral(":NUMEROS")));
+    const QString sqlMovimientos =
+        kSqlMovimientosLista.arg(dialecto.InIntegerList(QStringLiteral("Numero"), QStringLiteral(":NUMEROS")));
+    for (const auto& [grupo, numeros] : deCaja) {
+        const QHash<QString, Variant> params{{QStringLiteral("EMPRESA"), Variant(empresa)},
+                                             {QStringLiteral("EJERCICIO"), Variant(grupo.first)},
+                                             {QStringLiteral("LIBRO"), Variant(grupo.second)},
+                                             {QStringLiteral("NUMEROS"), Variant(dialecto.TextListValue(numeros))}};
+        const auto anadir = [&](const QString& sql, QList<VariantList> TDatos::TLeidas::*lista) {
+            for (VariantList& r : KxPreparedRows(*d->Connection, sql, params)) {
+                const auto leida = d->leidas.find(TDatos::TClave{grupo.first, grupo.second, r[0].ToInt()});
+                if (leida == d->leidas.end()) continue;
+                r.removeFirst();
+                (leida->second.*lista).append(std::move(r));
+            }
+        };
+        anadir(sqlBases, &TDatos::TLeidas::Bases);
+        anadir(sqlMovimientos, &TDatos::TLeidas::Movimientos);
+    }
+}
+
+void TqzZEVRegistrarMovimientoIVACaja::PrepararAnulacion(portfolio::TdcEfectos& efectos)
+{
+    Olvidar();
+    if (d->Movimientos->HasCustomEvents()) return;
+    // The last movements of the bills, by their invoices' year and book.
+    std::map<std::pair<int, int>, std::set<int>> grupos;
+    TDataSet* ds = efectos.DataSet();
+    const TField* linea = efectos.FieldByName(QStringLiteral("FraContableIVACajaLinea"));
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        const auto clave = FacturaDelEfecto(efectos);
+        if (!clave || linea->IsNull()) continue;
+        grupos[{clave->Ejercicio, clave->Libro}].insert(clave->Numero);
+        d->movimientosLeidos.emplace(std::tuple{clave->Ejercicio, clave->Libro, clave->Numero, linea->AsInteger()}, 0);
+    }
+    if (grupos.empty()) return;
+    // Every movement of their invoices in one read (company, years, books
+    // and numbers are integers of the program, written into the text).
+    QStringList condiciones;
+    for (const auto& [grupo, numeros] : grupos) {
+        QStringList lista;
+        for (const int n : numeros) lista << QString::number(n);
+        condiciones << QStringLiteral("(Ejercicio = %1 AND Libro = %2 AND Numero IN (%3))")
+                           .arg(grupo.first)
+                           .arg(grupo.second)
+                           .arg(lista.join(u','));
+    }
+    d->Movimientos->SelectSQL(
+        QStringLiteral("Select * From ZEVFacturasIVACaja Where Empresa = %1 AND (%2) Order By Ejercicio, Libro, Numero, Lin")
+            .arg(CurrentCompany())
+            .arg(condiciones.join(QStringLiteral(" OR "))));
+    TDataSet* filas = d->Movimientos->DataSet();
+    const auto campo = [&](const char* nombre) { return d->Movimientos->FieldByName(QString::fromLatin1(nombre))->AsInteger(); };
+    for (filas->First(); !filas->Eof(); filas->Next()) {
+        const auto leido = d->movimientosLeidos.find({campo("Ejercicio"), campo("Libro"), campo("Numero"), campo("Lin")});
+        if (leido != d->movimientosLeidos.end()) leido->second = filas->RecNo();
+    }
+}
+
+void TqzZEVRegistrarMovimientoIVACaja::Olvidar()
+{
+    d->filas.clear();
+    d->leidas.clear();
+    d->movimientosLeidos.clear();
 }
 
 Money TqzZEVRegistrarMovimientoIVACaja::Registrar(portfolio::TdcEfectos& efectos)
@@ -227,6 +416,7 @@ Money TqzZEVRegistrarMovimientoIVACaja::Registrar(portfolio::TdcEfectos& efectos
 
 Money TqzZEVRegistrarMovimientoIVACaja::Impagar(portfolio::TdcEfectos& efectos)
 {
+    Olvidar();
     const auto clave = FacturaDelEfecto(efectos);
     if (!clave || !d->Movimiento(*clave, efectos)) return Money();
     if (!d->Seleccionar(*clave))
@@ -252,13 +442,17 @@ void TqzZEVRegistrarMovimientoIVACaja::Anular(portfolio::TdcEfectos& efectos)
 
 void TqzZEVRegistrarMovimientoIVACaja::Anular(portfolio::TdcEfectos& efectos, std::optional<QDate>& leida)
 {
+    // What a collection read is not trusted here; the movements an undo
+    // read together are.
+    d->filas.clear();
+    d->leidas.clear();
     const auto clave = FacturaDelEfecto(efectos);
     if (!clave || !d->Movimiento(*clave, efectos)) return;
     if (!leida) leida = masters::GetLiquidacionIVAHastaFecha(d->Connection, CurrentCompany()).date();
     const QDate liquidacion = *leida;
     const QDate fecha = d->Movimientos->FieldByName(QStringLiteral("Fecha"))->AsDateTime().date();
     if (liquidacion.isValid() && fecha.isValid() && fecha <= liquidacion) throw EStop(MensajePeriodoCerrado(liquidacion));
-    d->Movimientos->Delete();
+    d->BorrarMovimiento();
     TDatos::Enlazar(efectos, Variant::Null());
 }
 

@@ -60,6 +60,19 @@ public:
     // `liquidacion` for the next ones.
     void Anular(portfolio::TdcEfectos& efectos, std::optional<QDate>& liquidacion);
 
+    // Before the collections or payments of many bills: the invoices of the
+    // bills `efectos` holds (its rows, not only the current one) read
+    // together, and the bases and movements of the cash-basis ones, so that
+    // Registrar of those bills reads nothing but what it writes. The rows
+    // are kept, with the movements Registrar adds, until the next
+    // Preparar or Olvidar (call it once the bills are done: the database
+    // may change after); a bill of another invoice is read as before.
+    void Preparar(portfolio::TdcEfectos& efectos);
+    // The same before the undo of many bills: their last movements read
+    // together, so that Anular of those bills reads nothing.
+    void PrepararAnulacion(portfolio::TdcEfectos& efectos);
+    void Olvidar();
+
     // The parts of `importe` of the invoice Facturas() is on: its share of
     // the invoice's total, rounded to the company's decimals and capped at
     // what the invoice's movements have not yet taken.

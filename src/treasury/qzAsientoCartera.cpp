@@ -5,6 +5,8 @@
 #include "framework/data/kxClock.h"
 #include "framework/data/kxDB.h"
 #include "framework/data/kxDBPrepared.h"
+#include "framework/data/kxDataSet.h"
+#include "framework/data/kxDialect.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxSession.h"
 #include "masters/qzRegistroEmpresaActiva.h"
@@ -21,13 +23,13 @@ namespace {
 
 // The customer or supplier of a ledger account, with what its account item
 // carries (the same columns in both tables).
-const QString kSqlFicha = QStringLiteral(
+const QString kColumnasFicha = QStringLiteral(
     "SELECT Codigo, Nombre, NombreFiscal, Responsable, NIF, DirFiscal1, DirFiscal2, DireccionPostal, Poblacion, "
-    "CPostal, Estado, Pais, Telefono1, Telefono2, Telefono3, Fax, EMail1, RegimenIVA "
-    "FROM %1 WHERE Empresa = :EMPRESA AND CuentaContable = :CUENTA ORDER BY Codigo");
+    "CPostal, Estado, Pais, Telefono1, Telefono2, Telefono3, Fax, EMail1, RegimenIVA");
+const QString kSqlFicha = kColumnasFicha + QStringLiteral(" FROM %1 WHERE Empresa = :EMPRESA AND CuentaContable = :CUENTA ORDER BY Codigo");
 enum {
     fCodigo, fNombre, fNombreFiscal, fResponsable, fNIF, fDirFiscal1, fDirFiscal2, fDireccionPostal, fPoblacion,
-    fCPostal, fEstado, fPais, fTelefono1, fTelefono2, fTelefono3, fFax, fEMail1, fRegimenIVA
+    fCPostal, fEstado, fPais, fTelefono1, fTelefono2, fTelefono3, fFax, fEMail1, fRegimenIVA, fCuentaContable
 };
 
 QString Texto(const Variant& v) { return v.IsNull() ? QString() : v.ToString(); }
@@ -53,12 +55,68 @@ struct TAsientoCartera::TDatos {
     std::unique_ptr<accounting::TqzZEVRegistrarMovimientoIVACaja> IVACaja;
     accounting::TAsiento Asiento;
     std::unique_ptr<accounting::TNURAsiento> Motor;
-    QString SqlFicha;
+    QString SqlFicha, SqlFichas;
     // Customers or suppliers read by account in this entry, and the
     // accounts already listed in it.
     QHash<QString, std::optional<VariantList>> Fichas;
     QSet<QString> Listadas;
+    // The bills of a list read together: where each lies among the rows of
+    // the bills' component.
+    QHash<int, int> EfectosLeidos;
+
+    // The bills efectos[desde, desde + kEfectosPorLectura) in one read,
+    // then, for an entry, the customers or suppliers of their accounts not
+    // yet read and the invoices of their cash-basis VAT, and for an undo
+    // their last cash-basis movements.
+    void LeerEfectos(const QStringList& efectos, qsizetype desde, bool paraAsiento);
 };
+
+void TAsientoCartera::TDatos::LeerEfectos(const QStringList& efectos, qsizetype desde, bool paraAsiento)
+{
+    EfectosLeidos.clear();
+    IVACaja->Olvidar();
+    // A customer's script on the bills sees each one read on its own.
+    if (Efectos->HasCustomEvents()) return;
+    QStringList numeros;
+    for (qsizetype i = desde; i < std::min(efectos.size(), desde + kEfectosPorLectura); ++i)
+        numeros << QString::number(efectos[i].toInt());
+    // The company and numbers are integers of the program, written into the text.
+    Efectos->SelectSQL(QStringLiteral("Select * From Efectos Where Empresa = %1 AND Numero IN (%2) Order By Numero")
+                           .arg(CurrentCompany())
+                           .arg(numeros.join(u',')));
+    TDataSet* ds = Efectos->DataSet();
+    const TField* numero = Efectos->FieldByName(QStringLiteral("Numero"));
+    const TField* cuenta = Efectos->FieldByName(QStringLiteral("Cuenta"));
+    QStringList cuentas;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        EfectosLeidos.insert(numero->AsInteger(), ds->RecNo());
+        const QString c = cuenta->AsString().trimmed();
+        if (paraAsiento && !c.isEmpty() && !Fichas.contains(c) && !cuentas.contains(c)) cuentas << c;
+    }
+    if (!paraAsiento) {
+        IVACaja->PrepararAnulacion(*Efectos);
+        return;
+    }
+    // The first customer or supplier of each account by code, as the read
+    // of one account takes it; an account of none is remembered as such.
+    if (!cuentas.isEmpty()) {
+        QHash<QString, std::optional<VariantList>> leidas;
+        for (const QString& c : std::as_const(cuentas)) leidas.insert(c, std::nullopt);
+        const QString sql = SqlFichas;
+        for (VariantList& fila :
+             KxPreparedRows(*Connection, sql,
+                            {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+                             {QStringLiteral("CUENTAS"), Variant(Connection->Dialect().TextListValue(cuentas))}})) {
+            const QString c = fila[fCuentaContable].ToString();
+            auto it = leidas.find(c);
+            if (it == leidas.end() || *it) continue;
+            fila.removeLast();
+            *it = std::move(fila);
+        }
+        for (auto it = leidas.cbegin(); it != leidas.cend(); ++it) Fichas.insert(it.key(), it.value());
+    }
+    IVACaja->Preparar(*Efectos);
+}
 
 TAsientoCartera::TAsientoCartera(QObject* owner, TkxConnection* connection, portfolio::TCartera cartera)
     : QObject(owner), Fecha(CurrentDateTime().date()), d(std::make_unique<TDatos>())
@@ -72,8 +130,11 @@ TAsientoCartera::TAsientoCartera(QObject* owner, TkxConnection* connection, port
     d->Bancos->DisableControls();
     d->IVACaja = std::make_unique<accounting::TqzZEVRegistrarMovimientoIVACaja>(nullptr, connection);
     d->Motor = std::make_unique<accounting::TNURAsiento>(nullptr, connection);
-    d->SqlFicha = kSqlFicha.arg(cartera == portfolio::TCartera::Cobro ? QStringLiteral("Clientes")
-                                                                      : QStringLiteral("Proveedores"));
+    const QString tabla = cartera == portfolio::TCartera::Cobro ? QStringLiteral("Clientes") : QStringLiteral("Proveedores");
+    d->SqlFicha = kSqlFicha.arg(tabla);
+    d->SqlFichas = kColumnasFicha + QStringLiteral(", CuentaContable FROM %1 WHERE Empresa = :EMPRESA AND %2 ORDER BY Codigo")
+                                        .arg(tabla, connection->Dialect().InTextList(QStringLiteral("CuentaContable"),
+                                                                                     QStringLiteral(":CUENTAS")));
 }
 
 TAsientoCartera::~TAsientoCartera() = default;
@@ -90,11 +151,35 @@ void TAsientoCartera::Empezar()
     d->Asiento.SetFecha(Fecha);
     d->Fichas.clear();
     d->Listadas.clear();
+    OlvidarEfectos();
 }
 
 void TAsientoCartera::SeleccionarBanco() { d->Bancos->SelectByPKOrRaise(Variant(Banco)); }
 
-void TAsientoCartera::SeleccionarEfecto(int numero) { d->Efectos->SelectByPKOrRaise(Variant(numero)); }
+void TAsientoCartera::SeleccionarEfecto(int numero)
+{
+    const auto leido = d->EfectosLeidos.constFind(numero);
+    if (leido != d->EfectosLeidos.cend() && d->Efectos->GetActive()) {
+        TDataSet* ds = d->Efectos->DataSet();
+        ds->SetRecNo(*leido);
+        if (ds->RecNo() == *leido && d->Efectos->FieldByName(QStringLiteral("Numero"))->AsInteger() == numero) return;
+    }
+    // A read of its own replaces the bills read together.
+    d->EfectosLeidos.clear();
+    d->Efectos->SelectByPKOrRaise(Variant(numero));
+}
+
+void TAsientoCartera::SeleccionarEfectoDeLista(const QStringList& efectos, qsizetype i)
+{
+    if (i % kEfectosPorLectura == 0) d->LeerEfectos(efectos, i, true);
+    SeleccionarEfecto(efectos[i].toInt());
+}
+
+void TAsientoCartera::OlvidarEfectos()
+{
+    d->EfectosLeidos.clear();
+    d->IVACaja->Olvidar();
+}
 
 QString TAsientoCartera::DelEfecto(const char* campo) const
 {
@@ -211,6 +296,7 @@ void TAsientoCartera::AnularAsiento(const QStringList& efectos, int empresa, int
     // A bill returned unpaid refuses the undo before anything is touched.
     // The bills' unpaid entries are read together; a bill not read so is
     // selected as any bill is (its missing-key error).
+    OlvidarEfectos();
     if (impagados) {
         QHash<int, Variant> leidos;
         for (qsizetype desde = 0; desde < efectos.size(); desde += kEfectosPorLectura) {
@@ -234,10 +320,12 @@ void TAsientoCartera::AnularAsiento(const QStringList& efectos, int empresa, int
     // The settlement date of the VAT is read once, for the first bill that
     // has a movement to delete.
     std::optional<QDate> liquidacion;
-    for (const QString& efecto : efectos) {
-        SeleccionarEfecto(efecto.toInt());
+    for (qsizetype i = 0; i < efectos.size(); ++i) {
+        if (i % kEfectosPorLectura == 0) d->LeerEfectos(efectos, i, false);
+        SeleccionarEfecto(efectos[i].toInt());
         d->IVACaja->Anular(*d->Efectos, liquidacion);
     }
+    OlvidarEfectos();
     accounting::TqzBorrarAsiento(nullptr, d->Connection).Borrar(empresa, ejercicio, QString(), numero);
 }
 

@@ -60,6 +60,13 @@ protected:
     // missing-key error.
     void SeleccionarBanco();
     void SeleccionarEfecto(int numero);
+    // The bill `efectos[i]` of a list walked in order: the bills are read
+    // a batch at a time, with their customers or suppliers and the
+    // invoices of their cash-basis VAT (a bill not found so is selected as
+    // above, with its error). Olvidar drops what was read, once the list
+    // is done (or given up), so that nothing later trusts it.
+    void SeleccionarEfectoDeLista(const QStringList& efectos, qsizetype i);
+    void OlvidarEfectos();
     // The account item of the customer (collections) or supplier (payments)
     // whose ledger account is the current bill's; none when not found.
     void AnadirCuentaDelEfecto();

@@ -27,8 +27,8 @@ void TAsientoPago::Contabilizar()
     Empezar();
     Money total;
     QString numero;
-    for (const QString& efecto : Efectos) {
-        SeleccionarEfecto(efecto.toInt());
+    for (qsizetype i = 0; i < Efectos.size(); ++i) {
+        SeleccionarEfectoDeLista(Efectos, i);
         const Money importe = ImportePdte();
         const QString nombre = DelEfecto("Nombre");
         const QString documento = DelEfecto("Documento");
@@ -46,6 +46,7 @@ void TAsientoPago::Contabilizar()
         else
             Linea(DelBanco("CuentaContable"), u'H', importe, nombre, documento);
     }
+    OlvidarEfectos();
     if (EsRemesa) {
         if (!BancoPorEfecto) Linea(DelBanco("CuentaContable"), u'H', total, QStringLiteral("REMESA PAGOS"), Documento);
         Publicar(0, kOrigenRemesaPagos, Documento);

@@ -28,8 +28,8 @@ void TAsientoCobro::Contabilizar()
     Money total;
     QString nombre, documento, numero;
     int serie = 0;
-    for (const QString& efecto : Efectos) {
-        SeleccionarEfecto(efecto.toInt());
+    for (qsizetype i = 0; i < Efectos.size(); ++i) {
+        SeleccionarEfectoDeLista(Efectos, i);
         const Money importe = ImportePdte();
         nombre = DelEfecto("Nombre");
         documento = DelEfecto("Documento");
@@ -52,6 +52,7 @@ void TAsientoCobro::Contabilizar()
         }
         total += importe;
     }
+    OlvidarEfectos();
     if (!Remesa.isEmpty()) {
         Linea(DelBanco("CuentaContable"), u'D', total,
               QStringLiteral("REMESA COBRO ") + FechaRemesa.toString(QStringLiteral("dd-MM-yy")), Remesa);
