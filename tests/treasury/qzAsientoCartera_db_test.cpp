@@ -219,6 +219,70 @@ TEST_F(AsientoCartera, CashBasisBillMovesItsShareOfTheVAT)
     EXPECT_EQ(Rows(QStringLiteral("SELECT FraContableIVACajaLinea FROM Efectos")), QStringList{QStringLiteral("1")});
 }
 
+// A remittance of more bills than one read takes (500): the second read's
+// bill of the cash-basis invoice the first read's bill half collected
+// takes the invoice's other half and the next movement line, its customer
+// (met only there) gets his account item, and a bill missing from the
+// second read refuses the whole remittance. Then the undo of the
+// remittance takes both movements back.
+TEST_F(AsientoCartera, RemittanceOfMoreBillsThanOneRead)
+{
+    QStringList efectos;
+    Efecto(1000, 0, "Bar Pepe", "F-1", "60.50", QDate(2025, 4, 30), true);
+    efectos << QStringLiteral("1000");
+    for (int n = 1001; n < 1500; ++n) {
+        Efecto(n, 0, "Bar Pepe", "F-2", "1", QDate(2025, 4, 30));
+        efectos << QString::number(n);
+    }
+    Efecto(1500, 0, "Comercial Norte", "F-1", "60.50", QDate(2025, 5, 31), true, "43000002");
+    efectos << QStringLiteral("1500");
+    const QStringList antes = Huella();
+    {
+        TAsientoCobro cobro(&owner, conn.get());
+        cobro.Fecha = QDate(2025, 3, 14);
+        cobro.Banco = QStringLiteral("B1");
+        cobro.Efectos = efectos;
+        cobro.Efectos.insert(501, QStringLiteral("9999"));
+        cobro.Remesa = QStringLiteral("R-9");
+        cobro.FechaRemesa = QDate(2025, 3, 14);
+        EXPECT_FALSE(EnTransaccion([&] { cobro.Contabilizar(); }).isEmpty());
+        EXPECT_EQ(Huella(), antes);
+    }
+    TAsientoCobro cobro(&owner, conn.get());
+    cobro.Fecha = QDate(2025, 3, 14);
+    cobro.Banco = QStringLiteral("B1");
+    cobro.Efectos = efectos;
+    cobro.Remesa = QStringLiteral("R-9");
+    cobro.FechaRemesa = QDate(2025, 3, 14);
+    ASSERT_EQ(EnTransaccion([&] { cobro.Contabilizar(); }), QString());
+    const QStringList lineas = Lineas(cobro.Resultado);
+    // A line per bill, two VAT lines for each of the two halves, the bank's.
+    ASSERT_EQ(lineas.size(), 501 + 2 * 2 + 1);
+    EXPECT_EQ(lineas.mid(0, 3), (QStringList{QStringLiteral("43000001|H|60.5|COBRO FACTURA VTO: 30-04-25|F-1|1000"),
+                                             QStringLiteral("47701001|D|10.5|Bar Pepe|F-1|<null>"),
+                                             QStringLiteral("47700001|H|10.5|Bar Pepe|F-1|<null>")}));
+    EXPECT_EQ(lineas.mid(502),
+              (QStringList{QStringLiteral("43000002|H|60.5|COBRO FACTURA VTO: 31-05-25|F-1|1500"),
+                           QStringLiteral("47701001|D|10.5|Comercial Norte|F-1|<null>"),
+                           QStringLiteral("47700001|H|10.5|Comercial Norte|F-1|<null>"),
+                           // 60.50 + 499 bills of 1 + 60.50
+                           QStringLiteral("57200001|D|620|REMESA COBRO 14-03-25|R-9|<null>")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Lin, Base, IVA, Efecto FROM ZEVFacturasIVACaja ORDER BY Lin")),
+              (QStringList{QStringLiteral("1|50|10.5|1000"), QStringLiteral("2|50|10.5|1500")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Numero, FraContableIVACajaLinea FROM Efectos WHERE FraContableIVACajaLinea "
+                                  "IS NOT NULL ORDER BY Numero")),
+              (QStringList{QStringLiteral("1000|1"), QStringLiteral("1500|2")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Titulo, GestionCodigo FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta "
+                                  "IN ('43000001', '43000002') ORDER BY Cuenta")),
+              (QStringList{QStringLiteral("43000001|José Pérez S.L.|1"), QStringLiteral("43000002|Comercial Norte S.A.|2")}));
+
+    EXPECT_EQ(EnTransaccion([&] { cobro.Anular(1, cobro.Resultado.Ejercicio, cobro.Resultado.Numero); }), QString());
+    EXPECT_EQ(Cabecera(cobro.Resultado), QStringList());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVACaja")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE FraContableIVACajaLinea IS NOT NULL")),
+              QStringList{QStringLiteral("0")});
+}
+
 // The unpaid return of a collected bill, its charges to the customer or to
 // an expense account, and its cash-basis VAT moved back.
 TEST_F(AsientoCartera, UnpaidReturnWithCharges)
