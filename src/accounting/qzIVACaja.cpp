@@ -64,6 +64,22 @@ QHash<QString, Variant> Parametros(const TClaveFactura& clave)
             {QStringLiteral("NUMERO"), Variant(clave.Numero)}};
 }
 
+// The condition of the invoices of some numbers in each year and book:
+// integers of the program, written into the text.
+QString CondicionFacturas(const std::map<std::pair<int, int>, std::set<int>>& grupos)
+{
+    QStringList condiciones;
+    for (const auto& [grupo, numeros] : grupos) {
+        QStringList lista;
+        for (const int n : numeros) lista << QString::number(n);
+        condiciones << QStringLiteral("(Ejercicio = %1 AND Libro = %2 AND Numero IN (%3))")
+                           .arg(grupo.first)
+                           .arg(grupo.second)
+                           .arg(lista.join(u','));
+    }
+    return u'(' + condiciones.join(QStringLiteral(" OR ")) + u')';
+}
+
 Variant ClaveMovimiento(const TClaveFactura& clave, int lin)
 {
     return Variant(VariantList{Variant(clave.Ejercicio), Variant(clave.Libro), Variant(clave.Numero), Variant(lin)});
@@ -289,20 +305,9 @@ void TqzZEVRegistrarMovimientoIVACaja::Preparar(portfolio::TdcEfectos& efectos)
         if (const auto clave = FacturaDelEfecto(efectos)) grupos[{clave->Ejercicio, clave->Libro}].insert(clave->Numero);
     if (grupos.empty()) return;
     const int empresa = CurrentCompany();
-    // The invoices in one read (company, years, books and numbers are
-    // integers of the program, written into the text).
-    QStringList condiciones;
-    for (const auto& [grupo, numeros] : grupos) {
-        QStringList lista;
-        for (const int n : numeros) lista << QString::number(n);
-        condiciones << QStringLiteral("(Ejercicio = %1 AND Libro = %2 AND Numero IN (%3))")
-                           .arg(grupo.first)
-                           .arg(grupo.second)
-                           .arg(lista.join(u','));
-    }
-    d->Facturas->SelectSQL(QStringLiteral("Select * From ZEVFacturasCab Where Empresa = %1 AND (%2)")
-                               .arg(empresa)
-                               .arg(condiciones.join(QStringLiteral(" OR "))));
+    // The invoices in one read.
+    d->Facturas->SelectSQL(
+        QStringLiteral("Select * From ZEVFacturasCab Where Empresa = %1 AND %2").arg(empresa).arg(CondicionFacturas(grupos)));
     for (const auto& [grupo, numeros] : grupos)
         for (const int n : numeros) d->filas.emplace(TDatos::TClave{grupo.first, grupo.second, n}, 0);
     std::map<std::pair<int, int>, QStringList> deCaja;
@@ -355,21 +360,11 @@ void TqzZEVRegistrarMovimientoIVACaja::PrepararAnulacion(portfolio::TdcEfectos& 
         d->movimientosLeidos.emplace(std::tuple{clave->Ejercicio, clave->Libro, clave->Numero, linea->AsInteger()}, 0);
     }
     if (grupos.empty()) return;
-    // Every movement of their invoices in one read (company, years, books
-    // and numbers are integers of the program, written into the text).
-    QStringList condiciones;
-    for (const auto& [grupo, numeros] : grupos) {
-        QStringList lista;
-        for (const int n : numeros) lista << QString::number(n);
-        condiciones << QStringLiteral("(Ejercicio = %1 AND Libro = %2 AND Numero IN (%3))")
-                           .arg(grupo.first)
-                           .arg(grupo.second)
-                           .arg(lista.join(u','));
-    }
+    // Every movement of their invoices in one read.
     d->Movimientos->SelectSQL(
-        QStringLiteral("Select * From ZEVFacturasIVACaja Where Empresa = %1 AND (%2) Order By Ejercicio, Libro, Numero, Lin")
+        QStringLiteral("Select * From ZEVFacturasIVACaja Where Empresa = %1 AND %2 Order By Ejercicio, Libro, Numero, Lin")
             .arg(CurrentCompany())
-            .arg(condiciones.join(QStringLiteral(" OR "))));
+            .arg(CondicionFacturas(grupos)));
     TDataSet* filas = d->Movimientos->DataSet();
     const auto campo = [&](const char* nombre) { return d->Movimientos->FieldByName(QString::fromLatin1(nombre))->AsInteger(); };
     for (filas->First(); !filas->Eof(); filas->Next()) {
