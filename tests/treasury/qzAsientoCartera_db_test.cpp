@@ -143,6 +143,21 @@ protected:
         EXPECT_EQ(HledgerRechaza(), QString());
         TreasuryDatabase::TearDown();
     }
+    // The kept balance sums per sub-account and period against the same sums
+    // grouped here over the lines joined to their headers: the rows each
+    // side has and the other lacks.
+    QStringList SumasDesiguales()
+    {
+        const QString sumas = QStringLiteral(
+            "SELECT Empresa, Ejercicio, Estado, Cuenta, Mes, ROUND(Debe, 4), ROUND(Haber, 4), Apuntes "
+            "FROM ZEVSubcuentasSaldosMes WHERE Apuntes <> 0");
+        const QString lineas = QStringLiteral(
+            "SELECT l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, c.Mes, ROUND(SUM(l.Debe), 4), ROUND(SUM(l.Haber), 4), "
+            "COUNT(*) FROM ZEVAsientosLin l JOIN ZEVAsientosCab c ON c.Empresa = l.Empresa AND c.Ejercicio = l.Ejercicio "
+            "AND c.Numero = l.Numero GROUP BY l.Empresa, l.Ejercicio, c.Estado, l.Cuenta, c.Mes");
+        return Rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM (%1 EXCEPT %2) a), (SELECT COUNT(*) FROM (%2 EXCEPT %1) b)")
+                        .arg(sumas, lineas));
+    }
     static QString Nombre19(const char* nombre) { return QString::fromUtf8(nombre).left(19).leftJustified(19, u' '); }
 };
 
@@ -275,12 +290,17 @@ TEST_F(AsientoCartera, RemittanceOfMoreBillsThanOneRead)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Cuenta, Titulo, GestionCodigo FROM ZEVCuentas WHERE Empresa = 1 AND Cuenta "
                                   "IN ('43000001', '43000002') ORDER BY Cuenta")),
               (QStringList{QStringLiteral("43000001|José Pérez S.L.|1"), QStringLiteral("43000002|Comercial Norte S.A.|2")}));
+    // The balance sums the entry moved equal its lines.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVSubcuentasSaldosMes WHERE Apuntes <> 0")),
+              QStringList{QStringLiteral("5")});
+    EXPECT_EQ(SumasDesiguales(), QStringList{QStringLiteral("0|0")});
 
     EXPECT_EQ(EnTransaccion([&] { cobro.Anular(1, cobro.Resultado.Ejercicio, cobro.Resultado.Numero); }), QString());
     EXPECT_EQ(Cabecera(cobro.Resultado), QStringList());
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM ZEVFacturasIVACaja")), QStringList{QStringLiteral("0")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM Efectos WHERE FraContableIVACajaLinea IS NOT NULL")),
               QStringList{QStringLiteral("0")});
+    EXPECT_EQ(SumasDesiguales(), QStringList{QStringLiteral("0|0")});
 }
 
 // The unpaid return of a collected bill, its charges to the customer or to
