@@ -98,22 +98,19 @@ void TAsientoCartera::TDatos::LeerEfectos(const QStringList& efectos, qsizetype 
         return;
     }
     // The first customer or supplier of each account by code, as the read
-    // of one account takes it; an account of none is remembered as such.
+    // of one account takes it; an account found under no code exactly as
+    // the bill names it is left to that read.
     if (!cuentas.isEmpty()) {
-        QHash<QString, std::optional<VariantList>> leidas;
-        for (const QString& c : std::as_const(cuentas)) leidas.insert(c, std::nullopt);
-        const QString sql = SqlFichas;
+        const QSet<QString> buscadas(cuentas.cbegin(), cuentas.cend());
         for (VariantList& fila :
-             KxPreparedRows(*Connection, sql,
+             KxPreparedRows(*Connection, SqlFichas,
                             {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
                              {QStringLiteral("CUENTAS"), Variant(Connection->Dialect().TextListValue(cuentas))}})) {
             const QString c = fila[fCuentaContable].ToString();
-            auto it = leidas.find(c);
-            if (it == leidas.end() || *it) continue;
+            if (!buscadas.contains(c) || Fichas.contains(c)) continue;
             fila.removeLast();
-            *it = std::move(fila);
+            Fichas.insert(c, std::optional<VariantList>(std::move(fila)));
         }
-        for (auto it = leidas.cbegin(); it != leidas.cend(); ++it) Fichas.insert(it.key(), it.value());
     }
     IVACaja->Preparar(*Efectos);
 }
