@@ -169,20 +169,24 @@ const QString kEsperar = QStringLiteral(
 // exact; two writers of a product crossing each other then meet the
 // server's deadlock detection). The trigger's calls are counted in a
 // setting of the transaction, and every kProductLocksCheckStep calls the
-// locks held are counted: a run repeating a few products keeps queueing
-// for them however long it is. The count is -1 once the bound is met.
+// locks held are counted (in pg_locks, a look at the whole lock table:
+// not before the calls could have taken the bound, two locks a call, so
+// that a document of a few hundred movements never looks): a run
+// repeating a few products keeps queueing for them however long it is.
+// The count is -1 once the bound is met.
 const QString kLlamadas = QStringLiteral("kx.stock_llamadas");
 const QString kEsperarAcotado =
     QStringLiteral("n := COALESCE(NULLIF(current_setting('%1', true), ''), '0')::integer; "
                    "IF n >= 0 THEN n := n + 1; "
-                   "IF n % %2 = 0 AND (SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'advisory' "
-                   "AND classid = 49 AND objsubid = 2) >= %3 THEN n := -1; END IF; "
+                   "IF n % %2 = 0 AND n >= %5 THEN IF (SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid() AND "
+                   "locktype = 'advisory' AND classid = 49 AND objsubid = 2) >= %3 THEN n := -1; END IF; END IF; "
                    "PERFORM set_config('%1', n::text, true); "
                    "IF n >= 0 THEN %4 END IF; END IF;")
         .arg(kLlamadas)
         .arg(kProductLocksCheckStep)
         .arg(kProductLocksBound)
-        .arg(kEsperar);
+        .arg(kEsperar)
+        .arg(kProductLocksBound / 2);
 
 // One function for the three events, written again at every preparation
 // (a database of an earlier version gets the writers' wait above, and its
