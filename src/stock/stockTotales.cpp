@@ -190,9 +190,9 @@ const QString kEsperarAcotado =
 
 // One function for the three events, written again at every preparation
 // (a database of an earlier version gets the writers' wait above, and its
-// bound); each
-// trigger is made only when missing, and the change trigger again when it
-// is that of an earlier version (without the condition on the mark).
+// bound); each trigger is made only when missing, and the change trigger
+// again when it is that of an earlier version (without the condition on
+// the mark).
 QStringList PgTriggers(const TkxDialect& d)
 {
     const QString funcion =
