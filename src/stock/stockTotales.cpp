@@ -160,17 +160,46 @@ const QString kEsperar = QStringLiteral(
     "IF a <> b THEN PERFORM pg_advisory_xact_lock(49, GREATEST(a, b)); END IF;")
                              .arg(Ancla(QStringLiteral("NEW")), Ancla(QStringLiteral("OLD")));
 
+// Those locks stay until the commit, one per product, in the server's
+// shared lock table: a transaction moving more products than it holds (an
+// inventory, a cost recalculation lot or an import over the whole
+// catalogue) would fail with it full, and every other session's locks
+// with it. Past kProductLocksBound products a transaction takes no more of
+// them and goes on writing the totals (the rows' own locks keep them
+// exact; two writers of a product crossing each other then meet the
+// server's deadlock detection). The trigger's calls are counted in a
+// setting of the transaction, and every kProductLocksCheckStep calls the
+// locks held are counted (in pg_locks, a look at the whole lock table:
+// not before the calls could have taken the bound, two locks a call, so
+// that a document of a few hundred movements never looks): a run
+// repeating a few products keeps queueing for them however long it is.
+// The count is -1 once the bound is met.
+const QString kLlamadas = QStringLiteral("kx.stock_llamadas");
+const QString kEsperarAcotado =
+    QStringLiteral("n := COALESCE(NULLIF(current_setting('%1', true), ''), '0')::integer; "
+                   "IF n >= 0 THEN n := n + 1; "
+                   "IF n % %2 = 0 AND n >= %5 THEN IF (SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid() AND "
+                   "locktype = 'advisory' AND classid = 49 AND objsubid = 2) >= %3 THEN n := -1; END IF; END IF; "
+                   "PERFORM set_config('%1', n::text, true); "
+                   "IF n >= 0 THEN %4 END IF; END IF;")
+        .arg(kLlamadas)
+        .arg(kProductLocksCheckStep)
+        .arg(kProductLocksBound)
+        .arg(kEsperar)
+        .arg(kProductLocksBound / 2);
+
 // One function for the three events, written again at every preparation
-// (a database of an earlier version gets the writers' wait above); each
-// trigger is made only when missing, and the change trigger again when it
-// is that of an earlier version (without the condition on the mark).
+// (a database of an earlier version gets the writers' wait above, and its
+// bound); each trigger is made only when missing, and the change trigger
+// again when it is that of an earlier version (without the condition on
+// the mark).
 QStringList PgTriggers(const TkxDialect& d)
 {
     const QString funcion =
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1_Mover() RETURNS trigger LANGUAGE plpgsql %2 AS $kxv$ DECLARE a integer; b integer; "
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1_Mover() RETURNS trigger LANGUAGE plpgsql %2 AS $kxv$ DECLARE a integer; b integer; n integer; "
                        "BEGIN %7 %6 IF TG_OP <> 'DELETE' THEN %3 END IF; IF TG_OP <> 'INSERT' THEN %4 END IF; "
                        "IF TG_OP = 'UPDATE' THEN %5 END IF; RETURN NULL; END $kxv$")
-            .arg(kTabla, QLatin1String(kKeyedTriggerFunctionSettings), Sumar(d), Restar(d), kMarcarRecalcular, kEsperar,
+            .arg(kTabla, QLatin1String(kKeyedTriggerFunctionSettings), Sumar(d), Restar(d), kMarcarRecalcular, kEsperarAcotado,
                  // A change of date, price or amount alone: only marked,
                  // the totals and their writers' wait left alone.
                  QStringLiteral("IF TG_OP = 'UPDATE' THEN IF NOT (%1) THEN %2 RETURN NULL; END IF; END IF;")

@@ -21,6 +21,15 @@ class TkxDialect;
 
 namespace stock {
 
+// On PostgreSQL the writers of one product's movements queue for it (a
+// transaction lock per product, kept to the commit) until a transaction has
+// taken about this many of those locks; past it, it takes no more. Whether
+// it is met is looked at every so many writes of movements, so that a
+// transaction ends with at most the bound and two locks per write of one
+// step past it.
+inline constexpr int kProductLocksBound = 2000;
+inline constexpr int kProductLocksCheckStep = 256;
+
 // The statements that come with the table wherever it is created (its
 // unique index over the group, the triggers on Movimientos, the index of
 // the pending movements and, while the

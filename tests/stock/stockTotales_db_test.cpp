@@ -6,7 +6,8 @@
 // left without movements goes and nulls form one group each; a changed
 // movement waits for the cost recalculation; the rebuild makes wrong rows
 // right; a database of the version before gets the table and its rows from
-// its movements when it is upgraded.
+// its movements when it is upgraded. On PostgreSQL a transaction queues for
+// the products it moves, up to a bound of products.
 #include "stock/stockLibrary.h"
 #include "stock/stockTotales.h"
 #include "stockDatabase.h"
@@ -16,7 +17,9 @@
 #include "app/appLibrary.h"
 #include "app/qzProperties.h"
 #include "app/upgradeFixture.h"
+#include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDialect.h"
+#include "framework/data/kxExceptions.h"
 #include "framework/data/kxLibrary.h"
 #include "framework/data/kxRowTriggers.h"
 
@@ -186,7 +189,8 @@ TEST_F(StockTotales, TheRebuildMakesTheRowsOfTheMovements)
 
 // A database whose writer of the kept rows is an older one (on PostgreSQL
 // one function for the three events) gets the program's own when it is
-// prepared again: the writers' wait for each other comes with it.
+// prepared again: the writers' wait for each other comes with it, and its
+// bound.
 TEST_F(StockTotales, ThePreparationWritesTheFunctionOfTheKeptRowsAgain)
 {
     if (conn->Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "one function for the three events on PostgreSQL only";
@@ -200,7 +204,8 @@ TEST_F(StockTotales, ThePreparationWritesTheFunctionOfTheKeptRowsAgain)
     Exec(Movimiento("P1", "ALM", 1, "4", no, no, no));
     EXPECT_EQ(Guardadas(*conn), Agrupadas(*conn));
     EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname = 'vistaproductosstocks_mover' "
-                                                "AND pronamespace = to_regnamespace(current_schema()) AND prosrc LIKE '%pg_advisory_xact_lock%'")),
+                                                "AND pronamespace = to_regnamespace(current_schema()) AND prosrc LIKE '%pg_advisory_xact_lock%' "
+                                                "AND prosrc LIKE '%pg_locks%'")),
               QStringList{QStringLiteral("1")});
 }
 
@@ -230,6 +235,95 @@ TEST_F(StockTotales, ThePreparationMakesAChangeTriggerOfAnEarlierVersionAgain)
     const QStringList hecho = KxQueryRows(*conn, trigger);
     preparar();
     EXPECT_EQ(KxQueryRows(*conn, trigger), hecho);
+}
+
+// On PostgreSQL the writers of one product's movements queue for it by a
+// transaction lock of class 49 per product, up to a bound of products per
+// transaction, so that one moving the whole catalogue does not fill the
+// server's lock table.
+class StockTotalesBloqueos : public StockTotales {
+protected:
+    void SetUp() override
+    {
+        StockTotales::SetUp();
+        if (conn->Backend() != TkxBackend::PostgreSQL) GTEST_SKIP() << "the writers' locks are PostgreSQL's";
+        Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) VALUES (1, 'P3', 'Producto')"));
+    }
+    // The products of codes `prefijo` 1 to n.
+    void AltaProductos(const char* prefijo, int n)
+    {
+        Exec(QStringLiteral("INSERT INTO Productos (Empresa, Codigo, Nombre) SELECT 1, '%1' || g, 'Producto' "
+                            "FROM generate_series(1, %2) g")
+                 .arg(QLatin1String(prefijo), QString::number(n)));
+    }
+    // The product locks this session holds.
+    int Bloqueos()
+    {
+        return KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = pg_backend_pid() AND "
+                                                 "locktype = 'advisory' AND classid = 49 AND objsubid = 2 AND granted"))
+            .value(0)
+            .toInt();
+    }
+    // Entries of one unit into ALM, n of them, of the products `producto`
+    // gives for 1 to n (an SQL expression of g).
+    void Entradas(int n, const QString& producto)
+    {
+        Exec(QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, Origen) "
+                            "SELECT 1, %1, 'ALM', 0, 1, 1, 0 FROM generate_series(1, %2) g")
+                 .arg(producto, QString::number(n)));
+    }
+};
+
+// 6,000 products in one transaction, entered and then moved to other
+// products (two locks a movement): the transaction ends holding the bound
+// and at most one check's step of writes past it, and the kept rows equal
+// the movements. The next transaction queues again from its first product.
+TEST_F(StockTotalesBloqueos, ATransactionOfManyProductsTakesNoMoreThanTheBoundOfLocks)
+{
+    constexpr int kProductos = 6000;
+    const int techo = stock::kProductLocksBound + 2 * stock::kProductLocksCheckStep;
+    AltaProductos("E", kProductos);
+    AltaProductos("FE", kProductos);
+    RunInTransaction(*conn, [&] {
+        Entradas(kProductos, QStringLiteral("'E' || g"));
+        const int entradas = Bloqueos();
+        EXPECT_GE(entradas, stock::kProductLocksBound);
+        EXPECT_LE(entradas, techo);
+        Exec(QStringLiteral("UPDATE Movimientos SET Producto = 'F' || Producto"));
+        EXPECT_LE(Bloqueos(), techo);
+    });
+    EXPECT_EQ(Guardadas(*conn), Agrupadas(*conn));
+    EXPECT_EQ(KxQueryRows(*conn, QStringLiteral("SELECT COUNT(*), SUM(NumMovi) FROM VistaProductosStocks")),
+              QStringList{QStringLiteral("%1|%1").arg(kProductos)});
+    RunInTransaction(*conn, [&] {
+        Exec(Movimiento("P1", "ALM", 0, "1", QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")));
+        EXPECT_EQ(Bloqueos(), 1);
+    });
+}
+
+// A transaction repeating two products for many more writes than the bound,
+// then writing a third: it holds the lock of each of the three to its
+// commit, and another program's movement of the third (in another
+// warehouse, a row of its own) waits for it.
+TEST_F(StockTotalesBloqueos, ATransactionRepeatingAFewProductsKeepsTheirLocks)
+{
+    std::unique_ptr<TkxConnection> otra = KxConnectTestDatabase(db);
+    otra->ExecuteDirect(QStringLiteral("SET lock_timeout = '300ms'"));
+    const QString entrada = QStringLiteral("INSERT INTO Movimientos (Empresa, Producto, Almacen, Tipo, Unidades, Cantidad, Origen) "
+                                           "VALUES (1, 'P3', 'TPV', 0, 1, 1, 0)");
+    RunInTransaction(*conn, [&] {
+        Entradas(2 * stock::kProductLocksBound, QStringLiteral("CASE WHEN g % 2 = 0 THEN 'P1' ELSE 'P2' END"));
+        Exec(Movimiento("P3", "ALM", 0, "1", QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL")));
+        EXPECT_EQ(Bloqueos(), 3);
+        try {
+            otra->ExecuteDirect(entrada);
+            ADD_FAILURE() << "the other program's movement of P3 did not wait";
+        } catch (const EkxBase& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String("lock timeout"))) << e.what();
+        }
+    });
+    otra->ExecuteDirect(entrada);
+    EXPECT_EQ(Guardadas(*conn), Agrupadas(*conn));
 }
 
 // A database of the version before, whose stock was a view summing the
