@@ -2,6 +2,7 @@
 
 #include "framework/data/kxAvisoNotas.h"
 #include "framework/data/kxClass.h"
+#include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBLookUp.h"
 #include "framework/data/kxDBQuery.h"
@@ -552,7 +553,7 @@ void TdcProductos::Validate()
 void TdcProductos::BeforePost()
 {
     TkxDataComponent::BeforePost();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = SystemDateTime();
     // A new product has its dates from OnNewRecord; an edited one moves them
     // only when the net cost or the sale conditions changed.
     const TCamposReglas& c = Campos();

@@ -1,5 +1,6 @@
 #include "products/dmProductosTarifas.h"
 
+#include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -225,7 +226,7 @@ const TdcProductosTarifas::TCampos& TdcProductosTarifas::Campos() const
 void TdcProductosTarifas::BeforePost()
 {
     const TCampos& c = Campos();
-    c.Actualizado->SetAsDateTime(QDateTime::currentDateTime());
+    c.Actualizado->SetAsDateTime(SystemDateTime());
     c.Operador->SetAsInteger(CurrentUserNumber());
 }
 
