@@ -765,10 +765,15 @@ void TdcProductos::RecalcMargen()
     FieldByName(QStringLiteral("TVMargen"))->SetAsCurrency(margen);
 }
 
+TdcProductosTarifas* TdcProductos::CrearTarifasEspeciales()
+{
+    return CreateDataComponent<TdcProductosTarifas>(this, Connection());
+}
+
 TdcProductosTarifas* TdcProductos::TarifasEspeciales()
 {
     if (!m_tarifas) {
-        m_tarifas = CreateDataComponent<TdcProductosTarifas>(this, Connection());
+        m_tarifas = CrearTarifasEspeciales();
         m_tarifas->SetProductos(this);
         m_tarifas->SetMasterDataSet(Query());
     }
@@ -890,6 +895,11 @@ void TdcProductosPrecios::GetParams(TkxDCParams& params)
 {
     TdcProductos::GetParams(params);
     params.Fields = Columnas().join(u';');
+}
+
+TdcProductosTarifas* TdcProductosPrecios::CrearTarifasEspeciales()
+{
+    return CreateDataComponent<TdcProductosTarifasPrecios>(this, Connection());
 }
 
 void RegisterProductos()
