@@ -375,8 +375,8 @@ int DateTimeToStorageChars(const QDateTime& value, char* buf)
 {
     // A write binds a row's stamps and the ones it matches, and rows
     // written in one moment bind it again: the texts of the last two
-    // moments are kept. Only local and UTC times are kept, by their spec
-    // and instant (one instant in one spec has one text); others are
+    // moments are kept. Only local and UTC times are kept, by their kind
+    // and instant (one instant of one kind has one text); others are
     // written every time.
     struct TKept {
         QDateTime value;
