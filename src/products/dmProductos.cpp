@@ -2,6 +2,7 @@
 
 #include "framework/data/kxAvisoNotas.h"
 #include "framework/data/kxClass.h"
+#include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxDBLookUp.h"
 #include "framework/data/kxDBQuery.h"
@@ -552,7 +553,7 @@ void TdcProductos::Validate()
 void TdcProductos::BeforePost()
 {
     TkxDataComponent::BeforePost();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = SystemDateTime();
     // A new product has its dates from OnNewRecord; an edited one moves them
     // only when the net cost or the sale conditions changed.
     const TCamposReglas& c = Campos();
@@ -764,10 +765,15 @@ void TdcProductos::RecalcMargen()
     FieldByName(QStringLiteral("TVMargen"))->SetAsCurrency(margen);
 }
 
+TdcProductosTarifas* TdcProductos::CrearTarifasEspeciales()
+{
+    return CreateDataComponent<TdcProductosTarifas>(this, Connection());
+}
+
 TdcProductosTarifas* TdcProductos::TarifasEspeciales()
 {
     if (!m_tarifas) {
-        m_tarifas = CreateDataComponent<TdcProductosTarifas>(this, Connection());
+        m_tarifas = CrearTarifasEspeciales();
         m_tarifas->SetProductos(this);
         m_tarifas->SetMasterDataSet(Query());
     }
@@ -889,6 +895,11 @@ void TdcProductosPrecios::GetParams(TkxDCParams& params)
 {
     TdcProductos::GetParams(params);
     params.Fields = Columnas().join(u';');
+}
+
+TdcProductosTarifas* TdcProductosPrecios::CrearTarifasEspeciales()
+{
+    return CreateDataComponent<TdcProductosTarifasPrecios>(this, Connection());
 }
 
 void RegisterProductos()

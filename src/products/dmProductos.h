@@ -182,6 +182,8 @@ public:
     static bool AddFiltroAccesoRestringido(TkxFieldFilters& filters, const QString& table = QStringLiteral("Productos"));
 
 protected:
+    // The component of TarifasEspeciales(), made on its first use.
+    virtual TdcProductosTarifas* CrearTarifasEspeciales();
     void GetParams(TkxDCParams& params) override;
     void DefineFields() override;
     void Validate() override;
@@ -252,6 +254,7 @@ public:
 
 protected:
     void GetParams(TkxDCParams& params) override;
+    TdcProductosTarifas* CrearTarifasEspeciales() override;
 };
 
 void RegisterProductos();

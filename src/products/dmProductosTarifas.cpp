@@ -1,5 +1,6 @@
 #include "products/dmProductosTarifas.h"
 
+#include "framework/data/kxClock.h"
 #include "framework/data/kxDBConnection.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxFields.h"
@@ -89,6 +90,7 @@ void TdcProductosTarifas::DefineFields()
     Decorate<TkxDateTimeField>(QStringLiteral("Actualizado"), QStringLiteral("Actualizado"));
     OperadorField(*this, QStringLiteral("Actualizado por"));
 
+    if (!PreciosMostrados()) return;
     TField* conIVA = AddField(QStringLiteral("CALPrecioConIVA"), TFieldType::BCD);
     conIVA->SetDisplayLabel(QStringLiteral("Precio con IVA"));
     conIVA->SetDisplayFormat(ProductsOptions().VentasConIVAIncluido ? QStringLiteral("#,##0.00##;; ") : QStringLiteral("#,##0.00;; "));
@@ -216,16 +218,18 @@ const TdcProductosTarifas::TCampos& TdcProductosTarifas::Campos() const
     const uint64_t version = DataSet()->FieldsVersion();
     if (m_campos.Version == version) return m_campos;
     const auto f = [this](const char* name) { return FieldByName(QString::fromLatin1(name)); };
-    m_campos = {version,           f("PrecioVenta"),         f("Dto"),         f("CALPrecioConIVA"),
-                f("CALPrecioNeto"), f("CALPrecioNetoConIVA"), f("Actualizado"), f("Operador"),
-                f("Margen"),        f("Redondeo"),            f("BaseCalculo")};
+    // The shown prices, when the component has them.
+    const auto shown = [this](const char* name) { return FindField(QString::fromLatin1(name)); };
+    m_campos = {version,               f("PrecioVenta"),             f("Dto"),         shown("CALPrecioConIVA"),
+                shown("CALPrecioNeto"), shown("CALPrecioNetoConIVA"), f("Actualizado"), f("Operador"),
+                f("Margen"),            f("Redondeo"),                f("BaseCalculo")};
     return m_campos;
 }
 
 void TdcProductosTarifas::BeforePost()
 {
     const TCampos& c = Campos();
-    c.Actualizado->SetAsDateTime(QDateTime::currentDateTime());
+    c.Actualizado->SetAsDateTime(SystemDateTime());
     c.Operador->SetAsInteger(CurrentUserNumber());
 }
 
@@ -252,9 +256,10 @@ void TdcProductosTarifas::AfterDelete()
 void TdcProductosTarifas::OnCalcFields()
 {
     if (!ProductOpen()) return;
+    const TCampos& c = Campos();
+    if (!c.PrecioConIVA || !c.PrecioNeto || !c.PrecioNetoConIVA) return;
     const uint8_t decimales = masters::RegistroEmpresaActiva().Decimales;
     const Money iva = m_productos->FieldByName(QStringLiteral("CALIVA"))->AsCurrency();
-    const TCampos& c = Campos();
     const Money precio = c.PrecioVenta->AsCurrency();
     const Money neto = ApplyDescuentos({c.Dto->AsCurrency()}, precio);
     c.PrecioConIVA->SetAsCurrency(CalcPrecioConIVARounded(decimales, precio, iva, Money(), Money()));

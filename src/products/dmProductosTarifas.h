@@ -63,6 +63,10 @@ protected:
     void BeforeDelete() override;
     void AfterDelete() override;
     void OnCalcFields() override;
+    // The row's prices with VAT and discount, shown beside it
+    // (CALPrecioConIVA, CALPrecioNeto, CALPrecioNetoConIVA), are fields of
+    // the component.
+    virtual bool PreciosMostrados() const { return true; }
 
 private:
     bool ProductOpen() const;
@@ -80,6 +84,22 @@ private:
     bool m_recalculatingPrice = false;
     bool m_recalculatingMargin = false;
     QString m_deletedProducto, m_deletedTarifa;
+};
+
+// The special tariffs of TdcProductosPrecios, for a process that changes
+// the prices of many products: every column and rule of TdcProductosTarifas
+// and its class name, without the prices shown with VAT and discount, which
+// such a process never reads and which would otherwise be worked out for
+// every row at the read and again at its post. A process falls back to
+// TdcProductos, and so to TdcProductosTarifas, when a customer's script runs
+// on the products' or the special tariffs' events.
+class TdcProductosTarifasPrecios : public TdcProductosTarifas {
+public:
+    using TdcProductosTarifas::TdcProductosTarifas;
+    const char* ClassName() const override { return "TdcProductosTarifas"; }
+
+protected:
+    bool PreciosMostrados() const override { return false; }
 };
 
 // A price or a discount from a minimum quantity of at least 1.

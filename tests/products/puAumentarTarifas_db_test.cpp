@@ -14,6 +14,8 @@
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxIncidences.h"
 #include "framework/data/kxScript.h"
+#include "products/dmProductos.h"
+#include "products/dmProductosTarifas.h"
 #include "support/kxTestTrace.h"
 
 #include <QRegularExpression>
@@ -209,6 +211,46 @@ TEST_F(AumentarTarifas, TheProductsAreReadByTheirPriceColumnsAndEveryRuleOfThePo
     }
 }
 
+// The special tariffs of the raise keep every rule of their post (the
+// dates' order refused, the stamps written), and the product's own window
+// still shows their prices with VAT and discount.
+TEST_F(AumentarTarifas, TheSpecialTariffsKeepTheirRulesAndTheProductStillShowsTheirPrices)
+{
+    Producto(QStringLiteral("P1"), "10", "15");
+    Exec(QStringLiteral("INSERT INTO ProductosTarifas (Empresa, Producto, Tarifa, Margen, Redondeo, PrecioVenta, Dto, BaseCalculo, "
+                        "FechaInicio, FechaFin) VALUES (1, 'P1', 'A', 20, 3, 12, 10, 1, NULL, NULL), "
+                        "(1, 'P1', 'B', 40, 3, 14, 0, 1, '2026-02-01 00:00:00.000', '2026-01-01 00:00:00.000')"));
+    auto refused = Unit(kAumentarCosteEstandard, "10", 0, {"P1"});
+    EXPECT_FALSE(refused->Execute(true));
+    const QString text = Texto(refused->Incidences());
+    EXPECT_TRUE(text.contains(QStringLiteral("Producto P1: ")) &&
+                text.contains(QStringLiteral("Fecha Fin inferior Fecha Inicio (Objeto:TdcProductosTarifas)")))
+        << text.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tarifa, PrecioVenta FROM ProductosTarifas ORDER BY Tarifa")), (QStringList{"A|12", "B|14"}));
+
+    Exec(QStringLiteral("UPDATE ProductosTarifas SET FechaFin = '2026-03-01 00:00:00.000' WHERE Tarifa = 'B'"));
+    auto unit = Unit(kAumentarCosteEstandard, "10", 0, {"P1"});
+    ASSERT_TRUE(unit->Execute(true)) << Texto(unit->Incidences()).toStdString();
+    // 11 x 1.2 = 13.2; 11 x 1.4 = 15.4; both stamped by the user.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Tarifa, PrecioVenta, Operador, CASE WHEN Actualizado IS NULL THEN 0 ELSE 1 END "
+                                  "FROM ProductosTarifas ORDER BY Tarifa")),
+              (QStringList{"A|13.2|7|1", "B|15.4|7|1"}));
+
+    // The product's window: 13.2 with 21 % VAT is 15.972, shown as 15.97;
+    // less 10 % it is 11.88, 14.3748 with VAT, shown as 14.37.
+    std::unique_ptr<TdcProductos> producto(CreateDataComponent<TdcProductos>(nullptr, conn.get()));
+    producto->SelectByPKOrRaise(Variant(QStringLiteral("P1")));
+    TdcProductosTarifas* tarifas = producto->TarifasEspeciales();
+    ASSERT_TRUE(tarifas->SelectOfProduct(QStringLiteral("P1")));
+    const TField* conIVA = tarifas->FindField(QStringLiteral("CALPrecioConIVA"));
+    const TField* neto = tarifas->FindField(QStringLiteral("CALPrecioNeto"));
+    const TField* netoConIVA = tarifas->FindField(QStringLiteral("CALPrecioNetoConIVA"));
+    ASSERT_TRUE(conIVA && neto && netoConIVA);
+    EXPECT_EQ(conIVA->AsCurrency(), *Money::FromSqlText(QStringLiteral("15.97")));
+    EXPECT_EQ(neto->AsCurrency(), *Money::FromSqlText(QStringLiteral("11.88")));
+    EXPECT_EQ(netoConIVA->AsCurrency(), *Money::FromSqlText(QStringLiteral("14.37")));
+}
+
 // A customer's script on the products' or the special tariffs' events may
 // read any column: the raise then reads whole rows. The script here notes
 // the alias it sees at each post.
@@ -219,7 +261,13 @@ struct AliasScript : TScriptCompiler {
     {
         const TDataSet* row = Source == QStringLiteral("producto") ? DataSet : MasterDataSet;
         const TField* alias = row ? row->FindField(QStringLiteral("Alias")) : nullptr;
-        seen << Source + u':' + (alias ? alias->AsString() : QStringLiteral("(sin columna)"));
+        QString note = Source + u':' + (alias ? alias->AsString() : QStringLiteral("(sin columna)"));
+        // A tariff's script sees its net price shown beside it too.
+        if (Source == QStringLiteral("tarifa")) {
+            const TField* neto = DataSet ? DataSet->FindField(QStringLiteral("CALPrecioNeto")) : nullptr;
+            note += u':' + (neto ? neto->AsString() : QStringLiteral("(sin columna)"));
+        }
+        seen << note;
         return true;
     }
 };
@@ -253,7 +301,8 @@ TEST_F(AumentarTarifas, ACustomersScriptOnTheProductsOrTheirTariffsSeesTheWholeR
         unit.Porcentaje = Money::FromInt(10);
         unit.Productos = {QStringLiteral("P1")};
         ASSERT_TRUE(unit.Execute(true)) << Texto(unit.Incidences()).toStdString();
-        EXPECT_EQ(AliasScript::seen, QStringList{QLatin1String(c.source) + QStringLiteral(":otro nombre")});
+        EXPECT_EQ(AliasScript::seen, QStringList{QLatin1String(c.source) + QStringLiteral(":otro nombre") +
+                                                 QLatin1String(c.table == QLatin1String("ProductosTarifas") ? ":13.2" : "")});
         EXPECT_EQ(Rows(QStringLiteral("SELECT TCCosteEstandard, TVTarifaVenta FROM Productos")), QStringList{"11|16.5"});
         // 11 x 1.2 = 13.2.
         EXPECT_EQ(Valor(QStringLiteral("SELECT PrecioVenta FROM ProductosTarifas")), QStringLiteral("13.2"));

@@ -11,3 +11,8 @@ QDateTime CurrentDateTime();
 // Fixes the clock at that moment; a null QDateTime gives it back to the
 // system clock.
 void SetCurrentDateTime(const QDateTime& fixed);
+// The system's local date and time now, as QDateTime::currentDateTime()
+// gives it, whatever moment CurrentDateTime() is fixed at: the stamps of
+// when a row was written. Its local time is worked out once per
+// millisecond of the system clock, not at every call.
+QDateTime SystemDateTime();

@@ -704,8 +704,11 @@ void TDataSet::Edit()
     if (m_readOnly) throw EDatabaseError(QStringLiteral("Estos datos son de solo lectura: no se pueden modificar."));
     DoEvent(TDataSetEvent::BeforeEdit);
     // Into the buffer's own room: an edit after an edit allocates nothing.
+    // The texts read into the rows are shared, not copied: the buffer is
+    // emptied by the post, the cancel or the close, before the rows' texts
+    // are freed.
     const TRowValues& values = m_records[m_current].Values;
-    m_edit.assign(values.begin(), values.end());
+    TkxTextStore::AssignSharingTexts(m_edit, values.data(), values.size());
     m_modified = false;
     m_calcStale = false;
     SetState(TDataSetState::Edit);

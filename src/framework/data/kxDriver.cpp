@@ -341,7 +341,9 @@ inline void Put(char*& out, int value, int width)
 
 } // namespace
 
-int DateTimeToStorageChars(const QDateTime& value, char* buf)
+namespace {
+
+int WriteStorageChars(const QDateTime& value, char* buf)
 {
     const QDate d = value.date();
     const QTime t = value.time();
@@ -365,6 +367,44 @@ int DateTimeToStorageChars(const QDateTime& value, char* buf)
     Put(out, t.msec(), 3);
     *out = 0;
     return int(out - buf);
+}
+
+} // namespace
+
+int DateTimeToStorageChars(const QDateTime& value, char* buf)
+{
+    // A write binds a row's stamps and the ones it matches, and rows
+    // written in one moment bind it again: the texts of the last two
+    // moments are kept. Only local and UTC times are kept, by their kind
+    // and instant (one instant of one kind has one text); others are
+    // written every time.
+    struct TKept {
+        QDateTime value;
+        char text[32];
+        int size = -1;
+    };
+    thread_local TKept kept[2];
+    thread_local int newest = 0;
+    const Qt::TimeSpec spec = value.timeSpec();
+    const bool keepable = (spec == Qt::LocalTime || spec == Qt::UTC) && value.isValid();
+    if (keepable) {
+        for (const int k : {newest, 1 - newest}) {
+            const TKept& e = kept[k];
+            if (e.size >= 0 && e.value.timeSpec() == spec && e.value == value) {
+                std::memcpy(buf, e.text, size_t(e.size) + 1);
+                return e.size;
+            }
+        }
+    }
+    const int size = WriteStorageChars(value, buf);
+    if (keepable && size < int(sizeof(TKept::text))) {
+        newest = 1 - newest;
+        TKept& e = kept[newest];
+        e.value = value;
+        std::memcpy(e.text, buf, size_t(size) + 1);
+        e.size = size;
+    }
+    return size;
 }
 
 QString DateTimeToStorageText(const QDateTime& value)

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <iconv.h>
@@ -1021,6 +1022,21 @@ QDateTime CurrentDateTime()
 void SetCurrentDateTime(const QDateTime& fixed)
 {
     FixedNow() = fixed;
+}
+
+QDateTime SystemDateTime()
+{
+    // Qt's local time of an instant reads the zone's rules and takes a lock
+    // at every call; a long run's posts stamp the same millisecond many
+    // times over, so the last one's value is kept by its instant.
+    thread_local qint64 lastMSecs = std::numeric_limits<qint64>::min();
+    thread_local QDateTime last;
+    const qint64 msecs = QDateTime::currentMSecsSinceEpoch();
+    if (msecs != lastMSecs) {
+        last = QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
+        lastMSecs = msecs;
+    }
+    return last;
 }
 
 QDate CurrentDate()

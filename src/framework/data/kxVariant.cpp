@@ -237,6 +237,20 @@ Variant TkxTextStore::Text(const char* utf8, qsizetype size)
     return v;
 }
 
+void TkxTextStore::AssignSharingTexts(std::vector<Variant>& to, const Variant* from, size_t count)
+{
+    to.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        Variant& v = to[i];
+        const Variant& source = from[i];
+        v.Release();
+        if (source.m_type == TVarType::String && (source.m_strFlags & 2))
+            std::memcpy(static_cast<void*>(&v), static_cast<const void*>(&source), sizeof(Variant));
+        else
+            v.CopyFrom(source);
+    }
+}
+
 void TkxTextStore::Clear()
 {
     // The first block stays for the next rows: a query read again and again

@@ -227,6 +227,11 @@ public:
     Variant Text(const char* utf8, qsizetype size);
     // Frees every character: call it only once no value made here is left.
     void Clear();
+    // Makes `to` a copy of `from` (in its own room), sharing the characters
+    // of texts made in a text store instead of copying them, as a copy
+    // would: for a buffer that holds its values no longer than that store
+    // keeps them (the edit buffer of the dataset whose rows they are).
+    static void AssignSharingTexts(std::vector<Variant>& to, const Variant* from, size_t count);
 
 private:
     char16_t* Room(size_t chars, bool& shared);

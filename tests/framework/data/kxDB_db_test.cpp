@@ -153,6 +153,49 @@ TEST_F(DBLayer, TableQueryInsertsUpdatesAndDeletesByKey)
     EXPECT_EQ(OpenArticulos(conn.get(), 1)->RecordCount(), 1);
 }
 
+// The edit buffer shares the texts read into the rows: the record keeps
+// them, and the texts typed, through cancels, posts, edits again and a close
+// in the middle of an edit.
+TEST_F(DBLayer, AnEditKeepsTheTextsReadAndTypedThroughCancelPostAndClose)
+{
+    AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "10");
+    AddArticulo(1, QStringLiteral("A2"), QStringLiteral("Dos"), "20");
+    auto q = OpenArticulos(conn.get(), 1);
+    TField* codigo = q->FieldByName(QStringLiteral("Codigo"));
+    TField* descripcion = q->FieldByName(QStringLiteral("Descripcion"));
+    const auto row = [&] { return codigo->AsString() + u'|' + descripcion->AsString(); };
+    q->Edit();
+    EXPECT_EQ(row(), QStringLiteral("A1|Uno"));
+    descripcion->SetAsString(QStringLiteral("Uno cambiado"));
+    q->Cancel();
+    EXPECT_EQ(row(), QStringLiteral("A1|Uno"));
+    q->Edit();
+    descripcion->SetAsString(QStringLiteral("Nuevo"));
+    q->Post();
+    EXPECT_EQ(row(), QStringLiteral("A1|Nuevo"));
+    // The typed text is the record's now: edited and cancelled twice, then
+    // posted with the other text changed.
+    for (int n = 0; n < 2; ++n) {
+        q->Edit();
+        EXPECT_EQ(row(), QStringLiteral("A1|Nuevo")) << n;
+        q->Cancel();
+    }
+    q->Edit();
+    q->FieldByName(QStringLiteral("Precio"))->SetAsCurrency(Money::FromInt(11));
+    q->Post();
+    EXPECT_EQ(row(), QStringLiteral("A1|Nuevo"));
+    q->Next();
+    q->Edit();
+    descripcion->SetAsString(QStringLiteral("Dos cambiado"));
+    q->Close();
+    q->Open();
+    const QStringList expected{"A1|Nuevo|11", "A2|Dos|20"};
+    QStringList rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows << row() + u'|' + q->FieldByName(QStringLiteral("Precio"))->AsCurrency().ToSqlText();
+    EXPECT_EQ(rows, expected);
+}
+
 TEST_F(DBLayer, RowChangedMeanwhileIsNotOverwritten)
 {
     AddArticulo(1, QStringLiteral("A1"), QStringLiteral("Uno"), "10");

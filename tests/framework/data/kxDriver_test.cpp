@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 TEST(ParseNamedParams, FindsNamesOutsideQuotesAndComments)
 {
@@ -67,4 +69,42 @@ TEST(StorageText, TheByteParseGivesEachTextItsOwnValueInAnyOrder)
         EXPECT_EQ(parsed.isValid(), c.expected.isValid());
         if (c.expected.isValid()) EXPECT_EQ(parsed, c.expected);
     }
+}
+
+// Each moment is written as its own text, however the moments follow one
+// another: the same one again, the next millisecond, the same instant in
+// UTC or at an offset (another text), and back. The zone is five hours east
+// of UTC, so that local and UTC texts differ.
+TEST(StorageText, EachMomentIsWrittenAsItsOwnTextInAnyOrder)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "XYZ-5");
+    tzset();
+    const QDateTime local(QDate(2026, 12, 21), QTime(13, 30, 5, 123));
+    const struct {
+        QDateTime value;
+        const char* text;
+    } cases[] = {
+        {local, "2026-12-21 13:30:05.123"},
+        {local, "2026-12-21 13:30:05.123"},
+        {local.toUTC(), "2026-12-21 08:30:05.123"},
+        {local, "2026-12-21 13:30:05.123"},
+        {local.addMSecs(1), "2026-12-21 13:30:05.124"},
+        {local.toUTC(), "2026-12-21 08:30:05.123"},
+        {local.toOffsetFromUtc(3600), "2026-12-21 09:30:05.123"},
+        {local, "2026-12-21 13:30:05.123"},
+        {QDateTime(QDate(2026, 12, 21), QTime(8, 30, 5, 123), Qt::UTC), "2026-12-21 08:30:05.123"},
+        {QDateTime(QDate(1753, 1, 1), QTime(0, 0)), "1753-01-01 00:00:00.000"},
+        {local.addMSecs(1), "2026-12-21 13:30:05.124"},
+    };
+    for (const auto& c : cases) {
+        char buf[32];
+        const int size = DateTimeToStorageChars(c.value, buf);
+        EXPECT_EQ(std::string(buf, size_t(size)), c.text) << c.value.toString(Qt::ISODateWithMs).toStdString();
+        EXPECT_EQ(buf[size], 0);
+    }
+    if (hadZone) qputenv("TZ", savedZone);
+    else qunsetenv("TZ");
+    tzset();
 }

@@ -1,5 +1,6 @@
 #include "framework/data/kxUtils.h"
 
+#include "framework/data/kxClock.h"
 #include "framework/data/kxExceptions.h"
 #include "framework/data/kxVariant.h"
 
@@ -11,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -660,6 +664,30 @@ TEST_F(UtilsTest, HoursBetween)
         {10, 30, 10, 15, Money::FromUnits(-2500)}, // same hour: no day added
     };
     for (const auto& c : cases) EXPECT_EQ(HoursBetween(c.sh, c.sm, c.eh, c.em), c.expected) << c.sh << ":" << c.sm;
+}
+
+// The system's local time now, whatever moment the program's clock is fixed
+// at, and a later moment at a later call.
+TEST_F(UtilsTest, SystemDateTimeFollowsTheSystemClockInLocalTime)
+{
+    {
+        const ScopedEnv zone("TZ", "XYZ-5"); // five hours east of UTC all year
+        tzset();
+        SetCurrentDateTime(At(2001, 1, 1, 9));
+        for (int n = 0; n < 3; ++n) {
+            // Past the millisecond of any earlier call, in another zone.
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            const QDateTime before = QDateTime::currentDateTime();
+            const QDateTime now = SystemDateTime();
+            const QDateTime after = QDateTime::currentDateTime();
+            EXPECT_EQ(now.timeSpec(), Qt::LocalTime) << n;
+            EXPECT_EQ(now.offsetFromUtc(), 5 * 3600) << n;
+            EXPECT_LE(before, now) << n;
+            EXPECT_LE(now, after) << n;
+        }
+        SetCurrentDateTime(QDateTime());
+    }
+    tzset();
 }
 
 // ---------------------------------------------------------------------------
