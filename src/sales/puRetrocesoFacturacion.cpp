@@ -144,8 +144,9 @@ struct TpuRetrocesoFacturacion::Private {
     // customer and mandate reference, the invoice date of each bill not
     // compensated and its invoice, newest first. The bills carry no index
     // by customer, so each read walks the company's bills: the first few
-    // mandates of a run are read one by one, and after them every mandate
-    // of the company at once. The bills the run deletes are skipped by
+    // mandates of a run are read one by one, and after them (or from the
+    // first, when the invoices read ahead charge more) every mandate of the
+    // company at once. The bills the run deletes are skipped by
     // their invoice, in `borradas`.
     struct TUsoMandato {
         QDate fecha;
@@ -222,11 +223,14 @@ struct TpuRetrocesoFacturacion::Private {
     // The latest invoice date of the mandate's bills other than the
     // invoice's and those the run deleted; null when none.
     QDate UltimoUso(TkxConnection& c, int cliente, const QString& referencia, const QString& factura);
+    // How many mandates not read yet the invoices read ahead charge.
+    int MandatosPorLeer() const;
 };
 
 namespace {
 
-// The mandates read one by one in a run before all of them are read.
+// The mandates read one by one in a run before all of them are read: a
+// run whose invoices read ahead charge more reads them all at its first.
 constexpr int kRfMandatosSueltos = 4;
 // The invoices read ahead in one statement of each table, and undone before
 // their rows are written.
@@ -268,7 +272,9 @@ QDate TpuRetrocesoFacturacion::Private::UltimoUso(TkxConnection& c, int cliente,
 {
     const QPair<int, QString> clave(cliente, referencia);
     if (!usosTodos && !usosMandato.contains(clave)) {
-        const bool todos = ++mandatosLeidos > kRfMandatosSueltos;
+        // This mandate is among those ahead when its invoice was read ahead.
+        const bool todos = mandatosLeidos + std::max(MandatosPorLeer(), 1) > kRfMandatosSueltos;
+        ++mandatosLeidos;
         QString sql = QStringLiteral("SELECT ClienteProveedor, SEPA_ReferenciaMandato, FechaFra, Factura FROM Efectos "
                                      "WHERE Empresa = :EMPRESA AND Cartera = 0 AND (Situacion IS NULL OR Situacion <> 2) "
                                      "AND FechaFra IS NOT NULL AND ");
@@ -294,6 +300,18 @@ QDate TpuRetrocesoFacturacion::Private::UltimoUso(TkxConnection& c, int cliente,
     for (const TUsoMandato& u : *it)
         if (u.factura.isNull() || (u.factura != factura && !borradas.contains(u.factura))) return u.fecha;
     return QDate();
+}
+
+int TpuRetrocesoFacturacion::Private::MandatosPorLeer() const
+{
+    QSet<QPair<int, QString>> mandatos;
+    for (const TLeida& l : leidas) {
+        const auto it = cuentas.constFind({l.cab.cliente, l.cab.ctaPago.trimmed()});
+        if (it == cuentas.constEnd() || it->referencia.trimmed().isEmpty()) continue;
+        const QPair<int, QString> clave(l.cab.cliente, it->referencia);
+        if (!usosMandato.contains(clave)) mandatos.insert(clave);
+    }
+    return static_cast<int>(mandatos.size());
 }
 
 TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* como)
