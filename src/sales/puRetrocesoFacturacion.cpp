@@ -104,8 +104,23 @@ struct TpuRetrocesoFacturacion::TLeida {
 struct TpuRetrocesoFacturacion::Private {
     masters::TdcContadores* contadores = nullptr;
     TdcFacturasVentas* facturas = nullptr;
+    // The bills' component and the entries' deletion, made on first need:
+    // most runs change no bill one by one and delete no entry.
     portfolio::TdcEfectos* efectos = nullptr;
     accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
+    portfolio::TdcEfectos* Efectos(QObject* owner, TkxConnection* c)
+    {
+        if (!efectos) {
+            efectos = CreateDataComponent<portfolio::TdcEfectos>(owner, c);
+            RfSinControles(efectos);
+        }
+        return efectos;
+    }
+    accounting::TqzBorrarAsiento* BorrarAsiento(QObject* owner, TkxConnection* c)
+    {
+        if (!borrarAsiento) borrarAsiento = new accounting::TqzBorrarAsiento(owner, c);
+        return borrarAsiento;
+    }
     TqzGetUltimoNumeroFactura* ultimoNumero = nullptr;
     masters::TdcProyectos* proyectos = nullptr; // on first need
 
@@ -326,9 +341,6 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
     d->contadores = CreateDataComponent<masters::TdcContadores>(this, ProcessConnection);
     d->facturas = CreateDataComponent<TdcFacturasVentas>(this, ProcessConnection);
     RfSinControles(d->facturas);
-    d->efectos = CreateDataComponent<portfolio::TdcEfectos>(this, ProcessConnection);
-    RfSinControles(d->efectos);
-    d->borrarAsiento = new accounting::TqzBorrarAsiento(this, ProcessConnection);
     d->ultimoNumero = new TqzGetUltimoNumeroFactura(this, ProcessConnection);
 
     d->primerEfecto = RfSentencia(this, ProcessConnection,
@@ -389,11 +401,15 @@ TpuRetrocesoFacturacion::TLeida* TpuRetrocesoFacturacion::Leer(const QString& n)
     if (auto it = d->leidas.find(n); it != d->leidas.end()) return &*it;
     // The batch: this invoice and the next ones of the run not read yet.
     QStringList lote{n};
+    QSet<QString> enLote{n};
     const qsizetype i = FacturasDelProceso.indexOf(n, d->siguienteLectura);
     if (i >= 0) {
         for (qsizetype j = i + 1; j < FacturasDelProceso.size() && lote.size() < kRfFacturasPorLectura; ++j) {
             const QString& otra = FacturasDelProceso.at(j);
-            if (!d->leidas.contains(otra) && !d->eliminadas.contains(otra) && !lote.contains(otra)) lote << otra;
+            if (!d->leidas.contains(otra) && !d->eliminadas.contains(otra) && !enLote.contains(otra)) {
+                lote << otra;
+                enLote.insert(otra);
+            }
         }
         d->siguienteLectura = i + 1;
     }
@@ -465,6 +481,7 @@ TpuRetrocesoFacturacion::TLeida* TpuRetrocesoFacturacion::Leer(const QString& n)
 // company by number.
 void TpuRetrocesoFacturacion::LeerEfectos(const QStringList& facturas)
 {
+    const QSet<QString> estas(facturas.cbegin(), facturas.cend());
     for (const QString& f : facturas)
         if (const auto it = d->leidas.find(f); it != d->leidas.end()) it->efectos.emplace();
     for (const VariantList& f : KxPreparedRows(
@@ -475,7 +492,7 @@ void TpuRetrocesoFacturacion::LeerEfectos(const QStringList& facturas)
              {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
               {QStringLiteral("LISTA"), Variant(ProcessConnection->Dialect().TextListValue(facturas))}})) {
         const auto it = d->leidas.find(f.at(0).ToString());
-        if (it == d->leidas.end() || !facturas.contains(it.key())) continue;
+        if (it == d->leidas.end() || !estas.contains(it.key())) continue;
         const bool remesado = !f.at(3).IsNull() && !f.at(3).ToString().trimmed().isEmpty();
         it->efectos->push_back({f.at(1).ToInt(), f.at(2).ToInt(), remesado ? 1 : 0, f.at(4).ToInt(), f.at(5).ToInt()});
     }
@@ -574,7 +591,7 @@ void TpuRetrocesoFacturacion::ProcessStep()
         const QStringList cuentasLibro = borrar ? CuentasLibro(empresaContable, cab.ejercicio, asiento, cab.cliente) : QStringList();
         QString nota = QStringLiteral("Factura Contabilizada. Debera borrar manualmente el asiento contable de esta factura.");
         if (asiento != 0 && !d->saldos) d->saldos.emplace(*ProcessConnection);
-        if (asiento != 0 && d->borrarAsiento->Borrar(empresaContable, cab.ejercicio, n, asiento))
+        if (asiento != 0 && d->BorrarAsiento(this, ProcessConnection)->Borrar(empresaContable, cab.ejercicio, n, asiento))
             nota = QStringLiteral(" El Asiento Contable de la factura ha sido Borrado");
         incidencias.Add(n + u' ' + nota, kxIncidenceText);
         for (const QString& cuenta : cuentasLibro) accounting::QuitarRegistrosVaciados(*ProcessConnection, empresaContable, cuenta, n);
@@ -717,8 +734,12 @@ void TpuRetrocesoFacturacion::EscribirPendientes()
 
     if (!registros.isEmpty()) {
         QStringList cuentas, documentos;
+        QSet<QString> vistas;
         for (const auto& [cuenta, documento] : registros) {
-            if (!cuentas.contains(cuenta)) cuentas << cuenta;
+            if (!vistas.contains(cuenta)) {
+                cuentas << cuenta;
+                vistas.insert(cuenta);
+            }
             documentos << documento;
         }
         QSet<QPair<QString, QString>> vaciados;
@@ -833,16 +854,18 @@ void TpuRetrocesoFacturacion::LiberarAlbaranes(const QString& n, bool borrar, co
     for (const auto& [nota, recibo] : leida.notas) {
         (borrar ? d->notasSinFactura : d->notasConFactura) << nota;
         // A receipt among the bills the run deletes goes with them.
-        if (recibo == 0 || !d->efectos->SelectByPK(Variant(recibo)) || RfS(d->efectos, "CanceladoEnFactura") != n ||
-            (RfI(d->efectos, "Cartera") == 0 && d->borradas.contains(RfS(d->efectos, "Factura"))))
+        if (recibo == 0) continue;
+        portfolio::TdcEfectos* efectos = d->Efectos(this, ProcessConnection);
+        if (!efectos->SelectByPK(Variant(recibo)) || RfS(efectos, "CanceladoEnFactura") != n ||
+            (RfI(efectos, "Cartera") == 0 && d->borradas.contains(RfS(efectos, "Factura"))))
             continue;
-        if (RfI(d->efectos, "Situacion") == 3 && RfI(d->efectos, "Cancelado") == 1) {
-            d->efectos->Edit();
-            RfF(d->efectos, "Cancelado")->SetAsInteger(0);
-            RfF(d->efectos, "CanceladoEnFactura")->Clear();
-            d->efectos->Post();
+        if (RfI(efectos, "Situacion") == 3 && RfI(efectos, "Cancelado") == 1) {
+            efectos->Edit();
+            RfF(efectos, "Cancelado")->SetAsInteger(0);
+            RfF(efectos, "CanceladoEnFactura")->Clear();
+            efectos->Post();
             // Read again by the step that takes its invoice.
-            if (const auto it = d->leidas.find(RfS(d->efectos, "Factura")); it != d->leidas.end()) it->efectos.reset();
+            if (const auto it = d->leidas.find(RfS(efectos, "Factura")); it != d->leidas.end()) it->efectos.reset();
         } else {
             Incidences().Add(QStringLiteral("El Recibo a Cuenta del Albarán: ") + nota + QStringLiteral(" No es correcto"),
                              kxIncidenceWarning);
@@ -860,13 +883,15 @@ void TpuRetrocesoFacturacion::ReabrirAbono(const QString& abonada)
     const bool hay = !q.Fields()[0]->IsNull();
     const int numero = q.Fields()[0]->AsInteger();
     q.Close();
-    if (!hay || !d->efectos->SelectByPK(Variant(numero))) return;
-    d->efectos->Edit();
-    RfF(d->efectos, "Cancelado")->SetAsInteger(0);
-    RfF(d->efectos, "FechaCancel")->Clear();
-    RfF(d->efectos, "Comentario")->Clear();
-    RfF(d->efectos, "CanceladoEnFactura")->Clear();
-    d->efectos->Post();
+    if (!hay) return;
+    portfolio::TdcEfectos* efectos = d->Efectos(this, ProcessConnection);
+    if (!efectos->SelectByPK(Variant(numero))) return;
+    efectos->Edit();
+    RfF(efectos, "Cancelado")->SetAsInteger(0);
+    RfF(efectos, "FechaCancel")->Clear();
+    RfF(efectos, "Comentario")->Clear();
+    RfF(efectos, "CanceladoEnFactura")->Clear();
+    efectos->Post();
     // Read again by the step that takes the credit.
     if (const auto it = d->leidas.find(abonada); it != d->leidas.end()) it->efectos.reset();
 }
