@@ -171,15 +171,6 @@ struct TpuRetrocesoFacturacion::Private {
     int mandatosLeidos = 0;
     bool usosTodos = false;
     QSet<QString> borradas;
-    // The invoices the run was told beforehand. Read all at once, the uses
-    // of each mandate by bills of other invoices come as their latest date
-    // alone, and only the bills of these invoices one by one: while every
-    // step takes one of them, no bill of another is the step's own or one
-    // the run deleted. A step that takes another invoice makes the next
-    // read take every bill.
-    QSet<QString> nombradas;
-    bool usosAgregados = false;
-    bool fueraDeLista = false;
 
     // The rows read ahead of the steps that take them, by invoice.
     QHash<QString, TLeida> leidas;
@@ -230,9 +221,6 @@ struct TpuRetrocesoFacturacion::Private {
         mandatosLeidos = 0;
         usosTodos = false;
         borradas.clear();
-        nombradas.clear();
-        usosAgregados = false;
-        fueraDeLista = false;
         leidas.clear();
         siguienteLectura = 0;
         cuentas.clear();
@@ -297,47 +285,23 @@ QString TpuRetrocesoFacturacion::Private::UltimaDebajo(TkxConnection& c, int ser
 QDate TpuRetrocesoFacturacion::Private::UltimoUso(TkxConnection& c, int cliente, const QString& referencia,
                                                   const QString& factura)
 {
-    if (usosAgregados && fueraDeLista) {
-        usosMandato.clear();
-        usosTodos = false;
-        usosAgregados = false;
-    }
     const QPair<int, QString> clave(cliente, referencia);
     if (!usosTodos && !usosMandato.contains(clave)) {
         // This mandate is among those ahead when its invoice was read ahead.
         const bool todos = mandatosLeidos + std::max(MandatosPorLeer(), 1) > kRfMandatosSueltos;
-        const bool agregados = todos && !fueraDeLista && !nombradas.isEmpty();
         ++mandatosLeidos;
-        const QString usos = QStringLiteral("FROM Efectos WHERE Empresa = :EMPRESA%1 AND Cartera = 0 AND (Situacion IS NULL OR Situacion <> 2) "
-                                            "AND FechaFra IS NOT NULL AND ");
-        QString sql = QStringLiteral("SELECT ClienteProveedor, SEPA_ReferenciaMandato, FechaFra, Factura ") + usos.arg(QString());
-        const QString deTodos = QStringLiteral("ClienteProveedor IS NOT NULL AND SEPA_ReferenciaMandato IS NOT NULL");
-        const TkxDialect& dialecto = c.Dialect();
-        if (agregados)
-            sql += deTodos + QStringLiteral(" AND ") + dialecto.InTextList(QStringLiteral("Factura"), QStringLiteral(":LISTA")) +
-                   QStringLiteral(" UNION ALL SELECT ClienteProveedor, SEPA_ReferenciaMandato, MAX(FechaFra), NULL ") +
-                   usos.arg(QStringLiteral("2")) + deTodos + QStringLiteral(" AND (Factura IS NULL OR NOT (") +
-                   dialecto.InTextList(QStringLiteral("Factura"), QStringLiteral(":LISTA2")) +
-                   QStringLiteral(")) GROUP BY ClienteProveedor, SEPA_ReferenciaMandato");
-        else if (todos)
-            sql += deTodos;
-        else
-            sql += QStringLiteral("ClienteProveedor = :CLIENTE AND SEPA_ReferenciaMandato = :REFERENCIA");
-        QHash<QString, Variant> parametros{{QStringLiteral("EMPRESA"), Variant(CurrentCompany())}};
-        if (agregados) {
-            const Variant lista(dialecto.TextListValue(QStringList(nombradas.cbegin(), nombradas.cend())));
-            parametros.insert(QStringLiteral("LISTA"), lista);
-            parametros.insert(QStringLiteral("EMPRESA2"), Variant(CurrentCompany()));
-            parametros.insert(QStringLiteral("LISTA2"), lista);
-        } else if (!todos) {
-            parametros.insert(QStringLiteral("CLIENTE"), Variant(cliente));
-            parametros.insert(QStringLiteral("REFERENCIA"), Variant(referencia));
-        }
-        const QList<VariantList> filas = KxPreparedRows(c, sql, parametros);
+        QString sql = QStringLiteral("SELECT ClienteProveedor, SEPA_ReferenciaMandato, FechaFra, Factura FROM Efectos "
+                                     "WHERE Empresa = :EMPRESA AND Cartera = 0 AND (Situacion IS NULL OR Situacion <> 2) "
+                                     "AND FechaFra IS NOT NULL AND ");
+        sql += todos ? QStringLiteral("ClienteProveedor IS NOT NULL AND SEPA_ReferenciaMandato IS NOT NULL")
+                     : QStringLiteral("ClienteProveedor = :CLIENTE AND SEPA_ReferenciaMandato = :REFERENCIA");
+        const QList<VariantList> filas = KxPreparedRows(c, sql,
+                                                        {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
+                                                         {QStringLiteral("CLIENTE"), Variant(cliente)},
+                                                         {QStringLiteral("REFERENCIA"), Variant(referencia)}});
         if (todos) {
             usosMandato.clear();
             usosTodos = true;
-            usosAgregados = agregados;
         }
         usosMandato[clave]; // read, even without uses
         for (const VariantList& f : filas)
@@ -412,7 +376,6 @@ void TpuRetrocesoFacturacion::BeforeProcess()
     d->debajo.clear();
     d->liquidacionLeida = false;
     d->Olvidar();
-    d->nombradas = QSet<QString>(FacturasDelProceso.cbegin(), FacturasDelProceso.cend());
     d->contadores->BeginDeferredDraws();
 }
 void TpuRetrocesoFacturacion::BeforeCommit()
@@ -601,7 +564,6 @@ void TpuRetrocesoFacturacion::ProcessStep()
     }
 
     const int serie = cab.serie;
-    if (!d->nombradas.contains(n)) d->fueraDeLista = true;
     DevolverMandato(n, cab, usosMandato);
     // The invoice's bills, commissions and VAT rows go with the batch.
     d->porVaciar << n;

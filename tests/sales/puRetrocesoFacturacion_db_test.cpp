@@ -146,13 +146,13 @@ protected:
 
     // Reverses the invoices in one run, in the order given; true when
     // committed. The incidences as "kind|text".
-    // The run is told `nombradas` beforehand, as the undo wizard tells it
-    // its invoices.
-    bool Retroceder(const QStringList& facturas, const QStringList& nombradas = {})
+    // With `nombradas`, the run is told its invoices beforehand, as the
+    // undo wizard tells it.
+    bool Retroceder(const QStringList& facturas, bool nombradas = false)
     {
         proceso = std::make_unique<TpuRetrocesoFacturacion>(nullptr, conn.get());
         proceso->ShowIncidencesAtEnd = false;
-        proceso->FacturasDelProceso = nombradas;
+        if (nombradas) proceso->FacturasDelProceso = facturas;
         int siguiente = 0;
         proceso->OnNextItem = [&](TkxProcessUnit*, bool& done) {
             done = siguiente >= facturas.size();
@@ -543,23 +543,12 @@ TEST_F(Retroceso, TheMandateExpiryGoesBackToItsLatestOtherUse)
 // A run over the invoices of many mandates gives each expiry back to its
 // own latest other use, whether the run read the mandate's uses alone or
 // with all of the company's (after its first few mandates, or from the
-// first when it was told its invoices beforehand, then with the bills of
-// other invoices by their latest date alone, until a step takes an
-// invoice it was not told); a bill the run deleted is no other use of the
-// next invoice of its mandate.
+// first when it was told its invoices beforehand); a bill the run deleted
+// is no other use of the next invoice of its mandate.
 TEST_F(Retroceso, ARunOverManyMandatesGivesEachExpiryBack)
 {
-    struct Caso {
-        const char* nombre;
-        int nombradas; // how many of the run's invoices it is told, from the first
-    };
-    const QList<Caso> casos = {
-        {"taken step by step", 0},
-        {"all named beforehand", 7},
-        {"the last one not named", 6},
-    };
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.nombre);
+    for (const bool nombradas : {false, true}) {
+        SCOPED_TRACE(nombradas ? "invoices named beforehand" : "invoices taken step by step");
         BorrarTodo();
         Escribir();
         const auto fecha = [](int dia) { return QStringLiteral("2026-03-%1 00:00:00").arg(dia, 2, 10, QLatin1Char('0')); };
@@ -593,8 +582,7 @@ TEST_F(Retroceso, ARunOverManyMandatesGivesEachExpiryBack)
             facturas.prepend(numero);
             esperadas << QStringLiteral("%1-03-2029").arg(k, 2, 10, QLatin1Char('0'));
         }
-        const QStringList run = facturas + QStringList{S("A000011"), S("A000010")};
-        ASSERT_TRUE(Retroceder(run, run.mid(0, caso.nombradas))) << incidencias.join(u'\n').toStdString();
+        ASSERT_TRUE(Retroceder(facturas + QStringList{S("A000011"), S("A000010")}, nombradas)) << incidencias.join(u'\n').toStdString();
         EXPECT_EQ(Filas("SELECT SEPA_FechaCaducidadMandato FROM ClientesCtaPago ORDER BY Codigo"), esperadas);
     }
 }
