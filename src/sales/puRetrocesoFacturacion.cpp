@@ -156,8 +156,9 @@ struct TpuRetrocesoFacturacion::Private {
     // commit.
     std::optional<accounting::TSaldosAplazados> saldos;
     // The uses of the mandates whose expiry the run gives back: per
-    // customer and mandate reference, the invoice date of each bill not
-    // compensated and its invoice, newest first. The bills carry no index
+    // customer and mandate reference, the latest invoice date of the bills
+    // not compensated of each invoice (those of none together) and the
+    // invoice, newest first. The bills carry no index
     // by customer, so each read walks the company's bills: the first few
     // mandates of a run are read one by one, and after them (or from the
     // first, when the invoices read ahead charge more) every mandate of the
@@ -290,11 +291,13 @@ QDate TpuRetrocesoFacturacion::Private::UltimoUso(TkxConnection& c, int cliente,
         // This mandate is among those ahead when its invoice was read ahead.
         const bool todos = mandatosLeidos + std::max(MandatosPorLeer(), 1) > kRfMandatosSueltos;
         ++mandatosLeidos;
-        QString sql = QStringLiteral("SELECT ClienteProveedor, SEPA_ReferenciaMandato, FechaFra, Factura FROM Efectos "
+        // A use counts or not by its invoice: each invoice's latest is enough.
+        QString sql = QStringLiteral("SELECT ClienteProveedor, SEPA_ReferenciaMandato, MAX(FechaFra), Factura FROM Efectos "
                                      "WHERE Empresa = :EMPRESA AND Cartera = 0 AND (Situacion IS NULL OR Situacion <> 2) "
                                      "AND FechaFra IS NOT NULL AND ");
         sql += todos ? QStringLiteral("ClienteProveedor IS NOT NULL AND SEPA_ReferenciaMandato IS NOT NULL")
                      : QStringLiteral("ClienteProveedor = :CLIENTE AND SEPA_ReferenciaMandato = :REFERENCIA");
+        sql += QStringLiteral(" GROUP BY ClienteProveedor, SEPA_ReferenciaMandato, Factura");
         const QList<VariantList> filas = KxPreparedRows(c, sql,
                                                         {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
                                                          {QStringLiteral("CLIENTE"), Variant(cliente)},
