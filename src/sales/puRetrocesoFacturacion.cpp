@@ -104,8 +104,23 @@ struct TpuRetrocesoFacturacion::TLeida {
 struct TpuRetrocesoFacturacion::Private {
     masters::TdcContadores* contadores = nullptr;
     TdcFacturasVentas* facturas = nullptr;
+    // The bills' component and the entries' deletion, made on first need:
+    // most runs change no bill one by one and delete no entry.
     portfolio::TdcEfectos* efectos = nullptr;
     accounting::TqzBorrarAsiento* borrarAsiento = nullptr;
+    portfolio::TdcEfectos* Efectos(QObject* owner, TkxConnection* c)
+    {
+        if (!efectos) {
+            efectos = CreateDataComponent<portfolio::TdcEfectos>(owner, c);
+            RfSinControles(efectos);
+        }
+        return efectos;
+    }
+    accounting::TqzBorrarAsiento* BorrarAsiento(QObject* owner, TkxConnection* c)
+    {
+        if (!borrarAsiento) borrarAsiento = new accounting::TqzBorrarAsiento(owner, c);
+        return borrarAsiento;
+    }
     TqzGetUltimoNumeroFactura* ultimoNumero = nullptr;
     masters::TdcProyectos* proyectos = nullptr; // on first need
 
@@ -141,11 +156,13 @@ struct TpuRetrocesoFacturacion::Private {
     // commit.
     std::optional<accounting::TSaldosAplazados> saldos;
     // The uses of the mandates whose expiry the run gives back: per
-    // customer and mandate reference, the invoice date of each bill not
-    // compensated and its invoice, newest first. The bills carry no index
+    // customer and mandate reference, the latest invoice date of the bills
+    // not compensated of each invoice (those of none together) and the
+    // invoice, newest first. The bills carry no index
     // by customer, so each read walks the company's bills: the first few
-    // mandates of a run are read one by one, and after them every mandate
-    // of the company at once. The bills the run deletes are skipped by
+    // mandates of a run are read one by one, and after them (or from the
+    // first, when the invoices read ahead charge more) every mandate of the
+    // company at once. The bills the run deletes are skipped by
     // their invoice, in `borradas`.
     struct TUsoMandato {
         QDate fecha;
@@ -222,11 +239,14 @@ struct TpuRetrocesoFacturacion::Private {
     // The latest invoice date of the mandate's bills other than the
     // invoice's and those the run deleted; null when none.
     QDate UltimoUso(TkxConnection& c, int cliente, const QString& referencia, const QString& factura);
+    // How many mandates not read yet the invoices read ahead charge.
+    int MandatosPorLeer() const;
 };
 
 namespace {
 
-// The mandates read one by one in a run before all of them are read.
+// The mandates read one by one in a run before all of them are read: a
+// run whose invoices read ahead charge more reads them all at its first.
 constexpr int kRfMandatosSueltos = 4;
 // The invoices read ahead in one statement of each table, and undone before
 // their rows are written.
@@ -268,12 +288,16 @@ QDate TpuRetrocesoFacturacion::Private::UltimoUso(TkxConnection& c, int cliente,
 {
     const QPair<int, QString> clave(cliente, referencia);
     if (!usosTodos && !usosMandato.contains(clave)) {
-        const bool todos = ++mandatosLeidos > kRfMandatosSueltos;
-        QString sql = QStringLiteral("SELECT ClienteProveedor, SEPA_ReferenciaMandato, FechaFra, Factura FROM Efectos "
+        // This mandate is among those ahead when its invoice was read ahead.
+        const bool todos = mandatosLeidos + std::max(MandatosPorLeer(), 1) > kRfMandatosSueltos;
+        ++mandatosLeidos;
+        // A use counts or not by its invoice: each invoice's latest is enough.
+        QString sql = QStringLiteral("SELECT ClienteProveedor, SEPA_ReferenciaMandato, MAX(FechaFra), Factura FROM Efectos "
                                      "WHERE Empresa = :EMPRESA AND Cartera = 0 AND (Situacion IS NULL OR Situacion <> 2) "
                                      "AND FechaFra IS NOT NULL AND ");
         sql += todos ? QStringLiteral("ClienteProveedor IS NOT NULL AND SEPA_ReferenciaMandato IS NOT NULL")
                      : QStringLiteral("ClienteProveedor = :CLIENTE AND SEPA_ReferenciaMandato = :REFERENCIA");
+        sql += QStringLiteral(" GROUP BY ClienteProveedor, SEPA_ReferenciaMandato, Factura");
         const QList<VariantList> filas = KxPreparedRows(c, sql,
                                                         {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
                                                          {QStringLiteral("CLIENTE"), Variant(cliente)},
@@ -296,6 +320,18 @@ QDate TpuRetrocesoFacturacion::Private::UltimoUso(TkxConnection& c, int cliente,
     return QDate();
 }
 
+int TpuRetrocesoFacturacion::Private::MandatosPorLeer() const
+{
+    QSet<QPair<int, QString>> mandatos;
+    for (const TLeida& l : leidas) {
+        const auto it = cuentas.constFind({l.cab.cliente, l.cab.ctaPago.trimmed()});
+        if (it == cuentas.constEnd() || it->referencia.trimmed().isEmpty()) continue;
+        const QPair<int, QString> clave(l.cab.cliente, it->referencia);
+        if (!usosMandato.contains(clave)) mandatos.insert(clave);
+    }
+    return static_cast<int>(mandatos.size());
+}
+
 TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* como)
     : TkxProcessUnit(owner), d(std::make_unique<Private>())
 {
@@ -308,9 +344,6 @@ TpuRetrocesoFacturacion::TpuRetrocesoFacturacion(QObject* owner, TkxConnection* 
     d->contadores = CreateDataComponent<masters::TdcContadores>(this, ProcessConnection);
     d->facturas = CreateDataComponent<TdcFacturasVentas>(this, ProcessConnection);
     RfSinControles(d->facturas);
-    d->efectos = CreateDataComponent<portfolio::TdcEfectos>(this, ProcessConnection);
-    RfSinControles(d->efectos);
-    d->borrarAsiento = new accounting::TqzBorrarAsiento(this, ProcessConnection);
     d->ultimoNumero = new TqzGetUltimoNumeroFactura(this, ProcessConnection);
 
     d->primerEfecto = RfSentencia(this, ProcessConnection,
@@ -371,11 +404,15 @@ TpuRetrocesoFacturacion::TLeida* TpuRetrocesoFacturacion::Leer(const QString& n)
     if (auto it = d->leidas.find(n); it != d->leidas.end()) return &*it;
     // The batch: this invoice and the next ones of the run not read yet.
     QStringList lote{n};
+    QSet<QString> enLote{n};
     const qsizetype i = FacturasDelProceso.indexOf(n, d->siguienteLectura);
     if (i >= 0) {
         for (qsizetype j = i + 1; j < FacturasDelProceso.size() && lote.size() < kRfFacturasPorLectura; ++j) {
             const QString& otra = FacturasDelProceso.at(j);
-            if (!d->leidas.contains(otra) && !d->eliminadas.contains(otra) && !lote.contains(otra)) lote << otra;
+            if (!d->leidas.contains(otra) && !d->eliminadas.contains(otra) && !enLote.contains(otra)) {
+                lote << otra;
+                enLote.insert(otra);
+            }
         }
         d->siguienteLectura = i + 1;
     }
@@ -447,6 +484,7 @@ TpuRetrocesoFacturacion::TLeida* TpuRetrocesoFacturacion::Leer(const QString& n)
 // company by number.
 void TpuRetrocesoFacturacion::LeerEfectos(const QStringList& facturas)
 {
+    const QSet<QString> estas(facturas.cbegin(), facturas.cend());
     for (const QString& f : facturas)
         if (const auto it = d->leidas.find(f); it != d->leidas.end()) it->efectos.emplace();
     for (const VariantList& f : KxPreparedRows(
@@ -457,7 +495,7 @@ void TpuRetrocesoFacturacion::LeerEfectos(const QStringList& facturas)
              {{QStringLiteral("EMPRESA"), Variant(CurrentCompany())},
               {QStringLiteral("LISTA"), Variant(ProcessConnection->Dialect().TextListValue(facturas))}})) {
         const auto it = d->leidas.find(f.at(0).ToString());
-        if (it == d->leidas.end() || !facturas.contains(it.key())) continue;
+        if (it == d->leidas.end() || !estas.contains(it.key())) continue;
         const bool remesado = !f.at(3).IsNull() && !f.at(3).ToString().trimmed().isEmpty();
         it->efectos->push_back({f.at(1).ToInt(), f.at(2).ToInt(), remesado ? 1 : 0, f.at(4).ToInt(), f.at(5).ToInt()});
     }
@@ -556,7 +594,7 @@ void TpuRetrocesoFacturacion::ProcessStep()
         const QStringList cuentasLibro = borrar ? CuentasLibro(empresaContable, cab.ejercicio, asiento, cab.cliente) : QStringList();
         QString nota = QStringLiteral("Factura Contabilizada. Debera borrar manualmente el asiento contable de esta factura.");
         if (asiento != 0 && !d->saldos) d->saldos.emplace(*ProcessConnection);
-        if (asiento != 0 && d->borrarAsiento->Borrar(empresaContable, cab.ejercicio, n, asiento))
+        if (asiento != 0 && d->BorrarAsiento(this, ProcessConnection)->Borrar(empresaContable, cab.ejercicio, n, asiento))
             nota = QStringLiteral(" El Asiento Contable de la factura ha sido Borrado");
         incidencias.Add(n + u' ' + nota, kxIncidenceText);
         for (const QString& cuenta : cuentasLibro) accounting::QuitarRegistrosVaciados(*ProcessConnection, empresaContable, cuenta, n);
@@ -699,8 +737,12 @@ void TpuRetrocesoFacturacion::EscribirPendientes()
 
     if (!registros.isEmpty()) {
         QStringList cuentas, documentos;
+        QSet<QString> vistas;
         for (const auto& [cuenta, documento] : registros) {
-            if (!cuentas.contains(cuenta)) cuentas << cuenta;
+            if (!vistas.contains(cuenta)) {
+                cuentas << cuenta;
+                vistas.insert(cuenta);
+            }
             documentos << documento;
         }
         QSet<QPair<QString, QString>> vaciados;
@@ -815,16 +857,18 @@ void TpuRetrocesoFacturacion::LiberarAlbaranes(const QString& n, bool borrar, co
     for (const auto& [nota, recibo] : leida.notas) {
         (borrar ? d->notasSinFactura : d->notasConFactura) << nota;
         // A receipt among the bills the run deletes goes with them.
-        if (recibo == 0 || !d->efectos->SelectByPK(Variant(recibo)) || RfS(d->efectos, "CanceladoEnFactura") != n ||
-            (RfI(d->efectos, "Cartera") == 0 && d->borradas.contains(RfS(d->efectos, "Factura"))))
+        if (recibo == 0) continue;
+        portfolio::TdcEfectos* efectos = d->Efectos(this, ProcessConnection);
+        if (!efectos->SelectByPK(Variant(recibo)) || RfS(efectos, "CanceladoEnFactura") != n ||
+            (RfI(efectos, "Cartera") == 0 && d->borradas.contains(RfS(efectos, "Factura"))))
             continue;
-        if (RfI(d->efectos, "Situacion") == 3 && RfI(d->efectos, "Cancelado") == 1) {
-            d->efectos->Edit();
-            RfF(d->efectos, "Cancelado")->SetAsInteger(0);
-            RfF(d->efectos, "CanceladoEnFactura")->Clear();
-            d->efectos->Post();
+        if (RfI(efectos, "Situacion") == 3 && RfI(efectos, "Cancelado") == 1) {
+            efectos->Edit();
+            RfF(efectos, "Cancelado")->SetAsInteger(0);
+            RfF(efectos, "CanceladoEnFactura")->Clear();
+            efectos->Post();
             // Read again by the step that takes its invoice.
-            if (const auto it = d->leidas.find(RfS(d->efectos, "Factura")); it != d->leidas.end()) it->efectos.reset();
+            if (const auto it = d->leidas.find(RfS(efectos, "Factura")); it != d->leidas.end()) it->efectos.reset();
         } else {
             Incidences().Add(QStringLiteral("El Recibo a Cuenta del Albarán: ") + nota + QStringLiteral(" No es correcto"),
                              kxIncidenceWarning);
@@ -842,13 +886,15 @@ void TpuRetrocesoFacturacion::ReabrirAbono(const QString& abonada)
     const bool hay = !q.Fields()[0]->IsNull();
     const int numero = q.Fields()[0]->AsInteger();
     q.Close();
-    if (!hay || !d->efectos->SelectByPK(Variant(numero))) return;
-    d->efectos->Edit();
-    RfF(d->efectos, "Cancelado")->SetAsInteger(0);
-    RfF(d->efectos, "FechaCancel")->Clear();
-    RfF(d->efectos, "Comentario")->Clear();
-    RfF(d->efectos, "CanceladoEnFactura")->Clear();
-    d->efectos->Post();
+    if (!hay) return;
+    portfolio::TdcEfectos* efectos = d->Efectos(this, ProcessConnection);
+    if (!efectos->SelectByPK(Variant(numero))) return;
+    efectos->Edit();
+    RfF(efectos, "Cancelado")->SetAsInteger(0);
+    RfF(efectos, "FechaCancel")->Clear();
+    RfF(efectos, "Comentario")->Clear();
+    RfF(efectos, "CanceladoEnFactura")->Clear();
+    efectos->Post();
     // Read again by the step that takes the credit.
     if (const auto it = d->leidas.find(abonada); it != d->leidas.end()) it->efectos.reset();
 }

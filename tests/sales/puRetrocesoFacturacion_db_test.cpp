@@ -146,10 +146,13 @@ protected:
 
     // Reverses the invoices in one run, in the order given; true when
     // committed. The incidences as "kind|text".
-    bool Retroceder(const QStringList& facturas)
+    // With `nombradas`, the run is told its invoices beforehand, as the
+    // undo wizard tells it.
+    bool Retroceder(const QStringList& facturas, bool nombradas = false)
     {
         proceso = std::make_unique<TpuRetrocesoFacturacion>(nullptr, conn.get());
         proceso->ShowIncidencesAtEnd = false;
+        if (nombradas) proceso->FacturasDelProceso = facturas;
         int siguiente = 0;
         proceso->OnNextItem = [&](TkxProcessUnit*, bool& done) {
             done = siguiente >= facturas.size();
@@ -539,43 +542,49 @@ TEST_F(Retroceso, TheMandateExpiryGoesBackToItsLatestOtherUse)
 
 // A run over the invoices of many mandates gives each expiry back to its
 // own latest other use, whether the run read the mandate's uses alone or
-// with all of the company's; a bill the run deleted is no other use of
-// the next invoice of its mandate.
+// with all of the company's (after its first few mandates, or from the
+// first when it was told its invoices beforehand); a bill the run deleted
+// is no other use of the next invoice of its mandate.
 TEST_F(Retroceso, ARunOverManyMandatesGivesEachExpiryBack)
 {
-    const auto fecha = [](int dia) { return QStringLiteral("2026-03-%1 00:00:00").arg(dia, 2, 10, QLatin1Char('0')); };
-    // M-1: A000010 and A000011, the expiry A000011's use set.
-    KxExecWithDates(*conn, S("UPDATE ClientesCtaPago SET SEPA_FechaFirmaMandato = '2026-01-01 00:00:00', "
-                             "SEPA_FechaCaducidadMandato = '2029-03-14 00:00:00'"));
-    Exec(S("UPDATE FacturasVentas SET CtaPago = '1' WHERE Numero IN ('A000010', 'A000011')"));
-    KxExecWithDates(*conn, S("UPDATE Efectos SET SEPA_ReferenciaMandato = 'M-1', FechaFra = '2026-03-14 00:00:00' WHERE Numero = 11"));
-    KxExecWithDates(*conn, S("UPDATE Efectos SET SEPA_ReferenciaMandato = 'M-1', FechaFra = '2026-03-10 00:00:00' WHERE Numero = 10"));
-    // M-2 ... M-6: the invoice A0000(10 + k) of 15 + k - 2 March on the
-    // customer's account k, and an earlier use on the k-th of March.
-    QStringList facturas, esperadas{S("<null>")};
-    for (int k = 2; k <= 6; ++k) {
-        const QString numero = QStringLiteral("A%1").arg(10 + k, 6, 10, QLatin1Char('0'));
-        const int dia = 13 + k;
-        Factura(numero.toLatin1().constData(), Dia(3, dia), QStringLiteral("N%1").arg(10 + k).toLatin1().constData(), 10 + k);
-        Insert(QStringLiteral("ClientesCtaPago"), {{"Cliente", 1}, {"Codigo", QString::number(k)},
-                                                   {"SEPA_ReferenciaMandato", QStringLiteral("M-%1").arg(k)},
-                                                   {"SEPA_TipoPago", 0}, {"ContadorUsada", 2}});
-        KxExecWithDates(*conn, QStringLiteral("UPDATE ClientesCtaPago SET SEPA_FechaFirmaMandato = '2026-01-01 00:00:00', "
-                                              "SEPA_FechaCaducidadMandato = '%1' WHERE Codigo = '%2'")
-                                   .arg(fecha(dia).replace(S("2026"), S("2029")))
-                                   .arg(k));
-        Exec(QStringLiteral("UPDATE FacturasVentas SET CtaPago = '%1' WHERE Numero = '%2'").arg(k).arg(numero));
-        KxExecWithDates(*conn, QStringLiteral("UPDATE Efectos SET SEPA_ReferenciaMandato = 'M-%1', FechaFra = '%2' WHERE Numero = %3")
-                                   .arg(k)
-                                   .arg(fecha(dia))
-                                   .arg(10 + k));
-        Efecto(100 + k, "X000001", 0, {{"SEPA_ReferenciaMandato", QStringLiteral("M-%1").arg(k)}});
-        KxExecWithDates(*conn, QStringLiteral("UPDATE Efectos SET FechaFra = '%1' WHERE Numero = %2").arg(fecha(k)).arg(100 + k));
-        facturas.prepend(numero);
-        esperadas << QStringLiteral("%1-03-2029").arg(k, 2, 10, QLatin1Char('0'));
+    for (const bool nombradas : {false, true}) {
+        SCOPED_TRACE(nombradas ? "invoices named beforehand" : "invoices taken step by step");
+        BorrarTodo();
+        Escribir();
+        const auto fecha = [](int dia) { return QStringLiteral("2026-03-%1 00:00:00").arg(dia, 2, 10, QLatin1Char('0')); };
+        // M-1: A000010 and A000011, the expiry A000011's use set.
+        KxExecWithDates(*conn, S("UPDATE ClientesCtaPago SET SEPA_FechaFirmaMandato = '2026-01-01 00:00:00', "
+                                 "SEPA_FechaCaducidadMandato = '2029-03-14 00:00:00'"));
+        Exec(S("UPDATE FacturasVentas SET CtaPago = '1' WHERE Numero IN ('A000010', 'A000011')"));
+        KxExecWithDates(*conn, S("UPDATE Efectos SET SEPA_ReferenciaMandato = 'M-1', FechaFra = '2026-03-14 00:00:00' WHERE Numero = 11"));
+        KxExecWithDates(*conn, S("UPDATE Efectos SET SEPA_ReferenciaMandato = 'M-1', FechaFra = '2026-03-10 00:00:00' WHERE Numero = 10"));
+        // M-2 ... M-6: the invoice A0000(10 + k) of 15 + k - 2 March on the
+        // customer's account k, and an earlier use on the k-th of March.
+        QStringList facturas, esperadas{S("<null>")};
+        for (int k = 2; k <= 6; ++k) {
+            const QString numero = QStringLiteral("A%1").arg(10 + k, 6, 10, QLatin1Char('0'));
+            const int dia = 13 + k;
+            Factura(numero.toLatin1().constData(), Dia(3, dia), QStringLiteral("N%1").arg(10 + k).toLatin1().constData(), 10 + k);
+            Insert(QStringLiteral("ClientesCtaPago"), {{"Cliente", 1}, {"Codigo", QString::number(k)},
+                                                       {"SEPA_ReferenciaMandato", QStringLiteral("M-%1").arg(k)},
+                                                       {"SEPA_TipoPago", 0}, {"ContadorUsada", 2}});
+            KxExecWithDates(*conn, QStringLiteral("UPDATE ClientesCtaPago SET SEPA_FechaFirmaMandato = '2026-01-01 00:00:00', "
+                                                  "SEPA_FechaCaducidadMandato = '%1' WHERE Codigo = '%2'")
+                                       .arg(fecha(dia).replace(S("2026"), S("2029")))
+                                       .arg(k));
+            Exec(QStringLiteral("UPDATE FacturasVentas SET CtaPago = '%1' WHERE Numero = '%2'").arg(k).arg(numero));
+            KxExecWithDates(*conn, QStringLiteral("UPDATE Efectos SET SEPA_ReferenciaMandato = 'M-%1', FechaFra = '%2' WHERE Numero = %3")
+                                       .arg(k)
+                                       .arg(fecha(dia))
+                                       .arg(10 + k));
+            Efecto(100 + k, "X000001", 0, {{"SEPA_ReferenciaMandato", QStringLiteral("M-%1").arg(k)}});
+            KxExecWithDates(*conn, QStringLiteral("UPDATE Efectos SET FechaFra = '%1' WHERE Numero = %2").arg(fecha(k)).arg(100 + k));
+            facturas.prepend(numero);
+            esperadas << QStringLiteral("%1-03-2029").arg(k, 2, 10, QLatin1Char('0'));
+        }
+        ASSERT_TRUE(Retroceder(facturas + QStringList{S("A000011"), S("A000010")}, nombradas)) << incidencias.join(u'\n').toStdString();
+        EXPECT_EQ(Filas("SELECT SEPA_FechaCaducidadMandato FROM ClientesCtaPago ORDER BY Codigo"), esperadas);
     }
-    ASSERT_TRUE(Retroceder(facturas + QStringList{S("A000011"), S("A000010")})) << incidencias.join(u'\n').toStdString();
-    EXPECT_EQ(Filas("SELECT SEPA_FechaCaducidadMandato FROM ClientesCtaPago ORDER BY Codigo"), esperadas);
 }
 
 // The undo asks what its windows ask, whoever calls it: the delete right,
