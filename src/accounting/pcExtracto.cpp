@@ -412,6 +412,9 @@ void TpcExtracto::CargarPagina(bool primera)
     TField* contador = L->FieldByName(kExtrContador);
     TField* debe = L->FieldByName(QStringLiteral("Debe"));
     TField* haber = L->FieldByName(QStringLiteral("Haber"));
+    // One line's values in the record set's field order: the query's
+    // columns, Saldo and Contador.
+    std::vector<Variant> fila(size_t(campos.size()));
     {
         TDisableControlsScope sinControles(L);
         if (d->masLineas) {
@@ -440,12 +443,11 @@ void TpcExtracto::CargarPagina(bool primera)
                 if (d->conLimite) d->consulta.reset();
                 break;
             }
-            L->Append();
-            for (int i = 0; i < kExtrNumColumnas; ++i) campos.at(i)->SetValue(d->consulta->Value(i));
-            saldo->SetAsCurrency(d->saldo);
-            contador->SetAsInteger(++d->contador);
+            for (int i = 0; i < kExtrNumColumnas; ++i) fila[size_t(i)] = d->consulta->Value(i);
+            fila[size_t(saldo->Index())] = Variant(d->saldo);
+            fila[size_t(contador->Index())] = Variant(static_cast<long long>(++d->contador));
+            L->AppendValues(fila);
             d->saldo -= debe->AsCurrency() - haber->AsCurrency();
-            L->Post();
             d->filaPendiente = false;
             if (d->conLimite) {
                 d->clave.clear();
@@ -493,9 +495,7 @@ void TpcExtracto::ReconstruirVista(bool alFinal, int contador)
                 const bool punteada = !fila[size_t(punteo)].IsNull() && fila[size_t(punteo)].ToInt() == 1;
                 if (punteada != (d->filtro == 1)) continue;
             }
-            V->Append();
-            for (int i = 0; i < destino.size() && size_t(i) < fila.size(); ++i) destino.at(i)->SetValue(fila[size_t(i)]);
-            V->Post();
+            V->AppendValues(std::span<const Variant>(fila.data(), std::min(fila.size(), size_t(destino.size()))));
         }
         switch (d->orden) {
         case 1: V->SortBy(QStringLiteral("Documento;Fecha")); break;
