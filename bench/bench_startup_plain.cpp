@@ -67,7 +67,7 @@ public:
     {
         if (sqlite3_open_v2(where.c_str(), &m_lite, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) Fail(where);
         for (const char* s : {"PRAGMA foreign_keys = ON", "PRAGMA busy_timeout = 30000", "PRAGMA case_sensitive_like = ON",
-                              "PRAGMA synchronous = NORMAL", "PRAGMA journal_mode = WAL"})
+                              "PRAGMA synchronous = NORMAL", "PRAGMA threads = 4", "PRAGMA journal_mode = WAL"})
             sqlite3_exec(m_lite, s, nullptr, nullptr, nullptr);
     }
     ~Database() { sqlite3_close(m_lite); }

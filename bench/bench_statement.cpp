@@ -393,6 +393,23 @@ const QString kSqlLineas = QStringLiteral(
     "AND C.Ejercicio >= :J AND C.Estado = 1 "
     "ORDER BY C.Ejercicio DESC, C.Tipo DESC, C.Fecha DESC, C.Numero DESC, L.Linea DESC");
 
+// The first page where the client library takes a whole result
+// (PostgreSQL), as the statement reads it: the lines' keys sorted and cut
+// to 15,001, the other columns read by those keys.
+const QString kSqlLineasPagina = QStringLiteral(
+    "SELECT C.Ejercicio, C.Numero, C.Fecha, C.Comentario, C.CreadoPor, L.Linea, L.Cuenta, L.Concepto, L.Documento, L.Signo, "
+    "L.Importe, L.Debe, L.Haber, L.Centro, L.Punteo, L.FechaValor, L.FacturaLibro, L.FacturaNumero, L.Proyecto, L.LibreClave1, "
+    "C.Tipo "
+    "FROM (SELECT C.Ejercicio AS E, C.Tipo AS T, C.Fecha AS F, C.Numero AS N, L.Linea AS LI "
+    "FROM ZEVAsientosLin L CROSS JOIN ZEVAsientosCab C "
+    "WHERE L.Empresa = :E AND L.Cuenta = :C AND C.Empresa = L.Empresa AND C.Ejercicio = L.Ejercicio + 0 AND C.Numero = L.Numero "
+    "AND C.Ejercicio >= :J AND C.Estado = 1 "
+    "ORDER BY C.Ejercicio DESC, C.Tipo DESC, C.Fecha DESC, C.Numero DESC, L.Linea DESC LIMIT 15001) K "
+    "CROSS JOIN ZEVAsientosLin L CROSS JOIN ZEVAsientosCab C "
+    "WHERE L.Empresa = :E AND L.Ejercicio = K.E AND L.Numero = K.N AND L.Linea = K.LI "
+    "AND C.Empresa = :E AND C.Ejercicio = K.E AND C.Numero = K.N "
+    "ORDER BY K.E DESC, K.T DESC, K.F DESC, K.N DESC, K.LI DESC");
+
 // The header's statements: the account, its sums over the open years from
 // the summary table, the pending amount of its bills.
 const QString kSqlCuenta = QStringLiteral("SELECT Titulo, NombreComercial FROM ZEVCuentas WHERE Empresa = :E AND Cuenta = :C");
@@ -413,7 +430,7 @@ struct TRaw {
           Cartera(b, donde, kSqlCartera, {Variant(1), Variant(kCuenta)}),
           // PostgreSQL's client library takes a whole result: the first page
           // reads one row more than it shows, as the statement's own does.
-          Lineas(b, donde, b == TkxBackend::PostgreSQL ? kSqlLineas + QStringLiteral(" LIMIT 15001") : kSqlLineas,
+          Lineas(b, donde, b == TkxBackend::PostgreSQL ? kSqlLineasPagina : kSqlLineas,
                  {Variant(1), Variant(kCuenta), Variant(kEjercicio)})
     {
     }

@@ -59,28 +59,43 @@ constexpr int kExtrNumColumnas = int(sizeof(kExtrColumnas) / sizeof(kExtrColumna
 // the last line shown, once for the pages that follow. SQLite hands the rows
 // over one at a time, and one statement serves every page of a load (its
 // sort is quicker without the limit).
+// The first page with its limit sorts the keys of the lines alone (the
+// entry's year, type, date and number and the line's number) and reads the
+// other columns of the lines it keeps by their keys: the server sorts and
+// cuts narrow rows instead of whole ones.
 QString ExtrSqlLineas(const char* comparacion, bool despues, bool limite)
 {
-    return QStringLiteral(
-               "SELECT ZEVAsientosCab.Ejercicio, ZEVAsientosCab.Numero, ZEVAsientosCab.Fecha, "
-               "ZEVAsientosCab.Comentario, ZEVAsientosCab.CreadoPor, ZEVAsientosLin.Linea, ZEVAsientosLin.Cuenta, "
-               "ZEVAsientosLin.Concepto, ZEVAsientosLin.Documento, ZEVAsientosLin.Signo, ZEVAsientosLin.Importe, "
-               "ZEVAsientosLin.Debe, ZEVAsientosLin.Haber, ZEVAsientosLin.Centro, ZEVAsientosLin.Punteo, "
-               "ZEVAsientosLin.FechaValor, ZEVAsientosLin.FacturaLibro, ZEVAsientosLin.FacturaNumero, "
-               "ZEVAsientosLin.Proyecto, ZEVAsientosLin.LibreClave1, ZEVAsientosCab.Tipo "
-               "FROM ZEVAsientosLin CROSS JOIN ZEVAsientosCab "
-               "WHERE ZEVAsientosLin.Empresa = :PARAM_EMPRESA AND ZEVAsientosLin.Cuenta = :PARAM_CUENTA "
-               "AND ZEVAsientosCab.Empresa = ZEVAsientosLin.Empresa AND ZEVAsientosCab.Ejercicio = ZEVAsientosLin.Ejercicio + 0 "
-               "AND ZEVAsientosCab.Numero = ZEVAsientosLin.Numero "
-               "AND ZEVAsientosCab.Ejercicio %1 :PARAM_EJERCICIO AND ZEVAsientosCab.Estado = 1 %2"
-               "ORDER BY ZEVAsientosCab.Ejercicio DESC, ZEVAsientosCab.Tipo DESC, ZEVAsientosCab.Fecha DESC, "
-               "ZEVAsientosCab.Numero DESC, ZEVAsientosLin.Linea DESC%3")
-        .arg(QLatin1String(comparacion),
-             despues ? QStringLiteral("AND (ZEVAsientosCab.Ejercicio, ZEVAsientosCab.Tipo, ZEVAsientosCab.Fecha, "
-                                      "ZEVAsientosCab.Numero, ZEVAsientosLin.Linea) < (:PARAM_K_EJERCICIO, :PARAM_K_TIPO, "
-                                      ":PARAM_K_FECHA, :PARAM_K_NUMERO, :PARAM_K_LINEA) ")
-                     : QString())
-        .arg(limite ? QStringLiteral(" LIMIT %1").arg(kExtractoLineasPagina + 1) : QString());
+    const QString columnas = QStringLiteral(
+        "ZEVAsientosCab.Ejercicio, ZEVAsientosCab.Numero, ZEVAsientosCab.Fecha, "
+        "ZEVAsientosCab.Comentario, ZEVAsientosCab.CreadoPor, ZEVAsientosLin.Linea, ZEVAsientosLin.Cuenta, "
+        "ZEVAsientosLin.Concepto, ZEVAsientosLin.Documento, ZEVAsientosLin.Signo, ZEVAsientosLin.Importe, "
+        "ZEVAsientosLin.Debe, ZEVAsientosLin.Haber, ZEVAsientosLin.Centro, ZEVAsientosLin.Punteo, "
+        "ZEVAsientosLin.FechaValor, ZEVAsientosLin.FacturaLibro, ZEVAsientosLin.FacturaNumero, "
+        "ZEVAsientosLin.Proyecto, ZEVAsientosLin.LibreClave1, ZEVAsientosCab.Tipo ");
+    const QString desde =
+        QStringLiteral("FROM ZEVAsientosLin CROSS JOIN ZEVAsientosCab "
+                       "WHERE ZEVAsientosLin.Empresa = :PARAM_EMPRESA AND ZEVAsientosLin.Cuenta = :PARAM_CUENTA "
+                       "AND ZEVAsientosCab.Empresa = ZEVAsientosLin.Empresa AND ZEVAsientosCab.Ejercicio = ZEVAsientosLin.Ejercicio + 0 "
+                       "AND ZEVAsientosCab.Numero = ZEVAsientosLin.Numero "
+                       "AND ZEVAsientosCab.Ejercicio %1 :PARAM_EJERCICIO AND ZEVAsientosCab.Estado = 1 %2"
+                       "ORDER BY ZEVAsientosCab.Ejercicio DESC, ZEVAsientosCab.Tipo DESC, ZEVAsientosCab.Fecha DESC, "
+                       "ZEVAsientosCab.Numero DESC, ZEVAsientosLin.Linea DESC")
+            .arg(QLatin1String(comparacion),
+                 despues ? QStringLiteral("AND (ZEVAsientosCab.Ejercicio, ZEVAsientosCab.Tipo, ZEVAsientosCab.Fecha, "
+                                          "ZEVAsientosCab.Numero, ZEVAsientosLin.Linea) < (:PARAM_K_EJERCICIO, :PARAM_K_TIPO, "
+                                          ":PARAM_K_FECHA, :PARAM_K_NUMERO, :PARAM_K_LINEA) ")
+                         : QString());
+    if (!limite) return QStringLiteral("SELECT ") + columnas + desde;
+    return QStringLiteral("SELECT ") + columnas +
+           QStringLiteral("FROM (SELECT ZEVAsientosCab.Ejercicio AS KEjercicio, ZEVAsientosCab.Tipo AS KTipo, "
+                          "ZEVAsientosCab.Fecha AS KFecha, ZEVAsientosCab.Numero AS KNumero, ZEVAsientosLin.Linea AS KLinea ") +
+           desde + QStringLiteral(" LIMIT %1) K ").arg(kExtractoLineasPagina + 1) +
+           QStringLiteral("CROSS JOIN ZEVAsientosLin CROSS JOIN ZEVAsientosCab "
+                          "WHERE ZEVAsientosLin.Empresa = :PARAM_EMPRESA AND ZEVAsientosLin.Ejercicio = K.KEjercicio "
+                          "AND ZEVAsientosLin.Numero = K.KNumero AND ZEVAsientosLin.Linea = K.KLinea "
+                          "AND ZEVAsientosCab.Empresa = :PARAM_EMPRESA AND ZEVAsientosCab.Ejercicio = K.KEjercicio "
+                          "AND ZEVAsientosCab.Numero = K.KNumero "
+                          "ORDER BY K.KEjercicio DESC, K.KTipo DESC, K.KFecha DESC, K.KNumero DESC, K.KLinea DESC");
 }
 
 // The columns of the page key, in the order of the query's ORDER BY, and the
@@ -397,6 +412,9 @@ void TpcExtracto::CargarPagina(bool primera)
     TField* contador = L->FieldByName(kExtrContador);
     TField* debe = L->FieldByName(QStringLiteral("Debe"));
     TField* haber = L->FieldByName(QStringLiteral("Haber"));
+    // One line's values in the record set's field order: the query's
+    // columns, Saldo and Contador.
+    std::vector<Variant> fila(size_t(campos.size()));
     {
         TDisableControlsScope sinControles(L);
         if (d->masLineas) {
@@ -425,12 +443,11 @@ void TpcExtracto::CargarPagina(bool primera)
                 if (d->conLimite) d->consulta.reset();
                 break;
             }
-            L->Append();
-            for (int i = 0; i < kExtrNumColumnas; ++i) campos.at(i)->SetValue(d->consulta->Value(i));
-            saldo->SetAsCurrency(d->saldo);
-            contador->SetAsInteger(++d->contador);
+            for (int i = 0; i < kExtrNumColumnas; ++i) fila[size_t(i)] = d->consulta->Value(i);
+            fila[size_t(saldo->Index())] = Variant(d->saldo);
+            fila[size_t(contador->Index())] = Variant(static_cast<long long>(++d->contador));
+            L->AppendValues(fila);
             d->saldo -= debe->AsCurrency() - haber->AsCurrency();
-            L->Post();
             d->filaPendiente = false;
             if (d->conLimite) {
                 d->clave.clear();
@@ -478,9 +495,7 @@ void TpcExtracto::ReconstruirVista(bool alFinal, int contador)
                 const bool punteada = !fila[size_t(punteo)].IsNull() && fila[size_t(punteo)].ToInt() == 1;
                 if (punteada != (d->filtro == 1)) continue;
             }
-            V->Append();
-            for (int i = 0; i < destino.size() && size_t(i) < fila.size(); ++i) destino.at(i)->SetValue(fila[size_t(i)]);
-            V->Post();
+            V->AppendValues(std::span<const Variant>(fila.data(), std::min(fila.size(), size_t(destino.size()))));
         }
         switch (d->orden) {
         case 1: V->SortBy(QStringLiteral("Documento;Fecha")); break;

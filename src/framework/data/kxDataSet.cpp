@@ -745,6 +745,39 @@ void TDataSet::Append()
     BeginInsert(true);
 }
 
+void TDataSet::AppendValues(std::span<const Variant> values)
+{
+    CheckActive();
+    bool plain = m_state == TDataSetState::Browse && !m_readOnly && (m_disableCount > 0 || m_listeners.empty()) &&
+                 !BeforeInsert && !OnNewRecord && !AfterInsert && !BeforeScroll && !AfterScroll && !BeforePost && !AfterPost &&
+                 values.size() <= static_cast<size_t>(m_fields.size()) && !HasCalculatedFields();
+    for (qsizetype i = 0; plain && i < m_fields.size(); ++i) {
+        const TField* f = m_fields.at(i);
+        plain = !f->OnValidate && !f->OnChange && !f->Required() && !f->ReadOnly() && f->Index() == i;
+    }
+    if (!plain) {
+        Append();
+        for (size_t i = 0; i < values.size() && i < static_cast<size_t>(m_fields.size()); ++i) m_fields.at(static_cast<qsizetype>(i))->SetValue(values[i]);
+        Post();
+        return;
+    }
+    TRecord rec;
+    rec.Values = TRowValues(static_cast<size_t>(m_fields.size()));
+    for (size_t i = 0; i < rec.Values.size(); ++i)
+        rec.Values[i] = i < values.size() ? m_fields.at(static_cast<qsizetype>(i))->Normalize(values[i]) : Variant::Null();
+    rec.State = TRecord::Inserted;
+    rec.Seq = m_nextSeq++;
+    InternalPost(rec, true);
+    m_records.push_back(std::move(rec));
+    m_current = RecordCount() - 1;
+    m_records[static_cast<size_t>(m_current)].State = TRecord::Unchanged;
+    m_eof = m_bof = false;
+    m_peekRecord = -1;
+    m_modified = false;
+    m_calcStale = false;
+    Notify(TDataChange::RecordChanged);
+}
+
 void TDataSet::UpdateRecord()
 {
     if (m_state == TDataSetState::Edit || m_state == TDataSetState::Insert) Notify(TDataChange::UpdateRecord);

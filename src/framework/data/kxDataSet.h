@@ -433,6 +433,13 @@ public:
     void Edit();
     void Insert();
     void Append();
+    // Appends a record of these values, one per field in the fields' order
+    // (the fields beyond them null), as Append, each field's SetValue and
+    // Post would: the record posted and current. Where nothing would hear
+    // those steps (no event or field handler, no calculated, required or
+    // read-only field, the controls disabled or none), the record is
+    // written at once instead of through the edit buffer.
+    void AppendValues(std::span<const Variant> values);
     void Post();
     void Cancel();
     void Delete();

@@ -29,10 +29,14 @@ class SQLiteDialectImpl final : public TkxDialect {
 public:
     TkxBackend Backend() const override { return TkxBackend::SQLite; }
     QString Name() const override { return QStringLiteral("sqlite"); }
+    // A sort larger than the page cache (the account statement's year of
+    // lines, newest first) is sorted in parts on up to four helper threads
+    // while the statement goes on reading, instead of all on the caller's.
     QStringList SessionSetup() const override
     {
         return {QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("PRAGMA busy_timeout = 30000"),
-                QStringLiteral("PRAGMA case_sensitive_like = ON"), QStringLiteral("PRAGMA synchronous = NORMAL")};
+                QStringLiteral("PRAGMA case_sensitive_like = ON"), QStringLiteral("PRAGMA synchronous = NORMAL"),
+                QStringLiteral("PRAGMA threads = 4")};
     }
     QString Placeholder(int n) const override { return u'?' + QString::number(n); }
     // A deferred transaction reads one snapshot of the WAL from its first read.

@@ -396,3 +396,71 @@ TEST(DateTimeFieldText, DayMonthYearAndTheTimeWhenThereIsOne)
         EXPECT_EQ(campos[i]->Text().toStdString(), casos[i].Texto) << i;
     }
 }
+
+// A record appended with its values at once is the record Append, each
+// field's SetValue and Post make: each value in its field's type, the
+// fields beyond the values null, the record current and posted, after the
+// earlier ones in the arrival order; with a handler or a listening control
+// the same steps run, so the handler and the control hear each of them.
+TEST(DataSetAppendValues, TheRecordIsTheOneAppendSetValueAndPostMake)
+{
+    struct TCaso {
+        const char* Nombre;
+        bool OnChange, AfterPost, Listener;
+        int Cambios, Posts; // OnChange calls, AfterPost calls
+        bool OyeCampos;     // the listener hears the fields change one by one
+    } casos[] = {
+        {"nothing listens", false, false, false, 0, 0, false},
+        {"a field's change handler", true, false, false, 1, 0, false},
+        {"an after-post handler", false, true, false, 0, 1, false},
+        {"a control that follows the dataset", false, false, true, 0, 0, true},
+    };
+    for (const TCaso& c : casos) {
+        TDataSet ds;
+        auto* code = new TIntegerField(&ds);
+        code->SetFieldName(QStringLiteral("Codigo"));
+        code->SetDataSet(&ds);
+        auto* name = new TStringField(&ds);
+        name->SetFieldName(QStringLiteral("Nombre"));
+        name->SetDataSet(&ds);
+        auto* amount = new TBCDField(&ds);
+        amount->SetFieldName(QStringLiteral("Importe"));
+        amount->SetDataSet(&ds);
+        auto* extra = new TStringField(&ds);
+        extra->SetFieldName(QStringLiteral("Extra"));
+        extra->SetDataSet(&ds);
+        ds.Open();
+        ds.Append();
+        code->SetValue(9);
+        ds.Post();
+        int cambios = 0, posts = 0, camposOidos = 0;
+        if (c.OnChange) name->OnChange = [&](TField*) { ++cambios; };
+        if (c.AfterPost) ds.AfterPost = [&](TDataSet*) { ++posts; };
+        if (c.Listener)
+            ds.AddListener([&](TDataChange change, TField*) {
+                if (change == TDataChange::FieldChanged) ++camposOidos;
+            });
+        const Variant valores[] = {Variant(QStringLiteral("7")), Variant(12), Variant(Money::FromUnits(105000))};
+        ds.AppendValues(valores);
+        SCOPED_TRACE(c.Nombre);
+        EXPECT_EQ(ds.State(), TDataSetState::Browse);
+        EXPECT_FALSE(ds.Modified());
+        ASSERT_EQ(ds.RecordCount(), 2);
+        EXPECT_EQ(ds.RecNo(), 2);
+        const TRowValues& fila = ds.RecordValues(1);
+        EXPECT_EQ(fila[0].Type(), TVarType::Int);
+        EXPECT_EQ(code->AsInteger(), 7);
+        EXPECT_EQ(fila[1].Type(), TVarType::String);
+        EXPECT_EQ(name->AsString(), QStringLiteral("12"));
+        EXPECT_EQ(amount->AsCurrency(), Money::FromUnits(105000));
+        EXPECT_TRUE(extra->IsNull());
+        EXPECT_EQ(cambios, c.Cambios);
+        EXPECT_EQ(posts, c.Posts);
+        EXPECT_EQ(camposOidos, c.OyeCampos ? 3 : 0);
+        ds.SortBy(QStringLiteral("Codigo"));
+        ds.ClearSort();
+        QList<int> orden;
+        for (ds.First(); !ds.Eof(); ds.Next()) orden << code->AsInteger();
+        EXPECT_EQ(orden, (QList<int>{9, 7}));
+    }
+}
