@@ -385,12 +385,12 @@ int DateTimeToStorageChars(const QDateTime& value, char* buf)
     };
     thread_local TKept kept[2];
     thread_local int newest = 0;
-    const Qt::TimeSpec spec = value.timeSpec();
-    const bool keepable = (spec == Qt::LocalTime || spec == Qt::UTC) && value.isValid();
+    const Qt::TimeSpec kind = value.timeSpec();
+    const bool keepable = (kind == Qt::LocalTime || kind == Qt::UTC) && value.isValid();
     if (keepable) {
         for (const int k : {newest, 1 - newest}) {
             const TKept& e = kept[k];
-            if (e.size >= 0 && e.value.timeSpec() == spec && e.value == value) {
+            if (e.size >= 0 && e.value.timeSpec() == kind && e.value == value) {
                 std::memcpy(buf, e.text, size_t(e.size) + 1);
                 return e.size;
             }
