@@ -106,6 +106,20 @@ struct TqzZEVRegistrarMovimientoIVACaja::TDatos {
     // among the rows of Movimientos (0: it does not exist).
     std::map<std::tuple<int, int, int, int>, int> movimientosLeidos;
 
+    // A row that a read together found (`fila`, 0: the read found none):
+    // false when there is none, true once the component stands on it and
+    // `es` says it is still the one sought; nothing when it must be read
+    // on its own (the component read again since, its rows moved).
+    template <class Es>
+    static std::optional<bool> EnFilaLeida(TkxDataComponent& componente, int fila, Es es)
+    {
+        if (!componente.GetActive()) return std::nullopt;
+        if (fila == 0) return false;
+        TDataSet* ds = componente.DataSet();
+        ds->SetRecNo(fila);
+        if (ds->RecNo() == fila && es()) return true;
+        return std::nullopt;
+    }
     bool EnFactura(const TClaveFactura& clave) const
     {
         return Facturas->FieldByName(QStringLiteral("Ejercicio"))->AsInteger() == clave.Ejercicio &&
@@ -117,11 +131,8 @@ struct TqzZEVRegistrarMovimientoIVACaja::TDatos {
     {
         if (Facturas->GetActive() && !Facturas->IsEmpty() && EnFactura(clave)) return true;
         const auto fila = filas.find(Clave(clave));
-        if (fila != filas.end() && Facturas->GetActive()) {
-            if (fila->second == 0) return false;
-            TDataSet* ds = Facturas->DataSet();
-            ds->SetRecNo(fila->second);
-            if (ds->RecNo() == fila->second && EnFactura(clave)) return true;
+        if (fila != filas.end()) {
+            if (const auto leida = EnFilaLeida(*Facturas, fila->second, [&] { return EnFactura(clave); })) return *leida;
         }
         // A read of its own replaces the rows read together.
         filas.clear();
@@ -212,11 +223,9 @@ struct TqzZEVRegistrarMovimientoIVACaja::TDatos {
         const TField* linea = efectos.FieldByName(QStringLiteral("FraContableIVACajaLinea"));
         if (linea->IsNull()) return false;
         const auto leido = movimientosLeidos.find({clave.Ejercicio, clave.Libro, clave.Numero, linea->AsInteger()});
-        if (leido != movimientosLeidos.end() && Movimientos->GetActive()) {
-            if (leido->second == 0) return false;
-            TDataSet* ds = Movimientos->DataSet();
-            ds->SetRecNo(leido->second);
-            if (ds->RecNo() == leido->second && EnMovimiento(clave, linea->AsInteger())) return true;
+        if (leido != movimientosLeidos.end()) {
+            const int lin = linea->AsInteger();
+            if (const auto leida = EnFilaLeida(*Movimientos, leido->second, [&] { return EnMovimiento(clave, lin); })) return *leida;
         }
         // A read of its own replaces the rows read together.
         movimientosLeidos.clear();
