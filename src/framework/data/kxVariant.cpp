@@ -20,12 +20,56 @@ bool IsNumeric(TVarType t)
     return t == TVarType::Bool || t == TVarType::Int || t == TVarType::Double || t == TVarType::Money;
 }
 
+// The texts the drivers read back from a computed column (an aggregate's
+// date on SQLite): "yyyy-MM-dd", "yyyy-MM-dd HH:mm", "yyyy-MM-dd HH:mm:ss"
+// and "yyyy-MM-dd HH:mm:ss.zzz" (the last two also with a 'T'), read
+// without Qt's format parser, which takes microseconds a text. Null when
+// the text is none of them or is no real date or time: Qt's parser has the
+// last word on those.
+QDateTime ParseStorageForm(const QString& t)
+{
+    const qsizetype n = t.size();
+    if (n != 10 && n != 16 && n != 19 && n != 23) return {};
+    const char16_t* p = reinterpret_cast<const char16_t*>(t.utf16());
+    bool ok = true;
+    const auto digits = [&](qsizetype from, int count) {
+        int v = 0;
+        for (qsizetype k = from; k < from + count; ++k) {
+            if (p[k] < u'0' || p[k] > u'9') ok = false;
+            v = v * 10 + int(p[k] - u'0');
+        }
+        return v;
+    };
+    if (p[4] != u'-' || p[7] != u'-') return {};
+    const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
+    int h = 0, mi = 0, s = 0, ms = 0;
+    if (n > 10) {
+        if (!(p[10] == u' ' || (p[10] == u'T' && n >= 19)) || p[13] != u':') return {};
+        h = digits(11, 2);
+        mi = digits(14, 2);
+        if (n > 16) {
+            if (p[16] != u':') return {};
+            s = digits(17, 2);
+        }
+        if (n > 19) {
+            if (p[19] != u'.') return {};
+            ms = digits(20, 3);
+        }
+    }
+    if (!ok) return {};
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, s, ms);
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time);
+}
+
 // Date-time from the texts that the program writes and the drivers read:
 // "yyyy-mm-dd[ hh:mm[:ss[.zzz]]]", "yyyy-mm-ddThh:mm:ss", "dd-mm-yyyy[ hh:mm[:ss]]".
 QDateTime ParseDateTimeText(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {};
+    if (QDateTime d = ParseStorageForm(t); d.isValid()) return d;
     static const char* const formats[] = {
         "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
         "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",

@@ -2,8 +2,11 @@
 // through copies, moves and changes to the string they came from.
 #include "framework/data/kxVariant.h"
 
+#include "framework/data/kxExceptions.h"
+
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -101,6 +104,74 @@ TEST(Variant, TextsCompareByTheirCharacters)
     EXPECT_LT(Variant::Compare(Variant(QStringLiteral("abc")), Variant(QStringLiteral("abd"))), 0);
     EXPECT_GT(Variant::Compare(Variant(QStringLiteral("b")), Variant(QStringLiteral("abd"))), 0);
     EXPECT_EQ(Variant::Compare(Variant(QStringLiteral("ABC")), Variant(QStringLiteral("abc")), true), 0);
+}
+
+// A date read back as text (an aggregate's date on SQLite) is the date it
+// names in local time, in each form the drivers and the program write; a
+// text that names no real date or time is none.
+TEST(Variant, DateTextsGiveTheDateTheyName)
+{
+    const QDate dia(2026, 12, 1);
+    const struct {
+        const char* Text;
+        QDateTime Expected; // invalid: a conversion error
+    } cases[] = {
+        {"2026-12-01", QDateTime(dia, QTime(0, 0))},
+        {"2026-12-01 10:30", QDateTime(dia, QTime(10, 30))},
+        {"2026-12-01 10:30:15", QDateTime(dia, QTime(10, 30, 15))},
+        {"2026-12-01T10:30:15", QDateTime(dia, QTime(10, 30, 15))},
+        {"2026-12-01 10:30:15.250", QDateTime(dia, QTime(10, 30, 15, 250))},
+        {"2026-12-01T23:59:59.999", QDateTime(dia, QTime(23, 59, 59, 999))},
+        {"  2026-12-01 10:30:15.007 ", QDateTime(dia, QTime(10, 30, 15, 7))},
+        {"2024-02-29 00:00:00.000", QDateTime(QDate(2024, 2, 29), QTime(0, 0))},
+        {"01-12-2026 10:30:15", QDateTime(dia, QTime(10, 30, 15))},
+        {"01-12-2026", QDateTime(dia, QTime(0, 0))},
+        {"2026-02-29 00:00:00.000", QDateTime()},
+        {"2026-13-01", QDateTime()},
+        {"2026-12-01 24:00:00", QDateTime()},
+        {"2026-12-01 10:60:00", QDateTime()},
+        {"2026-12-01 10:30:61.000", QDateTime()},
+        {"2026-12-01x10:30:15", QDateTime()},
+        {"2026-12-01 10:30:15,250", QDateTime()},
+        {"2026/12/01", QDateTime()},
+        {"2026-12-0a", QDateTime()},
+        {"20 6-12-01", QDateTime()},
+        {"20261201", QDateTime()},
+    };
+    for (const auto& c : cases) {
+        const Variant v{QString::fromLatin1(c.Text)};
+        if (c.Expected.isValid()) {
+            const QDateTime got = v.ToDateTime();
+            EXPECT_EQ(got, c.Expected) << c.Text;
+            EXPECT_EQ(got.timeSpec(), Qt::LocalTime) << c.Text;
+        } else {
+            EXPECT_THROW(v.ToDateTime(), EVariantError) << c.Text;
+        }
+    }
+}
+
+// In a zone with summer time, a date text is read at the offset of its
+// day, and a time the clocks skip reads as Qt's own parser reads it.
+TEST(Variant, DateTextsFollowTheLocalSummerTime)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    const QDateTime verano = Variant(QStringLiteral("2026-07-01 10:00:00.000")).ToDateTime();
+    EXPECT_EQ(verano, QDateTime(QDate(2026, 7, 1), QTime(10, 0)));
+    EXPECT_EQ(verano.offsetFromUtc(), 2 * 3600);
+    EXPECT_EQ(Variant(QStringLiteral("2026-01-15 10:00:00")).ToDateTime().offsetFromUtc(), 3600);
+    for (const char* salto : {"2026-03-29 02:30:00", "2026-03-29 02:30:00.000"}) {
+        const QString t = QString::fromLatin1(salto);
+        const QDateTime qt = QDateTime::fromString(
+            t, t.size() == 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (qt.isValid()) EXPECT_EQ(Variant(t).ToDateTime(), qt) << salto;
+        else EXPECT_THROW(Variant(t).ToDateTime(), EVariantError) << salto;
+    }
+    if (had) qputenv("TZ", saved);
+    else qunsetenv("TZ");
+    tzset();
 }
 
 } // namespace
