@@ -5,20 +5,24 @@
 
 namespace {
 
+// A field of type F named name, added to ds.
+template <class F>
+F* AddField(TDataSet& ds, const char* name)
+{
+    auto* f = new F(&ds);
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetDataSet(&ds);
+    return f;
+}
+
 // A memory dataset with a code, a name, an amount and a calculated field.
 class People : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        code = new TIntegerField(&ds);
-        code->SetFieldName(QStringLiteral("Codigo"));
-        code->SetDataSet(&ds);
-        name = new TStringField(&ds);
-        name->SetFieldName(QStringLiteral("Nombre"));
-        name->SetDataSet(&ds);
-        amount = new TBCDField(&ds);
-        amount->SetFieldName(QStringLiteral("Importe"));
-        amount->SetDataSet(&ds);
+        code = AddField<TIntegerField>(ds, "Codigo");
+        name = AddField<TStringField>(ds, "Nombre");
+        amount = AddField<TBCDField>(ds, "Importe");
         twice = new TBCDField(&ds);
         twice->SetFieldName(QStringLiteral("Doble"));
         twice->SetFieldKind(TFieldKind::Calculated);
@@ -159,12 +163,8 @@ TEST_F(People, FieldsAreFoundByNameInAnyCase)
     EXPECT_EQ(ds.FindField(QStringLiteral("nombre")), name);
     EXPECT_EQ(ds.FindField(QStringLiteral("Nombres")), nullptr);
     ds.Close();
-    auto* second = new TStringField(&ds);
-    second->SetFieldName(QStringLiteral("Nombre"));
-    second->SetDataSet(&ds);
-    auto* lower = new TStringField(&ds);
-    lower->SetFieldName(QStringLiteral("importe"));
-    lower->SetDataSet(&ds);
+    auto* second = AddField<TStringField>(ds, "Nombre");
+    auto* lower = AddField<TStringField>(ds, "importe");
     EXPECT_EQ(ds.FindField(QStringLiteral("Nombre")), name);
     EXPECT_EQ(ds.FindField(QStringLiteral("importe")), lower); // the exact spelling first
     EXPECT_EQ(ds.FindField(QStringLiteral("IMPORTE")), amount);
@@ -324,15 +324,9 @@ TEST(DataSetSort, TextsInSpanishOrderCaseAsideAndStable)
     // The Spanish alphabet: ñ follows n; accents and case do not decide
     // before the letters do; texts equal but for case keep their order.
     TDataSet ds;
-    auto* code = new TIntegerField(&ds);
-    code->SetFieldName(QStringLiteral("Codigo"));
-    code->SetDataSet(&ds);
-    auto* group = new TIntegerField(&ds);
-    group->SetFieldName(QStringLiteral("Grupo"));
-    group->SetDataSet(&ds);
-    auto* name = new TStringField(&ds);
-    name->SetFieldName(QStringLiteral("Nombre"));
-    name->SetDataSet(&ds);
+    auto* code = AddField<TIntegerField>(ds, "Codigo");
+    auto* group = AddField<TIntegerField>(ds, "Grupo");
+    auto* name = AddField<TStringField>(ds, "Nombre");
     ds.Open();
     const std::tuple<int, int, const char*> rows[] = {{1, 2, "zorro"}, {2, 1, "Ñandú"}, {3, 2, "nube"}, {4, 1, "árbol"},
                                                       {5, 2, "Álamo"}, {6, 1, "oso"},   {7, 2, "ñu"},   {8, 1, "Nata"},
@@ -417,18 +411,10 @@ TEST(DataSetAppendValues, TheRecordIsTheOneAppendSetValueAndPostMake)
     };
     for (const TCaso& c : casos) {
         TDataSet ds;
-        auto* code = new TIntegerField(&ds);
-        code->SetFieldName(QStringLiteral("Codigo"));
-        code->SetDataSet(&ds);
-        auto* name = new TStringField(&ds);
-        name->SetFieldName(QStringLiteral("Nombre"));
-        name->SetDataSet(&ds);
-        auto* amount = new TBCDField(&ds);
-        amount->SetFieldName(QStringLiteral("Importe"));
-        amount->SetDataSet(&ds);
-        auto* extra = new TStringField(&ds);
-        extra->SetFieldName(QStringLiteral("Extra"));
-        extra->SetDataSet(&ds);
+        auto* code = AddField<TIntegerField>(ds, "Codigo");
+        auto* name = AddField<TStringField>(ds, "Nombre");
+        auto* amount = AddField<TBCDField>(ds, "Importe");
+        auto* extra = AddField<TStringField>(ds, "Extra");
         ds.Open();
         ds.Append();
         code->SetValue(9);
